@@ -1,0 +1,49 @@
+#pragma once
+// One argument of a composite-formatted log line ("{0}", "{1,-8}", "{2:F2}"): a number, a boolean
+// or text, kept as a value so the formatter can apply alignment and number formats.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace orv {
+
+class LogArg {
+ public:
+  using Value = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string>;
+
+  LogArg() = default;
+  LogArg(bool b) : value_(b) {}
+  LogArg(const char* s) : value_(std::string(s ? s : "")) {}
+  LogArg(std::string s) : value_(std::move(s)) {}
+  LogArg(std::string_view s) : value_(std::string(s)) {}
+  template <typename N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>, int> = 0>
+  LogArg(N n) {
+    if constexpr (std::is_signed_v<N>) {
+      value_ = static_cast<int64_t>(n);
+    } else {
+      value_ = static_cast<uint64_t>(n);
+    }
+  }
+  template <typename F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0>
+  LogArg(F f) : value_(static_cast<double>(f)) {}
+
+  const Value& value() const { return value_; }
+  // The plain text form: "True"/"False" for booleans, shortest round-trip text for doubles.
+  std::string ToString() const;
+
+ private:
+  Value value_;
+};
+
+using LogArgs = std::vector<LogArg>;
+
+template <typename... A>
+LogArgs MakeLogArgs(A&&... args) {
+  return LogArgs{LogArg(std::forward<A>(args))...};
+}
+
+}  // namespace orv
