@@ -271,8 +271,8 @@ void Util::DoGCCollect() { CommonProxy::DoGCCollect(); }
 float Util::GetMemoryVail() { return CommonProxy::memory_vail(); }
 float Util::GetDeviceScreenSize() { return CommonProxy::GetDeviceScreenSize(); }
 
-float Util::GetRotFromSeg(float ax, float ay, float bx, float by) {
-  float dx = bx - ax, dy = by - ay;
+float Util::GetRotFromSeg(const host::Vector2& a, const host::Vector2& b) {
+  float dx = b.x - a.x, dy = b.y - a.y;
   float len = std::sqrt(dx * dx + dy * dy);
   if (len > 1e-5f) {
     dx /= len;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/math/vector2.h"
+
 namespace orv {
 
 struct UtilRoots {
@@ -94,7 +96,7 @@ class Util {
   static float GetMemoryVail();
   static float GetDeviceScreenSize();
   // Angle in degrees (0..180) between the x axis and the direction a -> b; 90 for a == b.
-  static float GetRotFromSeg(float ax, float ay, float bx, float by);
+  static float GetRotFromSeg(const host::Vector2& a, const host::Vector2& b);
   static std::string StackTrace();
 
   // Operations that do nothing.

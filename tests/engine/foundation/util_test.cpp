@@ -189,7 +189,8 @@ TEST(UtilStatic, Helpers) {
       {0, 0, 1, 0, 0},    {0, 0, 0, -1, 90}, {0, 0, 0, 1, 90},
       {0, 0, -1, 0, 180}, {2, 2, 2, 2, 90},  {0, 0, 1, 1, 45},
   };
-  for (const auto& c : cases) EXPECT_NEAR(Util::GetRotFromSeg(c.ax, c.ay, c.bx, c.by), c.deg, 1e-3);
+  for (const auto& c : cases)
+    EXPECT_NEAR(Util::GetRotFromSeg({c.ax, c.ay}, {c.bx, c.by}), c.deg, 1e-3);
   LogCapture log;
   Util::m_lua_script_path.clear();
   EXPECT_EQ(Util::GetLuaScriptPath(), "");
