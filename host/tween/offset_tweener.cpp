@@ -9,7 +9,7 @@ namespace orv::host::tween {
 namespace {
 
 Vector3 Normalised(Vector3 v) {
-  const float len = v.Length();
+  const float len = v.magnitude();
   return len > 1e-6f ? v * (1 / len) : Vector3{1, 0, 0};
 }
 
