@@ -17,7 +17,8 @@ class HostLogTest : public ::testing::Test {
 TEST_F(HostLogTest, SubscribersSeeEveryTypeUntilTheyUnsubscribe) {
   std::vector<std::string> seen;
   const int id = HostLog::Subscribe([&](std::string_view text, std::string_view trace, LogType t) {
-    seen.push_back(std::string(LogTypeName(t)) + ":" + std::string(text) + ":" + std::string(trace));
+    seen.push_back(std::string(LogTypeName(t)) + ":" + std::string(text) + ":" +
+                   std::string(trace));
   });
   HostLog::SetConsoleEnabled(false);
   HostLog::Log("a");
@@ -27,8 +28,8 @@ TEST_F(HostLogTest, SubscribersSeeEveryTypeUntilTheyUnsubscribe) {
   HostLog::LogException("e", "at f()");
   HostLog::Unsubscribe(id);
   HostLog::Log("after");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Log:a:", "Warning:b:", "Error:c:", "Assert:d:",
-                                            "Exception:e:at f()"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Log:a:", "Warning:b:", "Error:c:", "Assert:d:", "Exception:e:at f()"}));
   EXPECT_EQ(static_cast<int>(LogType::Exception), 4);  // the host engine's numbering
 }
 

@@ -76,8 +76,8 @@ TEST_F(HostTest, DestroyImmediateDuringUpdateStopsCallbacksAtOnce) {
   b->AddComponent<Recorder>();
   Frame();
   ra->on_update = [&](Recorder&) { Object::DestroyImmediate(b); };
-  EXPECT_EQ(Frame(), (Lines{"a:Update", "b:OnDisable", "b:OnDestroy", "a:FixedUpdate",
-                            "a:LateUpdate"}));
+  EXPECT_EQ(Frame(),
+            (Lines{"a:Update", "b:OnDisable", "b:OnDestroy", "a:FixedUpdate", "a:LateUpdate"}));
 }
 
 TEST_F(HostTest, InactiveObjectsWakeWhenActivatedAndStartOnce) {

@@ -63,21 +63,58 @@ TEST_F(RoutineTest, EachWaitResumesOnTheRightFrame) {
     std::function<Routine(Log*)> body;
     std::vector<int> want;  // frames of each Mark
   } cases[] = {
-      {"next frame", [](Log* l) -> Routine { l->Mark(); co_await NextFrame(); l->Mark(); },
+      {"next frame",
+       [](Log* l) -> Routine {
+         l->Mark();
+         co_await NextFrame();
+         l->Mark();
+       },
        {1, 2}},
       // Started in frame 1 (time 1/30): the first frame at or past 1/30 + 1.5 s is frame 46.
-      {"1.5 seconds at 30 fps", [](Log* l) -> Routine { co_await Seconds(1.5); l->Mark(); }, {46}},
+      {"1.5 seconds at 30 fps",
+       [](Log* l) -> Routine {
+         co_await Seconds(1.5);
+         l->Mark();
+       },
+       {46}},
       {"zero seconds still waits a frame",
-       [](Log* l) -> Routine { co_await Seconds(0); l->Mark(); }, {2}},
-      {"until", [](Log* l) -> Routine { co_await Until([] { return Time::frameCount() >= 10; }); l->Mark(); },
+       [](Log* l) -> Routine {
+         co_await Seconds(0);
+         l->Mark();
+       },
+       {2}},
+      {"until",
+       [](Log* l) -> Routine {
+         co_await Until([] { return Time::frameCount() >= 10; });
+         l->Mark();
+       },
        {10}},
-      {"until already true", [](Log* l) -> Routine { co_await Until([] { return true; }); l->Mark(); },
+      {"until already true",
+       [](Log* l) -> Routine {
+         co_await Until([] { return true; });
+         l->Mark();
+       },
        {1}},
-      {"end of frame", [](Log* l) -> Routine { co_await EndOfFrame(); l->Mark(); co_await EndOfFrame(); l->Mark(); },
+      {"end of frame",
+       [](Log* l) -> Routine {
+         co_await EndOfFrame();
+         l->Mark();
+         co_await EndOfFrame();
+         l->Mark();
+       },
        {1, 2}},
-      {"inline routine", [](Log* l) -> Routine { co_await Inner(l); l->Mark(); }, {3, 3}},
+      {"inline routine",
+       [](Log* l) -> Routine {
+         co_await Inner(l);
+         l->Mark();
+       },
+       {3, 3}},
       {"async operation",
-       [&op](Log* l) -> Routine { co_await op; l->Mark(); }, {5}},
+       [&op](Log* l) -> Routine {
+         co_await op;
+         l->Mark();
+       },
+       {5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,11 +189,14 @@ TEST_F(RoutineTest, EndsWhenStoppedDestroyedOrDeactivated) {
       {"component destroyed",
        [](Recorder& r, const RoutineHandle&) { Object::Destroy(r.shared_from_this()); }, true, 4},
       {"object destroyed immediately",
-       [](Recorder& r, const RoutineHandle&) { Object::DestroyImmediate(r.gameObject()); }, true, 3},
-      {"object deactivated", [](Recorder& r, const RoutineHandle&) { r.gameObject()->SetActive(false); },
-       true, 3},
+       [](Recorder& r, const RoutineHandle&) { Object::DestroyImmediate(r.gameObject()); }, true,
+       3},
+      {"object deactivated",
+       [](Recorder& r, const RoutineHandle&) { r.gameObject()->SetActive(false); }, true, 3},
       {"parent deactivated",
-       [](Recorder& r, const RoutineHandle&) { r.transform()->parent()->sceneObject()->SetActive(false); },
+       [](Recorder& r, const RoutineHandle&) {
+         r.transform()->parent()->sceneObject()->SetActive(false);
+       },
        true, 3},
       {"component only disabled", [](Recorder& r, const RoutineHandle&) { r.SetEnabled(false); },
        false, 6},
@@ -202,7 +242,10 @@ TEST_F(RoutineTest, StopFromInsideAndRefusedStarts) {
   });
   obj_->SetActive(false);
   bool ran = false;
-  auto refused = comp_->StartRoutine([](bool* flag) -> Routine { *flag = true; co_return; }(&ran));
+  auto refused = comp_->StartRoutine([](bool* flag) -> Routine {
+    *flag = true;
+    co_return;
+  }(&ran));
   EXPECT_FALSE(refused.running());
   EXPECT_FALSE(ran);
   EXPECT_EQ(errors.size(), 1u);

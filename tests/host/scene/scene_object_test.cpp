@@ -153,10 +153,10 @@ TEST_F(SceneObjectTest, InstantiateCopiesTheTreeThroughCloneHooks) {
   EXPECT_EQ(copy->tag(), "Player");
   EXPECT_EQ(copy->layer(), 5);
   EXPECT_EQ(copy->transform()->position(), Vector3(1, 2, 3));
-  EXPECT_EQ(copy->GetComponent<Health>()->hp, 42);            // copied by its hook
+  EXPECT_EQ(copy->GetComponent<Health>()->hp, 42);  // copied by its hook
   EXPECT_NE(copy->GetComponent<Health>(), hp);
-  EXPECT_EQ(copy->GetComponent<Marker>()->value, 1);          // fresh from the registry
-  EXPECT_EQ(copy->GetComponent<Unknown>(), nullptr);          // left out, with a warning
+  EXPECT_EQ(copy->GetComponent<Marker>()->value, 1);  // fresh from the registry
+  EXPECT_EQ(copy->GetComponent<Unknown>(), nullptr);  // left out, with a warning
   EXPECT_EQ(logged_.size(), 1u);
   auto copied_weapon = copy->transform()->Find("Weapon");
   ASSERT_TRUE(Alive(copied_weapon));
@@ -214,12 +214,9 @@ TEST_F(SceneObjectTest, FindByNamePathAndTag) {
     std::shared_ptr<SceneObject> want;
   } cases[] = {
       {"Button", button},  // first in root order, depth first
-      {"Panel/Button", button},
-      {"Other/Button", other_button},
-      {"/UI/Panel/Button", button},
-      {"/Panel/Button", nullptr},  // anchored at a root
-      {"UI/Button", nullptr},
-      {"Hidden", nullptr},  // inactive objects are not found
+      {"Panel/Button", button},     {"Other/Button", other_button},
+      {"/UI/Panel/Button", button}, {"/Panel/Button", nullptr},  // anchored at a root
+      {"UI/Button", nullptr},       {"Hidden", nullptr},         // inactive objects are not found
       {"Missing", nullptr},
   };
   for (const Case& c : cases) {
