@@ -11,6 +11,7 @@
 
 #include "engine/core/q_log.h"
 #include "host/http/http_client.h"
+#include "host/loop/routine.h"
 
 namespace orv {
 namespace {
@@ -38,6 +39,35 @@ bool HasHeaderBreaker(const std::string& s) {
 }
 
 std::string StatusError(int status) { return "HTTP status " + std::to_string(status); }
+
+// A routine-road result from a finished polled request.
+std::shared_ptr<HttpRequestResult> RoutineResult(const std::shared_ptr<HttpRequestData>& request,
+                                                 host::http::Response& reply) {
+  auto result = std::make_shared<HttpRequestResult>();
+  result->Id = request->Id;
+  result->Url = request->Url;
+  result->Status = reply.status;
+  if (reply.network_error()) {
+    result->Error = reply.error;
+  } else if (reply.http_error()) {
+    result->Error = StatusError(reply.status);
+  }
+  result->Content = reply.body;
+  result->Buffer = std::move(reply.body);
+  result->Callback = request->Callback;
+  result->Request = request;
+  return result;
+}
+
+void CallBack(const HttpRequestResult& result) {
+  if (!result.Callback) return;
+  try {
+    result.Callback(result);
+  } catch (const std::exception& e) {
+    QLog::LogError("HttpAccessor callback error {0} : {1}", host::http::UrlForLog(result.Url),
+                   e.what());
+  }
+}
 
 }  // namespace
 
@@ -82,6 +112,121 @@ void HttpAccessor::Start() {
   }
 }
 
+void HttpAccessor::StartRoutineOrFail(host::Routine routine,
+                                      const std::shared_ptr<HttpRequestData>& request) {
+  // A routine runs its first step inside the start; one that ran has its outcome on the way (even
+  // when it already finished), one that was refused never will.
+  routine_entered_ = false;
+  if (StartYieldletFunc) StartYieldletFunc(std::move(routine));
+  if (routine_entered_) return;
+  QLog::LogError("HttpAccessor no routine runner for {0}", host::http::UrlForLog(request->Url));
+  HttpRequestResult failed;
+  failed.Url = request->Url;
+  failed.Error = "no routine runner";
+  failed.Callback = request->Callback;
+  failed.Request = request;
+  CallBack(failed);
+}
+
+void HttpAccessor::StartRequestGetEx(const std::string& url, HttpCallback callback, int timeout,
+                                     int retryOnce, std::optional<HttpForm> postForm) {
+  auto request = std::make_shared<HttpRequestData>();
+  request->Url = url;
+  request->Callback = std::move(callback);
+  request->Timeout = timeout;
+  request->RetryTime = retryOnce;
+  request->PostForm = std::move(postForm);
+  StartRoutineOrFail(RequestRoutine(request), request);
+}
+
+host::Routine HttpAccessor::RequestRoutine(std::shared_ptr<HttpRequestData> request) {
+  routine_entered_ = true;
+  const std::string log_url = host::http::UrlForLog(request->Url);
+  // Locals that live across a suspension are declared outside the loop and waits are named
+  // awaiters: temporaries in a co_await operand inside a loop are mishandled by some compilers.
+  std::unique_ptr<host::http::PolledRequest> polled;
+  for (;;) {
+    host::http::Request http;
+    http.url = request->Url;
+    if (request->PostForm) {
+      http.method = "POST";
+      http.body = request->PostForm->Encode();
+      http.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    }
+    polled = std::make_unique<host::http::PolledRequest>(std::move(http));
+    host::http::PolledRequest* attempt = polled.get();
+    host::Until finished([attempt] { return attempt->Poll(); });
+    co_await finished;
+    auto result = RoutineResult(request, polled->response());
+    polled.reset();
+    if (result->Status == 200) {
+      QLog::Log("[key-path]HttpAccessor PlinthWebRequest Success {0} status: {1}", log_url,
+                result->Status);
+      CallBack(*result);
+      co_return;
+    }
+    QLog::LogWarning(
+        "[key-path]HttpAccessor PlinthWebRequest:{0} error:{1} httpError:{2} netError:{3} "
+        "retryTime:{4}",
+        log_url, result->Error, result->Status >= 400, result->Status == 0, request->RetryTime);
+    --request->RetryTime;
+    if (request->RetryTime <= 0) {
+      CallBack(*result);
+      co_return;
+    }
+  }
+}
+
+void HttpAccessor::StartRequestPost(const std::string& url, const std::string& content,
+                                    const std::map<std::string, std::string>& ParamsList,
+                                    HttpCallback callback, int timeout) {
+  auto request = std::make_shared<HttpRequestData>();
+  request->Url = url;
+  request->Callback = std::move(callback);
+  request->Timeout = timeout;
+  request->RetryTime = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  for (const auto& [name, value] : ParamsList) {
+    if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+      QLog::LogError("HttpAccessor PlinthWebPost refused header {0}", name);
+      continue;
+    }
+    headers.emplace_back(name, value);
+  }
+  StartRoutineOrFail(PostRoutine(request, content, std::move(headers)), request);
+}
+
+host::Routine HttpAccessor::PostRoutine(std::shared_ptr<HttpRequestData> request,
+                                        std::string content,
+                                        std::vector<std::pair<std::string, std::string>> headers) {
+  routine_entered_ = true;
+  const std::string log_url = host::http::UrlForLog(request->Url);
+  host::http::Request http;
+  http.method = "POST";
+  http.url = request->Url;
+  http.headers = std::move(headers);
+  QLog::Log("[key-path]HttpAccessor PlinthWebPost url:{0} content:{1}", log_url,
+            std::to_string(content.size()) + " bytes");
+  http.body = std::move(content);
+  auto polled = std::make_unique<host::http::PolledRequest>(std::move(http));
+  host::http::PolledRequest* attempt = polled.get();
+  host::Until finished([attempt] { return attempt->Poll(); });
+  co_await finished;
+  auto result = RoutineResult(request, polled->response());
+  polled.reset();
+  if (result->Status == 200) {
+    QLog::Log("[key-path]HttpAccessor PlinthWebPost Success {0} status: {1}", log_url,
+              result->Status);
+  } else {
+    QLog::LogWarning(
+        "[key-path]HttpAccessor PlinthWebPost:{0} error:{1} httpError:{2} netError:{3} "
+        "retryTime:{4}",
+        log_url, result->Error, result->Status >= 400, result->Status == 0, request->RetryTime);
+  }
+  CallBack(*result);
+}
+
 int32_t HttpAccessor::StartRequestGetEx(std::shared_ptr<HttpRequestData> request) {
   if (!request) return -1;
   request->Id = _requestId++;
@@ -117,13 +262,7 @@ void HttpAccessor::OnUpdate() {
   }
   const auto& request = result->Request;
   if (result->Error.empty() || !request || request->RetryTime <= 0) {
-    if (!result->Callback) return;
-    try {
-      result->Callback(*result);
-    } catch (const std::exception& e) {
-      QLog::LogError("HttpAccessor callback error {0} : {1}", host::http::UrlForLog(result->Url),
-                     e.what());
-    }
+    CallBack(*result);
     return;
   }
   QLog::Log("[KeyPath]HttpAccessor Retry Request :{0}", host::http::UrlForLog(request->Url));

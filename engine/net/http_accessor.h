@@ -28,6 +28,7 @@
 #include "engine/foundation/singleton.h"
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"
+#include "host/loop/routine.h"
 
 namespace orv {
 
@@ -56,6 +57,16 @@ class HttpAccessor : public Singleton<HttpAccessor> {
 
   // Sets the connection limit per server to 50 and starts `threadNum` workers.
   void Start();
+  // Request routine: a GET (a form POST when postForm is given) resumed each frame, retried at
+  // once until a 200 reply or max(1, retryOnce) attempts; the callback runs once, main thread.
+  // `timeout` is carried with the request, not applied.
+  void StartRequestGetEx(const std::string& url, HttpCallback callback, int timeout, int retryOnce,
+                         std::optional<HttpForm> postForm);
+  // Raw POST routine: `content` as the body, each ParamsList entry as a request header, no retry;
+  // the callback runs once with the result.
+  void StartRequestPost(const std::string& url, const std::string& content,
+                        const std::map<std::string, std::string>& ParamsList, HttpCallback callback,
+                        int timeout);
   // Queues a prepared request for the workers; returns its new Id.
   int32_t StartRequestGetEx(std::shared_ptr<HttpRequestData> request);
   // Blocking multipart upload on the calling thread. The callback (when given) gets exactly one
@@ -71,7 +82,12 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   // Logs, stops the workers and wakes them; a request already taken is finished first.
   void OnDestroy();
 
-  // Hooks for tests and the routine roads. The clock gives local time in 100-ns ticks since
+  // Starts a routine on the driver (its StartYieldletFunc). Without one the routine roads answer
+  // their callback at once with a failed result.
+  using RoutineStarter = std::function<host::RoutineHandle(host::Routine)>;
+  static inline RoutineStarter StartYieldletFunc;
+
+  // Hooks for tests. The clock gives local time in 100-ns ticks since
   // 1 January of year 1 (the multipart boundary is made of it).
   void SetTicksSource(std::function<int64_t()> ticks) { ticks_ = std::move(ticks); }
   int WorkerCount() const { return static_cast<int>(workers_.size()); }
@@ -97,6 +113,10 @@ class HttpAccessor : public Singleton<HttpAccessor> {
                                           const HttpNameValues& nvc) const;
 
  private:
+  host::Routine RequestRoutine(std::shared_ptr<HttpRequestData> request);
+  host::Routine PostRoutine(std::shared_ptr<HttpRequestData> request, std::string content,
+                            std::vector<std::pair<std::string, std::string>> headers);
+  void StartRoutineOrFail(host::Routine routine, const std::shared_ptr<HttpRequestData>& request);
   void WorkerLoop(int index);
   void RunInThread(int index, const std::shared_ptr<HttpRequestData>& request);
   std::shared_ptr<HttpRequestData> TakeRequest();
@@ -112,6 +132,7 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   // buffers, so these only mark the worker's slot.
   std::vector<std::vector<uint8_t>> _bufferList;
   int32_t _requestId = 0;
+  bool routine_entered_ = false;
   std::vector<std::thread> workers_;
   std::function<int64_t()> ticks_;
 };
