@@ -1,6 +1,9 @@
 #include "tests/support/http_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -54,6 +57,13 @@ std::string RecordedRequest::Query() const {
 
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
   auto& s = *server_;
+  // Headers and body go out in separate writes; without TCP_NODELAY each reply waits for the
+  // client's delayed ACK (about 40 ms).
+  s.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+  });
   s.set_keep_alive_max_count(100000);
   // Stopping waits for idle kept-alive connections to time out; keep that short.
   s.set_keep_alive_timeout(1);
