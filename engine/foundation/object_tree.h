@@ -1,0 +1,68 @@
+#pragma once
+// A tree of ObjectNode items assembled from a flat sequence (each node names its parent by key; a
+// node must be appended after its parent) and searched depth first, in pre-order, by a visitor.
+// The tree owns its root, and through it every node. Searches are iterative. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/object_node.h"
+
+namespace orv {
+
+template <typename T>
+class ObjectTree {
+ public:
+  // The visitor: a non-null answer accepts the node it was given.
+  using PushNodeCallBack = std::function<T*(T&)>;
+  // The search: the first node from `start` that the visitor accepts, or null.
+  using GetAssingNode =
+      std::function<std::shared_ptr<T>(const PushNodeCallBack&, const std::shared_ptr<T>&)>;
+
+  ObjectTree() : assingNode(&ObjectTree::Search) {}
+  virtual ~ObjectTree() = default;
+
+  // A missing node is ignored; the first node becomes the root. Otherwise the node's `parent` is
+  // set to the root and it is offered to the root; a node whose parent key names no node of the
+  // tree is not attached.
+  void Append(const std::shared_ptr<T>& apNode) {
+    if (!apNode) return;
+    if (!root) {
+      if (apNode->attached_) return;
+      apNode->attached_ = true;
+      root = apNode;
+      return;
+    }
+    if (apNode->attached_ || apNode == root) {
+      root->AppendByParentKey(apNode);  // Logs the refusal.
+      return;
+    }
+    apNode->parent = root.get();
+    root->AppendByParentKey(apNode);
+  }
+
+  // Searches from `iteratorStart`, or from the root when it is null.
+  std::shared_ptr<T> Iterator(const PushNodeCallBack& pushNodeCallBack,
+                              const std::shared_ptr<T>& iteratorStart = nullptr) {
+    return assingNode(pushNodeCallBack, iteratorStart ? iteratorStart : root);
+  }
+
+  std::shared_ptr<T> root;
+  GetAssingNode assingNode;
+
+ private:
+  static std::shared_ptr<T> Search(const PushNodeCallBack& visit, const std::shared_ptr<T>& start) {
+    if (!start || !visit) return nullptr;
+    std::vector<std::shared_ptr<T>> stack{start};
+    while (!stack.empty()) {
+      std::shared_ptr<T> n = std::move(stack.back());
+      stack.pop_back();
+      if (visit(*n) != nullptr) return n;
+      for (auto it = n->childNodes.rbegin(); it != n->childNodes.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace orv

@@ -1,0 +1,1 @@
+reload_count = (reload_count or 0) + 1
