@@ -382,8 +382,8 @@ std::shared_ptr<T> Stack<std::shared_ptr<T>>::Get(lua_State* L, int idx) {
   ClassInfo* want = ClassOf<std::remove_cv_t<T>>(L);
   std::string name = want ? want->name : "object";
   if (why == "destroyed" || why == "released") {
-    throw DestroyedError("argument #" + std::to_string(idx) + " is a destroyed " +
-                         TypeNameAt(L, idx));
+    std::string where = idx > 1 ? " (argument #" + std::to_string(idx) + ")" : "";
+    throw DestroyedError("attempt to use a destroyed " + TypeNameAt(L, idx) + where);
   }
   throw ArgError(idx, name, TypeNameAt(L, idx));
 }
