@@ -5,6 +5,7 @@
 
 #include "engine/core/lua_binder.h"
 #include "engine/core/q_log.h"
+#include "host/loop/time.h"
 
 namespace orv {
 namespace {
@@ -14,14 +15,17 @@ LuaScriptMgr::Clock& TheClock() {
   return c;
 }
 
-const auto kStart = std::chrono::steady_clock::now();
-
-int FrameCount() { return TheClock().frameCount ? TheClock().frameCount() : 0; }
-float DeltaTime() { return TheClock().deltaTime ? TheClock().deltaTime() : 0.0f; }
-float FixedDeltaTime() { return TheClock().fixedDeltaTime ? TheClock().fixedDeltaTime() : 0.02f; }
+// The host loop's Time unless a test installed its own clock.
+int FrameCount() {
+  return TheClock().frameCount ? TheClock().frameCount() : host::Time::frameCount();
+}
+float DeltaTime() { return TheClock().deltaTime ? TheClock().deltaTime() : host::Time::deltaTime(); }
+float FixedDeltaTime() {
+  return TheClock().fixedDeltaTime ? TheClock().fixedDeltaTime() : host::Time::fixedDeltaTime();
+}
 float RealTime() {
-  if (TheClock().realtimeSinceStartup) return TheClock().realtimeSinceStartup();
-  return std::chrono::duration<float>(std::chrono::steady_clock::now() - kStart).count();
+  return TheClock().realtimeSinceStartup ? TheClock().realtimeSinceStartup()
+                                         : host::Time::realtimeSinceStartup();
 }
 
 LuaScriptMgr::LuaPathDelegate& PathProvider() {

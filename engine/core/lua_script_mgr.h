@@ -31,7 +31,7 @@ class LuaScriptMgr : public Singleton<LuaScriptMgr> {
   using LuaPathDelegate = std::function<std::string(const std::string&)>;
   using LuaGetBuffDelegate = std::function<std::optional<std::string>(const std::string&)>;
 
-  // Frame facts the steps read (the host loop's Time once it is wired; tests step their own).
+  // Frame facts the steps read: the host loop's Time unless replaced (tests step their own).
   struct Clock {
     std::function<int()> frameCount;
     std::function<float()> deltaTime;
