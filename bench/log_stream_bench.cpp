@@ -33,7 +33,8 @@ void BM_PlainFputsFflush(benchmark::State& state) {
   std::string path = (BenchDir() / "plain.log").string();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   // The same line length as the logger's: prefix, level name and text.
-  std::string line = "[2026-01-01 12:00:00] Engine (Info): frame 123456 loaded bundle ui/main_panel\n";
+  std::string line =
+      "[2026-01-01 12:00:00] Engine (Info): frame 123456 loaded bundle ui/main_panel\n";
   for (auto _ : state) {
     std::fputs(line.c_str(), f);
     std::fflush(f);

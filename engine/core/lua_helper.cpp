@@ -49,6 +49,20 @@ bool LuaHelper::IsMemExist(const std::string& className, const std::string& pn) 
   return false;
 }
 
+std::shared_ptr<host::Component> LuaHelper::GetComponent(
+    const std::shared_ptr<host::SceneObject>& obj, const std::string& classname) {
+  if (!host::Alive(obj)) return nullptr;
+  return obj->GetComponent(classname);
+}
+
+std::vector<std::shared_ptr<host::Transform>> LuaHelper::GetAllChild(
+    const std::shared_ptr<host::SceneObject>& obj) {
+  std::vector<std::shared_ptr<host::Transform>> out;
+  if (!host::Alive(obj)) return out;
+  for (const auto& child : obj->transform()->children()) out.push_back(child->transform());
+  return out;
+}
+
 void LuaHelper::UnloadUnusedAssets() {
   QLog::Log("KeyPath: LuaHelper do UnloadUnusedAssets and GC");
   // The driver's unload of unused assets joins here when the driver exists.

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "host/lua/lua.h"
+#include "host/scene/component.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/transform.h"
 
 namespace orv {
 
@@ -25,6 +28,12 @@ class LuaHelper {
   // True when the bound class named `className` has a method, else a property, named pn.
   static bool IsMemExist(const std::string& className, const std::string& pn);
   static void UnloadUnusedAssets();
+  // The host's lookup of a component on obj by class name; none for a dead object.
+  static std::shared_ptr<host::Component> GetComponent(
+      const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);
+  // The direct children's transforms in child order (empty for none or a dead object).
+  static std::vector<std::shared_ptr<host::Transform>> GetAllChild(
+      const std::shared_ptr<host::SceneObject>& obj);
 
  private:
   static const std::map<std::string, bool>& functionExistDic();

@@ -12,6 +12,8 @@ void BindLuaHelper(host::lua::Binder& b) {
       .Static<&LuaHelper::VoidDelegateFromLuaFunction>("VoidDelegateFromLuaFunction")
       .Static<&LuaHelper::IsMemExist>("IsMemExist")
       .Static<&LuaHelper::UnloadUnusedAssets>("UnloadUnusedAssets")
+      .Static<&LuaHelper::GetComponent>("GetComponent")
+      .Static<&LuaHelper::GetAllChild>("GetAllChild")
       .Raw("ObjectIsExisted", [](lua_State* L) {
         lua_pushboolean(L, !host::lua::IsNullValue(L, 1));
         return 1;

@@ -19,7 +19,9 @@ LuaScriptMgr::Clock& TheClock() {
 int FrameCount() {
   return TheClock().frameCount ? TheClock().frameCount() : host::Time::frameCount();
 }
-float DeltaTime() { return TheClock().deltaTime ? TheClock().deltaTime() : host::Time::deltaTime(); }
+float DeltaTime() {
+  return TheClock().deltaTime ? TheClock().deltaTime() : host::Time::deltaTime();
+}
 float FixedDeltaTime() {
   return TheClock().fixedDeltaTime ? TheClock().fixedDeltaTime() : host::Time::fixedDeltaTime();
 }
@@ -113,9 +115,7 @@ LuaScriptMgr::~LuaScriptMgr() {
   Debugger::traceProvider = nullptr;
 }
 
-void LuaScriptMgr::Start() {
-  OnBundleLoaded();
-}
+void LuaScriptMgr::Start() { OnBundleLoaded(); }
 
 void LuaScriptMgr::OnBundleLoaded() {
   lua_State* L = lua.L();
@@ -165,8 +165,8 @@ int LuaScriptMgr::Searcher(lua_State* L) {
   return 1;
 }
 
-std::optional<std::vector<LuaScriptMgr::LuaValue>> LuaScriptMgr::RunChunk(std::string_view bytes,
-                                                                          const std::string& chunk) {
+std::optional<std::vector<LuaScriptMgr::LuaValue>> LuaScriptMgr::RunChunk(
+    std::string_view bytes, const std::string& chunk) {
   lua_State* L = lua.L();
   int top = lua_gettop(L);
   std::string error;
@@ -267,8 +267,8 @@ bool LuaScriptMgr::IsFuncExists(const std::string& name) {
     bool ok = true;
     while (true) {
       size_t next = table_path.find('.', start);
-      std::string part = table_path.substr(start, next == std::string::npos ? std::string::npos
-                                                                             : next - start);
+      std::string part =
+          table_path.substr(start, next == std::string::npos ? std::string::npos : next - start);
       lua_pushlstring(L, part.data(), part.size());
       lua_rawget(L, -2);
       if (!lua_istable(L, -1)) {

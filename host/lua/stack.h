@@ -73,7 +73,7 @@ struct ValueType {
 template <typename T>
 struct FieldDesc {
   const char* name;
-  float T::* member;
+  float T::*member;
 };
 
 template <typename T, size_t N>
@@ -110,12 +110,12 @@ template <typename T>
 struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
 template <typename T>
-constexpr bool kPlain = IsShared<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
-                        std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
-                        std::is_same_v<T, const char*> || IsOptional<T>::value ||
-                        IsVector<T>::value || IsFunction<T>::value ||
-                        std::is_same_v<T, FunctionRef> || std::is_same_v<T, TableRef> ||
-                        std::is_same_v<T, Value> || IsValueType<T>;
+constexpr bool kPlain =
+    IsShared<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    std::is_same_v<T, const char*> || IsOptional<T>::value || IsVector<T>::value ||
+    IsFunction<T>::value || std::is_same_v<T, FunctionRef> || std::is_same_v<T, TableRef> ||
+    std::is_same_v<T, Value> || IsValueType<T>;
 
 // A bound class (everything else of class type).
 template <typename T>
@@ -217,7 +217,9 @@ struct Stack<const char*> {
     }
     return lua_tostring(L, idx);
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnil(L, idx) || lua_type(L, idx) == LUA_TSTRING; }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnil(L, idx) || lua_type(L, idx) == LUA_TSTRING;
+  }
 };
 
 template <typename T>
@@ -278,7 +280,9 @@ struct Stack<FunctionRef> {
     if (!lua_isfunction(L, idx)) throw ArgError(idx, "function", TypeNameAt(L, idx));
     return FunctionRef::FromStack(L, idx);
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnoneornil(L, idx) || lua_isfunction(L, idx); }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx);
+  }
 };
 
 template <>
@@ -328,7 +332,7 @@ struct Stack<Value> {
 // Value types: a table of numeric fields with the type's metatable (registered by the binder
 // under the type's name in the registry, as luaL_newmetatable does).
 template <typename T>
-  requires IsValueType<T>
+requires IsValueType<T>
 struct Stack<T> {
   static void Push(lua_State* L, const T& v) {
     const auto& fields = ValueType<T>::kFields;
@@ -389,7 +393,7 @@ std::shared_ptr<T> Stack<std::shared_ptr<T>>::Get(lua_State* L, int idx) {
 }
 
 template <typename T>
-  requires IsObject<T>
+requires IsObject<T>
 struct Stack<T*> {
   static void Push(lua_State* L, T* p) {
     if (p == nullptr) {
@@ -441,7 +445,9 @@ struct Stack<std::function<R(A...)>> {
       }
     };
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnoneornil(L, idx) || lua_isfunction(L, idx); }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx);
+  }
 };
 
 // ---- function reference calls -------------------------------------------------------------------
@@ -562,7 +568,7 @@ int Stack<std::function<R(A...)>>::CallBox(lua_State* L) {
   int n = 0;
   {
     try {
-      n = [&]<size_t... I>(std::index_sequence<I...>) -> int {
+      n = [&]<size_t... I>(std::index_sequence<I...>)->int {
         if constexpr (std::is_void_v<R>) {
           (*f)(Stack<std::remove_cvref_t<A>>::Get(L, static_cast<int>(I) + 2)...);
           return 0;
@@ -570,7 +576,8 @@ int Stack<std::function<R(A...)>>::CallBox(lua_State* L) {
           lua::Push(L, (*f)(Stack<std::remove_cvref_t<A>>::Get(L, static_cast<int>(I) + 2)...));
           return 1;
         }
-      }(std::index_sequence_for<A...>{});
+      }
+      (std::index_sequence_for<A...>{});
       return n;
     } catch (const std::exception& e) {
       err = e.what();

@@ -61,7 +61,8 @@ void BindTransform(lua::Binder& b) {
       .Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
       .Method<&Transform::SetAsLastSibling>("SetAsLastSibling")
       .Method<&Transform::DetachChildren>("DetachChildren")
-      .Enum("Space", {{"World", static_cast<int>(Space::World)}, {"Self", static_cast<int>(Space::Self)}});
+      .Enum("Space",
+            {{"World", static_cast<int>(Space::World)}, {"Self", static_cast<int>(Space::Self)}});
 }
 
 }  // namespace orv::host

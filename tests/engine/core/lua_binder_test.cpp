@@ -5,6 +5,7 @@
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "host/loop/host.h"
 
 namespace orv {
 namespace {
@@ -31,6 +32,7 @@ class LuaBinderTest : public ::testing::Test {
   void TearDown() override {
     LuaBinder::Reset();
     LuaScriptMgr::DestroyInstance();
+    host::Host::Reset();
   }
 };
 
@@ -86,7 +88,7 @@ TEST_F(LuaBinderTest, RoutineAndDriverAdvanceTwelvePerFrame) {
   bool routine_done = false;
   while (!routine_done) {
     ++frames;
-    LuaBinder::FrameRegister();                  // the driver's step
+    LuaBinder::FrameRegister();                   // the driver's step
     routine_done = LuaBinder::RegisterAllStep();  // the routine's resumption
     if (frames == 1) EXPECT_EQ(LuaBinder::frame_resister_count, 12);
   }
@@ -99,7 +101,8 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
   while (!LuaBinder::register_over) LuaBinder::FrameRegister();
   auto& mgr = LuaScriptMgr::Instance();
   mgr.DoString(
-      "v = LuaHelper.GetEngineVersion(); a = LuaHelper.IsFunctionExist('ClearMainRoleScenodesPool');"
+      "v = LuaHelper.GetEngineVersion(); a = "
+      "LuaHelper.IsFunctionExist('ClearMainRoleScenodesPool');"
       "b = LuaHelper.IsFunctionExist(''); QLog.Log('from lua {0}', 5)");
   lua_State* L = mgr.L();
   luaL_dostring(L, "return v, a, b");
@@ -111,6 +114,22 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
   EXPECT_TRUE(LuaHelper::IsMemExist("QLog", "m_out_to_file"));
   EXPECT_FALSE(LuaHelper::IsMemExist("QLog", "nope"));
   EXPECT_FALSE(LuaHelper::IsMemExist("LuaHelper", ""));
+
+  // The host classes are in the list under their table.
+  host::lua::StackGuard guard(L);
+  mgr.DoString(
+      "local go = host.SceneObject.New('root'); "
+      "host.SceneObject.New('a').transform:SetParent(go.transform);"
+      "local kids = LuaHelper.GetAllChild(go); n_kids = #kids; first = kids[1].gameObject.name;"
+      "none = #LuaHelper.GetAllChild(host.SceneObject.New('leaf'));"
+      "comp = LuaHelper.GetComponent(go, 'Nope') == nil");
+  luaL_dostring(L, "return n_kids, first, none, comp");
+  EXPECT_EQ(lua_tonumber(L, -4), 1);
+  EXPECT_STREQ(lua_tostring(L, -3), "a");
+  EXPECT_EQ(lua_tonumber(L, -2), 0);
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 4);
+  EXPECT_EQ(guard.Delta(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/debugger.h"
+#include "host/files/app_paths.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -19,14 +21,15 @@ class LuaScriptMgrTest : public ::testing::Test {
   void SetUp() override {
     QLog::ResetForTest();
     Debugger::Reset();
+    host::AppPaths::SetUnder(dir_.str());
     QLog::OpenLog(5);  // installs the Debugger delegates
-    observer_ = QLog::AddObserver([this](int level, std::string_view t) {
-      logs_.emplace_back(level, std::string(t));
-    });
+    observer_ = QLog::AddObserver(
+        [this](int level, std::string_view t) { logs_.emplace_back(level, std::string(t)); });
     LuaScriptMgr::SetClock({[this] { return frame_; }, [] { return 0.5f; }, [] { return 0.02f; },
                             [this] { return now_; }});
     LuaScriptMgr::ResetProviders();
-    LuaScriptMgr::LuaPath([](const std::string& n) { return n == "nowhere.lua" ? "" : "lua_source/" + n; });
+    LuaScriptMgr::LuaPath(
+        [](const std::string& n) { return n == "nowhere.lua" ? "" : "lua_source/" + n; });
     LuaScriptMgr::LuaGetBuf([this](const std::string& p) -> std::optional<std::string> {
       auto it = files_.find(p);
       if (it == files_.end()) return std::nullopt;
@@ -55,6 +58,7 @@ class LuaScriptMgrTest : public ::testing::Test {
     return n;
   }
 
+  test::TempDir dir_;
   std::map<std::string, std::string> files_;
   std::vector<std::pair<int, std::string>> logs_;
   int observer_ = 0;
@@ -114,8 +118,9 @@ TEST_F(LuaScriptMgrTest, CodeErrorsAreLoggedNeverThrown) {
 }
 
 TEST_F(LuaScriptMgrTest, CallsByNameWarnOrRaise) {
-  mgr_->DoString("T = { add = function(a, b) sum = a + b; return a + b, 'x' end }"
-                 "function boom() error('kaput') end");
+  mgr_->DoString(
+      "T = { add = function(a, b) sum = a + b; return a + b, 'x' end }"
+      "function boom() error('kaput') end");
   host::lua::StackGuard guard(mgr_->L());
   mgr_->CallLuaFunction("T.add", 2, 3);
   EXPECT_EQ(Global("sum"), 5);
@@ -217,8 +222,9 @@ TEST_F(LuaScriptMgrTest, ClearLuaStackKeepsStandardLibraries) {
   mgr_->DoString("require('mod')");
   mgr_->ClearLuaStack();
   EXPECT_TRUE(mgr_->fileListForTest().empty());
-  mgr_->DoString("has_mod = package.loaded['mod'] ~= nil and 1 or 0;"
-                 "has_string = package.loaded['string'] ~= nil and 1 or 0");
+  mgr_->DoString(
+      "has_mod = package.loaded['mod'] ~= nil and 1 or 0;"
+      "has_string = package.loaded['string'] ~= nil and 1 or 0");
   EXPECT_EQ(Global("has_mod"), 0);
   EXPECT_EQ(Global("has_string"), 1);
   EXPECT_EQ(CountLogs(4, "Reload lua files over"), 1);

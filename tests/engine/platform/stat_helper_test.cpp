@@ -60,7 +60,7 @@ TEST_F(StatHelperTest, UploadsEachTextOnceByItsFirst199Units) {
   EXPECT_TRUE(sent.empty());
   std::string base(199, 'a');
   StatHelper::AlertWindow("lua", base + "X tail one", true);
-  StatHelper::AlertWindow("lua", base + "Y tail two", true);  // same first 199: not again
+  StatHelper::AlertWindow("lua", base + "Y tail two", true);     // same first 199: not again
   StatHelper::AlertWindow("lua", std::string(200, 'b'), false);  // not asked to upload
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][2], std::make_pair(std::string("code_type"), std::string("lua")));
