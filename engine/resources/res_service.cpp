@@ -11,6 +11,7 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"
@@ -207,6 +208,9 @@ void ResService::Reset() {
   sqlite3* db = nullptr;
   if (!SQLTools::OpenOrCreateDB(db, kInfoDbName, true)) QLog::LogError("open info db error");
   m_info_db.store(db);
+  // The script packages are resources like any other: the current copy is the one read.
+  LuaLoader::Instance().SetPakReader(
+      [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
   InitLocalVersionJson();
   ReloadRemoteVersionJson();
 }

@@ -67,6 +67,8 @@ class ResService : public Singleton<ResService> {
   static void SetRoutineRunner(RoutineStarter start, RoutineStopper stop);
 
   // --- Version lists and client values -------------------------------------------------------
+  // Opens the info database, switches the script loader to the versioned read and loads the
+  // package and remote lists.
   void Reset();
   void InitLocalVersionJson();
   void ReloadRemoteVersionJson();

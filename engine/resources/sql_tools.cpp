@@ -47,7 +47,9 @@ constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 void SqliteStatementDeleter::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 bool SQLTools::OpenOrCreateDB(sqlite3*& handle, const std::string& name, bool allowDeleteDB) {
-  const std::string full_path = Util::GetWritablePath(name);
+  // Without a writable root the path would land at the file-system root.
+  const std::string full_path =
+      Util::m_persistent_data_path().empty() ? std::string() : Util::GetWritablePath(name);
   if (full_path.empty()) {
     handle = nullptr;
     QLog::LogError("[KeyPath] OpenOrCreateDB refused database name [{0}]", name);

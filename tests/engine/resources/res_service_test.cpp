@@ -11,6 +11,7 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
@@ -398,6 +399,15 @@ TEST_F(ResServiceTest, ResLoadInfoCachesAndReportsMissingResources) {
   EXPECT_TRUE(log.Has("ResLoadInfo.GetPathForRead  error  res not exist!\tres[/nothing]"));
   EXPECT_TRUE(log.Has("ResLoadInfo.GetPathForLoadfromfile  error  res not exist!\tres[/nothing]"));
   EXPECT_TRUE(log.Has("ResLoadInfo.GetData  error  res not exist!\tres[/nothing]"));
+}
+
+TEST_F(ResServiceTest, ScriptPackagesComeThroughTheVersionedRead) {
+  Boot();
+  LogCapture log;
+  EXPECT_FALSE(LuaLoader::Instance().LoadPak());
+  EXPECT_TRUE(
+      log.Has("[KeyPath]ResService->ReadFileWithVersion: Local resource "
+              "/scriptspak/android/config.pak not found"));
 }
 
 TEST_F(ResServiceTest, DependencyListsComeThroughTheVersionedRead) {
