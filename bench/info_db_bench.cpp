@@ -45,9 +45,16 @@ struct BenchDir {
 
 std::string RowPath(int i) { return "/assetbundle/android/ui/panel_" + std::to_string(i) + ".u3d"; }
 
+void Record(benchmark::State& state, sqlite3* db, int i) {
+  if (!SQLTools::UpdateRes(db, RowPath(i), i, "0123456789abcdef0123456789abcdef")) {
+    state.SkipWithError("row not recorded");
+  }
+}
+
 struct FreshDb {
   FreshDb() {
     host::AppPaths::SetUnder(dir.str());
+    Util::Initpath();
     SQLTools::OpenOrCreateDB(db, ResService::kInfoDbName, true);
   }
   ~FreshDb() { SQLTools::CloseDB(db); }
@@ -60,8 +67,7 @@ void BM_RecordRowsOneStatementEach(benchmark::State& state) {
     state.PauseTiming();
     FreshDb f;
     state.ResumeTiming();
-    for (int i = 0; i < kRows; ++i)
-      SQLTools::UpdateRes(f.db, RowPath(i), i, "0123456789abcdef0123456789abcdef");
+    for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -73,8 +79,7 @@ void BM_RecordRowsOneTransaction(benchmark::State& state) {
     FreshDb f;
     state.ResumeTiming();
     SQLTools::ExecuteQueryNoResult(f.db, "BEGIN;");
-    for (int i = 0; i < kRows; ++i)
-      SQLTools::UpdateRes(f.db, RowPath(i), i, "0123456789abcdef0123456789abcdef");
+    for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
     SQLTools::ExecuteQueryNoResult(f.db, "COMMIT;");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -88,8 +93,7 @@ void BM_RecordRowsOneStatementEachWal(benchmark::State& state) {
     FreshDb f;
     SQLTools::SetDBSyncModeOff(f.db);
     state.ResumeTiming();
-    for (int i = 0; i < kRows; ++i)
-      SQLTools::UpdateRes(f.db, RowPath(i), i, "0123456789abcdef0123456789abcdef");
+    for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
