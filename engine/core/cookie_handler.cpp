@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <luajit.h>
 #include <lua.hpp>
 
 #include "engine/core/key_settings.h"
