@@ -46,6 +46,54 @@ class QLog {
 
   static int AddObserver(Observer observer);
   static void RemoveObserver(int id);
+
+  static void PerformanceLog(std::string_view loginfo) { PerformanceLog(4, loginfo, {}); }
+  static void PerformanceLog(std::string_view loginfo, const LogArgs& args) {
+    PerformanceLog(4, loginfo, args);
+  }
+  // The common writer (files and agents) and the remote-server output.
+  static void WriteLog(int agent, int level, std::string_view content);
+  static void WriteLogServer(int level, std::string_view content);
+  static void WriteConsole(int level, std::string_view content) {}
+
+  // Composite formatting: "{index[,alignment][:format]}", "{{" and "}}" for braces. False (with
+  // the reason in *error) for a malformed brace or an index beyond the arguments.
+  static bool Format(std::string_view content, const LogArgs& args, std::string* out,
+                     std::string* error);
+  // The level's name in a line ("Info" for levels without one, and before OpenLog).
+  static std::string LevelName(int level);
+
+  // Output switches (settable from Lua and by the configuration).
+  static void SetOutToConsole(bool on);
+  static void SetOutToFile(bool on);
+  static void SetOutToLogServer(bool on);
+  static void SetLogByStreamWrite(bool on);
+  static void SetLogByAgent(bool on);
+  static void SetRecordLevel(int level);
+  static bool GetOutToConsole();
+  static bool GetOutToFile();
+  static bool GetOutToLogServer();
+  static bool GetLogByStreamWrite();
+  static bool GetLogByAgent();
+  static int GetRecordLevel();
+
+  // The directory of the log files (the writable root); empty before OpenLog.
+  static std::string LogPath();
+  // Receives every line for the remote log server while that output is on (the remote log
+  // sender installs it): text, stack text, log type (3 log, 2 warning, 0 error).
+  using RemoteHandler = std::function<void(std::string_view, std::string_view, int)>;
+  static void SetRemoteHandler(RemoteHandler handler);
+
+  // Agent indices for WriteLog.
+  enum Agent { kEngineAgent = 0, kLuaAgent = 1, kPerformanceAgent = 2, kDebugAgent = 3 };
+  static constexpr int m_max_str_len = 2048;
+  static constexpr const char* m_log_name = "orvgame.log";
+  static constexpr const char* m_last_log_name = "last_orvgame.log";
+  static constexpr const char* m_performance_log_name = "game_performance.log";
+  static constexpr const char* m_debug_log_name = "game_debug.log";
+
+  // Closes files and agents and restores every switch (tests and restarts).
+  static void ResetForTest();
 };
 
 }  // namespace orv

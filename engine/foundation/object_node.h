@@ -19,7 +19,22 @@ template <typename T>
 class ObjectNode {
  public:
   ObjectNode() = default;
-  virtual ~ObjectNode() = default;
+  // Takes the subtree apart iteratively (a long chain would otherwise recurse once per node).
+  // Nodes still held elsewhere survive with their own subtree, unlinked from the dying parent.
+  virtual ~ObjectNode() {
+    std::vector<std::shared_ptr<T>> pending = std::move(childNodes);
+    while (!pending.empty()) {
+      std::shared_ptr<T> n = std::move(pending.back());
+      pending.pop_back();
+      if (n.use_count() == 1) {
+        for (auto& c : n->childNodes) pending.push_back(std::move(c));
+        n->childNodes.clear();
+      } else {
+        n->parent = nullptr;
+        n->attached_ = false;
+      }
+    }
+  }
   ObjectNode(const ObjectNode&) = delete;
   ObjectNode& operator=(const ObjectNode&) = delete;
 

@@ -1,0 +1,196 @@
+#pragma once
+// The static service locator through which lower layers reach the driver, the configuration and
+// the platform bridges. The driver fills the slots once in its creation step, on the main thread,
+// before any worker starts; afterwards they are only read. A forwarder whose slot is empty returns
+// a neutral value (none, 0, false; the CPU-core and CPU-frequency forwarders 1) and logs nothing.
+// "None" for a string result is the empty string; for bytes, an empty optional.
+//
+// Also here: mirrors of a few configuration values, the platform directory name, path
+// normalisation, the screen diagonal and MD5 digests. NormalizePath, StripFirstSplash and the
+// digests keep no shared state and may be called from any thread (download and unzip workers).
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/log_arg.h"
+
+namespace orv {
+
+// Records of the download bookkeeping, defined there; the slots only pass them through.
+class DiffFileList;
+enum class DownloadResult : int;
+enum class FileType : int;
+
+// Screen size in pixels and dots per inch (0 when the platform does not know).
+struct DeviceScreenMetrics {
+  int width = 1280;
+  int height = 720;
+  float dpi = 0;
+};
+
+class CommonProxy {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  // The batch-download completion callback of the download bookkeeping.
+  using DownloadAllComplete =
+      std::function<void(DownloadResult isSuccess, const std::vector<std::string>& file_list)>;
+
+  // Delegate kinds, named by their signature.
+  using TypeNullNull = std::function<void()>;
+  using TypeBoolNull = std::function<void(bool)>;
+  using TypeIntNull = std::function<void(int)>;
+  using TypeDoubleNull = std::function<void(double)>;
+  using TypeNullBool = std::function<bool()>;
+  using TypeNullInt = std::function<int()>;
+  using TypeNullFloat = std::function<float()>;
+  using TypeNullString = std::function<std::string()>;
+  using TypeStringString = std::function<std::string(const std::string&)>;
+  using TypeStringBytes = std::function<std::optional<Bytes>(const std::string&)>;
+  using TypeGetHTTPDownloadPath = std::function<std::string(const std::string&, int, bool)>;
+  using TypeAddBatchDownload = std::function<void(const std::vector<std::string>& downloadList,
+                                                  int size, DownloadAllComplete, FileType)>;
+  using TypeAddBatchDownload2 =
+      std::function<void(const DiffFileList& downloadList, DownloadAllComplete, FileType)>;
+  using TypeStringRefStringNull = std::function<void(const std::string&, std::string&)>;
+
+  // Slots, in declaration order (the scene-object, texture, routine and Lua-function slots join
+  // with their types).
+  static inline TypeNullNull GCCollectFun;
+  static inline TypeIntNull UnloadUnusedAssetsFun;
+  static inline TypeIntNull SetGCWeightThresholdFun;
+  static inline TypeDoubleNull SetGCDelayTimeFun;  // never filled; no forwarder
+  static inline TypeBoolNull DoUnloadUnusedAssetsFun;
+  static inline TypeNullNull ResetFun;
+  static inline TypeStringString GetFilePathWithVersionFun;
+  static inline TypeStringString GetAssetPathFun;
+  static inline TypeStringString GetWritablePathFun;
+  static inline TypeNullBool IsIos512MFun;
+  static inline TypeStringString GetReadOnlyPathFun;
+  static inline TypeStringString GetReadOnlyPathForLoadFromFileFun;
+  static inline TypeStringString GetReadablePathForLoadFromFileFun;
+  static inline TypeGetHTTPDownloadPath GetHTTPDownloadPathFun;
+  static inline TypeStringString GetReadablePathFun;
+  static inline TypeStringString GetDownStreamPathFun;
+  static inline TypeStringString GetDownWritablePathFun;
+  static inline TypeStringString GetDownReadOnlyPathFun;
+  static inline TypeStringBytes ReadFileWithVersionFun;
+  static inline TypeStringBytes readBytesFromAssetsFun;
+  static inline TypeBoolNull SetIsFullPackageFun;  // never filled
+  static inline TypeBoolNull SetbSceneResDownloadFun;
+  static inline TypeBoolNull SetbPlayResDownloadFun;
+  static inline TypeNullInt getNumberOfCPUCoresFun;
+  static inline TypeNullInt getCPUMaxFreqKHzFun;
+  static inline TypeAddBatchDownload AddBatchDownloadFun;
+  static inline TypeNullFloat GetMemoryVailFun;
+  static inline TypeNullInt GetUsedMemoryFun;  // never filled
+  static inline TypeNullString getDeviceModelFun;
+  static inline TypeNullNull ClearLuaPakFun;
+  static inline TypeNullInt GetLuaPakCountFun;
+  static inline TypeIntNull SetResLevelFun;
+  static inline TypeStringRefStringNull ReadLoadingModuleStringFun;
+  static inline TypeAddBatchDownload2 AddBatchDownload2Fun;
+  static inline TypeNullFloat getNativeHeapAllocateSizeFun;
+  static inline TypeNullFloat GetTotalDownSizeFun;
+  static inline TypeNullFloat GetShowDownSizeFun;
+  static inline TypeNullFloat GetShowDownSpeedFun;
+
+  // Empties every slot (tests and a fresh driver).
+  static void ClearSlots();
+
+  // Forwarders.
+  static void DoGCCollect();
+  static void UnloadUnusedAssets(int weight);
+  static void SetGCWeightThreshold(int threshold);
+  static void DoUnloadUnusedAssets(bool OnlyDoGcCollect);
+  static void Reset();
+  static std::string GetFilePathWithVersion(const std::string& path);
+  static std::string GetAssetPath(const std::string& resName);
+  static std::string GetWritablePath(const std::string& url);
+  static bool IsIos512M();
+  static std::string GetReadOnlyPath(const std::string& url);
+  static std::string GetReadOnlyPathForLoadFromFile(const std::string& url);
+  static std::string GetReadAblePathForLoadFromFile(const std::string& url);
+  static std::string GetHTTPDownloadPath(const std::string& url, int version, bool useBakUrl);
+  static std::string GetReadablePath(const std::string& url);
+  static std::string GetDownStreamPath(const std::string& url);
+  static std::string GetDownWritablePath(const std::string& url);
+  static std::string GetDownReadOnlyPath(const std::string& url);
+  static std::optional<Bytes> ReadFileWithVersion(const std::string& path);
+  static std::optional<Bytes> readBytesFromAssets(const std::string& path);
+  static void SetIsFullPackage(bool flag);
+  static void SetbSceneResDownload(bool flag);
+  static void SetbPlayResDownload(bool flag);
+  static int getNumberOfCPUCores();
+  static int getCPUMaxFreqKHz();
+  static void AddBatchDownload(const std::vector<std::string>& downloadList, int size,
+                               DownloadAllComplete allCallback, FileType fileType);
+  static float memory_vail();
+  static int GetUsedMemory();
+  static std::string getDeviceModel();
+  static void ClearLuaPak();
+  static int GetLuaPakCount();
+  static void SetResLevel(int num);
+  static void ReadLoadingModuleString(const std::string& key, std::string& str);
+  static void AddBatchDownload(const DiffFileList& downloadList, DownloadAllComplete allCallback,
+                               FileType fileType);
+  static float getNativeHeapAllocateSize();
+  static float TotalDownSize();
+  static float ShowDownSize();
+  static float ShowDownSpeed();
+
+  // Mirrored values. Main thread, except where noted.
+  static int ResLevel() { return res_level_; }
+  static void SetResLevelValue(int value);  // the `ResLevel` write
+  static bool IsFullPackage() { return res_level_ == 40; }
+  static bool bSceneResDownload() { return scene_res_download_; }
+  static void set_bSceneResDownload(bool value);
+  static bool bPlayResDownload() { return play_res_download_; }
+  static void set_bPlayResDownload(bool value);
+  static inline std::string error_url;
+  static inline std::string m_Platform;
+  // Written by the resource store, read by the download workers: set before they start.
+  static inline int ResDownloadTimeoutSecond = 120;
+  static inline bool BResReadOutSide = false;
+  static inline std::string m_data_path;
+  static inline bool debugUILog = false;
+
+  // The platform directory name; "android" on the first call when nothing set it.
+  static std::string GetPlatForm();
+  static std::string GetOsType();
+
+  // "/" in front when missing, then each "//" replaced by "/" in one left-to-right pass.
+  static std::string NormalizePath(std::string_view path);
+  // One leading "/" removed, then each "//" replaced by "/" in one pass.
+  static std::string StripFirstSplash(std::string_view path);
+
+  static void Iflog(bool flag, std::string_view content, const LogArgs& args = {});
+
+  // The screen diagonal in inches: sqrt(w*w + h*h) (integer squares) / dpi, or / 100 for dpi 0.
+  static float GetDeviceScreenSize();
+  static float ScreenDiagonal(int width, int height, float dpi);
+  // The screen the diagonal is computed from; the host side sets it at start-up.
+  static inline DeviceScreenMetrics screen;
+
+  // MD5 (RFC 1321) as 32 lower-case hex digits. A digest that cannot be computed is logged as an
+  // error ("md5file() fail, error:" ...) and answers the empty string. Any thread.
+  static std::string Md5file(const std::string& file);
+  static std::string MD5Buffer(const uint8_t* data, size_t size);
+  static std::string MD5Buffer(const Bytes& bytes) { return MD5Buffer(bytes.data(), bytes.size()); }
+  static std::string MD5Buffer(std::string_view bytes) {
+    return MD5Buffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  // From the stream's current position to its end.
+  static std::string MD5Stream(std::istream& stream);
+
+ private:
+  static inline int res_level_ = 0;
+  static inline bool scene_res_download_ = false;
+  static inline bool play_res_download_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,299 @@
+#include "engine/foundation/util.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include <execinfo.h>
+
+#include "engine/core/client_info.h"
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "host/files/app_paths.h"
+
+namespace orv {
+namespace {
+
+struct RootState {
+  std::mutex lock;
+  std::shared_ptr<const UtilRoots> roots = std::make_shared<const UtilRoots>();
+  bool fixed = false;
+};
+
+RootState& State() {
+  static RootState s;
+  return s;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// Logs the refusal of an outside path; answers whether the path may be used.
+bool Admit(std::string_view url, const char* operation) {
+  std::string reason;
+  if (Util::IsSafeResourcePath(url, &reason)) return true;
+  std::string shown(url);
+  for (char& c : shown) {
+    if (c == '\0') c = '?';
+  }
+  QLog::LogError("Util.{0} refused path \"{1}\": {2}", operation, shown, reason);
+  return false;
+}
+
+}  // namespace
+
+void Util::Initpath() {
+  UtilRoots r;
+  r.data_path = host::AppPaths::dataPath();
+  r.persistent_data_path = host::AppPaths::persistentDataPath();
+  r.streaming_assets_path = host::AppPaths::streamingAssetsPath();
+  r.android_loadfromfile_path = r.data_path + "!assets";
+  r.temporary_cache_path = host::AppPaths::temporaryCachePath();
+  CommonProxy::m_data_path = r.data_path;
+  auto& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.roots = std::make_shared<const UtilRoots>(std::move(r));
+  s.fixed = true;
+}
+
+std::shared_ptr<const UtilRoots> Util::Roots() {
+  auto& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.roots;
+}
+
+void Util::ReplaceRoots(UtilRoots roots) {
+  QLog::Log("Util roots replaced: writable {0}, packaged {1}", roots.persistent_data_path,
+            roots.streaming_assets_path);
+  CommonProxy::m_data_path = roots.data_path;
+  auto& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.roots = std::make_shared<const UtilRoots>(std::move(roots));
+}
+
+bool Util::RootsFixed() {
+  auto& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.fixed;
+}
+
+bool Util::SetRoot(std::string UtilRoots::*field, const std::string& v, const char* name) {
+  auto& s = State();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.fixed) {
+      auto next = std::make_shared<UtilRoots>(*s.roots);
+      (*next).*field = v;
+      s.roots = std::move(next);
+      return true;
+    }
+  }
+  QLog::LogWarning("Util.{0} is fixed after Initpath; \"{1}\" ignored", name, v);
+  return false;
+}
+
+bool Util::set_m_data_path(const std::string& v) {
+  if (!SetRoot(&UtilRoots::data_path, v, "m_data_path")) return false;
+  CommonProxy::m_data_path = v;
+  return true;
+}
+bool Util::set_m_persistent_data_path(const std::string& v) {
+  return SetRoot(&UtilRoots::persistent_data_path, v, "m_persistent_data_path");
+}
+bool Util::set_m_streaming_assets_path(const std::string& v) {
+  return SetRoot(&UtilRoots::streaming_assets_path, v, "m_streaming_assets_path");
+}
+bool Util::set_m_android_loadfromfile_path(const std::string& v) {
+  return SetRoot(&UtilRoots::android_loadfromfile_path, v, "m_android_loadfromfile_path");
+}
+bool Util::set_m_temporary_cache_path(const std::string& v) {
+  return SetRoot(&UtilRoots::temporary_cache_path, v, "m_temporary_cache_path");
+}
+
+void Util::set_debugUILog(bool v) {
+  debug_ui_log_ = v;
+  CommonProxy::debugUILog = v;
+}
+
+std::string Util::NormalizePath(std::string_view path) { return CommonProxy::NormalizePath(path); }
+
+std::string Util::StripFirstSplash(std::string_view path) {
+  return CommonProxy::StripFirstSplash(path);
+}
+
+bool Util::IsSafeResourcePath(std::string_view url, std::string* reason) {
+  auto refuse = [&](const char* why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  if (url.find('\0') != std::string_view::npos) return refuse("holds a NUL");
+  if (url.find('\\') != std::string_view::npos) return refuse("holds a backslash");
+  // A scheme: letters, digits, "+", "-", "." after a first letter, then ":", before any "/".
+  size_t colon = url.find(':');
+  size_t slash = url.find('/');
+  if (colon != std::string_view::npos && colon > 0 &&
+      (slash == std::string_view::npos || colon < slash)) {
+    bool scheme = std::isalpha(static_cast<unsigned char>(url[0])) != 0;
+    for (size_t i = 1; i < colon && scheme; ++i) {
+      unsigned char c = static_cast<unsigned char>(url[i]);
+      scheme = std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    }
+    if (scheme) return refuse("names a scheme");
+  }
+  size_t start = 0;
+  while (start <= url.size()) {
+    size_t end = url.find('/', start);
+    if (end == std::string_view::npos) end = url.size();
+    if (url.substr(start, end - start) == "..") return refuse("holds a \"..\" segment");
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string Util::GetWritablePath(std::string_view url) {
+  if (!Admit(url, "GetWritablePath")) return {};
+  auto roots = Roots();
+  std::string out;
+  out.reserve(120);
+  out += roots->persistent_data_path;
+  out += '/';
+  out += NormalizePath(url);
+  return out;
+}
+
+std::string Util::GetReadOnlyPath(std::string_view url) {
+  if (!Admit(url, "GetReadOnlyPath")) return {};
+  return Roots()->streaming_assets_path + NormalizePath(url);
+}
+
+std::string Util::GetReadOnlyPathForLoadFromFile(std::string_view url) {
+  return GetReadOnlyPath(url);
+}
+
+std::string Util::GetReadablePath(std::string_view url) {
+  std::string writable = GetWritablePath(url);
+  if (writable.empty()) return {};
+  return FileExists(writable) ? writable : GetReadOnlyPath(url);
+}
+
+std::string Util::GetReadablePathForLoadFromFile(std::string_view url) {
+  std::string writable = GetWritablePath(url);
+  if (writable.empty()) return {};
+  return FileExists(writable) ? writable : GetReadOnlyPathForLoadFromFile(url);
+}
+
+std::string Util::GetDownWritablePath(std::string_view url) {
+  std::string writable = GetWritablePath(url);
+  return writable.empty() ? writable : "file:///" + writable;
+}
+
+std::string Util::GetDownReadOnlyPath(std::string_view url) { return GetReadOnlyPath(url); }
+
+std::string Util::GetDownStreamPath(std::string_view url) {
+  std::string writable = GetWritablePath(url);
+  if (writable.empty()) return {};
+  return FileExists(writable) ? "file:///" + writable : GetDownReadOnlyPath(url);
+}
+
+std::string Util::GetCachePath(std::string_view url) {
+  if (!Admit(url, "GetCachePath")) return {};
+  return host::AppPaths::temporaryCachePath() + NormalizePath(url);
+}
+
+std::string Util::GetStreamAssetPath() { return Roots()->streaming_assets_path; }
+
+std::string Util::GetPersistentDataPath() { return host::AppPaths::persistentDataPath(); }
+
+std::string Util::GetAssetPath(std::string_view resName) {
+  std::string out = "/assetbundle/";
+  out += CommonProxy::GetOsType();
+  out += '/';
+  out += resName;
+  return out;
+}
+
+std::string Util::PercentEncodePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  for (char ch : path) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
+std::string Util::GetHTTPDownloadPath(std::string_view url, int version, bool useBakUrl) {
+  // The announced remote version wins over the caller's: every file of one update comes from
+  // the same server folder.
+  const std::string& root = useBakUrl ? ClientInfo::resRootBak : ClientInfo::resRoot;
+  std::string remote = std::to_string(ClientInfo::remoteResVersion);
+  std::string path = PercentEncodePath(NormalizePath(url));
+  if (ClientInfo::bOpenUrlRewrite) {
+    return root + "/mobileclient_version_" + remote + "/" + path + "?v=" + remote;
+  }
+  return root + "/" + path + "?v=" + remote;
+}
+
+std::string Util::GetLuaScriptPath() {
+  if (m_lua_script_path.empty()) {
+    QLog::LogError("load lua script failed, pls check your lua script path in platform.lua");
+  }
+  return m_lua_script_path;
+}
+
+std::string Util::md5file(const std::string& file) { return CommonProxy::Md5file(file); }
+std::string Util::MD5Buffer(const std::vector<uint8_t>& buffer) {
+  return CommonProxy::MD5Buffer(buffer);
+}
+std::string Util::MD5Stream(std::istream& stream) { return CommonProxy::MD5Stream(stream); }
+
+bool Util::IsFunExist(std::string_view funName) {
+  static const char* const kMethods[] = {"test", "SetRainArg"};
+  for (const char* m : kMethods) {
+    if (funName == m) return true;
+  }
+  return false;
+}
+
+void Util::DoGCCollect() { CommonProxy::DoGCCollect(); }
+float Util::GetMemoryVail() { return CommonProxy::memory_vail(); }
+float Util::GetDeviceScreenSize() { return CommonProxy::GetDeviceScreenSize(); }
+
+float Util::GetRotFromSeg(const host::Vector2& a, const host::Vector2& b) {
+  float dx = b.x - a.x, dy = b.y - a.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  if (len > 1e-5f) {
+    dx /= len;
+  } else {
+    dx = 0;
+  }
+  float dot = std::fmax(-1.0f, std::fmin(1.0f, dx));
+  return std::acos(dot) / 3.1415927f * 180.0f;
+}
+
+std::string Util::StackTrace() {
+  void* frames[64];
+  int n = ::backtrace(frames, 64);
+  char** symbols = ::backtrace_symbols(frames, n);
+  std::string out;
+  for (int i = 1; symbols && i < n; ++i) {
+    out += symbols[i];
+    out += '\n';
+  }
+  std::free(symbols);
+  return out;
+}
+
+}  // namespace orv

@@ -1,0 +1,376 @@
+#include "engine/resources/file_helper_ex.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+
+namespace orv {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Trim(const std::string& s) {
+  const char* blanks = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+std::string Errno() { return std::strerror(errno); }
+
+// A sibling temporary file that replaces its target on Commit and disappears otherwise. The name
+// is unique per process and call, so workers writing the same directory never collide.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) : target_(target) {
+    static std::atomic<uint64_t> counter{0};
+    temp_ = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) error_ = Errno();
+  }
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool ok() const { return fd_ >= 0 && error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  bool Write(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (ok() && size > 0) {
+      ssize_t n = ::write(fd_, p, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error_ = Errno();
+        return false;
+      }
+      p += n;
+      size -= static_cast<size_t>(n);
+    }
+    return ok();
+  }
+
+  bool Commit() {
+    if (!ok()) return false;
+    if (::fsync(fd_) != 0) {
+      error_ = Errno();
+      return false;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      error_ = Errno();
+      return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      error_ = Errno();
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  std::string error_;
+  bool committed_ = false;
+};
+
+bool MakeParent(const std::string& file, std::string* error) {
+  fs::path parent = fs::path(file).parent_path();
+  if (parent.empty()) return true;
+  std::error_code ec;
+  if (fs::is_directory(parent, ec)) return true;
+  fs::create_directories(parent, ec);
+  if (ec) {
+    *error = ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::optional<FileHelperEx::Bytes> ReadWhole(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = Errno();
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  FileHelperEx::Bytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size > 0) in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.bad() || (size > 0 && in.gcount() != size)) {
+    *error = "short read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string ToText(const std::optional<FileHelperEx::Bytes>& bytes) {
+  if (!bytes || bytes->empty()) return {};
+  return std::string(bytes->begin(), bytes->end());
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool WriteRelative(const std::string& rel, const std::string& abs, const uint8_t* data,
+                   size_t size) {
+  std::string error;
+  if (abs.empty()) {
+    error = "path refused";
+  } else if (MakeParent(abs, &error)) {
+    if (FileHelperEx::AtomicWrite(abs, data, size, &error)) return true;
+  }
+  QLog::Log("Write file {0} error: {1}", rel, error);
+  return false;
+}
+
+}  // namespace
+
+std::optional<FileHelperEx::Bytes> FileHelperEx::ReadFileByPath(const std::string& path) {
+  std::string writable = Util::GetWritablePath(path);
+  if (FileExists(writable)) {
+    std::string error;
+    if (auto bytes = ReadWhole(writable, &error)) return bytes;
+    QLog::Log("Read File {0} error, trying to read origin file: {1}", path, error);
+  }
+  return ReadAllBytesInStreamingAsset(path);
+}
+
+std::string FileHelperEx::ReadAllText(const std::string& path) {
+  return ToText(ReadFileByPath(path));
+}
+
+std::optional<FileHelperEx::Bytes> FileHelperEx::ReadAllBytesInStreamingAsset(
+    const std::string& path) {
+  return CommonProxy::readBytesFromAssets(CommonProxy::StripFirstSplash(path));
+}
+
+std::string FileHelperEx::ReadAllTextInStreamingAsset(const std::string& path) {
+  return ToText(ReadAllBytesInStreamingAsset(path));
+}
+
+bool FileHelperEx::CreateParentDirectory(const std::string& file) {
+  std::string error;
+  if (MakeParent(file, &error)) return true;
+  QLog::Log("CreateParentDirectory error   file[{0}]    error[{1}]", file, error);
+  return false;
+}
+
+bool FileHelperEx::AtomicWrite(const std::string& dst, const uint8_t* data, size_t size,
+                               std::string* error) {
+  TempFile tmp(dst);
+  if (tmp.Write(data, size) && tmp.Commit()) return true;
+  *error = tmp.error();
+  return false;
+}
+
+bool FileHelperEx::WriteFile(const Bytes& buffer, const std::string& dst) {
+  return WriteFile(buffer.data(), buffer.size(), dst);
+}
+
+bool FileHelperEx::WriteFile(const uint8_t* data, size_t size, const std::string& dst) {
+  std::string path = Trim(dst);
+  if (!CreateParentDirectory(path)) return false;
+  std::string error;
+  if (path.empty()) {
+    error = "empty path";
+  } else if (size > 0 && data == nullptr) {
+    error = "no buffer";
+  } else if (AtomicWrite(path, data, size, &error)) {
+    return true;
+  }
+  QLog::Log("WriteFile error   file[{0}]   error[{1}]", path, error);
+  return false;
+}
+
+bool FileHelperEx::WriteFile(std::istream& stream, const std::string& dst, Bytes* buffer) {
+  if (!CreateParentDirectory(dst)) return false;
+  Bytes own;
+  if (buffer == nullptr || buffer->empty()) {
+    own.resize(4096);
+    buffer = &own;
+  }
+  std::string error;
+  {
+    TempFile tmp(dst);
+    while (tmp.ok() && stream.good()) {
+      stream.read(reinterpret_cast<char*>(buffer->data()),
+                  static_cast<std::streamsize>(buffer->size()));
+      std::streamsize n = stream.gcount();
+      if (n <= 0) break;
+      tmp.Write(buffer->data(), static_cast<size_t>(n));
+    }
+    if (stream.bad()) {
+      error = "stream read failed";
+    } else if (tmp.Commit()) {
+      return true;
+    } else {
+      error = tmp.error();
+    }
+  }
+  QLog::Log("WriteFile error   file[{0}]   error[{1}]", dst, error);
+  return false;
+}
+
+bool FileHelperEx::WriteAllText(const std::string& path, const std::string& content) {
+  return WriteRelative(path, Util::GetWritablePath(path),
+                       reinterpret_cast<const uint8_t*>(content.data()), content.size());
+}
+
+bool FileHelperEx::WriteAllBytes(const std::string& path, const Bytes& content) {
+  return WriteRelative(path, Util::GetWritablePath(path), content.data(), content.size());
+}
+
+bool FileHelperEx::WriteAllBytesAbs(const std::string& path, const Bytes& content) {
+  return WriteRelative(path, path, content.data(), content.size());
+}
+
+bool FileHelperEx::ExportFile(const std::string& source_path, const std::string& destination_path) {
+  auto bytes = ReadAllBytesInStreamingAsset(source_path);
+  if (!bytes) {
+    QLog::Log("WriteFile error   file[{0}]   error[{1}]", destination_path,
+              "no packaged copy of " + source_path);
+    return false;
+  }
+  return WriteFile(*bytes, destination_path);
+}
+
+bool FileHelperEx::ExportFile(const std::string& path) {
+  std::string dst = Util::GetWritablePath(path);
+  if (dst.empty()) return false;
+  return ExportFile(path, dst);
+}
+
+bool FileHelperEx::exportFileByPath(const std::string& db_path, bool force_export) {
+  std::string dst = Util::GetWritablePath(db_path);
+  if (dst.empty()) return false;
+  if (!force_export && FileExists(dst)) return true;
+  auto bytes = CommonProxy::readBytesFromAssets(db_path);
+  if (!bytes) {
+    QLog::Log("WriteFile error   file[{0}]   error[{1}]", dst, "no packaged copy of " + db_path);
+    return false;
+  }
+  return WriteFile(*bytes, dst);
+}
+
+bool FileHelperEx::FileConcat(const std::string& dest_file, std::deque<std::string>& source_paths,
+                              bool over_ride) {
+  if (FileExists(dest_file) && !over_ride) return false;
+  if (!CreateParentDirectory(dest_file)) return false;
+  std::string error;
+  {
+    TempFile tmp(dest_file);
+    std::vector<char> buf(64 * 1024);
+    while (tmp.ok() && !source_paths.empty()) {
+      std::string src = source_paths.front();
+      source_paths.pop_front();
+      std::ifstream in(src, std::ios::binary);
+      if (!in) {
+        // A missing part: no destination at all rather than a partial one.
+        std::error_code ec;
+        fs::remove(dest_file, ec);
+        return false;
+      }
+      while (in && tmp.ok()) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        if (in.gcount() > 0) tmp.Write(buf.data(), static_cast<size_t>(in.gcount()));
+      }
+    }
+    if (tmp.Commit()) return true;
+    error = tmp.error();
+  }
+  QLog::Log("FileConcat error  to file[{0}]    error[{1}]", dest_file, error);
+  return false;
+}
+
+bool FileHelperEx::UnzipToDirectory(const std::string& target_path,
+                                    const std::string& zip_file_path) {
+  auto fail = [&](const std::string& error) {
+    QLog::Log("UnzipToDirectory  zipfile[{0}]    targetpath[{1}]   error[{2}]", zip_file_path,
+              target_path, error);
+    return false;
+  };
+  std::error_code ec;
+  fs::create_directories(target_path, ec);
+  if (ec) return fail(ec.message());
+  int zerr = 0;
+  zip_t* za = zip_open(zip_file_path.c_str(), ZIP_RDONLY, &zerr);
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, zerr);
+    std::string msg = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return fail(msg);
+  }
+  struct Closer {
+    zip_t* z;
+    ~Closer() { zip_discard(z); }
+  } closer{za};
+  zip_int64_t count = zip_get_num_entries(za, 0);
+  std::vector<char> buf(64 * 1024);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    if (!raw) return fail(zip_strerror(za));
+    std::string name = raw;
+    if (name.empty() || name.front() == '/' || !Util::IsSafeResourcePath(name)) {
+      return fail("unsafe entry name \"" + name + "\"");
+    }
+    std::string out = target_path + "/" + name;
+    if (name.back() == '/') {
+      fs::create_directories(out, ec);
+      if (ec) return fail(ec.message());
+      continue;
+    }
+    std::string error;
+    if (!MakeParent(out, &error)) return fail(error);
+    zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (!zf) return fail(zip_strerror(za));
+    TempFile tmp(out);
+    zip_int64_t n = 0;
+    while (tmp.ok() && (n = zip_fread(zf, buf.data(), buf.size())) > 0) {
+      tmp.Write(buf.data(), static_cast<size_t>(n));
+    }
+    std::string read_error = n < 0 ? zip_file_strerror(zf) : "";
+    zip_fclose(zf);
+    if (!read_error.empty()) return fail(read_error);
+    if (!tmp.Commit()) return fail(tmp.error());
+  }
+  return true;
+}
+
+bool FileHelperEx::CopyFile(const std::string& src_path, const std::string& dest_path,
+                            bool over_ride) {
+  if (!FileExists(src_path)) return false;
+  if (!CreateParentDirectory(dest_path)) return false;
+  std::string error;
+  if (FileExists(dest_path) && !over_ride) {
+    error = "destination exists";
+  } else if (auto bytes = ReadWhole(src_path, &error)) {
+    if (AtomicWrite(dest_path, bytes->data(), bytes->size(), &error)) return true;
+  }
+  QLog::Log("CopyFile error    from[{0}]   to[{1}] error[{2}]", src_path, dest_path, error);
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,60 @@
+#pragma once
+// The file layer under the resource store and the updater. A relative path reads from the
+// writable copy when one is there and from the packaged copy otherwise; writes create their
+// directories first. Every operation works only on its arguments and the file system and may be
+// called from worker threads (download and unzip workers) on distinct files.
+//
+// Writes are atomic: the bytes go to a sibling temporary file, are flushed to disk and renamed over
+// the target, so a crash leaves the old or the new content, never a torn file. Failures are logged
+// at level 4 and reported as false / nothing; nothing throws.
+
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class FileHelperEx {
+ public:
+  using Bytes = std::vector<uint8_t>;
+
+  // Reading relative paths.
+  static std::optional<Bytes> ReadFileByPath(const std::string& path);
+  static std::optional<Bytes> ReadAllBytes(const std::string& path) { return ReadFileByPath(path); }
+  static std::string ReadAllText(const std::string& path);  // "" when there are no bytes
+  static std::optional<Bytes> ReadAllBytesInStreamingAsset(const std::string& path);
+  static std::string ReadAllTextInStreamingAsset(const std::string& path);
+
+  // Writing absolute paths.
+  static bool CreateParentDirectory(const std::string& file);
+  // `dst` is trimmed of blanks.
+  static bool WriteFile(const Bytes& buffer, const std::string& dst);
+  static bool WriteFile(const uint8_t* data, size_t size, const std::string& dst);
+  // Copies the stream to `dst` in chunks of the buffer's size (4096 when none is given).
+  static bool WriteFile(std::istream& stream, const std::string& dst, Bytes* buffer = nullptr);
+
+  // Writing relative paths into the writable directory.
+  static bool WriteAllText(const std::string& path, const std::string& content);
+  static bool WriteAllBytes(const std::string& path, const Bytes& content);
+  static bool WriteAllBytesAbs(const std::string& path, const Bytes& content);
+
+  static bool ExportFile(const std::string& source_path, const std::string& destination_path);
+  static bool ExportFile(const std::string& path);
+  static bool exportFileByPath(const std::string& db_path, bool force_export);
+  // Appends each source taken off the front of the queue; a missing source deletes `dest_file`.
+  static bool FileConcat(const std::string& dest_file, std::deque<std::string>& source_paths,
+                         bool over_ride);
+  // Entries with unsafe names (absolute, "..", backslash) are refused and fail the whole call.
+  static bool UnzipToDirectory(const std::string& target_path, const std::string& zip_file_path);
+  static bool CopyFile(const std::string& src_path, const std::string& dest_path, bool over_ride);
+
+  // Writes `size` bytes to `dst` through a sibling temporary file, flushed and renamed; the
+  // directory must exist. On failure the temporary file is removed and `error` tells why.
+  static bool AtomicWrite(const std::string& dst, const uint8_t* data, size_t size,
+                          std::string* error);
+};
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+// A host activity for tests: answers are scripted per method name (a value, a function of the
+// arguments, or a failure), every call is recorded, and a method that was not scripted fails with
+// `ActivityError` like a missing method. Static calls are scripted under "Class.method".
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/activity/host_activity.h"
+
+namespace orv::host {
+
+class ScriptedActivity : public HostActivity {
+ public:
+  using Responder = std::function<ActivityValue(const ActivityArgs&)>;
+
+  struct Record {
+    std::string method;  // "Class.method" for static calls
+    ActivityArgs args;
+  };
+
+  void Answer(std::string method, ActivityValue value);
+  void Answer(std::string method, Responder responder);
+  void Fail(std::string method, std::string message);
+
+  ActivityValue Call(std::string_view method, const ActivityArgs& args) override;
+  ActivityValue CallStatic(std::string_view class_name, std::string_view method,
+                           const ActivityArgs& args) override;
+
+  const std::vector<Record>& calls() const { return calls_; }
+  // How many times the method was called.
+  int CountOf(std::string_view method) const;
+
+ private:
+  ActivityValue Dispatch(const std::string& key, const ActivityArgs& args);
+
+  std::map<std::string, Responder, std::less<>> answers_;
+  std::vector<Record> calls_;
+};
+
+}  // namespace orv::host

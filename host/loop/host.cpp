@@ -1,0 +1,153 @@
+#include "host/loop/host.h"
+
+#include "host/loop/routine.h"
+#include "host/loop/time.h"
+#include "host/scene/layer_mask.h"
+#include "host/scene/scene_ops.h"
+
+namespace orv::host {
+namespace {
+
+struct HostState {
+  std::shared_ptr<Clock> clock = std::make_shared<SteppedClock>();
+  double last_frame_clock = 0.0;
+  bool paused = false;
+  bool quit_requested = false;
+};
+
+HostState& H() {
+  static HostState* state = new HostState();
+  return *state;
+}
+
+using internal::Scene;
+using internal::SceneOps;
+
+// The hot loop of steps 2 and 5: only flags on the component are read, and the list may grow
+// while it runs (entries added are not started, so they are skipped).
+void CallEach(void (Component::*fn)(), const char* callback) {
+  auto& list = Scene().behaviours;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    internal::Guarded(*c, callback, fn);
+  }
+}
+
+}  // namespace
+
+
+void Host::Frame(double dt) {
+  if (!(dt > 0.0)) dt = 0.0;
+  HostState& h = H();
+  h.clock->OnFrame(dt);
+  h.last_frame_clock = h.clock->Now();
+  internal::TimeState& t = internal::TimeNow();
+  t.frame_count += 1;
+  t.unscaled_delta = dt;
+  t.unscaled_time += dt;
+  t.delta = dt * t.time_scale;
+  t.time += t.delta;
+
+  SceneOps::RunPendingStarts();
+
+  {
+    auto& list = Scene().behaviours;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list[i].get();
+      if (c->live_ && c->started_) internal::Guarded(*c, "Update", &Component::Update);
+    }
+  }
+
+  RoutineScheduler::RunWaiting();
+
+  // Fixed steps catch up with the frame time; a small tolerance absorbs the rounding of summed
+  // frame times so that 0.02 s frames give exactly one step each.
+  while (t.fixed_time + t.fixed_delta <= t.time + 1e-9) {
+    t.fixed_time += t.fixed_delta;
+    t.in_fixed = true;
+    auto& list = Scene().behaviours;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list[i].get();
+      if (c->live_ && c->started_) internal::Guarded(*c, "FixedUpdate", &Component::FixedUpdate);
+    }
+    t.in_fixed = false;
+  }
+
+  {
+    auto& list = Scene().behaviours;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list[i].get();
+      if (c->live_ && c->started_) internal::Guarded(*c, "LateUpdate", &Component::LateUpdate);
+    }
+  }
+
+  RoutineScheduler::RunEndOfFrame();
+
+  SceneOps::RunDestructions(t.time, false);
+
+  SceneOps::Compact();
+  RoutineScheduler::Compact();
+}
+
+void Host::Frame() {
+  HostState& h = H();
+  const double now = h.clock->Now();
+  const double dt = now - h.last_frame_clock;
+  Frame(dt > 0.0 ? dt : 0.0);
+}
+
+void Host::Reset() {
+  SceneOps::DestroyEverything();
+  RoutineScheduler::Reset();
+  internal::TimeNow() = internal::TimeState();
+  HostState& h = H();
+  h.clock = std::make_shared<SteppedClock>();
+  h.last_frame_clock = 0.0;
+  h.paused = false;
+  h.quit_requested = false;
+  LayerMask::ResetNames();
+}
+
+void Host::SetClock(std::shared_ptr<Clock> clock) {
+  if (!clock) return;
+  H().clock = std::move(clock);
+  H().last_frame_clock = H().clock->Now();
+}
+
+Clock& Host::clock() { return *H().clock; }
+
+SteppedClock* Host::steppedClock() { return dynamic_cast<SteppedClock*>(H().clock.get()); }
+
+void Host::SetApplicationPause(bool paused) {
+  H().paused = paused;
+  auto& list = Scene().behaviours;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (!c->live_) continue;
+    try {
+      c->OnApplicationPause(paused);
+    } catch (...) {
+      internal::LogCallbackException(*c, "OnApplicationPause");
+    }
+  }
+}
+
+bool Host::applicationPaused() { return H().paused; }
+
+void Host::Quit() { H().quit_requested = true; }
+
+bool Host::quitRequested() { return H().quit_requested; }
+
+void Host::Shutdown() {
+  CallEach(&Component::OnApplicationQuit, "OnApplicationQuit");
+  SceneOps::DestroyEverything();
+  RoutineScheduler::Reset();
+}
+
+}  // namespace orv::host

@@ -1,0 +1,49 @@
+#pragma once
+// The host engine's frame loop. One call to Frame(dt) runs one frame, in this order:
+//   1. Start of every component enabled since the last frame (and of those they enable)
+//   2. Update of every started, enabled component on an active object, in wake order
+//   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
+//   4. as many fixed steps (FixedUpdate) as the elapsed time asks, Time::fixedDeltaTime() each
+//   5. LateUpdate
+//   6. routines waiting for the end of the frame
+//   7. destructions requested with Object::Destroy that are due
+// Components added or enabled during steps 2-7 start in the next frame; removals during a step
+// take effect at once (no further callbacks) and are compacted after the frame.
+//
+// All host state (scene, routines, time) is process-wide; Reset() returns it to start-up for
+// tests. Main thread only.
+
+#include <memory>
+
+#include "host/loop/clock.h"
+
+namespace orv::host {
+
+class Host {
+ public:
+  // Runs one frame of dt seconds (negative counts as 0). The clock's OnFrame(dt) runs first.
+  static void Frame(double dt);
+  // Runs one frame whose dt is the clock time since the previous frame (the runner, real clock).
+  static void Frame();
+
+  // Destroys every scene object (OnDisable, OnDestroy), ends every routine, zeroes Time, installs
+  // a fresh SteppedClock and clears the quit request. Layer names go back to their defaults.
+  static void Reset();
+
+  static void SetClock(std::shared_ptr<Clock> clock);
+  static Clock& clock();
+  // The installed clock when it is the stepped one, else null.
+  static SteppedClock* steppedClock();
+
+  // OnApplicationPause(paused) on every enabled component of an active object.
+  static void SetApplicationPause(bool paused);
+  static bool applicationPaused();
+  // The game asks to quit; the runner polls quitRequested() and then calls Shutdown().
+  static void Quit();
+  static bool quitRequested();
+  // OnApplicationQuit on every enabled component of an active object, then every scene object is
+  // destroyed (OnDisable, OnDestroy) and every routine ends.
+  static void Shutdown();
+};
+
+}  // namespace orv::host

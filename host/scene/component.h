@@ -1,0 +1,117 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The loop calls the virtual callbacks:
+//   Awake        once, when the component first sits on an active scene object
+//   OnEnable     each time it becomes enabled on an active object (after Awake)
+//   Start        once, at the start of the first frame after it became enabled and active, before
+//                its first Update (a component added during a frame starts in the next frame)
+//   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
+//   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
+//   OnDestroy    when destroyed, if Awake ran
+//   OnApplicationPause(paused) / OnApplicationQuit   from Host
+// An exception from a callback is logged as an exception and the loop goes on.
+//
+// Ownership: a scene object owns its components (shared_ptr); a component refers back to its
+// object weakly. Routines started on a component end when it is destroyed or its object is
+// deactivated (disabling the component alone does not end them). Main thread only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/loop/routine.h"
+#include "host/scene/object.h"
+
+namespace orv::host {
+
+class SceneObject;
+class Transform;
+
+enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  // The component's name is its scene object's name.
+  const std::string& name() const override;
+  void SetName(std::string name) override;
+
+  std::shared_ptr<SceneObject> gameObject() const;
+  // The owner without a reference count; null once detached.
+  SceneObject* sceneObject() const { return owner_; }
+  std::shared_ptr<Transform> transform() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  // First component of type T on the same scene object (null when none).
+  template <typename T>
+  std::shared_ptr<T> GetComponent() const {
+    for (const auto& c : SiblingComponents()) {
+      if (c->destroyed()) continue;
+      if (auto t = std::dynamic_pointer_cast<T>(c)) return t;
+    }
+    return nullptr;
+  }
+
+  // Starts a routine on this component and runs it up to its first wait. Refused (empty handle,
+  // an error logged, the routine dropped unrun) when the component is destroyed or its object is
+  // not active.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // To every component of the same scene object; see SceneObject::SendMessage.
+  bool SendMessage(std::string_view method, const std::string& arg = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+  // A message sent by method name: handle the ones this component knows and return true.
+  virtual bool OnMessage(std::string_view method, const std::string& arg) { return false; }
+
+  // Instantiate's copy of this component, not yet attached. The default makes a fresh instance
+  // of the type registered under this type in the ComponentRegistry (fields at their defaults),
+  // or null (the component is left out, with a warning). Components with state override it,
+  // usually as `return std::make_shared<Self>(*this);`.
+  virtual std::shared_ptr<Component> Clone() const;
+
+ protected:
+  Component() = default;
+  // A copy is unattached, not awake and not started; it keeps `enabled`.
+  Component(const Component& other);
+
+ private:
+  friend struct internal::SceneOps;
+  friend class Host;
+  friend class SceneObject;
+  friend class Transform;
+  const std::vector<std::shared_ptr<Component>>& SiblingComponents() const;
+
+  std::weak_ptr<SceneObject> owner_ref_;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  // Loop state: live_ is enabled_ && awoken_ && the object is active in the hierarchy.
+  bool live_ = false;
+  bool started_ = false;
+  bool awoken_ = false;
+  bool start_queued_ = false;
+  bool listed_ = false;  // in the loop's list of behaviours
+  bool is_transform_ = false;
+};
+
+}  // namespace orv::host

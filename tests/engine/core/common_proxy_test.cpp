@@ -1,0 +1,228 @@
+#include "engine/core/common_proxy.h"
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/client_info.h"
+#include "engine/core/q_log.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv {
+namespace {
+
+struct LogCapture {
+  LogCapture() {
+    id = QLog::AddObserver([this](int level, std::string_view t) { lines.emplace_back(t); });
+  }
+  ~LogCapture() { QLog::RemoveObserver(id); }
+  int id;
+  std::vector<std::string> lines;
+};
+
+class CommonProxyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CommonProxy::ClearSlots(); }
+  void TearDown() override { CommonProxy::ClearSlots(); }
+};
+
+TEST_F(CommonProxyTest, EmptySlotsAnswerNeutralValuesSilently) {
+  LogCapture log;
+  std::string loading = "kept";
+  CommonProxy::ReadLoadingModuleString("k", loading);
+  struct Case {
+    const char* name;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"getNumberOfCPUCores", [] { return CommonProxy::getNumberOfCPUCores() == 1; }},
+      {"getCPUMaxFreqKHz", [] { return CommonProxy::getCPUMaxFreqKHz() == 1; }},
+      {"IsIos512M", [] { return !CommonProxy::IsIos512M(); }},
+      {"GetWritablePath", [] { return CommonProxy::GetWritablePath("a").empty(); }},
+      {"GetReadOnlyPath", [] { return CommonProxy::GetReadOnlyPath("a").empty(); }},
+      {"GetReadablePath", [] { return CommonProxy::GetReadablePath("a").empty(); }},
+      {"GetDownStreamPath", [] { return CommonProxy::GetDownStreamPath("a").empty(); }},
+      {"GetHTTPDownloadPath",
+       [] { return CommonProxy::GetHTTPDownloadPath("a", 1, false).empty(); }},
+      {"GetAssetPath", [] { return CommonProxy::GetAssetPath("a").empty(); }},
+      {"GetFilePathWithVersion", [] { return CommonProxy::GetFilePathWithVersion("a").empty(); }},
+      {"ReadFileWithVersion", [] { return !CommonProxy::ReadFileWithVersion("a"); }},
+      {"readBytesFromAssets", [] { return !CommonProxy::readBytesFromAssets("a"); }},
+      {"memory_vail", [] { return CommonProxy::memory_vail() == 0.0f; }},
+      {"GetUsedMemory", [] { return CommonProxy::GetUsedMemory() == 0; }},
+      {"getDeviceModel", [] { return CommonProxy::getDeviceModel().empty(); }},
+      {"GetLuaPakCount", [] { return CommonProxy::GetLuaPakCount() == 0; }},
+      {"getNativeHeapAllocateSize",
+       [] { return CommonProxy::getNativeHeapAllocateSize() == 0.0f; }},
+      {"TotalDownSize", [] { return CommonProxy::TotalDownSize() == 0.0f; }},
+      {"ShowDownSize", [] { return CommonProxy::ShowDownSize() == 0.0f; }},
+      {"ShowDownSpeed", [] { return CommonProxy::ShowDownSpeed() == 0.0f; }},
+      {"ReadLoadingModuleString", [&] { return loading == "kept"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.holds());
+  }
+  // The no-result forwarders do nothing.
+  CommonProxy::DoGCCollect();
+  CommonProxy::UnloadUnusedAssets(3);
+  CommonProxy::SetGCWeightThreshold(3);
+  CommonProxy::DoUnloadUnusedAssets(true);
+  CommonProxy::Reset();
+  CommonProxy::ClearLuaPak();
+  CommonProxy::SetIsFullPackage(true);
+  CommonProxy::AddBatchDownload(std::vector<std::string>{"a"}, 1, nullptr, FileType{});
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(CommonProxyTest, FilledSlotsForwardArgumentsAndResults) {
+  std::vector<std::string> calls;
+  CommonProxy::getNumberOfCPUCoresFun = [] { return 8; };
+  CommonProxy::GetHTTPDownloadPathFun = [&](const std::string& u, int v, bool bak) {
+    return u + "|" + std::to_string(v) + "|" + (bak ? "bak" : "main");
+  };
+  CommonProxy::GetFilePathWithVersionFun = [&](const std::string& p) {
+    calls.push_back(p);
+    return "v:" + p;
+  };
+  CommonProxy::ReadLoadingModuleStringFun = [](const std::string& k, std::string& s) {
+    s = k + "!";
+  };
+  EXPECT_EQ(CommonProxy::getNumberOfCPUCores(), 8);
+  EXPECT_EQ(CommonProxy::GetHTTPDownloadPath("x", 7, true), "x|7|bak");
+  EXPECT_EQ(CommonProxy::GetFilePathWithVersion("p"), "v:p");
+  // An empty path gives none without reaching the slot.
+  EXPECT_EQ(CommonProxy::GetFilePathWithVersion(""), "");
+  EXPECT_EQ(calls, std::vector<std::string>{"p"});
+  std::string s;
+  CommonProxy::ReadLoadingModuleString("k", s);
+  EXPECT_EQ(s, "k!");
+}
+
+TEST_F(CommonProxyTest, ResLevelMirrorsAndIsFullPackage) {
+  std::vector<int> set_calls;
+  CommonProxy::SetResLevelFun = [&](int v) { set_calls.push_back(v); };
+  CommonProxy::SetResLevelValue(0);
+  CommonProxy::SetResLevelValue(40);
+  CommonProxy::SetResLevelValue(40);  // equal: nothing
+  EXPECT_TRUE(CommonProxy::IsFullPackage());
+  CommonProxy::SetIsFullPackage(false);
+  EXPECT_TRUE(CommonProxy::IsFullPackage());
+  CommonProxy::SetResLevelValue(10);
+  EXPECT_FALSE(CommonProxy::IsFullPackage());
+  EXPECT_EQ(set_calls, (std::vector<int>{40, 10}));
+  CommonProxy::SetResLevelFun = nullptr;
+  CommonProxy::SetResLevelValue(0);
+}
+
+TEST_F(CommonProxyTest, DownloadFlagsRoundTripThroughTheConfigurationOnce) {
+  int slot_calls = 0;
+  CommonProxy::SetbSceneResDownloadFun = [&](bool v) {
+    ++slot_calls;
+    ClientInfo::SetbSceneResDownload(v);
+  };
+  CommonProxy::set_bSceneResDownload(true);
+  EXPECT_TRUE(ClientInfo::bSceneResDownload());
+  EXPECT_TRUE(CommonProxy::bSceneResDownload());
+  ClientInfo::SetbSceneResDownload(false);  // the configuration side writes back
+  EXPECT_FALSE(CommonProxy::bSceneResDownload());
+  EXPECT_EQ(slot_calls, 2);
+}
+
+TEST_F(CommonProxyTest, PlatformDefaultsToAndroid) {
+  CommonProxy::m_Platform.clear();
+  EXPECT_EQ(CommonProxy::GetPlatForm(), "android");
+  EXPECT_EQ(CommonProxy::GetOsType(), "android");
+}
+
+TEST_F(CommonProxyTest, NormalizeAndStrip) {
+  struct Case {
+    const char* in;
+    const char* normalized;
+    const char* stripped;
+  };
+  const Case cases[] = {
+      {"", "/", ""},           {"a/b", "/a/b", "a/b"},      {"/a/b", "/a/b", "a/b"},
+      {"a//b", "/a/b", "a/b"}, {"///a", "//a", "/a"},  // one pass keeps two of three slashes
+      {"//a", "/a", "/a"},     {"a////b", "/a//b", "a//b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(CommonProxy::NormalizePath(c.in), c.normalized);
+    EXPECT_EQ(CommonProxy::StripFirstSplash(c.in), c.stripped);
+  }
+}
+
+TEST_F(CommonProxyTest, ScreenDiagonal) {
+  EXPECT_FLOAT_EQ(CommonProxy::ScreenDiagonal(300, 400, 100), 5.0f);
+  EXPECT_FLOAT_EQ(CommonProxy::ScreenDiagonal(300, 400, 0), 5.0f);  // 0 dpi divides by 100
+  EXPECT_FLOAT_EQ(CommonProxy::ScreenDiagonal(600, 800, 200), 5.0f);
+  // Large screens: the integer squares do not overflow.
+  EXPECT_NEAR(CommonProxy::ScreenDiagonal(60000, 80000, 1000), 100.0f, 1e-3);
+}
+
+TEST_F(CommonProxyTest, Iflog) {
+  LogCapture log;
+  CommonProxy::Iflog(false, "hidden {0}", MakeLogArgs(1));
+  CommonProxy::Iflog(true, "shown {0}", MakeLogArgs(2));
+  EXPECT_EQ(log.lines, std::vector<std::string>{"shown 2"});
+}
+
+TEST(CommonProxyMd5, Rfc1321Vectors) {
+  struct Case {
+    const char* in;
+    const char* md5;
+  };
+  const Case cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(CommonProxy::MD5Buffer(std::string_view(c.in)), c.md5);
+    std::istringstream stream(c.in);
+    EXPECT_EQ(CommonProxy::MD5Stream(stream), c.md5);
+    EXPECT_EQ(CommonProxy::Md5file(dir.Write("f.bin", c.in).string()), c.md5);
+  }
+}
+
+TEST(CommonProxyMd5, StreamStartsAtItsPosition) {
+  std::istringstream stream("xxabc");
+  stream.seekg(2);
+  EXPECT_EQ(CommonProxy::MD5Stream(stream), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(CommonProxyMd5, FileMatchesMd5sum) {
+  test::TempDir dir;
+  std::string content;
+  for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i) content += static_cast<char>((i * 131) % 251);
+  std::string path = dir.Write("big.bin", content).string();
+  FILE* p = ::popen(("md5sum '" + path + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char out[64] = {};
+  ASSERT_EQ(std::fread(out, 1, 32, p), 32u);
+  ::pclose(p);
+  EXPECT_EQ(CommonProxy::Md5file(path), std::string(out, 32));
+}
+
+TEST(CommonProxyMd5, MissingFileIsLoggedAndAnswersEmpty) {
+  LogCapture log;
+  EXPECT_EQ(CommonProxy::Md5file("/nonexistent/dir/file"), "");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("md5file() fail, error:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,210 @@
+#include "engine/foundation/util.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/client_info.h"
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "host/files/app_paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv {
+namespace {
+
+struct LogCapture {
+  LogCapture() {
+    id = QLog::AddObserver([this](int, std::string_view t) { lines.emplace_back(t); });
+  }
+  ~LogCapture() { QLog::RemoveObserver(id); }
+  int id;
+  std::vector<std::string> lines;
+};
+
+class UtilTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::AppPaths::SetUnder(dir_.str());
+    Util::Initpath();
+  }
+  std::string W() const { return dir_.str() + "/persistent"; }
+  std::string S() const { return dir_.str() + "/streaming"; }
+  test::TempDir dir_;
+};
+
+TEST_F(UtilTest, InitpathTakesTheHostRoots) {
+  EXPECT_EQ(Util::m_persistent_data_path(), W());
+  EXPECT_EQ(Util::m_streaming_assets_path(), S());
+  EXPECT_EQ(Util::m_data_path(), dir_.str() + "/data");
+  EXPECT_EQ(Util::m_android_loadfromfile_path(), dir_.str() + "/data!assets");
+  EXPECT_EQ(CommonProxy::m_data_path, dir_.str() + "/data");
+  EXPECT_TRUE(Util::RootsFixed());
+}
+
+TEST_F(UtilTest, PathTable) {
+  struct Case {
+    const char* url;
+    std::string writable, readonly, down_writable;
+  };
+  const Case cases[] = {
+      {"a/b", W() + "//a/b", S() + "/a/b", "file:///" + W() + "//a/b"},
+      {"", W() + "//", S() + "/", "file:///" + W() + "//"},
+      {"/a/b", W() + "//a/b", S() + "/a/b", "file:///" + W() + "//a/b"},
+      {"a//b", W() + "//a/b", S() + "/a/b", "file:///" + W() + "//a/b"},
+      {"///a", W() + "///a", S() + "//a", "file:///" + W() + "///a"},
+      {"x/./y.txt", W() + "//x/./y.txt", S() + "/x/./y.txt", "file:///" + W() + "//x/./y.txt"},
+      {"a..b/c", W() + "//a..b/c", S() + "/a..b/c", "file:///" + W() + "//a..b/c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(Util::GetWritablePath(c.url), c.writable);
+    EXPECT_EQ(Util::GetReadOnlyPath(c.url), c.readonly);
+    EXPECT_EQ(Util::GetReadOnlyPathForLoadFromFile(c.url), c.readonly);
+    EXPECT_EQ(Util::GetDownWritablePath(c.url), c.down_writable);
+    EXPECT_EQ(Util::GetDownReadOnlyPath(c.url), c.readonly);
+  }
+  EXPECT_EQ(Util::GetCachePath("c.txt"), dir_.str() + "/cache/c.txt");
+  EXPECT_EQ(Util::GetStreamAssetPath(), S());
+  EXPECT_EQ(Util::GetPersistentDataPath(), W());
+}
+
+TEST_F(UtilTest, ReadablePrefersTheWritableCopy) {
+  dir_.Write("streaming/both.txt", "p");
+  dir_.Write("persistent/both.txt", "w");
+  dir_.Write("streaming/pack_only.txt", "p");
+  dir_.Write("persistent/write_only.txt", "w");
+  struct Case {
+    const char* url;
+    std::string readable, down_stream;
+  };
+  const Case cases[] = {
+      {"both.txt", W() + "//both.txt", "file:///" + W() + "//both.txt"},
+      {"pack_only.txt", S() + "/pack_only.txt", S() + "/pack_only.txt"},
+      {"write_only.txt", W() + "//write_only.txt", "file:///" + W() + "//write_only.txt"},
+      {"nowhere.txt", S() + "/nowhere.txt", S() + "/nowhere.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(Util::GetReadablePath(c.url), c.readable);
+    EXPECT_EQ(Util::GetReadablePathForLoadFromFile(c.url), c.readable);
+    EXPECT_EQ(Util::GetDownStreamPath(c.url), c.down_stream);
+  }
+}
+
+TEST_F(UtilTest, OutsidePathsThatEscapeAreRefused) {
+  const char* refused[] = {
+      "../etc/passwd",    "a/../../b",  "a/..",           "..", "a\\b", "http://evil/x",
+      "file:/etc/passwd", "C:/windows", "a/b/../../../c",
+  };
+  for (const char* url : refused) {
+    SCOPED_TRACE(url);
+    LogCapture log;
+    EXPECT_EQ(Util::GetWritablePath(url), "");
+    EXPECT_EQ(Util::GetReadablePath(url), "");
+    EXPECT_EQ(Util::GetDownWritablePath(url), "");
+    EXPECT_EQ(Util::GetReadOnlyPath(url), "");
+    EXPECT_FALSE(log.lines.empty());
+  }
+  std::string with_nul("a\0b", 3);
+  EXPECT_EQ(Util::GetWritablePath(with_nul), "");
+  // Look-alikes that stay inside the root keep working.
+  for (const char* ok : {"..a/b", "a/b..", "a/.../b", "a.b/c:d"}) {
+    SCOPED_TRACE(ok);
+    EXPECT_NE(Util::GetWritablePath(ok), "");
+  }
+  EXPECT_NE(Util::GetWritablePath("dir/x:y"), "");
+}
+
+TEST_F(UtilTest, RootsAreFixedAfterInitpath) {
+  LogCapture log;
+  EXPECT_FALSE(Util::set_m_persistent_data_path("/tmp/elsewhere"));
+  EXPECT_FALSE(Util::set_m_streaming_assets_path("/tmp/elsewhere"));
+  EXPECT_EQ(Util::m_persistent_data_path(), W());
+  EXPECT_EQ(log.lines.size(), 2u);
+  // A snapshot taken by a worker stays whole while the roots are replaced.
+  auto before = Util::Roots();
+  Util::ReplaceRoots({"/d", "/w", "/s", "/d!assets", "/c"});
+  EXPECT_EQ(before->persistent_data_path, W());
+  EXPECT_EQ(Util::GetWritablePath("x"), "/w//x");
+}
+
+TEST_F(UtilTest, WritablePathIsSafeFromWorkerThreads) {
+  std::vector<std::thread> workers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (Util::GetWritablePath("a/b").size() != W().size() + 5) ++wrong;
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) Util::ReplaceRoots(*Util::Roots());
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(UtilTest, DownloadUrlTable) {
+  ClientInfo::resRoot = "http://r";
+  ClientInfo::resRootBak = "http://bak";
+  ClientInfo::remoteResVersion = 7;
+  struct Case {
+    const char* url;
+    int version;
+    bool bak, rewrite;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x.txt", 3, false, false, "http://r//x.txt?v=7"},
+      {"x.txt", 99, true, false, "http://bak//x.txt?v=7"},
+      {"/a/b.ab", 0, false, true, "http://r/mobileclient_version_7//a/b.ab?v=7"},
+      {"a b/c#d.txt", 0, false, false, "http://r//a%20b/c%23d.txt?v=7"},
+      {"ui/\xE4\xB8\xAD.png", 0, false, false, "http://r//ui/%E4%B8%AD.png?v=7"},
+      {"q?x=1&y", 0, false, false, "http://r//q%3Fx%3D1%26y?v=7"},
+      {"Aa0-._~", 0, false, false, "http://r//Aa0-._~?v=7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    ClientInfo::bOpenUrlRewrite = c.rewrite;
+    EXPECT_EQ(Util::GetHTTPDownloadPath(c.url, c.version, c.bak), c.expected);
+  }
+  ClientInfo::bOpenUrlRewrite = false;
+}
+
+TEST_F(UtilTest, AssetPathUsesThePlatformName) {
+  CommonProxy::m_Platform.clear();
+  EXPECT_EQ(Util::GetAssetPath("ui/main.ab"), "/assetbundle/android/ui/main.ab");
+}
+
+TEST(UtilStatic, Helpers) {
+  EXPECT_TRUE(Util::IsFunExist("SetRainArg"));
+  EXPECT_TRUE(Util::IsFunExist("test"));
+  EXPECT_FALSE(Util::IsFunExist("setrainarg"));
+  struct Case {
+    float ax, ay, bx, by, deg;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0, 0},    {0, 0, 0, -1, 90}, {0, 0, 0, 1, 90},
+      {0, 0, -1, 0, 180}, {2, 2, 2, 2, 90},  {0, 0, 1, 1, 45},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(Util::GetRotFromSeg({c.ax, c.ay}, {c.bx, c.by}), c.deg, 1e-3);
+  LogCapture log;
+  Util::m_lua_script_path.clear();
+  EXPECT_EQ(Util::GetLuaScriptPath(), "");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "load lua script failed, pls check your lua script path in platform.lua");
+  EXPECT_FALSE(Util::StackTrace().empty());
+}
+
+TEST(UtilStatic, DebugUILogMirrorsIntoCommonProxy) {
+  Util::set_debugUILog(true);
+  EXPECT_TRUE(CommonProxy::debugUILog);
+  Util::set_debugUILog(false);
+  EXPECT_FALSE(CommonProxy::debugUILog);
+}
+
+}  // namespace
+}  // namespace orv
