@@ -1,15 +1,14 @@
 #include "engine/core/lua_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/x_read_stream.h"
-#include "host/files/app_paths.h"
+#include "engine/resources/file_helper_ex.h"
 
 namespace orv {
 namespace {
@@ -36,27 +35,11 @@ bool ValidEntryName(std::string_view name) {
   return name.find("//") == std::string_view::npos;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-// Until the resource store serves versioned reads: the writable copy first, then the packaged one.
-std::optional<std::vector<uint8_t>> ReadReadablePath(const std::string& res_path) {
-  const std::string writable = host::AppPaths::persistentDataPath() + "/" + res_path;
-  if (auto bytes = ReadWholeFile(writable)) return bytes;
-  if (auto bytes = ReadWholeFile(host::AppPaths::streamingAssetsPath() + res_path)) return bytes;
-  QLog::LogWarning("Resource not found: {0}", res_path);
-  return std::nullopt;
-}
-
 }  // namespace
 
-LuaLoader::LuaLoader() : read_pak_(ReadReadablePath) {}
+// Until the resource store serves versioned reads: the writable copy first, then the packaged one.
+LuaLoader::LuaLoader()
+    : read_pak_([](const std::string& path) { return FileHelperEx::ReadFileByPath(path); }) {}
 
 std::string LuaLoader::PakPath(std::string_view os_type, std::string_view pak_name) {
   std::string path = "/scriptspak/";
@@ -77,13 +60,14 @@ bool LuaLoader::LoadPak() {
   bInitFlag = true;
   m_root_path.dir_name.clear();
   DataEncrypt::InitCryptTable();
+  const std::string os_type = CommonProxy::GetOsType();
   for (const char* name : pak_files) {
-    const std::string path = PakPath(os_type_, name);
+    const std::string path = PakPath(os_type, name);
     std::optional<std::vector<uint8_t>> bytes;
     if (read_pak_) bytes = read_pak_(path);
     if (!ParseOnePak(std::move(bytes))) {
       // The binding function running, when a script asked for the reload; none from the engine.
-      QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type_, name, "");
+      QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type, name, "");
       return false;
     }
   }

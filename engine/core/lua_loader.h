@@ -85,11 +85,10 @@ class LuaLoader : public Singleton<LuaLoader> {
   void ClearLuaPak();
   int32_t GetLuaPakCount() const { return static_cast<int32_t>(m_file_buff_vec.size()); }
 
-  // The read used for packages (a later resource store switches this to its versioned read).
+  // The read used for packages: FileHelperEx's readable read (writable copy, then packaged) until
+  // the resource store switches this to its versioned read. Packages come from
+  // "/scriptspak/<CommonProxy::GetOsType()>/<name>".
   void SetPakReader(PakReadFunc reader) { read_pak_ = std::move(reader); }
-  // The platform folder of "/scriptspak/{0}/{1}".
-  void SetOsType(std::string os_type) { os_type_ = std::move(os_type); }
-  const std::string& GetOsType() const { return os_type_; }
   static std::string PakPath(std::string_view os_type, std::string_view pak_name);
 
   // Parses and checks one package: the header, the file table and every entry against the data
@@ -128,7 +127,6 @@ class LuaLoader : public Singleton<LuaLoader> {
   uint32_t headerSize = 0;
   std::vector<uint8_t> compr_file_buff;
   std::vector<uint8_t> uncompr_file_buff;
-  std::string os_type_ = "android";
   PakReadFunc read_pak_;
 };
 
