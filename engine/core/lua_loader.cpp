@@ -75,8 +75,7 @@ bool LuaLoader::LoadPak() {
 }
 
 std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const uint8_t> bytes,
-                                                                 uint32_t key,
-                                                                 std::vector<uint8_t>* data_area) {
+                                                                 uint32_t key, size_t* data_start) {
   if (bytes.empty()) {
     QLog::LogError("Can't find lua data");
     return std::nullopt;
@@ -154,14 +153,14 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
     }
     entries.push_back(std::move(e));
   }
-  if (data_area) data_area->assign(bytes.begin() + table_end, bytes.end());
+  if (data_start) *data_start = static_cast<size_t>(table_end);
   return entries;
 }
 
 bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
   if (!bytes) return false;  // the reader has said why
-  std::vector<uint8_t> data;
-  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data);
+  size_t data_start = 0;
+  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data_start);
   if (!entries) return false;
   fileHeader.header_length = ReadU32(*bytes, 12);
   headerSize = kHeaderSize + fileHeader.header_length;
@@ -181,7 +180,8 @@ bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
       return false;
     }
   }
-  m_file_buff_vec.push_back(std::move(data));
+  // The package is kept whole; its data area starts after the table.
+  m_file_buff_vec.push_back(PakData{std::move(*bytes), data_start});
   return true;
 }
 
@@ -252,13 +252,14 @@ const std::vector<uint8_t>* LuaLoader::GetFileBuff(std::string_view file_path) {
     QLog::LogError("Lua script {0} is in no loaded package (the packages were cleared)", file_path);
     return nullptr;
   }
-  const std::vector<uint8_t>& area = m_file_buff_vec[node->file_data_num];
-  if (uint64_t{node->file_offset} + node->file_length > area.size()) {
+  const PakData& pak = m_file_buff_vec[node->file_data_num];
+  const uint64_t start = uint64_t{pak.data_start} + node->file_offset;
+  if (start + node->file_length > pak.bytes.size()) {
     QLog::LogError("Lua script {0} lies outside its package's data area", file_path);
     return nullptr;
   }
-  compr_file_buff.assign(area.begin() + node->file_offset,
-                         area.begin() + node->file_offset + node->file_length);
+  compr_file_buff.assign(pak.bytes.begin() + static_cast<ptrdiff_t>(start),
+                         pak.bytes.begin() + static_cast<ptrdiff_t>(start + node->file_length));
   DataEncrypt::DecryptHashTableData(compr_file_buff, KeySettings::ScriptPakKey(), 0);
   uncompr_file_buff.resize(node->file_orient_length);
   if (DataDeflate::InflateExact(compr_file_buff, static_cast<int>(compr_file_buff.size()),

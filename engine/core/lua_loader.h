@@ -92,11 +92,10 @@ class LuaLoader : public Singleton<LuaLoader> {
   static std::string PakPath(std::string_view os_type, std::string_view pak_name);
 
   // Parses and checks one package: the header, the file table and every entry against the data
-  // area. Logs the reason and answers none on any fault. `data_area` receives the bytes after the
-  // table when given.
+  // area. Logs the reason and answers none on any fault. `data_start` receives the offset of the
+  // data area (the bytes after the table) when given.
   static std::optional<std::vector<ScriptFileHeader>> ParsePak(std::span<const uint8_t> bytes,
-                                                               uint32_t key,
-                                                               std::vector<uint8_t>* data_area);
+                                                               uint32_t key, size_t* data_start);
 
   // The writer side, shared with the package tool: a stored script (zlib at level 1, then
   // enciphered), an inflated table, and a whole package from a header, a stored table and a data
@@ -120,7 +119,13 @@ class LuaLoader : public Singleton<LuaLoader> {
   void RemoveFileNode(std::string_view name);
   const FileNode* FindFileNode(std::string_view path) const;
 
-  std::vector<std::vector<uint8_t>> m_file_buff_vec;
+  // Per package, in reading order, the whole package bytes (kept as read, no copy) and where its
+  // data area starts; a script's file_data_num indexes this list.
+  struct PakData {
+    std::vector<uint8_t> bytes;
+    size_t data_start = 0;
+  };
+  std::vector<PakData> m_file_buff_vec;
   DirNode m_root_path;
   bool bInitFlag = false;
   DataFileHeader fileHeader;
