@@ -11,7 +11,7 @@ struct lua_State;
 
 namespace orv {
 
-class CookieManager {
+class CookieManager : public std::enable_shared_from_this<CookieManager> {
  public:
   CookieManager();
 
@@ -28,6 +28,7 @@ class CookieManager {
 
   CookieHandler& handler() { return *m_cookie_handler; }
 
+  // The Lua state the next shared instance binds to (set by the Lua host's start-up, and by tests).
   static lua_State* GetState();
   static void SetState(lua_State* state) { m_state = state; }
 
