@@ -29,11 +29,16 @@ State& S() {
 
 int Severity(LogType t) {
   switch (t) {
-    case LogType::Log: return 0;
-    case LogType::Warning: return 1;
-    case LogType::Assert: return 2;
-    case LogType::Error: return 3;
-    case LogType::Exception: return 4;
+    case LogType::Log:
+      return 0;
+    case LogType::Warning:
+      return 1;
+    case LogType::Assert:
+      return 2;
+    case LogType::Error:
+      return 3;
+    case LogType::Exception:
+      return 4;
   }
   return 0;
 }
@@ -42,11 +47,16 @@ int Severity(LogType t) {
 
 const char* LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }

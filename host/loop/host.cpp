@@ -37,7 +37,6 @@ void CallEach(void (Component::*fn)(), const char* callback) {
 
 }  // namespace
 
-
 void Host::Frame(double dt) {
   if (!(dt > 0.0)) dt = 0.0;
   HostState& h = H();
@@ -57,7 +56,15 @@ void Host::Frame(double dt) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = list[i].get();
-      if (c->live_ && c->started_) internal::Guarded(*c, "Update", &Component::Update);
+      if (c->live_ && c->started_) {
+        // The call is made here rather than through Guarded so that it stays a direct virtual
+        // call in the hottest loop of the host.
+        try {
+          c->Update();
+        } catch (...) {
+          internal::LogCallbackException(*c, "Update");
+        }
+      }
     }
   }
 
@@ -72,7 +79,15 @@ void Host::Frame(double dt) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = list[i].get();
-      if (c->live_ && c->started_) internal::Guarded(*c, "FixedUpdate", &Component::FixedUpdate);
+      if (c->live_ && c->started_) {
+        // The call is made here rather than through Guarded so that it stays a direct virtual
+        // call in the hottest loop of the host.
+        try {
+          c->FixedUpdate();
+        } catch (...) {
+          internal::LogCallbackException(*c, "FixedUpdate");
+        }
+      }
     }
     t.in_fixed = false;
   }
@@ -82,7 +97,15 @@ void Host::Frame(double dt) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = list[i].get();
-      if (c->live_ && c->started_) internal::Guarded(*c, "LateUpdate", &Component::LateUpdate);
+      if (c->live_ && c->started_) {
+        // The call is made here rather than through Guarded so that it stays a direct virtual
+        // call in the hottest loop of the host.
+        try {
+          c->LateUpdate();
+        } catch (...) {
+          internal::LogCallbackException(*c, "LateUpdate");
+        }
+      }
     }
   }
 

@@ -233,9 +233,8 @@ void RoutineScheduler::RunEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-  std::erase_if(States(), [](const std::shared_ptr<RoutineState>& s) {
-    return s->ended() && !s->running;
-  });
+  std::erase_if(States(),
+                [](const std::shared_ptr<RoutineState>& s) { return s->ended() && !s->running; });
 }
 
 void RoutineScheduler::Reset() {

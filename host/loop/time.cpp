@@ -16,9 +16,7 @@ using internal::TimeNow;
 
 int Time::frameCount() { return TimeNow().frame_count; }
 float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() {
-  return TimeNow().in_fixed ? TimeNow().fixed_time : TimeNow().time;
-}
+double Time::timeAsDouble() { return TimeNow().in_fixed ? TimeNow().fixed_time : TimeNow().time; }
 float Time::deltaTime() {
   return static_cast<float>(TimeNow().in_fixed ? TimeNow().fixed_delta : TimeNow().delta);
 }

@@ -38,7 +38,9 @@ struct Bounds {
     const Vector3 a = min(), b = max(), c = o.min(), d = o.max();
     return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
   }
-  Vector3 ClosestPoint(const Vector3& p) const { return Vector3::Max(min(), Vector3::Min(max(), p)); }
+  Vector3 ClosestPoint(const Vector3& p) const {
+    return Vector3::Max(min(), Vector3::Min(max(), p));
+  }
   float SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }
 
   constexpr bool operator==(const Bounds& o) const {

@@ -35,9 +35,7 @@ struct Color {
   float& operator[](int i) { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }
   float operator[](int i) const { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }
   constexpr float grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
-  constexpr float maxColorComponent() const {
-    return r > g ? (r > b ? r : b) : (g > b ? g : b);
-  }
+  constexpr float maxColorComponent() const { return r > g ? (r > b ? r : b) : (g > b ? g : b); }
 
   static constexpr Color LerpUnclamped(const Color& x, const Color& y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,

@@ -66,8 +66,7 @@ float Mathf::SmoothDamp(float current, float target, float& current_velocity, fl
 }
 
 bool Mathf::Approximately(float a, float b) {
-  return std::fabs(b - a) <
-         std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
+  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
 int Mathf::NextPowerOfTwo(int value) {

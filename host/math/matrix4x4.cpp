@@ -101,9 +101,10 @@ float Matrix4x4::determinant() const {
     int cols[3], k = 0;
     for (int j = 0; j < 4; ++j)
       if (j != c) cols[k++] = j;
-    const float minor = a(1, cols[0]) * (a(2, cols[1]) * a(3, cols[2]) - a(2, cols[2]) * a(3, cols[1])) -
-                        a(1, cols[1]) * (a(2, cols[0]) * a(3, cols[2]) - a(2, cols[2]) * a(3, cols[0])) +
-                        a(1, cols[2]) * (a(2, cols[0]) * a(3, cols[1]) - a(2, cols[1]) * a(3, cols[0]));
+    const float minor =
+        a(1, cols[0]) * (a(2, cols[1]) * a(3, cols[2]) - a(2, cols[2]) * a(3, cols[1])) -
+        a(1, cols[1]) * (a(2, cols[0]) * a(3, cols[2]) - a(2, cols[2]) * a(3, cols[0])) +
+        a(1, cols[2]) * (a(2, cols[0]) * a(3, cols[1]) - a(2, cols[1]) * a(3, cols[0]));
     det += (c % 2 == 0 ? 1.0f : -1.0f) * a(0, c) * minor;
   }
   return det;

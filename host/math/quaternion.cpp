@@ -136,8 +136,8 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b_i
   const float sin_half = std::sin(half);
   const float ka = std::sin((1.0f - t) * half) / sin_half;
   const float kb = std::sin(t * half) / sin_half;
-  return Normalize({a.x * ka + b.x * kb, a.y * ka + b.y * kb, a.z * ka + b.z * kb,
-                    a.w * ka + b.w * kb});
+  return Normalize(
+      {a.x * ka + b.x * kb, a.y * ka + b.y * kb, a.z * ka + b.z * kb, a.w * ka + b.w * kb});
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -148,8 +148,8 @@ Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b_in, float t
   t = Mathf::Clamp01(t);
   const float sign = Dot(a, b_in) < 0.0f ? -1.0f : 1.0f;
   const Quaternion b(b_in.x * sign, b_in.y * sign, b_in.z * sign, b_in.w * sign);
-  return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                    a.w + (b.w - a.w) * t});
+  return Normalize(
+      {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float max_deg) {

@@ -40,8 +40,12 @@ struct Vector2 {
   void Set(float x_, float y_) { x = x_, y = y_; }
 
   static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
-  static constexpr Vector2 Scale(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
-  static float Distance(const Vector2& a, const Vector2& b) { return Vector2(a.x - b.x, a.y - b.y).magnitude(); }
+  static constexpr Vector2 Scale(const Vector2& a, const Vector2& b) {
+    return {a.x * b.x, a.y * b.y};
+  }
+  static float Distance(const Vector2& a, const Vector2& b) {
+    return Vector2(a.x - b.x, a.y - b.y).magnitude();
+  }
   static constexpr Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
@@ -64,7 +68,8 @@ struct Vector2 {
   static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity,
                             float smooth_time, float max_speed, float delta_time) {
     Vector3 vel = velocity;
-    const Vector2 out(Vector3::SmoothDamp(current, target, vel, smooth_time, max_speed, delta_time));
+    const Vector2 out(
+        Vector3::SmoothDamp(current, target, vel, smooth_time, max_speed, delta_time));
     velocity = Vector2(vel);
     return out;
   }

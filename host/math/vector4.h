@@ -48,8 +48,12 @@ struct Vector4 {
   }
   static float Distance(const Vector4& a, const Vector4& b) { return (a - b).magnitude(); }
 
-  constexpr Vector4 operator+(const Vector4& o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
-  constexpr Vector4 operator-(const Vector4& o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+  constexpr Vector4 operator+(const Vector4& o) const {
+    return {x + o.x, y + o.y, z + o.z, w + o.w};
+  }
+  constexpr Vector4 operator-(const Vector4& o) const {
+    return {x - o.x, y - o.y, z - o.z, w - o.w};
+  }
   constexpr Vector4 operator-() const { return {-x, -y, -z, -w}; }
   constexpr Vector4 operator*(float k) const { return {x * k, y * k, z * k, w * k}; }
   constexpr Vector4 operator/(float k) const { return {x / k, y / k, z / k, w / k}; }

@@ -10,9 +10,7 @@ using internal::SceneOps;
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-const std::string& Component::name() const {
-  return owner_ ? owner_->name() : Object::name();
-}
+const std::string& Component::name() const { return owner_ ? owner_->name() : Object::name(); }
 
 void Component::SetName(std::string name) {
   if (owner_) {

@@ -30,9 +30,12 @@ Object::Object(const Object& other)
 
 void Object::Destroy(const std::shared_ptr<Object>& obj, float delay) {
   if (IsNull(obj) || obj->destroy_pending_) return;
-  if (auto c = std::dynamic_pointer_cast<Component>(obj); c && std::dynamic_pointer_cast<Transform>(c)) {
-    HostLog::LogError("Destroying the Transform component is not permitted; destroy the scene "
-                      "object '" + obj->name() + "' instead.");
+  if (auto c = std::dynamic_pointer_cast<Component>(obj);
+      c && std::dynamic_pointer_cast<Transform>(c)) {
+    HostLog::LogError(
+        "Destroying the Transform component is not permitted; destroy the scene "
+        "object '" +
+        obj->name() + "' instead.");
     return;
   }
   obj->destroy_pending_ = true;
@@ -52,8 +55,10 @@ void Object::DontDestroyOnLoad(const std::shared_ptr<Object>& obj) {
   }
   if (!so) return;
   if (so->transform()->parentRaw()) {
-    HostLog::LogWarning("DontDestroyOnLoad only works for root objects or components on root "
-                        "objects: '" + so->name() + "'");
+    HostLog::LogWarning(
+        "DontDestroyOnLoad only works for root objects or components on root "
+        "objects: '" +
+        so->name() + "'");
     return;
   }
   SceneOps::Keep(*so);

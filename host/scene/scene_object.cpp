@@ -164,7 +164,8 @@ std::shared_ptr<SceneObject> SceneObject::FindWithTag(std::string_view tag) {
   return found;
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<std::shared_ptr<SceneObject>> SceneObject::FindGameObjectsWithTag(
+    std::string_view tag) {
   std::vector<std::shared_ptr<SceneObject>> out;
   VisitScene([&](const std::shared_ptr<SceneObject>& o) {
     if (o->tag() == tag) out.push_back(o);

@@ -124,7 +124,8 @@ class SceneObject : public Object {
     if (include_inactive || active_in_hierarchy_) {
       for (auto& t : GetComponents<T>()) out.push_back(std::move(t));
     }
-    for (const auto& child : transform_->children()) child->CollectInChildren<T>(include_inactive, out);
+    for (const auto& child : transform_->children())
+      child->CollectInChildren<T>(include_inactive, out);
   }
 
   std::string tag_ = "Untagged";

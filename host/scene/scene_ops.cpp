@@ -83,8 +83,8 @@ void SceneOps::RunPendingStarts() {
 
 void SceneOps::RefreshActive(SceneObject& o) {
   SceneObject* parent = OwnerOf(o.transform_->parent_);
-  const bool now = !o.destroyed() && o.in_scene_ && o.active_self_ &&
-                   (!parent || parent->active_in_hierarchy_);
+  const bool now =
+      !o.destroyed() && o.in_scene_ && o.active_self_ && (!parent || parent->active_in_hierarchy_);
   if (now == o.active_in_hierarchy_) return;
   o.active_in_hierarchy_ = now;
   const auto components = o.components_;  // callbacks may add or remove components
@@ -124,8 +124,10 @@ void SceneOps::DetachFromParentOrRoots(SceneObject& o) {
 void SceneOps::DestroyComponentNow(Component& c) {
   if (c.destroyed()) return;
   if (c.is_transform_) {
-    HostLog::LogError("Destroying the Transform component is not permitted; destroy the scene "
-                      "object '" + c.name() + "' instead.");
+    HostLog::LogError(
+        "Destroying the Transform component is not permitted; destroy the scene "
+        "object '" +
+        c.name() + "' instead.");
     return;
   }
   auto keep = std::static_pointer_cast<Component>(c.shared_from_this());
@@ -136,7 +138,8 @@ void SceneOps::DestroyComponentNow(Component& c) {
   c.destroyed_ = true;
   c.live_ = false;
   if (SceneObject* owner = c.owner_) {
-    std::erase_if(owner->components_, [&](const std::shared_ptr<Component>& x) { return x.get() == &c; });
+    std::erase_if(owner->components_,
+                  [&](const std::shared_ptr<Component>& x) { return x.get() == &c; });
   }
   c.owner_ = nullptr;
   c.OnObjectDestroyed();
@@ -145,7 +148,8 @@ void SceneOps::DestroyComponentNow(Component& c) {
 
 namespace {
 
-void Collect(const std::shared_ptr<SceneObject>& o, std::vector<std::shared_ptr<SceneObject>>& out) {
+void Collect(const std::shared_ptr<SceneObject>& o,
+             std::vector<std::shared_ptr<SceneObject>>& out) {
   out.push_back(o);
   for (const auto& child : o->transform()->children()) Collect(child, out);
 }
@@ -169,7 +173,8 @@ void SceneOps::DestroyTreeNow(SceneObject& root) {
   for (const auto& node : nodes) {
     const auto components = node->components_;
     for (const auto& c : components) {
-      if (c->awoken_ && !c->destroyed() && !c->is_transform_) Guarded(*c, "OnDestroy", &Component::OnDestroy);
+      if (c->awoken_ && !c->destroyed() && !c->is_transform_)
+        Guarded(*c, "OnDestroy", &Component::OnDestroy);
       RoutineScheduler::StopAllOf(c.get());
     }
   }
@@ -288,9 +293,9 @@ void SceneOps::RunDestructions(double now, bool all) {
   auto& pending = Scene().pending_destroys;
   while (true) {
     std::vector<PendingDestroy> due;
-    auto split = std::stable_partition(pending.begin(), pending.end(), [&](const PendingDestroy& p) {
-      return !(all || p.due <= now + 1e-9);
-    });
+    auto split = std::stable_partition(
+        pending.begin(), pending.end(),
+        [&](const PendingDestroy& p) { return !(all || p.due <= now + 1e-9); });
     std::move(split, pending.end(), std::back_inserter(due));
     pending.erase(split, pending.end());
     if (due.empty()) break;

@@ -204,7 +204,8 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::DetachChildren() {
   const auto children = children_;
-  for (const auto& child : children) child->transform()->SetParent(static_cast<Transform*>(nullptr), true);
+  for (const auto& child : children)
+    child->transform()->SetParent(static_cast<Transform*>(nullptr), true);
 }
 
 }  // namespace orv::host
