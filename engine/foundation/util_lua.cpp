@@ -22,8 +22,8 @@ void BindUtil(host::lua::Binder& b) {
           "m_persistent_data_path")
       .StaticProperty<&Util::m_streaming_assets_path, &Util::set_m_streaming_assets_path>(
           "m_streaming_assets_path")
-      .StaticProperty<&Util::m_android_loadfromfile_path,
-                      &Util::set_m_android_loadfromfile_path>("m_android_loadfromfile_path")
+      .StaticProperty<&Util::m_android_loadfromfile_path, &Util::set_m_android_loadfromfile_path>(
+          "m_android_loadfromfile_path")
       .StaticProperty<&Util::m_temporary_cache_path, &Util::set_m_temporary_cache_path>(
           "m_temporary_cache_path")
       .StaticProperty<&GetLuaScriptPathField, &SetLuaScriptPathField>("m_lua_script_path")

@@ -67,11 +67,12 @@ TEST_F(UIHelperTest, LuaLogsTextAndArgumentsAndReadsTheSwitches) {
   BindUIHelper(b);
   host::lua::StackGuard guard(state.L());
   std::string error;
-  ASSERT_TRUE(state.DoBuffer("UIHelper.Log('x {0} {1}', 3, true) UIHelper.LogError('y', nil, {}) "
-                             "UIHelper.openUIProfiler = true "
-                             "assert(UIHelper.version == 38074) "
-                             "assert(UIHelper.openReportStatics == false)",
-                             "=test", &error))
+  ASSERT_TRUE(
+      state.DoBuffer("UIHelper.Log('x {0} {1}', 3, true) UIHelper.LogError('y', nil, {}) "
+                     "UIHelper.openUIProfiler = true "
+                     "assert(UIHelper.version == 38074) "
+                     "assert(UIHelper.openReportStatics == false)",
+                     "=test", &error))
       << error;
   EXPECT_EQ(lines_, (std::vector<std::string>{"log:x {0} {1}|3|true", "error:y|nil|table"}));
   EXPECT_TRUE(UIHelper::openUIProfiler);

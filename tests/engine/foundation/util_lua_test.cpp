@@ -59,9 +59,10 @@ TEST_F(UtilLua, PathsDigestsAndFieldsFromLua) {
 TEST_F(UtilLua, RootsStayFixedWhenLuaWritesThem) {
   host::lua::StackGuard guard(state_.L());
   std::string error;
-  ASSERT_TRUE(state_.DoBuffer("Util.m_persistent_data_path = '/elsewhere' "
-                              "Util.m_lua_script_path = 'scripts' Util.debugUILog = true",
-                              "=test", &error))
+  ASSERT_TRUE(
+      state_.DoBuffer("Util.m_persistent_data_path = '/elsewhere' "
+                      "Util.m_lua_script_path = 'scripts' Util.debugUILog = true",
+                      "=test", &error))
       << error;
   EXPECT_EQ(Util::m_persistent_data_path(), dir_.str() + "/persistent");
   EXPECT_EQ(Util::m_lua_script_path, "scripts");

@@ -41,8 +41,7 @@ TEST(VexilStaticFunciton, AssertIsASceneObjectMethodInLua) {
   ASSERT_TRUE(state.DoBuffer("go = SceneObject.Create('door') go:Assert(true)", "=test", &error))
       << error;
   EXPECT_FALSE(state.DoBuffer("go:Assert(false)", "=test", &error));
-  EXPECT_NE(error.find("door: Assert hit in PlinthAsyncUtil package!"), std::string::npos)
-      << error;
+  EXPECT_NE(error.find("door: Assert hit in PlinthAsyncUtil package!"), std::string::npos) << error;
   EXPECT_EQ(guard.Delta(), 0);
   host::Host::Reset();
 }
