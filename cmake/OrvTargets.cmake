@@ -51,7 +51,7 @@ function(orv_add_test_tree root)
       include(${d}/CMakeLists.txt)
     endif()
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORV_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/test-tmp")
+      DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "ORV_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/test-tmp")
   endforeach()
 endfunction()
 

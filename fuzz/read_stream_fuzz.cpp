@@ -27,11 +27,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t op = script[i];
     switch (op % 10) {
-      case 0: { int32_t v; consumed += r.Read(v); break; }
-      case 1: { uint32_t v; consumed += r.Read(v); break; }
-      case 2: { float v; consumed += r.Read(v); break; }
-      case 3: { uint16_t v; consumed += r.Read(v); break; }
-      case 4: { uint8_t v; consumed += r.Read(v); break; }
+      case 0: {
+        int32_t v;
+        consumed += r.Read(v);
+        break;
+      }
+      case 1: {
+        uint32_t v;
+        consumed += r.Read(v);
+        break;
+      }
+      case 2: {
+        float v;
+        consumed += r.Read(v);
+        break;
+      }
+      case 3: {
+        uint16_t v;
+        consumed += r.Read(v);
+        break;
+      }
+      case 4: {
+        uint8_t v;
+        consumed += r.Read(v);
+        break;
+      }
       case 5: {
         std::optional<std::string> s;
         const uint32_t before = r.GetSpace();
@@ -40,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s && s->size() > before) __builtin_trap();
         break;
       }
-      case 6: { std::array<uint16_t, 4> v; consumed += r.Read(v); break; }
+      case 6: {
+        std::array<uint16_t, 4> v;
+        consumed += r.Read(v);
+        break;
+      }
       case 7: {
         std::vector<uint8_t> buf(op % 17);
         consumed += r.Read(buf, op / 8);

@@ -1,5 +1,7 @@
 #include "engine/core/common_const.h"
 
+#include "host/scene/layer_mask.h"
+
 namespace orv {
 namespace {
 
@@ -43,5 +45,7 @@ void CommonConst::InitLayers(const std::function<int(std::string_view)>& name_to
   };
   for (const auto& e : entries) *e.field = name_to_layer ? name_to_layer(e.name) : -1;
 }
+
+void CommonConst::InitLayers() { InitLayers(&host::LayerMask::NameToLayer); }
 
 }  // namespace orv

@@ -67,6 +67,8 @@ class CommonConst {
 
   // Fills the layer fields from the host's layer names (name -> number, -1 when unknown).
   static void InitLayers(const std::function<int(std::string_view)>& name_to_layer);
+  // The same from the host's layer table.
+  static void InitLayers();
 };
 
 }  // namespace orv

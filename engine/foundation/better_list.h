@@ -7,7 +7,6 @@
 // `buffer` is shared: ToArray hands out the list's own storage. Indexing checks the storage's
 // length (std::out_of_range), not `size`. Main thread only; the pool takes no lock.
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,6 +14,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "host/loop/time.h"
 
 namespace orv {
 
@@ -275,8 +276,7 @@ class BetterList {
   static inline float timeOut = 30;
   // Real seconds since start-up for the pool's time stamps; tests replace it with a stepped clock.
   static inline std::function<float()> realtimeSinceStartup = [] {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    return host::Time::realtimeSinceStartup();
   };
 
  protected:

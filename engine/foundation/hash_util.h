@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/foundation/singleton.h"
+#include "host/scene/object.h"
 
 namespace orv {
 
@@ -39,6 +40,12 @@ class HashUtil : public Singleton<HashUtil> {
   }
   static void HashCode(int& hash, const T* obj) {
     if (obj != nullptr) HashCode(hash, static_cast<int>(obj->GetHashCode()));
+  }
+
+  // A host object (scene object, component) contributes its instance id; a missing or destroyed
+  // one leaves the hash unchanged.
+  static void HashCode(int& hash, const host::Object* obj) {
+    if (host::Alive(obj)) HashCode(hash, obj->GetInstanceID());
   }
 
   // The text hash that texts contribute: stable within a process, which is all the keys need.

@@ -22,12 +22,15 @@
 
 namespace orv {
 
-// The pool key of an object: its own `GetHashCode()` when the class has one, else one derived from
-// its address (unique among live objects up to the fold to 32 bits; a clash is retried).
+// The pool key of an object: its own `GetHashCode()` when the class has one, the host engine's
+// instance id for host objects (components), else one derived from its address (unique among live
+// objects up to the fold to 32 bits; a clash is retried).
 template <typename T>
 int ObjectPoolKey(const T& obj) {
   if constexpr (requires { obj.GetHashCode(); }) {
     return static_cast<int>(obj.GetHashCode());
+  } else if constexpr (requires { obj.GetInstanceID(); }) {
+    return static_cast<int>(obj.GetInstanceID());
   } else {
     const auto a = reinterpret_cast<uintptr_t>(&obj);
     return static_cast<int>(static_cast<uint32_t>(a >> 4) ^ static_cast<uint32_t>(a >> 36));

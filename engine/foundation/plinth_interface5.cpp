@@ -1,5 +1,8 @@
 #include "engine/foundation/plinth_interface5.h"
 
+#include "engine/core/q_log.h"
+#include "host/scene/component_registry.h"
+
 namespace orv {
 
 int PlinthInterface5::GetBitsPerPixel(int format) {
@@ -36,6 +39,33 @@ int PlinthInterface5::GetBitsPerPixel(int format) {
     default:
       return 0;
   }
+}
+
+std::string PlinthInterface5::GetTypeByString(const std::string& name) {
+  const std::string candidates[] = {
+      name,
+      name + ",orvLogic",
+      name + ",PlinthEngine",
+      "PlinthEngine." + name + ",PlinthEngine",
+      name + ",Assembly-Vexil-firstpass",
+      name + ",Assembly-Vexil",
+  };
+  for (const auto& c : candidates) {
+    if (host::ComponentRegistry::Contains(c)) return c;
+  }
+  return {};
+}
+
+std::shared_ptr<host::Component> PlinthInterface5::AddChildComp(
+    const std::string& class_name, const std::shared_ptr<host::SceneObject>& go) {
+  std::string type = GetTypeByString(class_name);
+  if (type.empty() || !host::Alive(go)) {
+    QLog::LogError("AddChildComp: no component type {0}", class_name);
+    return nullptr;
+  }
+  auto comp = host::ComponentRegistry::Create(type);
+  if (!comp || !go->AttachComponent(comp)) return nullptr;
+  return comp;
 }
 
 }  // namespace orv

@@ -2,7 +2,10 @@
 // The implementation of the engine-interface surface for the host engine in use. Static, main
 // thread. The adapter (PlinthInterfaceAdapter) is what the rest of the engine layer calls.
 
+#include <memory>
 #include <string>
+
+#include "host/scene/scene_object.h"
 
 #include "host/math/rect.h"
 
@@ -16,6 +19,13 @@ class PlinthInterface5 {
     return {x, y, width, height};
   }
   static void SetNoBackupFlag(const std::string&) {}
+  // The first of name, "{0},orvLogic", "{0},PlinthEngine", "PlinthEngine.{0},PlinthEngine",
+  // "{0},Assembly-Vexil-firstpass", "{0},Assembly-Vexil" that the host's explicit component
+  // registry holds; empty when none. Nothing else can be created from a name.
+  static std::string GetTypeByString(const std::string& name);
+  // A component of that registered type added to the object; null (logged) for unknown names.
+  static std::shared_ptr<host::Component> AddChildComp(
+      const std::string& class_name, const std::shared_ptr<host::SceneObject>& go);
 };
 
 }  // namespace orv

@@ -16,6 +16,10 @@ class PlinthInterfaceAdapter {
   static host::Rect CreateRect(float x, float y, float width, float height) {
     return PlinthInterface5::CreateRect(x, y, width, height);
   }
+  static std::shared_ptr<host::Component> AddChildComp(
+      const std::string& class_name, const std::shared_ptr<host::SceneObject>& go) {
+    return PlinthInterface5::AddChildComp(class_name, go);
+  }
   // The name of the packaged read-only asset folder.
   static std::string GetKeelstore() { return "Keelstore"; }
   static std::string GetResVersion() { return std::string(); }

@@ -283,6 +283,22 @@ float Util::GetRotFromSeg(const host::Vector2& a, const host::Vector2& b) {
   return std::acos(dot) / 3.1415927f * 180.0f;
 }
 
+void Util::SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer) {
+  if (!host::Alive(gObj)) return;
+  gObj->SetLayer(layer);
+  for (const auto& child : gObj->transform()->children()) SetObjectAndChildrenLayer(child, layer);
+}
+
+std::shared_ptr<host::SceneObject> Util::GetChild(const std::shared_ptr<host::SceneObject>& go,
+                                                  const std::string& name, bool includeSelf) {
+  if (!host::Alive(go) || name.empty()) return nullptr;
+  if (go->name() == name) return go;
+  for (const auto& child : go->transform()->children()) {
+    if (auto found = GetChild(child, name, true)) return found;
+  }
+  return nullptr;
+}
+
 std::string Util::StackTrace() {
   void* frames[64];
   int n = ::backtrace(frames, 64);

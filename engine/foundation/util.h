@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/math/vector2.h"
+#include "host/scene/scene_object.h"
 
 namespace orv {
 
@@ -98,6 +99,12 @@ class Util {
   // Angle in degrees (0..180) between the x axis and the direction a -> b; 90 for a == b.
   static float GetRotFromSeg(const host::Vector2& a, const host::Vector2& b);
   static std::string StackTrace();
+
+  // Scene objects. Inactive descendants included; depth first, the object itself first.
+  static void SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer);
+  // The object itself is searched whatever includeSelf holds.
+  static std::shared_ptr<host::SceneObject> GetChild(const std::shared_ptr<host::SceneObject>& go,
+                                                     const std::string& name, bool includeSelf);
 
   // Operations that do nothing.
   static void SetParams() {}

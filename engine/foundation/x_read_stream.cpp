@@ -47,6 +47,7 @@ uint32_t XReadStream::Read(std::array<uint16_t, 4>& value) {
 uint32_t XReadStream::Read(std::span<uint8_t> buf, int maxsize) {
   if (!m_current || maxsize <= 0) return 0;
   const size_t n = std::min({static_cast<size_t>(maxsize), Left(), buf.size()});
+  if (n == 0) return 0;
   Stream& s = *m_current;
   std::memcpy(buf.data(), s.data.data() + s.position, n);
   s.position += n;
@@ -72,6 +73,7 @@ uint32_t XReadStream::Read(std::vector<std::vector<uint8_t>>& value, int width, 
   size_t remaining = count;
   for (int i = 0; i < width && remaining > 0; ++i) {
     const size_t n = std::min(h, remaining);
+    if (n == 0) break;
     std::memcpy(value[static_cast<size_t>(i)].data(), s.data.data() + s.position, n);
     s.position += n;
     remaining -= n;

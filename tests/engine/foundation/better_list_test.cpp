@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/foundation/better_list_color32.h"
+#include "engine/foundation/better_list_vector2.h"
+
 namespace orv {
 namespace {
 
@@ -209,6 +212,55 @@ TEST_F(BetterListTest, PooledStorageIsReusedOldestFirstAndAgesOut) {
   now = 131;
   BetterList<int>::Update();
   EXPECT_TRUE(BetterList<int>::sPool[32].emptyList.empty());
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(BetterListVector2, ComponentAppendsAndRanges) {
+  BetterListVector2 l;
+  l.Add(1.0f, 2.0f);
+  float x = 3, y = 4;
+  l.AddRef(x, y);
+  host::Vector2 v(5, 6);
+  l.AddRef(v);
+  BetterList<host::Vector2>& base = l;
+  base.Add(7.0f, 8.0f);  // Through the base: the override runs.
+  ASSERT_EQ(l.size, 4);
+  EXPECT_EQ(l[0].x, 1.0f);
+  EXPECT_EQ(l[3].y, 8.0f);
+  EXPECT_THROW(l.Add(1.0f, 2.0f, 3.0f), std::logic_error);
+
+  BetterListVector2 target;
+  BetterListVector2 empty;
+  target.AddRange(empty);
+  EXPECT_EQ(target.size, 0);
+  ASSERT_NE(target.buffer, nullptr);
+  EXPECT_GE(target.buffer->size(), 32u);
+  target.Add(host::Vector2(9, 9));
+  target.AddRange(l);
+  ASSERT_EQ(target.size, 5);
+  EXPECT_EQ(target[1].x, 1.0f);
+  EXPECT_EQ(target[4].x, 7.0f);
+  target.AddRange(target);  // Onto itself.
+  EXPECT_EQ(target.size, 10);
+  EXPECT_EQ(target[9].y, 8.0f);
+}
+
+TEST(BetterListColor32, AppendsByReferenceAndRange) {
+  BetterListColor32 l;
+  host::Color32 c(1, 2, 3, 4);
+  l.AddRef(c);
+  BetterListColor32 more;
+  for (int i = 0; i < 40; ++i) more.Add(host::Color32(static_cast<uint8_t>(i), 0, 0, 255));
+  l.AddRange(more);
+  ASSERT_EQ(l.size, 41);
+  EXPECT_EQ(l[0].a, 4);
+  EXPECT_EQ(l[40].r, 39);
+  EXPECT_EQ(l.buffer->size(), 64u);
 }
 
 }  // namespace

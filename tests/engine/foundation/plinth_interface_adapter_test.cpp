@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/scene/component_registry.h"
+
 namespace orv {
 namespace {
 
@@ -26,6 +28,20 @@ TEST(PlinthInterfaceAdapter, FixedAnswers) {
   host::Rect r = PlinthInterfaceAdapter::CreateRect(1, 2, 3, 4);
   EXPECT_FLOAT_EQ(r.width, 3);
   EXPECT_FLOAT_EQ(r.y, 2);
+}
+
+class Lamp : public host::Component {};
+
+TEST(PlinthInterfaceAdapter, ComponentTypesComeFromTheRegistryOnly) {
+  host::ComponentRegistry::Register<Lamp>("PlinthEngine.Lamp,PlinthEngine");
+  EXPECT_EQ(PlinthInterface5::GetTypeByString("Lamp"), "PlinthEngine.Lamp,PlinthEngine");
+  EXPECT_EQ(PlinthInterface5::GetTypeByString("System.IO.File"), "");
+  auto go = host::SceneObject::Create("g");
+  auto lamp = PlinthInterfaceAdapter::AddChildComp("Lamp", go);
+  EXPECT_NE(std::dynamic_pointer_cast<Lamp>(lamp), nullptr);
+  EXPECT_EQ(go->GetComponent<Lamp>(), lamp);
+  EXPECT_EQ(PlinthInterfaceAdapter::AddChildComp("Unknown", go), nullptr);
+  host::ComponentRegistry::Clear();
 }
 
 }  // namespace

@@ -179,6 +179,9 @@ TEST(XReadStream, BoundedByteRead) {
   EXPECT_EQ(r.Read(buf, 10), 1u);  // No more than the bytes left.
   EXPECT_EQ(buf[0], 4);
   EXPECT_EQ(r.Read(buf, -1), 0u);
+  // Regression: an empty buffer passed a null pointer to memcpy.
+  std::vector<uint8_t> none;
+  EXPECT_EQ(r.Read(none, 5), 0u);
   EXPECT_FALSE(r.failed());
 }
 

@@ -1,0 +1,196 @@
+#include "engine/net/http_manager.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+#include "engine/net/http_accessor.h"
+#include "host/http/http_client.h"
+#include "host/lua/stack.h"
+
+namespace orv {
+namespace {
+
+// Characters that may stand in a query as they are; anything else is percent-encoded. A "%"
+// followed by two hex digits is taken as already encoded.
+std::string EncodeQueryPart(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isalnum(c) ||
+        std::string_view("-._~!$'()*+,;:@/").find(static_cast<char>(c)) != std::string_view::npos) {
+      out.push_back(static_cast<char>(c));
+    } else if (c == '%' && i + 2 < s.size() &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out.push_back('%');
+    } else {
+      out += host::http::UrlEncode(std::string_view(s).substr(i, 1));
+    }
+  }
+  return out;
+}
+
+// Characters of a UTF-8 text (code points), the length Lua callbacks receive.
+int CharCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Writes to a sibling temporary file and renames it over the target.
+bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::path target(path);
+  std::filesystem::create_directories(target.parent_path(), ec);
+  const std::filesystem::path temp = target.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      *error = "cannot write " + temp.string();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    *error = ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+void CallLua(const host::lua::FunctionRef& fn, int code, const std::string& text, bool flag) {
+  if (fn) fn.Call(code, text, CharCount(text), flag);
+}
+
+}  // namespace
+
+void HttpManager::SetConnectTimeOut(int seconds) { connect_time_out_ = seconds * 1000; }
+
+void HttpManager::Put(Pairs& pairs, const std::string& key, const std::string& value) {
+  for (auto& [k, v] : pairs) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  pairs.emplace_back(key, value);
+}
+
+void HttpManager::SetParams(const std::string& key, const std::string& value) {
+  Put(m_params_list, key, value);
+}
+
+void HttpManager::SetUpLoadPath(const std::string& param_name, const std::string& path) {
+  paramName = param_name;
+  upload_path = path;
+}
+
+void HttpManager::SetUploadFilePath(const std::string& key, const std::string& value) {
+  Put(m_upload_file_path_list, key, value);
+}
+
+std::string HttpManager::GetUploadFilePathByKey(const std::string& key) const {
+  for (const auto& [k, v] : m_upload_file_path_list) {
+    if (k == key) return v;
+  }
+  return {};
+}
+
+std::string HttpManager::BuildQueryUrl() const {
+  std::string out = url_;
+  bool first = true;
+  for (const auto& [k, v] : m_params_list) {
+    out += first ? "?" : "&";
+    first = false;
+    out += EncodeQueryPart(k) + "=" + EncodeQueryPart(v);
+  }
+  return out;
+}
+
+HttpCallback HttpManager::ReplyHandler() const {
+  // The callback set now answers this request, whatever is set later.
+  return [fn = call_back, url = url_](const HttpRequestResult& r) {
+    if (r.Status == 200) {
+      CallLua(fn, 1, r.Content, true);
+      return;
+    }
+    QLog::Log("AsyncHttpResponse {0} error: {1}", host::http::UrlForLog(url), r.Error);
+    CallLua(fn, -1, r.Error, true);
+  };
+}
+
+HttpCallback HttpManager::FileWriter() const {
+  return [fn = call_back, url = url_, dir = download_path](const HttpRequestResult& r) {
+    if (r.Status != 200) {
+      CallLua(fn, -1, r.Error, false);
+      return;
+    }
+    std::string base = host::http::UrlForLog(url);
+    const auto slash = base.rfind('/');
+    const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+    const std::string path = name.empty() || name == "." || name == ".."
+                                 ? std::string()
+                                 : Util::GetWritablePath(dir + "/" + name);
+    std::string error;
+    if (path.empty()) {
+      error = "no safe file name in " + base;
+    } else if (!WriteWhole(path, r.Buffer, &error)) {
+      QLog::Log("WriteFile error   file[{0}]   error[{1}]", path, error);
+    } else {
+      CommonProxy::UnloadUnusedAssets(1);
+      CallLua(fn, 1, name, true);
+      return;
+    }
+    QLog::LogError("HttpManager write-file failed: {0}", error);
+    CallLua(fn, -1, error, false);
+  };
+}
+
+void HttpManager::AsyncHttpRequest() {
+  std::optional<HttpForm> form;
+  std::string url = url_;
+  if (m_is_post) {
+    form.emplace();
+    for (const auto& [k, v] : m_params_list) form->AddField(k, v);
+  } else {
+    url = BuildQueryUrl();
+  }
+  HttpAccessor::Instance().StartRequestGetEx(url,
+                                             is_write_file_mode ? FileWriter() : ReplyHandler(),
+                                             connect_time_out_, m_retry_conut, std::move(form));
+}
+
+void HttpManager::AsyncHttpPost(const std::string& content) {
+  std::map<std::string, std::string> headers(m_params_list.begin(), m_params_list.end());
+  HttpAccessor::Instance().StartRequestPost(url_, content, headers, ReplyHandler(),
+                                            connect_time_out_);
+}
+
+void HttpManager::StartToUploadFile() {
+  if (url_.empty()) {
+    QLog::LogError("url is null, please check your parament");
+    return;
+  }
+  if (upload_path.empty() && paramName.empty()) {
+    QLog::LogError("upload_path is null, please check your parament");
+    return;
+  }
+  if (contentType.empty()) {
+    QLog::LogWarning(
+        "Warning : content-type is null, it make causes a mistake,  please check your parament");
+  }
+  HttpNameValues nvc(m_params_list.begin(), m_params_list.end());
+  HttpAccessor::Instance().HttpUploadFile(url_, upload_path, paramName, contentType, nvc,
+                                          ReplyHandler());
+}
+
+}  // namespace orv

@@ -1,0 +1,178 @@
+#include "engine/net/upload_file.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "engine/core/q_log.h"
+#include "engine/net/http_accessor.h"
+#include "host/http/http_client.h"
+#include "host/image/image_codec.h"
+#include "host/lua/stack.h"
+
+namespace orv {
+namespace {
+
+bool HasDotDot(const std::string& path) {
+  for (const auto& part : std::filesystem::path(path)) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+std::string EncodeQueryValue(const std::string& s) {
+  // Already URL-safe text stays as it is; anything else is percent-encoded.
+  return s.find_first_not_of(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~") ==
+                 std::string::npos
+             ? s
+             : host::http::UrlEncode(s);
+}
+
+void Start(host::Routine routine) {
+  if (HttpAccessor::StartYieldletFunc) {
+    HttpAccessor::StartYieldletFunc(std::move(routine));
+  } else {
+    QLog::LogError("UploadFile no routine runner");
+  }
+}
+
+}  // namespace
+
+void UploadFile::SetParams(const std::string& key, const std::string& value) {
+  for (auto& [k, v] : m_params_list) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  m_params_list.emplace_back(key, value);
+}
+
+void UploadFile::StartUploadFile(const std::string& url, const std::string& fileName,
+                                 host::lua::FunctionRef callBack) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    QLog::LogWarning("Warning file:{0} is null",
+                     std::filesystem::path(fileName).filename().string());
+    return;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const auto& [k, v] : m_params_list) {
+    if (k.find_first_of("\r\n\"") != std::string::npos) {
+      QLog::LogError("UploadFile refused field name with CR, LF or quote");
+      if (callBack) callBack.Call(false, std::string("bad form field name"));
+      return;
+    }
+  }
+  std::mt19937_64 rng(std::random_device{}());
+  std::ostringstream hex;
+  hex << std::hex << rng();
+  const std::string boundary = "orv-boundary-" + hex.str();
+  std::string body;
+  for (const auto& [k, v] : m_params_list) {
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + k + "\"\r\n\r\n" + v +
+            "\r\n";
+  }
+  body += "--" + boundary +
+          "\r\nContent-Disposition: form-data; name=\"myFile\"; filename=\"head.jpg\"\r\n"
+          "Content-Type: image/jpg\r\n\r\n" +
+          bytes + "\r\n--" + boundary + "--\r\n";
+  UploadCallback = std::move(callBack);
+  Start(UploadRoutine(url, boundary, std::move(body), UploadCallback));
+}
+
+host::Routine UploadFile::UploadRoutine(std::string url, std::string boundary, std::string body,
+                                        host::lua::FunctionRef callback) {
+  host::http::Request http;
+  http.method = "POST";
+  http.url = url;
+  http.body = std::move(body);
+  http.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
+  auto polled = std::make_unique<host::http::PolledRequest>(std::move(http));
+  host::http::PolledRequest* attempt = polled.get();
+  host::Until finished([attempt] { return attempt->Poll(); });
+  co_await finished;
+  const host::http::Response& reply = polled->response();
+  std::string error = reply.error;
+  if (error.empty() && reply.http_error()) error = "HTTP status " + std::to_string(reply.status);
+  if (!error.empty()) {
+    QLog::LogWarning("UploadFile error : {0}", error);
+    if (callback) callback.Call(false, error);
+  } else {
+    QLog::Log("UploadFile : {0}", std::to_string(reply.body.size()) + " bytes");
+    if (callback) callback.Call(true);
+  }
+  callback.Release();
+}
+
+void UploadFile::StartDownLoadFile(const std::string& url, host::lua::FunctionRef callback,
+                                   const std::string& downLoadPath) {
+  std::string full = url;
+  bool first = true;
+  for (const auto& [k, v] : m_params_list) {
+    full += first ? "?" : "&";
+    first = false;
+    full += EncodeQueryValue(k) + "=" + EncodeQueryValue(v);
+  }
+  DownloadCallback = std::move(callback);
+  DownloadPath = downLoadPath;
+  if (downLoadPath.empty() || HasDotDot(downLoadPath)) {
+    QLog::LogError("DownLoadFile refused path {0}", downLoadPath);
+    if (DownloadCallback) DownloadCallback.Call(false, std::string("bad download path"));
+    DownloadCallback.Release();
+    return;
+  }
+  Start(DownloadRoutine(full, downLoadPath, DownloadCallback));
+}
+
+host::Routine UploadFile::DownloadRoutine(std::string url, std::string path,
+                                          host::lua::FunctionRef callback) {
+  host::http::Request http;
+  http.url = url;
+  auto polled = std::make_unique<host::http::PolledRequest>(std::move(http));
+  host::http::PolledRequest* attempt = polled.get();
+  host::Until finished([attempt] { return attempt->Poll(); });
+  co_await finished;
+  const host::http::Response& reply = polled->response();
+  std::string error = reply.error;
+  if (error.empty() && reply.http_error()) error = "HTTP status " + std::to_string(reply.status);
+  if (!error.empty()) {
+    QLog::LogWarning("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
+  } else if (auto picture = host::image::Decode(reply.body); !picture) {
+    error = "reply holds no picture";
+    QLog::LogWarning("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
+  } else {
+    const bool png = path.find(".png") != std::string::npos;
+    const std::string bytes =
+        png ? host::image::EncodePng(*picture) : host::image::EncodeJpeg(*picture);
+    const std::string temp = path + ".tmp";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::error_code ec;
+    if (bytes.empty() || !out) {
+      error = "cannot write " + path;
+    } else {
+      std::filesystem::rename(temp, path, ec);
+      if (ec) error = "cannot write " + path + ": " + ec.message();
+    }
+    if (!error.empty()) {
+      std::filesystem::remove(temp, ec);
+      QLog::LogError("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
+    }
+  }
+  if (callback) {
+    if (error.empty()) {
+      callback.Call(true);
+    } else {
+      callback.Call(false, error);
+    }
+  }
+  callback.Release();
+}
+
+}  // namespace orv

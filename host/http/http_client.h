@@ -1,0 +1,103 @@
+#pragma once
+// The one owner of libcurl. Two ways to run a request:
+// - BlockingClient: performs a request on the calling thread (HTTP workers). One client per thread;
+//   it keeps its connection alive between requests.
+// - PolledRequest: started on a thread's own multi handle and advanced by Poll(), which never
+//   blocks; a routine polls it once per frame. All PolledRequests of one thread share that thread's
+//   multi handle, so they must be polled and destroyed on the thread that started them.
+// Only the http and https schemes are allowed, also on redirects. TLS peers and host names are
+// verified; no proxy, no .netrc, no cookies and no authentication are taken from the environment.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orv::host::http {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+  std::string method = "GET";  // "GET", "POST", "HEAD", ... (a body is sent when non-empty)
+  std::string url;
+  HeaderList headers;
+  std::string body;
+  int timeout_ms = 0;          // whole transfer; 0: none
+  int connect_timeout_ms = 0;  // connection phase; 0: libcurl's default
+  bool follow_redirects = true;
+  bool decode_content = true;      // ask for and decode gzip and deflate replies
+  std::size_t max_body_bytes = 0;  // 0: unlimited; a longer reply fails the transfer
+  std::string ca_file;             // extra CA bundle (tests); empty: the system store
+  // When set, body bytes go here instead of Response::body; returning false aborts the transfer.
+  // Called on the thread that runs the transfer.
+  std::function<bool(const char* data, std::size_t size)> on_body;
+};
+
+struct Response {
+  int status = 0;      // last reply's status code; 0 when no reply arrived
+  HeaderList headers;  // last reply's headers, in arrival order
+  std::string body;
+  std::string error;  // transfer failure text; empty when the transfer completed
+  std::string effective_url;
+
+  bool network_error() const { return !error.empty(); }
+  bool http_error() const { return status >= 400; }
+  // First header of that name, compared without case.
+  std::optional<std::string> Header(std::string_view name) const;
+};
+
+// Upper bound of simultaneous connections to one host for the multi handles made afterwards and
+// for those already made. Process-wide.
+void SetMaxConnectionsPerHost(int n);
+
+// Percent-encodes everything but unreserved characters (A-Z a-z 0-9 - . _ ~).
+std::string UrlEncode(std::string_view s);
+// The URL without its query and fragment, for log lines (queries may carry tokens).
+std::string UrlForLog(std::string_view url);
+
+class BlockingClient {
+ public:
+  BlockingClient();
+  ~BlockingClient();
+  BlockingClient(const BlockingClient&) = delete;
+  BlockingClient& operator=(const BlockingClient&) = delete;
+
+  Response Perform(const Request& request);
+
+ private:
+  void* easy_;  // CURL*
+};
+
+class PolledRequest {
+ public:
+  // Starts the transfer on the calling thread's multi handle.
+  explicit PolledRequest(Request request);
+  ~PolledRequest();  // aborts a transfer still running
+  PolledRequest(const PolledRequest&) = delete;
+  PolledRequest& operator=(const PolledRequest&) = delete;
+
+  // Advances every transfer of this thread without blocking; true once this one has finished.
+  bool Poll();
+  // Blocks up to timeout_ms until a transfer of this thread has something to do (tests and idle
+  // loops; a frame never calls it).
+  static void WaitForActivity(int timeout_ms);
+  // Closes this thread's kept-alive connections that no transfer uses (quit, tests that stop a
+  // server). Transfers still running keep theirs.
+  static void CloseIdleConnections();
+  bool done() const { return done_; }
+  const Response& response() const { return response_; }
+  Response& response() { return response_; }
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  Response response_;
+  bool done_ = false;
+};
+
+}  // namespace orv::host::http
