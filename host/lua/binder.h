@@ -16,7 +16,8 @@
 // Thunks are generated at compile time from the member pointers: arguments and results convert
 // through Stack<T> (stack.h); a C++ exception thrown by the bound call is caught in the thunk and
 // raised as a Lua error after the catch block has ended, so no C++ frame is unwound by Lua. A call
-// on a destroyed object raises "Class.Method: attempt to use a destroyed Class". Methods are
+// on a destroyed object (one whose IsDestroyed() or destroyed() answers true, or a class test
+// given with AliveWhen) raises "Class.Method: attempt to use a destroyed Class". Methods are
 // called with ':' (obj:Method()); the class table also serves as Class.Method(obj).
 //
 // Bound objects live in the class table's module (the binder's target table). Main thread only.
@@ -395,6 +396,8 @@ class Binder {
   static bool (*DefaultAlive())(void*) {
     if constexpr (requires(const T& t) { t.IsDestroyed(); }) {
       return [](void* p) { return !static_cast<const T*>(p)->IsDestroyed(); };
+    } else if constexpr (requires(const T& t) { static_cast<bool>(t.destroyed()); }) {
+      return [](void* p) { return !static_cast<const T*>(p)->destroyed(); };
     } else {
       return nullptr;
     }

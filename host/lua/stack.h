@@ -382,8 +382,8 @@ std::shared_ptr<T> Stack<std::shared_ptr<T>>::Get(lua_State* L, int idx) {
   ClassInfo* want = ClassOf<std::remove_cv_t<T>>(L);
   std::string name = want ? want->name : "object";
   if (why == "destroyed" || why == "released") {
-    throw DestroyedError("argument #" + std::to_string(idx) + " is a destroyed " +
-                         TypeNameAt(L, idx));
+    std::string where = idx > 1 ? " (argument #" + std::to_string(idx) + ")" : "";
+    throw DestroyedError("attempt to use a destroyed " + TypeNameAt(L, idx) + where);
   }
   throw ArgError(idx, name, TypeNameAt(L, idx));
 }
@@ -446,9 +446,13 @@ struct Stack<std::function<R(A...)>> {
 
 // ---- function reference calls -------------------------------------------------------------------
 
+// Stack on entry to Run: [top] handler function args... The handler sits below the function, so
+// no lua_insert is needed on the hot path.
 inline bool FunctionRef::Run(lua_State* L, int nargs, int nresults, bool report) const {
-  std::string error;
-  if (ProtectedCall(L, nargs, nresults, &error)) return true;
+  int handler = lua_gettop(L) - nargs - 1;
+  if (lua_pcall(L, nargs, nresults, handler) == 0) return true;
+  std::string error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error object is not a string";
+  lua_settop(L, handler - 1);
   if (report) {
     h_->core()->ReportError(error);
     return false;
@@ -461,6 +465,7 @@ bool FunctionRef::Call(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   bool ok = Run(L, sizeof...(A), 0, true);
@@ -473,6 +478,7 @@ void FunctionRef::CallOrThrow(A&&... args) const {
   if (!IsSet()) return;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   Run(L, sizeof...(A), 0, false);
@@ -484,6 +490,7 @@ std::optional<R> FunctionRef::Invoke(A&&... args) const {
   if (!IsSet()) return std::nullopt;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   std::optional<R> out;
