@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/core/remote_log.h"
 #include "engine/foundation/json_helper.h"
@@ -33,6 +34,12 @@ namespace {
 struct ReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace
+
+lua_State* ClientInfo::ManagerLuaState() { return LuaScriptMgr::Instance().L(); }
+
+namespace {
 
 lua_State* State() {
   lua_State* L = ClientInfo::LuaStateProvider ? ClientInfo::LuaStateProvider() : nullptr;

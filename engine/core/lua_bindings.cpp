@@ -9,6 +9,17 @@ namespace orv {
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindUploadFile(host::lua::Binder& b);
+void BindMoteObjectsManager(host::lua::Binder& b);
+void BindUIHelper(host::lua::Binder& b);
+void BindUtil(host::lua::Binder& b);
+void BindXDevice(host::lua::Binder& b);
+void BindHttpManager(host::lua::Binder& b);
+void BindPlatformSDK(host::lua::Binder& b);
+void BindSingletonXDevice(host::lua::Binder& b);
+void BindSingletonPlatformSDK(host::lua::Binder& b);
+void BindMoteHelper(host::lua::Binder& b);
+void BindVexilStaticFunciton(host::lua::Binder& b);
 
 namespace host {
 void BindObject(lua::Binder& b);
@@ -29,6 +40,15 @@ void Fill() {
   LuaBinder::Add(&BindQLog, "");
   LuaBinder::Add(&BindLuaHelper, "");
   LuaBinder::Add(&BindStatHelper, "");
+  LuaBinder::Add(&BindUploadFile, "");
+  LuaBinder::Add(&BindMoteObjectsManager, "");
+  LuaBinder::Add(&BindUIHelper, "");
+  LuaBinder::Add(&BindUtil, "");
+  LuaBinder::Add(&BindXDevice, "");
+  LuaBinder::Add(&BindHttpManager, "");
+  LuaBinder::Add(&BindPlatformSDK, "");
+  LuaBinder::Add(&BindSingletonXDevice, "");
+  LuaBinder::Add(&BindSingletonPlatformSDK, "");
 
   // Host classes under the host layer's table; bases before the classes that derive from them.
   LuaBinder::Add(&host::BindObject, kHostTable);
@@ -37,6 +57,10 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+
+  // Engine-layer classes that derive from or extend host classes: after their host bases.
+  LuaBinder::Add(&BindMoteHelper, "");
+  LuaBinder::Add(&BindVexilStaticFunciton, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -14,6 +14,7 @@
 #include "engine/core/client_info.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/lua_loader.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "host/files/app_paths.h"
@@ -370,6 +371,20 @@ std::string Util::LuaPath(const std::string& name) {
   std::string path = "lua_source/" + name;
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".lua") != 0) path += ".lua";
   return LuaLoader::Instance().IsFileExist(path) ? path : std::string();
+}
+
+void Util::DoLuaString(const std::string& s) { LuaScriptMgr::Instance().DoString(s); }
+
+bool Util::IsFunctionExist(const std::string& funName) {
+  return LuaScriptMgr::Instance().IsFuncExists(funName);
+}
+
+bool Util::ObjectIsExisted(const std::shared_ptr<host::Object>& o) { return host::Alive(o); }
+
+void Util::AddSearchPath() {
+  const std::string root = m_persistent_data_path();
+  QLog::Log("AddSearchPath : {0}", root);
+  LuaScriptMgr::Instance().AddSearchPath(root);
 }
 
 std::vector<std::shared_ptr<host::Component>> Util::GetControl(

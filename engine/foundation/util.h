@@ -116,6 +116,14 @@ class Util {
   static void ClearLuaPak();
   static std::string LuaPath(const std::string& name);
 
+  // Bridges to the Lua state manager's state. Main thread.
+  static void DoLuaString(const std::string& s);
+  static bool IsFunctionExist(const std::string& funName);
+  // Whether the object still exists for Lua (not null, not destroyed).
+  static bool ObjectIsExisted(const std::shared_ptr<host::Object>& o);
+  // Logs "AddSearchPath : <writable root>" and adds the writable root to the Lua search path.
+  static void AddSearchPath();
+
   // Scene objects. Inactive descendants included; depth first, the object itself first.
   static void SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer);
   // The object itself is searched whatever includeSelf holds.

@@ -1,8 +1,10 @@
 #include <string>
 
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/util.h"
 #include "host/lua/binder.h"
+#include "host/math/math_lua.h"
 
 namespace orv {
 namespace {
@@ -12,6 +14,11 @@ void SetLuaScriptPathField(const std::string& v) { Util::m_lua_script_path = v; 
 // Lua strings carry bytes; the digest of a string is the digest of its bytes.
 std::string Md5OfString(const std::string& bytes) { return CommonProxy::MD5Buffer(bytes); }
 void IflogFromLua(bool flag, const std::string& content) { Util::Iflog(flag, content); }
+// Any Lua value: false for nil, for a destroyed or released object; true otherwise.
+int ObjectIsExistedFromLua(lua_State* L) {
+  lua_pushboolean(L, LuaScriptMgr::ObjectIsExist(L, 1));
+  return 1;
+}
 
 }  // namespace
 
@@ -49,6 +56,11 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&Md5OfString>("MD5Buffer")
       .Static<&Util::IsFunExist>("IsFunExist")
       .Static<&Util::ClearLuaPak>("ClearLuaPak")
+      .Static<&Util::DoLuaString>("DoLuaString")
+      .Static<&Util::IsFunctionExist>("IsFunctionExist")
+      .Raw("ObjectIsExisted", &ObjectIsExistedFromLua)
+      .Static<&Util::AddSearchPath>("AddSearchPath")
+      .Static<&Util::GetRotFromSeg>("GetRotFromSeg")
       .Static<&Util::DoGCCollect>("DoGCCollect")
       .Static<&Util::GetMemoryVail>("GetMemoryVail")
       .Static<&Util::GetDeviceScreenSize>("GetDeviceScreenSize")
