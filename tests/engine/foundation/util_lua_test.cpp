@@ -82,3 +82,89 @@ TEST_F(UtilLua, WrongArgumentsAreLuaErrors) {
 
 }  // namespace
 }  // namespace orv
+
+#include "engine/core/client_info.h"
+#include "engine/core/lua_binder.h"
+#include "engine/core/lua_script_mgr.h"
+#include "host/loop/host.h"
+
+namespace orv {
+namespace {
+
+// The engine's one binding list, registered into the Lua state manager's state.
+class BindingListLua : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::AppPaths::SetUnder(dir_.str());
+    Util::Initpath();
+    LuaBinder::Reset();
+    LuaScriptMgr::DestroyInstance();
+    LuaBinder::Bind(nullptr);
+    while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  }
+  void TearDown() override {
+    LuaBinder::Reset();
+    LuaScriptMgr::DestroyInstance();
+    host::Host::Reset();
+  }
+  std::string Eval(const std::string& expr) {
+    lua_State* L = LuaScriptMgr::Instance().L();
+    std::string code = "return tostring(" + expr + ")";
+    if (luaL_dostring(L, code.c_str()) != 0) {
+      std::string error = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return "error: " + error;
+    }
+    std::string out = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return out;
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(BindingListLua, UtilBridgesAndTheListedClassesReachLua) {
+  lua_State* L = LuaScriptMgr::Instance().L();
+  host::lua::StackGuard guard(L);
+  Util::DoLuaString("function probe() return 1 end go = host.SceneObject.New('g')");
+  EXPECT_TRUE(Util::IsFunctionExist("probe"));
+  EXPECT_FALSE(Util::IsFunctionExist("absent"));
+  struct Case {
+    std::string expr, want;
+  };
+  const Case cases[] = {
+      {"Util.IsFunctionExist('probe')", "true"},
+      {"Util.ObjectIsExisted(go)", "true"},
+      {"Util.ObjectIsExisted(nil)", "false"},
+      {"(function() host.Object.DestroyImmediate(go) return Util.ObjectIsExisted(go) end)()",
+       "false"},
+      {"Util.GetRotFromSeg(Vector2.New(0, 0), Vector2.New(0, -1))", "90"},
+      {"(function() Util.AddSearchPath() return package.path:find('" + dir_.str() +
+           "/persistent/?.lua', 1, true) ~= nil end)()",
+       "true"},
+      {"type(host.SceneObject.New('h').Assert)", "function"},
+      {"type(MoteHelper.RigisterUpdateCall)", "function"},
+      {"type(HttpManager.New)", "function"},
+      {"type(UploadFile.New)", "function"},
+      {"Singleton_XDevice.Instance:GetPlatForm()", "android"},
+      {"type(Singleton_PlatformSDK.GetInstance())", "userdata"},
+      {"type(UIHelper.Log)", "function"},
+      {"type(MoteObjectsManager.Get)", "function"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(Eval(c.expr), c.want);
+  }
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+TEST_F(BindingListLua, ConfigurationReadsTheManagersStateByDefault) {
+  auto saved = ClientInfo::LuaStateProvider;
+  ClientInfo::LuaStateProvider = &ClientInfo::ManagerLuaState;
+  Util::DoLuaString("ConfigTable = {PrintModule = {out_to_file = 1}, http_thread = 4}");
+  EXPECT_TRUE(ClientInfo::ReadConfigBool("PrintModule.out_to_file"));
+  EXPECT_EQ(ClientInfo::ReadConfigNumber("http_thread"), 4);
+  ClientInfo::LuaStateProvider = saved;
+}
+
+}  // namespace
+}  // namespace orv
