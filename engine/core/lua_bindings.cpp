@@ -9,6 +9,12 @@ namespace orv {
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindTweenSupervise(host::lua::Binder& b);
+void BindTweenBase(host::lua::Binder& b);
+void BindTweenAlpha(host::lua::Binder& b);
+void BindTweenPosition(host::lua::Binder& b);
+void BindTweenAlphaAndPosManager(host::lua::Binder& b);
+void BindTweenFloatEffect(host::lua::Binder& b);
 
 namespace host {
 void BindObject(lua::Binder& b);
@@ -17,6 +23,7 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
 // The table the host layer's classes live under (the engine-class group).
@@ -29,6 +36,15 @@ void Fill() {
   LuaBinder::Add(&BindQLog, "");
   LuaBinder::Add(&BindLuaHelper, "");
   LuaBinder::Add(&BindStatHelper, "");
+  // The tween facade, the tween components (base forms before their subclasses) and the
+  // tweening library's own handles (Tween, Sequence, the tweeners).
+  LuaBinder::Add(&BindTweenSupervise, "");
+  LuaBinder::Add(&BindTweenBase, "");
+  LuaBinder::Add(&BindTweenAlpha, "");
+  LuaBinder::Add(&BindTweenPosition, "");
+  LuaBinder::Add(&BindTweenAlphaAndPosManager, "");
+  LuaBinder::Add(&BindTweenFloatEffect, "");
+  LuaBinder::Add(&host::BindTweenHandles, "");
 
   // Host classes under the host layer's table; bases before the classes that derive from them.
   LuaBinder::Add(&host::BindObject, kHostTable);
