@@ -52,8 +52,8 @@ void Forms(host::lua::ClassBuilder<TS>& c, std::string_view name) {
 
 // Vector4 has no Lua value type: the steps reach Lua as a plain table {x, y, z, w}.
 TS::Tweener<host::Vector4> ShiftyIntervalByDOVector4(TS& self, host::lua::TableRef start,
-                                                     FunctionRef callback,
-                                                     host::lua::TableRef end, float duration) {
+                                                     FunctionRef callback, host::lua::TableRef end,
+                                                     float duration) {
   auto read = [](const host::lua::TableRef& t) {
     return host::Vector4{t.Get<float>("x").value_or(0), t.Get<float>("y").value_or(0),
                          t.Get<float>("z").value_or(0), t.Get<float>("w").value_or(0)};

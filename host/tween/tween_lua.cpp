@@ -28,51 +28,61 @@ tw::Callback Wrap(FunctionRef f) {
 }
 
 template <typename T>
-tw::ValueTweener<T>& LuaSetFrom(tw::ValueTweener<T>& t, T from) { return t.SetFrom(std::move(from)); }
+tw::ValueTweener<T>& LuaSetFrom(tw::ValueTweener<T>& t, T from) {
+  return t.SetFrom(std::move(from));
+}
 
 template <typename T>
-auto LuaChangeEndValue(tw::ValueTweener<T>& t, T end) { t.ChangeEndValue(std::move(end)); }
+auto LuaChangeEndValue(tw::ValueTweener<T>& t, T end) {
+  t.ChangeEndValue(std::move(end));
+}
 
 template <typename T>
-tw::ValueTweener<T>& LuaSetRelative(tw::ValueTweener<T>& t, bool on) { return t.SetRelative(on); }
+tw::ValueTweener<T>& LuaSetRelative(tw::ValueTweener<T>& t, bool on) {
+  return t.SetRelative(on);
+}
 
 template <typename T>
-tw::ValueTweener<T>& LuaSetSnapping1(tw::ValueTweener<T>& t, bool on) { return t.SetSnapping(on); }
+tw::ValueTweener<T>& LuaSetSnapping1(tw::ValueTweener<T>& t, bool on) {
+  return t.SetSnapping(on);
+}
 
 template <typename T>
-tw::ValueTweener<T>& LuaSetAxis(tw::ValueTweener<T>& t, int axis) { return t.SetAxis(axis); }
+tw::ValueTweener<T>& LuaSetAxis(tw::ValueTweener<T>& t, int axis) {
+  return t.SetAxis(axis);
+}
 
 template <typename T>
-tw::ValueTweener<T>& LuaSetAlphaOnly(tw::ValueTweener<T>& t, bool on) { return t.SetAlphaOnly(on); }
+tw::ValueTweener<T>& LuaSetAlphaOnly(tw::ValueTweener<T>& t, bool on) {
+  return t.SetAlphaOnly(on);
+}
 
 Tween& LuaSetId1(Tween& t, int id) { return t.SetId(id); }
 
 Tween& LuaSetId2(Tween& t, std::string id) { return t.SetId(std::move(id)); }
 
-Tween& LuaSetId3(Tween& t, const std::shared_ptr<Object>& id) {
-        return t.SetId(tw::RefOf(id));
-      }
+Tween& LuaSetId3(Tween& t, const std::shared_ptr<Object>& id) { return t.SetId(tw::RefOf(id)); }
 
 Tween& LuaSetTarget(Tween& t, const std::shared_ptr<Object>& target) {
-        return t.SetTarget(tw::RefOf(target));
-      }
+  return t.SetTarget(tw::RefOf(target));
+}
 
 Tween& LuaSetLoops1(Tween& t, int loops) { return t.SetLoops(loops); }
 
 Tween& LuaSetLoops2(Tween& t, int loops, int type) {
-        return t.SetLoops(loops, type >= 0 && type <= 2 ? static_cast<tw::LoopType>(type)
-                                                        : tw::LoopType::Restart);
-      }
+  return t.SetLoops(
+      loops, type >= 0 && type <= 2 ? static_cast<tw::LoopType>(type) : tw::LoopType::Restart);
+}
 
 Tween& LuaSetEase1(Tween& t, int ease) { return t.SetEase(tw::EaseFromCode(ease)); }
 
 Tween& LuaSetEase2(Tween& t, int ease, float overshoot) {
-        return t.SetEase(tw::EaseFromCode(ease), overshoot);
-      }
+  return t.SetEase(tw::EaseFromCode(ease), overshoot);
+}
 
 Tween& LuaSetEase3(Tween& t, int ease, float amplitude, float period) {
-        return t.SetEase(tw::EaseFromCode(ease), amplitude, period);
-      }
+  return t.SetEase(tw::EaseFromCode(ease), amplitude, period);
+}
 
 Tween& LuaOnStart(Tween& t, FunctionRef f) { return t.OnStart(Wrap(f)); }
 
@@ -91,9 +101,9 @@ Tween& LuaOnComplete(Tween& t, FunctionRef f) { return t.OnComplete(Wrap(f)); }
 Tween& LuaOnKill(Tween& t, FunctionRef f) { return t.OnKill(Wrap(f)); }
 
 Tween& LuaOnWaypointChange(Tween& t, FunctionRef f) {
-        if (!f) return t.OnWaypointChange(nullptr);
-        return t.OnWaypointChange([f](int i) { f.Call(i); });
-      }
+  if (!f) return t.OnWaypointChange(nullptr);
+  return t.OnWaypointChange([f](int i) { f.Call(i); });
+}
 
 auto LuaRewind(Tween& t) { return t.Rewind(); }
 
@@ -113,29 +123,28 @@ auto LuaElapsed(const Tween& t) { return t.Elapsed(); }
 
 auto Luaease(const Tween& t) { return static_cast<int>(t.GetEase()); }
 
-tw::Sequence& LuaAppend(tw::Sequence& s, const tw::TweenPtr& t) {
-        return s.Append(t);
-      }
+tw::Sequence& LuaAppend(tw::Sequence& s, const tw::TweenPtr& t) { return s.Append(t); }
 
 tw::Sequence& LuaJoin(tw::Sequence& s, const tw::TweenPtr& t) { return s.Join(t); }
 
 tw::Sequence& LuaInsert(tw::Sequence& s, float at, const tw::TweenPtr& t) {
-        return s.Insert(at, t);
-      }
+  return s.Insert(at, t);
+}
 
 tw::Sequence& LuaAppendCallback(tw::Sequence& s, FunctionRef f) {
-        return s.AppendCallback(Wrap(f));
-      }
+  return s.AppendCallback(Wrap(f));
+}
 
 tw::Sequence& LuaInsertCallback(tw::Sequence& s, float at, FunctionRef f) {
-        return s.InsertCallback(at, Wrap(f));
-      }
+  return s.InsertCallback(at, Wrap(f));
+}
 
-tw::OffsetTweener& LuaSetSnapping2(tw::OffsetTweener& t, bool on) {
-        return t.SetSnapping(on);
-      }
+tw::OffsetTweener& LuaSetSnapping2(tw::OffsetTweener& t, bool on) { return t.SetSnapping(on); }
 
-tw::PathTweener& LuaSetOptions(tw::PathTweener& t, bool closed, int lock_position, int lock_rotation) { return t.SetOptions(closed, lock_position, lock_rotation); }
+tw::PathTweener& LuaSetOptions(tw::PathTweener& t, bool closed, int lock_position,
+                               int lock_rotation) {
+  return t.SetOptions(closed, lock_position, lock_rotation);
+}
 
 auto Luaoptions(tw::PathTweener& t) { return std::make_shared<tw::PathOptions>(t.Options()); }
 
@@ -144,8 +153,8 @@ void BindTweener(lua::Binder& b, const char* name) {
   using V = tw::ValueTweener<T>;
   auto c = b.Class<V>(name).template Base<Tween>();
   if constexpr (lua::IsValueType<T> || !std::is_class_v<T> || std::is_same_v<T, std::string>) {
-    c.template Method<&LuaSetFrom<T>>("SetFrom")
-        .template Method<&LuaChangeEndValue<T>>("ChangeEndValue");
+    c.template Method<&LuaSetFrom<T>>("SetFrom").template Method<&LuaChangeEndValue<T>>(
+        "ChangeEndValue");
   }
   c.template Method<&LuaSetRelative<T>>("SetRelative")
       .template Method<&LuaSetSnapping1<T>>("SetSnapping")
@@ -164,8 +173,7 @@ void BindTweenHandles(lua::Binder& b) {
       .Method<&LuaSetTarget>("SetTarget")
       .Method<&LuaSetLoops1>("SetLoops")
       .Method<&LuaSetLoops2>("SetLoops")
-      .Method<&LuaSetEase1>(
-          "SetEase")
+      .Method<&LuaSetEase1>("SetEase")
       .Method<&LuaSetEase2>("SetEase")
       .Method<&LuaSetEase3>("SetEase")
       .Method<&Tween::SetDelay>("SetDelay")
@@ -174,11 +182,9 @@ void BindTweenHandles(lua::Binder& b) {
       .Method<&LuaOnPlay>("OnPlay")
       .Method<&LuaOnPause>("OnPause")
       .Method<&LuaOnRewind>("OnRewind")
-      .Method<&LuaOnStepComplete>(
-          "OnStepComplete")
+      .Method<&LuaOnStepComplete>("OnStepComplete")
       .Method<&LuaOnUpdate>("OnUpdate")
-      .Method<&LuaOnComplete>(
-          "OnComplete")
+      .Method<&LuaOnComplete>("OnComplete")
       .Method<&LuaOnKill>("OnKill")
       .Method<&LuaOnWaypointChange>("OnWaypointChange")
       .Method<&Tween::Play>("Play")
@@ -215,8 +221,7 @@ void BindTweenHandles(lua::Binder& b) {
   b.Class<tw::Sequence>("Sequence")
       .Base<Tween>()
       .Method<&LuaAppend>("Append")
-      .Method<&LuaJoin>(
-          "Join")
+      .Method<&LuaJoin>("Join")
       .Method<&LuaInsert>("Insert")
       .Method<&tw::Sequence::AppendInterval>("AppendInterval")
       .Method<&tw::Sequence::PrependInterval>("PrependInterval")
@@ -231,9 +236,7 @@ void BindTweenHandles(lua::Binder& b) {
   BindTweener<Vector4>(b, "Vector4Tweener");
   BindTweener<Color>(b, "ColorTweener");
 
-  b.Class<tw::OffsetTweener>("OffsetTweener")
-      .Base<Tween>()
-      .Method<&LuaSetSnapping2>("SetSnapping");
+  b.Class<tw::OffsetTweener>("OffsetTweener").Base<Tween>().Method<&LuaSetSnapping2>("SetSnapping");
 
   b.Class<tw::PathOptions>("PathOptions")
       .Property<&tw::PathOptions::mode>("mode")
@@ -245,10 +248,8 @@ void BindTweenHandles(lua::Binder& b) {
 
   b.Class<tw::PathTweener>("PathTweener")
       .Base<Tween>()
-      .Method<&LuaSetOptions>(
-          "SetOptions")
-      .Property<&Luaoptions>(
-          "options")
+      .Method<&LuaSetOptions>("SetOptions")
+      .Property<&Luaoptions>("options")
       .Property<&tw::PathTweener::Length>("length");
 }
 
