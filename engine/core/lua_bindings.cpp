@@ -9,6 +9,7 @@ namespace orv {
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindLevelPackManager(host::lua::Binder& b);
 
 namespace host {
 void BindObject(lua::Binder& b);
@@ -29,6 +30,9 @@ void Fill() {
   LuaBinder::Add(&BindQLog, "");
   LuaBinder::Add(&BindLuaHelper, "");
   LuaBinder::Add(&BindStatHelper, "");
+
+  // Updater.
+  LuaBinder::Add(&BindLevelPackManager, "");
 
   // Host classes under the host layer's table; bases before the classes that derive from them.
   LuaBinder::Add(&host::BindObject, kHostTable);

@@ -157,8 +157,7 @@ void DownloadManager::Update() {
       me->EachFileDownloadComplete(finished);
     };
     ResService* svc = ResService::GetInstance(0);
-    if (svc && FileExists(request.OutputPath) &&
-        !svc->CheckIsNeedUpdate(path, request.version)) {
+    if (svc && FileExists(request.OutputPath) && !svc->CheckIsNeedUpdate(path, request.version)) {
       request.Result = DownloadResult::SUCCESS;
       if (request.size < 1) request.size = svc->GetRemoteResSize(path);
       _sizeNoNeedDownload += request.size;
@@ -202,8 +201,7 @@ void DownloadManager::Update() {
 }
 
 void DownloadManager::EachFileDownloadComplete(const DownResInfo& request) {
-  QLog::Log("EachFileDownloadComplete: {0} {1}", request.Path,
-            DownloadResultName(request.Result));
+  QLog::Log("EachFileDownloadComplete: {0} {1}", request.Path, DownloadResultName(request.Result));
   if (!_isDownloading) return;
   if (request.Result != DownloadResult::SUCCESS) {
     EndBatch(request.Result, {});

@@ -90,7 +90,8 @@ int MaxRetryTime() {
 
 }  // namespace
 
-// --- UpdaterFiles ---------------------------------------------------------------------------------
+// --- UpdaterFiles
+// ---------------------------------------------------------------------------------
 
 std::unique_ptr<UpdaterFiles::Writer> UpdaterFiles::Open(const std::string& path, bool append,
                                                          int64_t* length, std::string* error) {
@@ -150,8 +151,8 @@ bool UpdaterFiles::WriteWhole(const std::string& path, const void* data, std::si
   const std::string temp = path + ".tmp";
   auto w = Open(temp, false, nullptr, error);
   if (!w) return false;
-  bool ok = w->Write(data, size, error) && w->Sync(error) && w->Close(error) &&
-            Rename(temp, path, error);
+  bool ok =
+      w->Write(data, size, error) && w->Sync(error) && w->Close(error) && Rename(temp, path, error);
   if (!ok) {
     w.reset();
     Remove(temp);
@@ -170,6 +171,12 @@ WWWDownloader2::~WWWDownloader2() {
   _threadStartFlag.store(false);
   DownloadEvent.WakeAll();
   pool_.JoinAll();
+}
+
+void WWWDownloader2::InstallAsResServiceDownloader() {
+  ResService::SetDownloaderFactory([](DownloaderRole) -> std::unique_ptr<ResDownloader> {
+    return std::make_unique<WWWDownloader2>();
+  });
 }
 
 bool WWWDownloader2::IsAllowedUrl(const std::string& url) {
@@ -298,15 +305,17 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   };
   host::http::Response resp = client.Perform(req);
   if (resp.network_error() || resp.http_error()) {
-    std::string msg = resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status);
+    std::string msg =
+        resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status);
     QLog::LogError("http request WebException {0} error {1}", r.Path, msg);
     return fail(DownloadResult::FAILED, msg);
   }
 
   const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
   if (!EqualsIgnoreCase(md5, r.md5)) {
-    QLog::LogError("[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
-                   r.Path, r.md5, md5);
+    QLog::LogError(
+        "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
+        r.Path, r.md5, md5);
     return fail(DownloadResult::MD5_NOT_MATCH, "md5 mismatch");
   }
   r.size = static_cast<int32_t>(body.size());
@@ -393,8 +402,8 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
     }
     if (!write_error.empty()) return fail(false, write_error);
     if (resp.network_error() || resp.http_error()) {
-      return fail(true, resp.network_error() ? resp.error
-                                             : "HTTP status " + std::to_string(resp.status));
+      return fail(true,
+                  resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status));
     }
   }
   if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);

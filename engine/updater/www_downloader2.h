@@ -122,6 +122,9 @@ class WWWDownloader2 : public ResDownloader {
   std::size_t PendingRequests() const { return RequestQueue.Size(); }
   std::size_t FinishedWaiting() const { return ResponseQueue.Size(); }
 
+  // Makes the resource store build its downloaders as WWWDownloader2 (driver start-up).
+  static void InstallAsResServiceDownloader();
+
   // True for http and https URLs (any case); every other scheme is refused.
   static bool IsAllowedUrl(const std::string& url);
 

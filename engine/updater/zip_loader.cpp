@@ -224,8 +224,8 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const ZipArchive& archive, std::
   if (info.name.empty() || !Util::IsSafeResourcePath(info.name)) return EntryOutcome::Refused;
   const std::string res = CommonProxy::NormalizePath(info.name);
   ResService* svc = ResService::GetInstance(0);
-  const bool need = hooks_.need_update ? hooks_.need_update(res)
-                                       : (svc && svc->CheckIsNeedUpdate(res));
+  const bool need =
+      hooks_.need_update ? hooks_.need_update(res) : (svc && svc->CheckIsNeedUpdate(res));
   if (!need) {
     QLog::Log("[keypath] ZipLoader res_not_need_update\t[{0}]", res);
     return EntryOutcome::Skipped;
@@ -256,8 +256,8 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const ZipArchive& archive, std::
     *error = tee.write_error;
     return discard(EntryOutcome::WriteError);
   }
-  const std::string expected = hooks_.remote_md5 ? hooks_.remote_md5(res)
-                                                 : (svc ? svc->GetRemoteResMd5(res) : "");
+  const std::string expected =
+      hooks_.remote_md5 ? hooks_.remote_md5(res) : (svc ? svc->GetRemoteResMd5(res) : "");
   if (md5.empty() || !EqualsIgnoreCase(md5, expected)) {
     QLog::LogError("[keypath] ZipLoader res_md5_error\tres[{0}]\tres_md5[{1}]\tremote_md5[{2}]",
                    res, md5, Lower(expected));

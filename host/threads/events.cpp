@@ -30,9 +30,8 @@ void AutoResetEvent::Wait() {
 bool AutoResetEvent::WaitFor(int timeout_ms) {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t generation = wake_all_generation_;
-  const bool woken =
-      cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
-                   [&] { return signalled_ || wake_all_generation_ != generation; });
+  const bool woken = cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
+                                  [&] { return signalled_ || wake_all_generation_ != generation; });
   if (woken && signalled_) {
     signalled_ = false;
     return true;

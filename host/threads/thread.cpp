@@ -92,8 +92,8 @@ void ThreadPool::JoinAll() {
 
 std::size_t ThreadPool::Running() const {
   std::lock_guard<std::mutex> g(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(threads_.begin(), threads_.end(), [](const Thread& t) { return !t.finished(); }));
+  return static_cast<std::size_t>(std::count_if(threads_.begin(), threads_.end(),
+                                                [](const Thread& t) { return !t.finished(); }));
 }
 
 }  // namespace orv::host::threads

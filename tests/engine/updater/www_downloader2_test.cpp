@@ -256,9 +256,9 @@ TEST_F(WWWDownloader2Test, SchemeAllowList) {
   struct Case {
     const char* url;
     bool allowed;
-  } cases[] = {{"http://a/b", true},    {"https://a/b", true}, {"HTTP://a/b", true},
-               {"HtTpS://a", true},     {"file:///etc/x", false}, {"FILE:///x", false},
-               {"ftp://a/b", false},    {"httpx://a", false},  {"", false},
+  } cases[] = {{"http://a/b", true},  {"https://a/b", true},    {"HTTP://a/b", true},
+               {"HtTpS://a", true},   {"file:///etc/x", false}, {"FILE:///x", false},
+               {"ftp://a/b", false},  {"httpx://a", false},     {"", false},
                {"/local/path", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
