@@ -30,6 +30,9 @@ void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
+// Updater.
+void BindLevelPackManager(host::lua::Binder& b);
+
 // Platform services.
 void BindStatHelper(host::lua::Binder& b);
 
@@ -65,6 +68,7 @@ void Fill() {
   // Resource store.
 
   // Updater.
+  LuaBinder::Add(&BindLevelPackManager, "");
 
   // Networking.
 
