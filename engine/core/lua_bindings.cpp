@@ -35,6 +35,9 @@ void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
+// Updater.
+void BindLevelPackManager(host::lua::Binder& b);
+
 // Networking.
 void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
@@ -84,6 +87,7 @@ void Fill() {
   // Resource store.
 
   // Updater.
+  LuaBinder::Add(&BindLevelPackManager, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
