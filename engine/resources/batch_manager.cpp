@@ -327,6 +327,16 @@ std::shared_ptr<WWWLoader> BatchManager::FindLoader(const std::string& url) cons
   return it == mWWWAssetLoaderQueueTotalDict.end() ? nullptr : it->second;
 }
 
+bool BatchManager::IsWaiting(const std::shared_ptr<WWWLoader>& loader) const {
+  return std::find(mWWWAssetLoaderQueueWaitList.begin(), mWWWAssetLoaderQueueWaitList.end(),
+                   loader) != mWWWAssetLoaderQueueWaitList.end();
+}
+
+bool BatchManager::IsLoading(const std::shared_ptr<WWWLoader>& loader) const {
+  return std::find(mWWWAssetLoaderQueueLoadingList.begin(), mWWWAssetLoaderQueueLoadingList.end(),
+                   loader) != mWWWAssetLoaderQueueLoadingList.end();
+}
+
 void BatchManager::OnApplicationPause(bool paused) {
   QLog::Log("BatchManager OnApplicationPause: {0}", paused);
   mPaused = paused;

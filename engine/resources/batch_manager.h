@@ -82,6 +82,8 @@ class BatchManager : public host::Component {
 
   // Inspection (tests, diagnostics).
   std::shared_ptr<WWWLoader> FindLoader(const std::string& url) const;
+  bool IsWaiting(const std::shared_ptr<WWWLoader>& loader) const;
+  bool IsLoading(const std::shared_ptr<WWWLoader>& loader) const;
   int loadingCount() const { return static_cast<int>(mWWWAssetLoaderQueueLoadingList.size()); }
   int waitingCount() const { return static_cast<int>(mWWWAssetLoaderQueueWaitList.size()); }
   int loaderCount() const { return static_cast<int>(mWWWAssetLoaderQueueTotalDict.size()); }
