@@ -95,6 +95,7 @@ class BundleEnv : public ::testing::Test {
   // A copy of a built bundle, so each name is its own file.
   std::string ServeCopy(const std::string& name, const std::string& fixture) {
     auto dst = dir_.path() / (name + ".assetpk");
+    std::filesystem::create_directories(dst.parent_path());
     std::filesystem::copy_file(Fixture(fixture), dst,
                                std::filesystem::copy_options::overwrite_existing);
     return Serve(name + ".assetpk", dst.string());
