@@ -47,7 +47,8 @@ RemoteLog::~RemoteLog() {
 }
 
 RemoteLog& RemoteLog::Instance() {
-  static RemoteLog* instance = new RemoteLog();  // lives to the end of the process
+  // Lives to the end of the process; the logger's server output hands its lines to it.
+  static RemoteLog* instance = new RemoteLog();
   return *instance;
 }
 
