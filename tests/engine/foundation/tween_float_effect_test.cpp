@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/render/shader.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
 #include "host/tween/tween_manager.h"
@@ -14,7 +15,7 @@ class TweenFloatEffectTest : public ::testing::Test {
   void SetUp() override {
     host::tween::TweenManager::Default().Clear();
     host::Host::Reset();
-    material = std::make_shared<host::Material>();
+    material = host::Material::Create(host::Shader::Create("Standard"));
     effect = host::SceneObject::Create("fx")->AddComponent<TweenFloatEffect>();
   }
   void TearDown() override {
