@@ -1,11 +1,10 @@
 #include "engine/resources/www_loader.h"
 
-#include <filesystem>
-
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
-#include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
+#include "engine/resources/res_service.h"
+#include "engine/updater/down_res_info.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -28,26 +27,28 @@ void LuaLogf(int level, std::string_view content, A&&... args) {
 }  // namespace
 
 BundleResSource::LoadInfo BundleResSource::GetResLoadInfo(const std::string& path) {
+  ResLoadInfo res = ResService::Instance().GetResLoadInfo(path);
   LoadInfo info;
-  info.path_for_loadfromfile = Util::GetReadablePathForLoadFromFile(path);
-  std::error_code ec;
-  info.exist = !info.path_for_loadfromfile.empty() &&
-               std::filesystem::is_regular_file(info.path_for_loadfromfile, ec);
-  info.text = "\nres_name:" + Util::NormalizePath(path) +
-              ",\nres_status:" + (info.exist ? "READ_PERSISTENTDATA" : "RESOURCE_NOT_FOUND");
-  if (!info.exist) info.path_for_loadfromfile.clear();
+  info.exist = res.Exist();
+  if (info.exist) info.path_for_loadfromfile = res.GetPathForLoadfromfile();
+  info.text = res.ToString();
   return info;
 }
 
-bool BundleResSource::CheckIsNeedUpdate(const std::string&) { return false; }
+bool BundleResSource::CheckIsNeedUpdate(const std::string& path) {
+  return ResService::Instance().CheckIsNeedUpdate(path);
+}
 
-void BundleResSource::CreateNewLoadQuest(const std::string& path, int, DownloadDone done) {
-  QLog::LogWarning("No download queue installed; cannot download {0}", path);
-  if (done) done(false);
+void BundleResSource::CreateNewLoadQuest(const std::string& path, int priority, DownloadDone done) {
+  ResService::Instance().CreateNewLoadQuest(path, priority,
+                                            [done = std::move(done)](const DownResInfo& info) {
+                                              if (done)
+                                                done(info.Result == DownloadResult::SUCCESS);
+                                            });
 }
 
 std::optional<std::vector<uint8_t>> BundleResSource::ReadFileWithVersion(const std::string& path) {
-  return CommonProxy::ReadFileWithVersion(path);
+  return ResService::Instance().ReadFileWithVersion(path);
 }
 
 BundleResSource& BundleResSource::Current() {

@@ -43,9 +43,7 @@ enum class AssetType : int32_t {
 
 // What the loaders need of the resource version service: where the current copy of a resource
 // is, whether a newer one must be downloaded first, the download itself and versioned reads.
-// The driver installs the service's adapter; the default answers from the directory roots
-// (writable copy first, packaged copy second), never needs an update and reads through
-// CommonProxy.
+// The default forwards to ResService (its download queue included); tests install scripted ones.
 class BundleResSource {
  public:
   struct LoadInfo {
