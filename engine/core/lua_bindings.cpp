@@ -14,6 +14,7 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindScreen(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -62,6 +63,7 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+  LuaBinder::Add(&host::BindScreen, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
