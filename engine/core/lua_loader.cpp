@@ -1,15 +1,14 @@
 #include "engine/core/lua_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/x_read_stream.h"
-#include "host/files/app_paths.h"
+#include "engine/resources/file_helper_ex.h"
 
 namespace orv {
 namespace {
@@ -36,27 +35,11 @@ bool ValidEntryName(std::string_view name) {
   return name.find("//") == std::string_view::npos;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-// Until the resource store serves versioned reads: the writable copy first, then the packaged one.
-std::optional<std::vector<uint8_t>> ReadReadablePath(const std::string& res_path) {
-  const std::string writable = host::AppPaths::persistentDataPath() + "/" + res_path;
-  if (auto bytes = ReadWholeFile(writable)) return bytes;
-  if (auto bytes = ReadWholeFile(host::AppPaths::streamingAssetsPath() + res_path)) return bytes;
-  QLog::LogWarning("Resource not found: {0}", res_path);
-  return std::nullopt;
-}
-
 }  // namespace
 
-LuaLoader::LuaLoader() : read_pak_(ReadReadablePath) {}
+// Until the resource store serves versioned reads: the writable copy first, then the packaged one.
+LuaLoader::LuaLoader()
+    : read_pak_([](const std::string& path) { return FileHelperEx::ReadFileByPath(path); }) {}
 
 std::string LuaLoader::PakPath(std::string_view os_type, std::string_view pak_name) {
   std::string path = "/scriptspak/";
@@ -77,13 +60,14 @@ bool LuaLoader::LoadPak() {
   bInitFlag = true;
   m_root_path.dir_name.clear();
   DataEncrypt::InitCryptTable();
+  const std::string os_type = CommonProxy::GetOsType();
   for (const char* name : pak_files) {
-    const std::string path = PakPath(os_type_, name);
+    const std::string path = PakPath(os_type, name);
     std::optional<std::vector<uint8_t>> bytes;
     if (read_pak_) bytes = read_pak_(path);
     if (!ParseOnePak(std::move(bytes))) {
       // The binding function running, when a script asked for the reload; none from the engine.
-      QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type_, name, "");
+      QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type, name, "");
       return false;
     }
   }
@@ -91,8 +75,7 @@ bool LuaLoader::LoadPak() {
 }
 
 std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const uint8_t> bytes,
-                                                                 uint32_t key,
-                                                                 std::vector<uint8_t>* data_area) {
+                                                                 uint32_t key, size_t* data_start) {
   if (bytes.empty()) {
     QLog::LogError("Can't find lua data");
     return std::nullopt;
@@ -170,14 +153,14 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
     }
     entries.push_back(std::move(e));
   }
-  if (data_area) data_area->assign(bytes.begin() + table_end, bytes.end());
+  if (data_start) *data_start = static_cast<size_t>(table_end);
   return entries;
 }
 
 bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
   if (!bytes) return false;  // the reader has said why
-  std::vector<uint8_t> data;
-  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data);
+  size_t data_start = 0;
+  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data_start);
   if (!entries) return false;
   fileHeader.header_length = ReadU32(*bytes, 12);
   headerSize = kHeaderSize + fileHeader.header_length;
@@ -197,7 +180,8 @@ bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
       return false;
     }
   }
-  m_file_buff_vec.push_back(std::move(data));
+  // The package is kept whole; its data area starts after the table.
+  m_file_buff_vec.push_back(PakData{std::move(*bytes), data_start});
   return true;
 }
 
@@ -268,13 +252,14 @@ const std::vector<uint8_t>* LuaLoader::GetFileBuff(std::string_view file_path) {
     QLog::LogError("Lua script {0} is in no loaded package (the packages were cleared)", file_path);
     return nullptr;
   }
-  const std::vector<uint8_t>& area = m_file_buff_vec[node->file_data_num];
-  if (uint64_t{node->file_offset} + node->file_length > area.size()) {
+  const PakData& pak = m_file_buff_vec[node->file_data_num];
+  const uint64_t start = uint64_t{pak.data_start} + node->file_offset;
+  if (start + node->file_length > pak.bytes.size()) {
     QLog::LogError("Lua script {0} lies outside its package's data area", file_path);
     return nullptr;
   }
-  compr_file_buff.assign(area.begin() + node->file_offset,
-                         area.begin() + node->file_offset + node->file_length);
+  compr_file_buff.assign(pak.bytes.begin() + static_cast<ptrdiff_t>(start),
+                         pak.bytes.begin() + static_cast<ptrdiff_t>(start + node->file_length));
   DataEncrypt::DecryptHashTableData(compr_file_buff, KeySettings::ScriptPakKey(), 0);
   uncompr_file_buff.resize(node->file_orient_length);
   if (DataDeflate::InflateExact(compr_file_buff, static_cast<int>(compr_file_buff.size()),

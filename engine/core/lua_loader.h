@@ -85,19 +85,17 @@ class LuaLoader : public Singleton<LuaLoader> {
   void ClearLuaPak();
   int32_t GetLuaPakCount() const { return static_cast<int32_t>(m_file_buff_vec.size()); }
 
-  // The read used for packages (a later resource store switches this to its versioned read).
+  // The read used for packages: FileHelperEx's readable read (writable copy, then packaged) until
+  // the resource store switches this to its versioned read. Packages come from
+  // "/scriptspak/<CommonProxy::GetOsType()>/<name>".
   void SetPakReader(PakReadFunc reader) { read_pak_ = std::move(reader); }
-  // The platform folder of "/scriptspak/{0}/{1}".
-  void SetOsType(std::string os_type) { os_type_ = std::move(os_type); }
-  const std::string& GetOsType() const { return os_type_; }
   static std::string PakPath(std::string_view os_type, std::string_view pak_name);
 
   // Parses and checks one package: the header, the file table and every entry against the data
-  // area. Logs the reason and answers none on any fault. `data_area` receives the bytes after the
-  // table when given.
+  // area. Logs the reason and answers none on any fault. `data_start` receives the offset of the
+  // data area (the bytes after the table) when given.
   static std::optional<std::vector<ScriptFileHeader>> ParsePak(std::span<const uint8_t> bytes,
-                                                               uint32_t key,
-                                                               std::vector<uint8_t>* data_area);
+                                                               uint32_t key, size_t* data_start);
 
   // The writer side, shared with the package tool: a stored script (zlib at level 1, then
   // enciphered), an inflated table, and a whole package from a header, a stored table and a data
@@ -121,14 +119,19 @@ class LuaLoader : public Singleton<LuaLoader> {
   void RemoveFileNode(std::string_view name);
   const FileNode* FindFileNode(std::string_view path) const;
 
-  std::vector<std::vector<uint8_t>> m_file_buff_vec;
+  // Per package, in reading order, the whole package bytes (kept as read, no copy) and where its
+  // data area starts; a script's file_data_num indexes this list.
+  struct PakData {
+    std::vector<uint8_t> bytes;
+    size_t data_start = 0;
+  };
+  std::vector<PakData> m_file_buff_vec;
   DirNode m_root_path;
   bool bInitFlag = false;
   DataFileHeader fileHeader;
   uint32_t headerSize = 0;
   std::vector<uint8_t> compr_file_buff;
   std::vector<uint8_t> uncompr_file_buff;
-  std::string os_type_ = "android";
   PakReadFunc read_pak_;
 };
 

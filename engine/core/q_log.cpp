@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/log_agent.h"
+#include "engine/core/remote_log.h"
 #include "engine/foundation/debugger.h"
 #include "engine/platform/stat_helper.h"
 #include "host/files/app_paths.h"
@@ -106,7 +107,7 @@ std::string FormatArg(const LogArg& arg, std::string_view fmt) {
   bool is_int = std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v);
   bool is_double = std::holds_alternative<double>(v);
   if (fmt.empty() || (!is_int && !is_double)) return arg.ToString();
-  double d = is_double ? std::get<double>(v)
+  double d = is_double                            ? std::get<double>(v)
              : std::holds_alternative<int64_t>(v) ? static_cast<double>(std::get<int64_t>(v))
                                                   : static_cast<double>(std::get<uint64_t>(v));
   char kind = fmt[0];
@@ -120,7 +121,8 @@ std::string FormatArg(const LogArg& arg, std::string_view fmt) {
     }
     if (digits) precision = p;
   }
-  bool standard = std::isalpha(static_cast<unsigned char>(kind)) && (fmt.size() == 1 || precision >= 0);
+  bool standard =
+      std::isalpha(static_cast<unsigned char>(kind)) && (fmt.size() == 1 || precision >= 0);
   if (standard) {
     switch (kind) {
       case 'F':
@@ -144,8 +146,9 @@ std::string FormatArg(const LogArg& arg, std::string_view fmt) {
       case 'X':
       case 'x':
         if (is_int) {
-          uint64_t u = std::holds_alternative<int64_t>(v) ? static_cast<uint64_t>(std::get<int64_t>(v))
-                                                          : std::get<uint64_t>(v);
+          uint64_t u = std::holds_alternative<int64_t>(v)
+                           ? static_cast<uint64_t>(std::get<int64_t>(v))
+                           : std::get<uint64_t>(v);
           char buf[32];
           std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*" PRIX64 : "%0*" PRIx64,
                         precision < 0 ? 0 : precision, u);
@@ -411,7 +414,11 @@ void QLog::WriteLogServer(int level, std::string_view content) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   int type = level == 4 ? 3 : level == 3 ? 2 : level == 1 ? 0 : 3;
   // The remote log sender takes the line here (its own lock is taken after ours).
-  if (St().remote) St().remote(content, "", type);
+  if (St().remote) {
+    St().remote(content, "", type);
+  } else {
+    RemoteLog::Instance().SendToServerLogHandler(content, "", type);
+  }
 }
 
 void QLog::OpenLog(int record_level) {

@@ -79,8 +79,8 @@ class QLog {
 
   // The directory of the log files (the writable root); empty before OpenLog.
   static std::string LogPath();
-  // Receives every line for the remote log server while that output is on (the remote log
-  // sender installs it): text, stack text, log type (3 log, 2 warning, 0 error).
+  // Replaces the remote log sender as the receiver of the remote-server output (tests): text,
+  // stack text, log type (3 log, 2 warning, 0 error). Empty: RemoteLog::Instance() receives it.
   using RemoteHandler = std::function<void(std::string_view, std::string_view, int)>;
   static void SetRemoteHandler(RemoteHandler handler);
 

@@ -47,7 +47,15 @@ RemoteLog::~RemoteLog() {
 }
 
 RemoteLog& RemoteLog::Instance() {
-  static RemoteLog* instance = new RemoteLog();  // lives to the end of the process
+  // Lives to the end of the process; from its creation on it is the logger's server output
+  // (the logger hands lines over only while "out_log_to_server" is on).
+  static RemoteLog* instance = [] {
+    auto* sender = new RemoteLog();
+    QLog::SetRemoteHandler([sender](std::string_view log, std::string_view stack, int type) {
+      sender->SendToServerLogHandler(log, stack, type);
+    });
+    return sender;
+  }();
   return *instance;
 }
 

@@ -74,7 +74,8 @@ void StatHelper::AlertWindow(const std::string& type, const std::string& content
 }
 
 void StatHelper::upLoadError(const std::string& type, const std::string& content) {
-  std::string key = Utf16Length(content) <= 200 ? content : content.substr(0, PrefixBytes(content, 199));
+  std::string key =
+      Utf16Length(content) <= 200 ? content : content.substr(0, PrefixBytes(content, 199));
   std::string id = StrToMD5(key);
   std::string url;
   ErrorSender sender;
@@ -160,7 +161,9 @@ double StatHelper::Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
 }
 
-void StatHelper::BeginTimer(const std::string& name) { m_item_list[name] = static_cast<float>(Now()); }
+void StatHelper::BeginTimer(const std::string& name) {
+  m_item_list[name] = static_cast<float>(Now());
+}
 
 float StatHelper::EndTimer(const std::string& name) {
   auto it = m_item_list.find(name);

@@ -32,6 +32,7 @@ class StatHelper {
   static std::string GetFirstErrorInfo();
   static void RemoveFirstErrorInfo();
   static void SetNeedShowErrorWindow(bool show);
+  static bool GetErrorPrint() { return mErrorPrint; }
   static std::vector<std::string> ErrorList();
 
   static void SetUploadLuaError(bool on) { m_upload_lua_error = on; }

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/resources/res_service.h"
 
 namespace orv {
 
@@ -26,14 +28,16 @@ std::optional<AssetsDependencies> AssetsDependencies::Parse(std::string_view jso
   for (const auto& [main_asset, record] : dict->items()) {
     DependenciesInfo& info = out.dependenciesDictionary[main_asset];
     if (!record.is_object()) {
-      QLog::LogError("AssetsDependencies parse error: record of [{0}] is not an object", main_asset);
+      QLog::LogError("AssetsDependencies parse error: record of [{0}] is not an object",
+                     main_asset);
       return std::nullopt;
     }
     auto dic = record.find("dependenciesinfoDic");
     if (dic == record.end() || dic->is_null()) continue;
     if (!dic->is_object()) {
-      QLog::LogError("AssetsDependencies parse error: dependenciesinfoDic of [{0}] is not an object",
-                     main_asset);
+      QLog::LogError(
+          "AssetsDependencies parse error: dependenciesinfoDic of [{0}] is not an object",
+          main_asset);
       return std::nullopt;
     }
     info.dependenciesinfoDic.emplace();
@@ -55,6 +59,27 @@ std::optional<AssetsDependencies> AssetsDependencies::Parse(std::string_view jso
     }
   }
   return out;
+}
+
+std::optional<AssetsDependencies> AssetsDependencies::ReadWithVersion(const std::string& path) {
+  auto bytes = ResService::Instance().ReadFileWithVersion(path);
+  if (!bytes) {
+    QLog::LogError("AssetsDependencies read error: {0} not found", path);
+    return std::nullopt;
+  }
+  auto deps = Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!deps) QLog::LogError("AssetsDependencies read error: {0} is not a dependency list", path);
+  return deps;
+}
+
+std::string AssetsDependencies::UISettingPath() {
+  return "/misc/" + CommonProxy::GetPlatForm() + "/ui_setting.txt";
+}
+std::string AssetsDependencies::SceneSettingPath() {
+  return "/misc/" + CommonProxy::GetPlatForm() + "/scene_setting.txt";
+}
+std::string AssetsDependencies::EffectSettingPath() {
+  return "/misc/" + CommonProxy::GetPlatForm() + "/effect_setting.txt";
 }
 
 }  // namespace orv

@@ -23,6 +23,14 @@ class AssetsDependencies {
   // Text that is not of that form is logged and gives none.
   static std::optional<AssetsDependencies> Parse(std::string_view json);
 
+  // The current copy of a list through the versioned read; none (logged) when missing or bad.
+  static std::optional<AssetsDependencies> ReadWithVersion(const std::string& path);
+
+  // "/misc/<os>/ui_setting.txt", ".../scene_setting.txt", ".../effect_setting.txt".
+  static std::string UISettingPath();
+  static std::string SceneSettingPath();
+  static std::string EffectSettingPath();
+
   std::map<std::string, DependenciesInfo> dependenciesDictionary;
 };
 

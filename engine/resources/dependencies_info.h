@@ -11,7 +11,15 @@
 
 namespace orv {
 
-enum class DependenciesType { Normal = 0, Scene = 1, UI = 2, Effect = 3, Atlas = 4, Model = 5, Icon = 6 };
+enum class DependenciesType {
+  Normal = 0,
+  Scene = 1,
+  UI = 2,
+  Effect = 3,
+  Atlas = 4,
+  Model = 5,
+  Icon = 6
+};
 
 // "Normal", "Scene", ... ; and back (none for a name that is no member).
 std::string_view DependenciesTypeName(DependenciesType type);

@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/q_log.h"
-#include "host/files/app_paths.h"
+#include "engine/foundation/util.h"
 
 namespace orv {
 namespace {
@@ -42,19 +42,20 @@ bool Exists(const std::string& path) {
 // rolled back into the fresh database that takes the broken file's place.
 constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// TODO(util): replace by Util::GetWritablePath once the helpers have landed.
-const std::string& WritableRoot() { return host::AppPaths::persistentDataPath(); }
-std::string WritablePathOf(const std::string& name) {
-  std::string p = name.empty() || name[0] != '/' ? "/" + name : name;
-  return WritableRoot() + "/" + p;
-}
-
 }  // namespace
 
 void SqliteStatementDeleter::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 bool SQLTools::OpenOrCreateDB(sqlite3*& handle, const std::string& name, bool allowDeleteDB) {
-  return OpenOrCreateDBAtPath(handle, WritablePathOf(name), name, allowDeleteDB);
+  // Without a writable root the path would land at the file-system root.
+  const std::string full_path =
+      Util::m_persistent_data_path().empty() ? std::string() : Util::GetWritablePath(name);
+  if (full_path.empty()) {
+    handle = nullptr;
+    QLog::LogError("[KeyPath] OpenOrCreateDB refused database name [{0}]", name);
+    return false;
+  }
+  return OpenOrCreateDBAtPath(handle, full_path, name, allowDeleteDB);
 }
 
 bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_path,
@@ -71,7 +72,7 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
           QLog::LogError(
               "[KeyPath] OpenOrCreateDB create directory error\tWritablePath[{0}]\tdbPath[{1}]"
               "\terror[{2}]",
-              WritableRoot(), f, ec.message());
+              Util::m_persistent_data_path(), f, ec.message());
           return false;
         }
       }
@@ -256,8 +257,8 @@ std::optional<DataTable> SQLTools::ExecuteQuery(sqlite3* handle, std::string_vie
         case SQLITE_TEXT: {
           const auto* text = sqlite3_column_text(stmt.get(), i);
           const int len = sqlite3_column_bytes(stmt.get(), i);
-          values.emplace_back(std::string(reinterpret_cast<const char*>(text),
-                                          static_cast<size_t>(len)));
+          values.emplace_back(
+              std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(len)));
           break;
         }
         case SQLITE_BLOB: {
@@ -303,13 +304,16 @@ std::string SQLTools::GetErrmsg(sqlite3* handle) {
 bool SQLTools::UpdatefileDataInfo(sqlite3* handle, const std::string& path, int32_t version,
                                   const std::string& md5, const std::vector<uint8_t>& data) {
   return ExecuteWrite(handle, kReplaceFileData,
-                      {path, version, md5, data, static_cast<int32_t>(data.size())}) ==
-         SQLITE_DONE;
+                      {path, version, md5, data, static_cast<int32_t>(data.size())}) == SQLITE_DONE;
 }
 
-int SQLTools::CreateBasicDbInfo(sqlite3* handle) { return ExecuteQueryNoResult(handle, kCreateStatement); }
+int SQLTools::CreateBasicDbInfo(sqlite3* handle) {
+  return ExecuteQueryNoResult(handle, kCreateStatement);
+}
 
-int SQLTools::CreateTable(sqlite3* handle) { return ExecuteQueryNoResult(handle, kCreateStatement); }
+int SQLTools::CreateTable(sqlite3* handle) {
+  return ExecuteQueryNoResult(handle, kCreateStatement);
+}
 
 int SQLTools::DropTable(sqlite3* handle) {
   int rc = ExecuteQueryNoResult(handle, "DROP TABLE IF EXISTS update_file_info;");
@@ -344,6 +348,25 @@ DataValue SQLTools::GetUpdateFileInfo(sqlite3* handle, const std::string& path,
     if (table && !table->Rows.empty()) md5 = table->Rows[0].GetString("md5");
   }
   return md5 ? DataValue(std::move(*md5)) : DataValue();
+}
+
+bool SQLTools::ForEachFileVersion(sqlite3* handle,
+                                  const std::function<void(std::string_view, int32_t)>& visit) {
+  SqliteStatement stmt = Prepare(handle, "select path, version from update_file_info");
+  if (!stmt) return false;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(stmt.get(), 0);
+    if (!text) continue;
+    visit(std::string_view(reinterpret_cast<const char*>(text),
+                           static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0))),
+          sqlite3_column_int(stmt.get(), 1));
+  }
+  if (rc != SQLITE_DONE) {
+    QLog::LogWarning("SqliteTool step error ({0}): {1}", rc, sqlite3_errstr(rc));
+    return false;
+  }
+  return true;
 }
 
 int32_t SQLTools::GetClientInfo(sqlite3* handle, const std::string& key) {

@@ -12,6 +12,7 @@
 // Every statement that carries a value binds it as a parameter; no SQL text is built from input.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,9 @@ class SQLTools {
   // The column's value of the path's row: the version (0 without a row) or the md5 (none).
   static DataValue GetUpdateFileInfo(sqlite3* handle, const std::string& path,
                                      UpdateFileColumn column);
+  // Every (path, version) row of update_file_info in one statement; false when it failed.
+  static bool ForEachFileVersion(sqlite3* handle,
+                                 const std::function<void(std::string_view, int32_t)>& visit);
   static int32_t GetClientInfo(sqlite3* handle, const std::string& key);
   static bool SetClientInfo(sqlite3* handle, const std::string& key, int32_t value);
   // Replaces the path's whole row (data and data_len become NULL); false when the write failed.

@@ -73,7 +73,8 @@ void PushErrorMessage(lua_State* L, const CallSite* site, const std::exception& 
     if (site->method && index == 0) {
       msg = std::string(site->name) + ": bad self (" + e.what() + ")";
     } else {
-      msg = "bad argument #" + std::to_string(index) + " to '" + site->name + "' (" + e.what() + ")";
+      msg =
+          "bad argument #" + std::to_string(index) + " to '" + site->name + "' (" + e.what() + ")";
     }
   } else {
     msg = std::string(site->name) + ": " + e.what();

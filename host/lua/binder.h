@@ -16,7 +16,8 @@
 // Thunks are generated at compile time from the member pointers: arguments and results convert
 // through Stack<T> (stack.h); a C++ exception thrown by the bound call is caught in the thunk and
 // raised as a Lua error after the catch block has ended, so no C++ frame is unwound by Lua. A call
-// on a destroyed object raises "Class.Method: attempt to use a destroyed Class". Methods are
+// on a destroyed object (one whose IsDestroyed() or destroyed() answers true, or a class test
+// given with AliveWhen) raises "Class.Method: attempt to use a destroyed Class". Methods are
 // called with ':' (obj:Method()); the class table also serves as Class.Method(obj).
 //
 // Bound objects live in the class table's module (the binder's target table). Main thread only.
@@ -142,8 +143,8 @@ template <typename T>
 T* SelfOf(lua_State* L, const CallSite* site) {
   ObjectBox* box = ToBox(L, 1);
   if (box == nullptr) {
-    throw std::runtime_error("expected a " + site->cls->name + " as self, got " +
-                             TypeNameAt(L, 1) + " (call with ':')");
+    throw std::runtime_error("expected a " + site->cls->name + " as self, got " + TypeNameAt(L, 1) +
+                             " (call with ':')");
   }
   if (!box->ptr || (box->cls->alive && !box->cls->alive(box->ptr.get()))) {
     throw DestroyedError("attempt to use a destroyed " + box->cls->name);
@@ -175,7 +176,8 @@ int Apply(lua_State* L, const CallSite* site, int first, std::index_sequence<I..
       (self->*F)(ReadArg<std::tuple_element_t<I, Args>>(L, first + off[I])...);
       return 0;
     } else {
-      return PushResult(L, (self->*F)(ReadArg<std::tuple_element_t<I, Args>>(L, first + off[I])...));
+      return PushResult(L,
+                        (self->*F)(ReadArg<std::tuple_element_t<I, Args>>(L, first + off[I])...));
     }
   } else {
     if constexpr (std::is_void_v<typename S::Ret>) {
@@ -231,12 +233,12 @@ std::shared_ptr<T> Construct(A... args) {
   return std::make_shared<T>(std::move(args)...);
 }
 
-template <typename T, typename M, M T::* P>
+template <typename T, typename M, M T::*P>
 int GetField(lua_State* L, const CallSite* site) {
   T* self = SelfOf<T>(L, site);
   return PushResult(L, self->*P);
 }
-template <typename T, typename M, M T::* P>
+template <typename T, typename M, M T::*P>
 int SetField(lua_State* L, const CallSite* site) {
   T* self = SelfOf<T>(L, site);
   self->*P = ReadArg<M>(L, 2);
@@ -327,7 +329,7 @@ class ClassBuilder {
 // Value types (ValueType<T> declared): a metatable under the type's name and a class table with
 // New(fields...), plus methods (called on a copy), statics and metamethods.
 template <typename T>
-  requires IsValueType<T>
+requires IsValueType<T>
 class ValueBuilder {
  public:
   ValueBuilder(Binder& binder, ClassInfo* cls) : b_(binder), cls_(cls) {}
@@ -372,8 +374,7 @@ class Binder {
     return ClassBuilder<T>(*this, MakeClass(typeid(T), name, DefaultAlive<T>()));
   }
   template <typename T>
-    requires IsValueType<T>
-  ValueBuilder<T> Value();
+  requires IsValueType<T> ValueBuilder<T> Value();
 
   template <auto F>
   Binder& Function(std::string_view name) {
@@ -395,6 +396,8 @@ class Binder {
   static bool (*DefaultAlive())(void*) {
     if constexpr (requires(const T& t) { t.IsDestroyed(); }) {
       return [](void* p) { return !static_cast<const T*>(p)->IsDestroyed(); };
+    } else if constexpr (requires(const T& t) { static_cast<bool>(t.destroyed()); }) {
+      return [](void* p) { return !static_cast<const T*>(p)->destroyed(); };
     } else {
       return nullptr;
     }
@@ -431,9 +434,8 @@ ClassBuilder<T>& ClassBuilder<T>::Base() {
   static_assert(std::is_base_of_v<B, T>, "Base<B>() needs B to be a base of T");
   ClassInfo* base = b_.core().Find(typeid(B));
   if (base == nullptr) throw std::logic_error("bind the base class before " + cls_->name);
-  cls_->bases.emplace_back(base, [](void* p) -> void* {
-    return static_cast<B*>(static_cast<T*>(p));
-  });
+  cls_->bases.emplace_back(base,
+                           [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
   lua_State* L = b_.L();
   detail::CopyMissing(L, base->table_ref, cls_->table_ref);
   detail::CopyMissing(L, base->getters_ref, cls_->getters_ref);
@@ -574,7 +576,6 @@ ClassBuilder<T>& ClassBuilder<T>::Raw(std::string_view name, lua_CFunction fn) {
   return *this;
 }
 
-
 namespace detail {
 template <typename T>
 int ValueNew(lua_State* L) {
@@ -615,8 +616,7 @@ int ValueToString(lua_State* L) {
 }  // namespace detail
 
 template <typename T>
-  requires IsValueType<T>
-ValueBuilder<T> Binder::Value() {
+requires IsValueType<T> ValueBuilder<T> Binder::Value() {
   ClassInfo* cls = MakeValueClass(typeid(T), ValueType<T>::kName);
   lua_State* L = L_;
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->table_ref);
@@ -633,7 +633,7 @@ ValueBuilder<T> Binder::Value() {
 }
 
 template <typename T>
-  requires IsValueType<T>
+requires IsValueType<T>
 void ValueBuilder<T>::Set(std::string_view name, lua_CFunction guard, bool method) {
   lua_State* L = b_.L();
   CallSite* site = b_.NewSite(b_.Intern(cls_->name + "." + std::string(name)), cls_, method);
@@ -644,7 +644,7 @@ void ValueBuilder<T>::Set(std::string_view name, lua_CFunction guard, bool metho
 }
 
 template <typename T>
-  requires IsValueType<T>
+requires IsValueType<T>
 template <auto F>
 ValueBuilder<T>& ValueBuilder<T>::Meta(const char* event) {
   lua_State* L = b_.L();
@@ -657,8 +657,8 @@ ValueBuilder<T>& ValueBuilder<T>::Meta(const char* event) {
 }
 
 template <typename T>
-  requires IsValueType<T>
-ValueBuilder<T>& ValueBuilder<T>::Raw(std::string_view name, lua_CFunction fn) {
+requires IsValueType<T> ValueBuilder<T>
+&ValueBuilder<T>::Raw(std::string_view name, lua_CFunction fn) {
   lua_State* L = b_.L();
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
   lua_pushcfunction(L, fn);

@@ -1,6 +1,6 @@
 #pragma once
-// Host objects in Lua: each pushed object is a full userdata holding a std::shared_ptr (so Lua keeps
-// it allocated) and its bound class. A weak identity table maps the object's address to its
+// Host objects in Lua: each pushed object is a full userdata holding a std::shared_ptr (so Lua
+// keeps it allocated) and its bound class. A weak identity table maps the object's address to its
 // userdata, so pushing the same object twice gives the same Lua value. A class may declare a
 // liveness test (an object that is destroyed but still allocated); a call on a dead object, or on
 // one whose hold was released with ReleaseObject, raises "Class.Method: ..." in Lua.

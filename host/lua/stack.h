@@ -73,7 +73,7 @@ struct ValueType {
 template <typename T>
 struct FieldDesc {
   const char* name;
-  float T::* member;
+  float T::*member;
 };
 
 template <typename T, size_t N>
@@ -110,12 +110,12 @@ template <typename T>
 struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
 template <typename T>
-constexpr bool kPlain = IsShared<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
-                        std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
-                        std::is_same_v<T, const char*> || IsOptional<T>::value ||
-                        IsVector<T>::value || IsFunction<T>::value ||
-                        std::is_same_v<T, FunctionRef> || std::is_same_v<T, TableRef> ||
-                        std::is_same_v<T, Value> || IsValueType<T>;
+constexpr bool kPlain =
+    IsShared<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    std::is_same_v<T, const char*> || IsOptional<T>::value || IsVector<T>::value ||
+    IsFunction<T>::value || std::is_same_v<T, FunctionRef> || std::is_same_v<T, TableRef> ||
+    std::is_same_v<T, Value> || IsValueType<T>;
 
 // A bound class (everything else of class type).
 template <typename T>
@@ -217,7 +217,9 @@ struct Stack<const char*> {
     }
     return lua_tostring(L, idx);
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnil(L, idx) || lua_type(L, idx) == LUA_TSTRING; }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnil(L, idx) || lua_type(L, idx) == LUA_TSTRING;
+  }
 };
 
 template <typename T>
@@ -278,7 +280,9 @@ struct Stack<FunctionRef> {
     if (!lua_isfunction(L, idx)) throw ArgError(idx, "function", TypeNameAt(L, idx));
     return FunctionRef::FromStack(L, idx);
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnoneornil(L, idx) || lua_isfunction(L, idx); }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx);
+  }
 };
 
 template <>
@@ -328,7 +332,7 @@ struct Stack<Value> {
 // Value types: a table of numeric fields with the type's metatable (registered by the binder
 // under the type's name in the registry, as luaL_newmetatable does).
 template <typename T>
-  requires IsValueType<T>
+requires IsValueType<T>
 struct Stack<T> {
   static void Push(lua_State* L, const T& v) {
     const auto& fields = ValueType<T>::kFields;
@@ -382,14 +386,14 @@ std::shared_ptr<T> Stack<std::shared_ptr<T>>::Get(lua_State* L, int idx) {
   ClassInfo* want = ClassOf<std::remove_cv_t<T>>(L);
   std::string name = want ? want->name : "object";
   if (why == "destroyed" || why == "released") {
-    throw DestroyedError("argument #" + std::to_string(idx) + " is a destroyed " +
-                         TypeNameAt(L, idx));
+    std::string where = idx > 1 ? " (argument #" + std::to_string(idx) + ")" : "";
+    throw DestroyedError("attempt to use a destroyed " + TypeNameAt(L, idx) + where);
   }
   throw ArgError(idx, name, TypeNameAt(L, idx));
 }
 
 template <typename T>
-  requires IsObject<T>
+requires IsObject<T>
 struct Stack<T*> {
   static void Push(lua_State* L, T* p) {
     if (p == nullptr) {
@@ -441,14 +445,20 @@ struct Stack<std::function<R(A...)>> {
       }
     };
   }
-  static bool Is(lua_State* L, int idx) { return lua_isnoneornil(L, idx) || lua_isfunction(L, idx); }
+  static bool Is(lua_State* L, int idx) {
+    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx);
+  }
 };
 
 // ---- function reference calls -------------------------------------------------------------------
 
+// Stack on entry to Run: [top] handler function args... The handler sits below the function, so
+// no lua_insert is needed on the hot path.
 inline bool FunctionRef::Run(lua_State* L, int nargs, int nresults, bool report) const {
-  std::string error;
-  if (ProtectedCall(L, nargs, nresults, &error)) return true;
+  int handler = lua_gettop(L) - nargs - 1;
+  if (lua_pcall(L, nargs, nresults, handler) == 0) return true;
+  std::string error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error object is not a string";
+  lua_settop(L, handler - 1);
   if (report) {
     h_->core()->ReportError(error);
     return false;
@@ -461,6 +471,7 @@ bool FunctionRef::Call(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   bool ok = Run(L, sizeof...(A), 0, true);
@@ -473,6 +484,7 @@ void FunctionRef::CallOrThrow(A&&... args) const {
   if (!IsSet()) return;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   Run(L, sizeof...(A), 0, false);
@@ -484,6 +496,7 @@ std::optional<R> FunctionRef::Invoke(A&&... args) const {
   if (!IsSet()) return std::nullopt;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
   std::optional<R> out;
@@ -555,7 +568,7 @@ int Stack<std::function<R(A...)>>::CallBox(lua_State* L) {
   int n = 0;
   {
     try {
-      n = [&]<size_t... I>(std::index_sequence<I...>) -> int {
+      n = [&]<size_t... I>(std::index_sequence<I...>)->int {
         if constexpr (std::is_void_v<R>) {
           (*f)(Stack<std::remove_cvref_t<A>>::Get(L, static_cast<int>(I) + 2)...);
           return 0;
@@ -563,7 +576,8 @@ int Stack<std::function<R(A...)>>::CallBox(lua_State* L) {
           lua::Push(L, (*f)(Stack<std::remove_cvref_t<A>>::Get(L, static_cast<int>(I) + 2)...));
           return 1;
         }
-      }(std::index_sequence_for<A...>{});
+      }
+      (std::index_sequence_for<A...>{});
       return n;
     } catch (const std::exception& e) {
       err = e.what();

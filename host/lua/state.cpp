@@ -125,7 +125,8 @@ int PushPath(lua_State* L, std::string_view path) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   while (true) {
     size_t dot = path.find('.', start);
-    std::string_view part = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
+    std::string_view part =
+        path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
     if (!lua_istable(L, -1)) {
       lua_pop(L, 1);
       lua_pushnil(L);

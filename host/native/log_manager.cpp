@@ -14,7 +14,8 @@ namespace orv::host::native {
 namespace {
 
 const char* LevelName(int level) {
-  static const char* kNames[] = {"Critical", "Error", "Maintance", "Warn", "Info", "Debug", "Count"};
+  static const char* kNames[] = {"Critical", "Error", "Maintance", "Warn",
+                                 "Info",     "Debug", "Count"};
   return level >= 0 && level <= 6 ? kNames[level] : "Info";
 }
 

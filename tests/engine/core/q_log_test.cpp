@@ -26,9 +26,8 @@ class QLogTest : public ::testing::Test {
     StatHelper::ResetForTest();
     Debugger::Reset();
     host::AppPaths::SetUnder(dir_.str());
-    observer_ = QLog::AddObserver([this](int level, std::string_view t) {
-      lines_.emplace_back(level, std::string(t));
-    });
+    observer_ = QLog::AddObserver(
+        [this](int level, std::string_view t) { lines_.emplace_back(level, std::string(t)); });
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
@@ -141,8 +140,8 @@ TEST_F(QLogTest, LevelGatesAndSwitches) {
   QLog::SetOutToFile(true);
   QLog::SetLogByAgent(false);
   QLog::Log("no agent");
-  EXPECT_EQ(remote, (std::vector<std::string>{"too detailed#3", "warned#2", "no file#0",
-                                              "no agent#3"}));
+  EXPECT_EQ(remote,
+            (std::vector<std::string>{"too detailed#3", "warned#2", "no file#0", "no agent#3"}));
   auto main = Lines(LogFile("orvgame.log"));
   ASSERT_EQ(main.size(), 1u);
   EXPECT_NE(main[0].find("warned"), std::string::npos);
@@ -209,7 +208,8 @@ TEST_F(QLogTest, ConcurrentStreamLinesStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) QLog::Log("thread {0} line {1} {2}", t, i, std::string(100, 'a' + t));
+      for (int i = 0; i < kLines; ++i)
+        QLog::Log("thread {0} line {1} {2}", t, i, std::string(100, 'a' + t));
     });
   }
   for (auto& th : threads) th.join();

@@ -208,5 +208,20 @@ TEST(RemoteLog, OversizedLineIsCountedNotSent) {
   EXPECT_EQ(server.ReadMessage(), "Log:\tafter");
 }
 
+TEST(RemoteLog, IsTheLoggersServerOutput) {
+  LoopbackLogServer server;
+  RemoteLog::Instance().Start("127.0.0.1", server.port(), "Android");
+  ASSERT_TRUE(server.Accept());
+  EXPECT_EQ(server.ReadMessage(), "CMD_START Android\r\n");
+  QLog::SetOutToLogServer(true);
+  QLog::LogWarning("hello {0}", 7);
+  QLog::LuaLog(1, "from lua");
+  QLog::SetOutToLogServer(false);
+  QLog::Log("not sent");
+  EXPECT_EQ(server.ReadMessage(), "Warning:\thello 7");
+  EXPECT_EQ(server.ReadMessage(), "Error:\tfrom lua");
+  RemoteLog::Instance().Disconnect();
+}
+
 }  // namespace
 }  // namespace orv

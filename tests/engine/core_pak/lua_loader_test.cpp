@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+#include "engine/platform/plinth3d_helper.h"
+#include "host/files/app_paths.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -150,6 +155,30 @@ TEST_F(LuaLoaderTest, DamagedPackagesFailWithTheirMessages) {
     EXPECT_NE(loader.GetFileBuff("lua_source/core/util.lua"), nullptr);
     EXPECT_FALSE(loader.IsFileExist("lua_source/game/hero.lua"));
   }
+}
+
+TEST(LuaLoaderPak, DefaultReadPrefersTheWritableCopy) {
+  test::TempDir dir;
+  host::AppPaths::SetUnder(dir.str());
+  Util::Initpath();
+  const fs::path good = fs::path(ORV_PAK_FIXTURES) / "good" / "scriptspak" / "android";
+  fs::create_directories(dir.path() / "streaming" / "scriptspak");
+  fs::copy(good, dir.path() / "streaming" / "scriptspak" / "android");
+  KeySettings::SetScriptPakKey(ORV_PAK_KEY);
+  CommonProxy::readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets;
+
+  LuaLoader loader;
+  EXPECT_TRUE(loader.ReloadPak());
+  EXPECT_TRUE(loader.IsFileExist("lua_source/main.lua"));
+
+  // A downloaded copy in the writable root wins over the packaged one.
+  fs::create_directories(dir.path() / "persistent" / "scriptspak" / "android");
+  fs::copy_file(fs::path(ORV_PAK_FIXTURES) / "broken" / "magic.pak",
+                dir.path() / "persistent" / "scriptspak" / "android" / "game.pak");
+  EXPECT_FALSE(loader.ReloadPak());
+  EXPECT_EQ(loader.GetLuaPakCount(), 2);
+  CommonProxy::ClearSlots();
+  KeySettings::Reset();
 }
 
 TEST(LuaLoaderPak, ParseRefusesSizesBeyondTheBytes) {

@@ -37,9 +37,10 @@ TEST(AssetsDependencies, GetOfAnUnknownNameStoresOneEmptyRecord) {
 }
 
 TEST(AssetsDependencies, BadTextGivesNone) {
-  for (const char* text : {"", "[1,2]", "not json", R"({"dependenciesDictionary": 3})",
-                           R"({"dependenciesDictionary": {"a": {"dependenciesinfoDic": {"Atlas": 1}}}})",
-                           R"({"dependenciesDictionary": {"a": {"dependenciesinfoDic": {"Atlas": [1]}}}})"}) {
+  for (const char* text :
+       {"", "[1,2]", "not json", R"({"dependenciesDictionary": 3})",
+        R"({"dependenciesDictionary": {"a": {"dependenciesinfoDic": {"Atlas": 1}}}})",
+        R"({"dependenciesDictionary": {"a": {"dependenciesinfoDic": {"Atlas": [1]}}}})"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(AssetsDependencies::Parse(text));
   }

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,7 +48,10 @@ class LogCapture {
 // A data root with the info database at its usual place, and tiny verbs over it.
 class InfoDb : public ::testing::Test {
  protected:
-  void SetUp() override { host::AppPaths::SetUnder(dir_.str()); }
+  void SetUp() override {
+    host::AppPaths::SetUnder(dir_.str());
+    Util::Initpath();
+  }
   void TearDown() override { Close(); }
 
   std::string DbPath() const { return host::AppPaths::persistentDataPath() + "/" + kDbName; }
@@ -64,8 +68,9 @@ class InfoDb : public ::testing::Test {
   }
   std::vector<std::string> TableNames() {
     std::vector<std::string> names;
-    auto t = SQLTools::ExecuteQuery(db_, "select name from sqlite_master where type='table' "
-                                         "order by name");
+    auto t = SQLTools::ExecuteQuery(db_,
+                                    "select name from sqlite_master where type='table' "
+                                    "order by name");
     if (t)
       for (auto& r : t->Rows) names.push_back(*r.GetString("name"));
     return names;
@@ -119,9 +124,9 @@ TEST_F(InfoDb, ReopeningKeepsRowsAndClientValues) {
   EXPECT_TRUE(SQLTools::SetClientInfo(db_, "first_game", 1));
   Close();
   ASSERT_TRUE(Open());
-  EXPECT_EQ(std::get<int32_t>(SQLTools::GetUpdateFileInfo(db_, "/a/b.bundle",
-                                                          UpdateFileColumn::version)),
-            7);
+  EXPECT_EQ(
+      std::get<int32_t>(SQLTools::GetUpdateFileInfo(db_, "/a/b.bundle", UpdateFileColumn::version)),
+      7);
   EXPECT_EQ(SQLTools::GetClientInfo(db_, "first_game"), 1);
   EXPECT_FALSE(fs::exists(DbPath() + ".broken"));
 }
@@ -173,8 +178,8 @@ TEST_F(InfoDb, WithoutDatabaseReadsGiveZeroOrNoneAndWritesFail) {
   EXPECT_EQ(SQLTools::GetClientInfo(nullptr, "first_game"), 0);
   EXPECT_FALSE(SQLTools::SetClientInfo(nullptr, "first_game", 1));
   EXPECT_FALSE(SQLTools::UpdateRes(nullptr, "/a", 1, "m"));
-  EXPECT_EQ(std::get<int32_t>(SQLTools::GetUpdateFileInfo(nullptr, "/a", UpdateFileColumn::version)),
-            0);
+  EXPECT_EQ(
+      std::get<int32_t>(SQLTools::GetUpdateFileInfo(nullptr, "/a", UpdateFileColumn::version)), 0);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(
       SQLTools::GetUpdateFileInfo(nullptr, "/a", UpdateFileColumn::md5)));
   EXPECT_FALSE(SQLTools::ExecuteQuery(nullptr, "select 1"));
@@ -234,8 +239,9 @@ TEST_F(InfoDb, FailedWritesAreReportedAsFailures) {
 
 TEST_F(InfoDb, ExecuteQueryKeepsStorageClasses) {
   ASSERT_TRUE(Open());
-  auto t = SQLTools::ExecuteQuery(db_, "select 5 as i, 2.5 as d, 'txt' as s, x'0102' as b, "
-                                       "null as n");
+  auto t = SQLTools::ExecuteQuery(db_,
+                                  "select 5 as i, 2.5 as d, 'txt' as s, x'0102' as b, "
+                                  "null as n");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Columns, (std::vector<std::string>{"i", "d", "s", "b", "n"}));
   const DataRow& r = (*t)[0];

@@ -233,8 +233,8 @@ TEST_F(BinderTest, FunctionReferences) {
 }
 
 TEST_F(BinderTest, CallByNameRaisesAndReportsMissing) {
-  ASSERT_EQ(Run("T = { f = function(a, b) return a + b, 'x' end, g = function() error('bad') end }"),
-            "");
+  ASSERT_EQ(
+      Run("T = { f = function(a, b) return a + b, 'x' end, g = function() error('bad') end }"), "");
   StackGuard guard(L());
   auto r = CallByNameResults(L(), "T.f", 2, 3);
   ASSERT_TRUE(r.has_value());

@@ -1,0 +1,42 @@
+#pragma once
+// Small services for the Lua logic, all reached from scripts as LuaHelper.<operation>: a feature
+// table, running Lua text, wrapping Lua functions as engine callbacks, the engine version and
+// member tests on bound classes. Main thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "host/lua/lua.h"
+#include "host/scene/component.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/transform.h"
+
+namespace orv {
+
+class LuaHelper {
+ public:
+  static constexpr int kEngineVersion = 36250;
+
+  static bool IsFunctionExist(const std::string& functionName);
+  static void DoLuaString(const std::string& s);
+  static void PrintLuaTraceBack();
+  static int GetEngineVersion() { return kEngineVersion; }
+  // Callbacks that call the Lua function (protected; an error is logged with its traceback).
+  static std::function<void()> Action(host::lua::FunctionRef func);
+  static std::function<void()> VoidDelegateFromLuaFunction(host::lua::FunctionRef func);
+  // True when the bound class named `className` has a method, else a property, named pn.
+  static bool IsMemExist(const std::string& className, const std::string& pn);
+  static void UnloadUnusedAssets();
+  // The host's lookup of a component on obj by class name; none for a dead object.
+  static std::shared_ptr<host::Component> GetComponent(
+      const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);
+  // The direct children's transforms in child order (empty for none or a dead object).
+  static std::vector<std::shared_ptr<host::Transform>> GetAllChild(
+      const std::shared_ptr<host::SceneObject>& obj);
+
+ private:
+  static const std::map<std::string, bool>& functionExistDic();
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+#include "engine/platform/stat_helper.h"
+#include "host/lua/lua.h"
+
+namespace orv {
+namespace {
+
+// The instance half is reached as StatHelper.Instance():Method(); it is never destroyed, so Lua
+// holds it through a non-owning shared pointer.
+std::shared_ptr<StatHelper> SharedStat() {
+  return std::shared_ptr<StatHelper>(&StatHelper::Instance(), [](StatHelper*) {});
+}
+
+}  // namespace
+
+void BindStatHelper(host::lua::Binder& b) {
+  b.Class<StatHelper>("StatHelper")
+      .Static<&SharedStat>("Instance")
+      .Static<&StatHelper::AlertWindow>("AlertWindow")
+      .Static<&StatHelper::upLoadError>("upLoadError")
+      .Static<&StatHelper::StrToMD5>("StrToMD5")
+      .Method<&StatHelper::BeginTimer>("BeginTimer")
+      .Method<&StatHelper::EndTimer>("EndTimer")
+      .Method<&StatHelper::BeginSample>("BeginSample")
+      .Method<&StatHelper::EndSample>("EndSample")
+      .Method<&StatHelper::SetOpenLogDebug>("SetOpenLogDebug")
+      .Method<&StatHelper::GetOpenLogDebug>("GetOpenLogDebug")
+      .Method<&StatHelper::SetOpenLogModelDebug>("SetOpenLogModelDebug")
+      .Method<&StatHelper::GetOpenLogModelDebug>("GetOpenLogModelDebug")
+      .Method<&StatHelper::SetOpenLogEffectDebug>("SetOpenLogEffectDebug")
+      .Method<&StatHelper::GetOpenLogEffectDebug>("GetOpenLogEffectDebug")
+      .Method<&StatHelper::SetHideAllEffect>("SetHideAllEffect")
+      .Method<&StatHelper::GetHideAllEffect>("GetHideAllEffect")
+      .StaticProperty<&StatHelper::GetErrorPrint, &StatHelper::SetNeedShowErrorWindow>(
+          "mErrorPrint")
+      .StaticProperty<&StatHelper::GetUploadLuaError, &StatHelper::SetUploadLuaError>(
+          "m_upload_lua_error")
+      .StaticProperty<&StatHelper::ErrorList>("mErrorList");
+}
+
+}  // namespace orv

@@ -1,0 +1,136 @@
+#include "engine/core/lua_binder.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/lua_helper.h"
+#include "engine/core/lua_script_mgr.h"
+#include "engine/core/q_log.h"
+#include "host/loop/host.h"
+
+namespace orv {
+namespace {
+
+int g_runs = 0;
+template <int N>
+void Count(host::lua::Binder& b) {
+  ++g_runs;
+  b.Constant("entry" + std::to_string(N), N);
+}
+
+template <int... N>
+void AddEntries(std::integer_sequence<int, N...>) {
+  (LuaBinder::Add(&Count<N>, N % 2 ? "Mod" : ""), ...);
+}
+
+class LuaBinderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LuaBinder::Reset();
+    LuaScriptMgr::DestroyInstance();
+    g_runs = 0;
+  }
+  void TearDown() override {
+    LuaBinder::Reset();
+    LuaScriptMgr::DestroyInstance();
+    host::Host::Reset();
+  }
+};
+
+TEST_F(LuaBinderTest, PacesSixPerCallOverAnyCount) {
+  for (int n : {0, 1, 6, 7, 178}) {
+    SCOPED_TRACE(n);
+    LuaBinder::Reset();
+    g_runs = 0;
+    AddEntries(std::make_integer_sequence<int, 178>{});
+    LuaBinder::binder_delgate_dic.resize(static_cast<size_t>(n));
+    int calls = 0;
+    while (!LuaBinder::register_over) {
+      LuaBinder::FrameRegister();
+      ++calls;
+      ASSERT_LE(calls, 40);
+    }
+    EXPECT_EQ(calls, n == 0 ? 1 : (n + 5) / 6);
+    EXPECT_EQ(g_runs, n);
+    LuaBinder::FrameRegister();  // after the end: nothing
+    EXPECT_EQ(g_runs, n);
+  }
+}
+
+TEST_F(LuaBinderTest, TwentyNineCallsLeaveFourOfOneHundredSeventyEight) {
+  AddEntries(std::make_integer_sequence<int, 178>{});
+  for (int i = 0; i < 29; ++i) LuaBinder::FrameRegister();
+  EXPECT_EQ(LuaBinder::frame_resister_count, 174);
+  EXPECT_FALSE(LuaBinder::register_over);
+  LuaBinder::FrameRegister();
+  EXPECT_TRUE(LuaBinder::register_over);
+  // Entries land in their module tables.
+  lua_State* L = LuaScriptMgr::Instance().L();
+  luaL_dostring(L, "return entry4, Mod.entry5");
+  EXPECT_EQ(lua_tonumber(L, -2), 4);
+  EXPECT_EQ(lua_tonumber(L, -1), 5);
+  lua_pop(L, 2);
+}
+
+// Regression: progress used to be compared with the list's current size, so an entry added after
+// the first call kept registration from ever finishing.
+TEST_F(LuaBinderTest, CountIsFixedAtTheFirstCall) {
+  AddEntries(std::make_integer_sequence<int, 7>{});
+  LuaBinder::FrameRegister();
+  LuaBinder::Add(&Count<100>, "");
+  LuaBinder::FrameRegister();
+  EXPECT_TRUE(LuaBinder::register_over);
+  EXPECT_EQ(g_runs, 7);
+}
+
+TEST_F(LuaBinderTest, RoutineAndDriverAdvanceTwelvePerFrame) {
+  AddEntries(std::make_integer_sequence<int, 178>{});
+  int frames = 0;
+  bool routine_done = false;
+  while (!routine_done) {
+    ++frames;
+    LuaBinder::FrameRegister();                   // the driver's step
+    routine_done = LuaBinder::RegisterAllStep();  // the routine's resumption
+    if (frames == 1) EXPECT_EQ(LuaBinder::frame_resister_count, 12);
+  }
+  EXPECT_EQ(g_runs, 178);
+  EXPECT_EQ(frames, 16);  // 15 frames of 12 finish 178; the routine ends on the next resumption
+}
+
+TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  auto& mgr = LuaScriptMgr::Instance();
+  mgr.DoString(
+      "v = LuaHelper.GetEngineVersion(); a = "
+      "LuaHelper.IsFunctionExist('ClearMainRoleScenodesPool');"
+      "b = LuaHelper.IsFunctionExist(''); QLog.Log('from lua {0}', 5)");
+  lua_State* L = mgr.L();
+  luaL_dostring(L, "return v, a, b");
+  EXPECT_EQ(lua_tonumber(L, -3), 36250);
+  EXPECT_TRUE(lua_toboolean(L, -2));
+  EXPECT_FALSE(lua_toboolean(L, -1));
+  lua_pop(L, 3);
+  EXPECT_TRUE(LuaHelper::IsMemExist("LuaHelper", "DoLuaString"));
+  EXPECT_TRUE(LuaHelper::IsMemExist("QLog", "m_out_to_file"));
+  EXPECT_FALSE(LuaHelper::IsMemExist("QLog", "nope"));
+  EXPECT_FALSE(LuaHelper::IsMemExist("LuaHelper", ""));
+
+  // The host classes are in the list under their table.
+  host::lua::StackGuard guard(L);
+  mgr.DoString(
+      "local go = host.SceneObject.New('root'); "
+      "host.SceneObject.New('a').transform:SetParent(go.transform);"
+      "local kids = LuaHelper.GetAllChild(go); n_kids = #kids; first = kids[1].gameObject.name;"
+      "none = #LuaHelper.GetAllChild(host.SceneObject.New('leaf'));"
+      "comp = LuaHelper.GetComponent(go, 'Nope') == nil");
+  luaL_dostring(L, "return n_kids, first, none, comp");
+  EXPECT_EQ(lua_tonumber(L, -4), 1);
+  EXPECT_STREQ(lua_tostring(L, -3), "a");
+  EXPECT_EQ(lua_tonumber(L, -2), 0);
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 4);
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+}  // namespace
+}  // namespace orv
