@@ -451,3 +451,47 @@ TEST_F(UpdateFlowTest, FinishWaitsForBarThenCommitsAndReloadsOnce) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+using test::Logs;
+using test::UpdateFlowTest;
+
+// The server never answers: main requests at 0, 15, 30 and 45 s, the backup one at 1 s, code 20
+// at 60 s; the bar target climbs from 0.05 toward 0.10 and drops back after each repeat.
+TEST_F(UpdateFlowTest, NoAnswerTimeline) {
+  Logs logs;
+  ToConfigRequest();
+  const std::string main_url = "StartMobileConfigReqGet:url http://127.0.0.1:1/none?";
+  const std::string backup_url = "StartMobileConfigReqGet:url http://127.0.0.1:1/none2?";
+  EXPECT_EQ(logs.Count(main_url), 1);
+  struct Mark {
+    float t;
+    int main, backup;
+  };
+  // Frames of 0.125 s (exact in binary, so the sums do not drift).
+  const Mark marks[] = {{0.875f, 1, 0},  {1.125f, 1, 1},  {15.0f, 1, 1},   {15.125f, 2, 1},
+                        {30.25f, 3, 1}, {45.375f, 4, 1}, {60.375f, 4, 1}};
+  float t = 0;
+  float max_target = 0;
+  for (const auto& m : marks) {
+    while (t < m.t) {
+      Frame(0.125f);
+      t += 0.125f;
+      max_target = std::max(max_target, panel->m_TotalProcess);
+    }
+    SCOPED_TRACE(m.t);
+    EXPECT_EQ(logs.Count(main_url), m.main);
+    EXPECT_EQ(logs.Count(backup_url), m.backup);
+    EXPECT_EQ(State(), "ConfigRequest");
+  }
+  EXPECT_LE(max_target, 0.1f + 1e-6f);
+  EXPECT_GE(max_target, 0.09f);
+  Frame(0.125f);
+  EXPECT_EQ(State(), "UpdateError");
+  EXPECT_EQ(ErrorCode(), LoadingError::LS_CONFIG_FILE_ERROR);
+}
+
+}  // namespace
+}  // namespace orv
