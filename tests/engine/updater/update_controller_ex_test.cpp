@@ -495,3 +495,40 @@ TEST_F(UpdateFlowTest, NoAnswerTimeline) {
 
 }  // namespace
 }  // namespace orv
+
+#include "tests/support/http_server.h"
+
+namespace orv {
+namespace {
+
+struct DriverComponent : host::Component {};
+
+// Over loopback: the first request gets 404 on all three attempts, the repeat at 15 s is served.
+TEST_F(UpdateFlowTest, NotFoundOnceThenServedOverLoopback) {
+  test::HttpServer server;
+  std::vector<test::Scenario> config(3, test::Scenario{.status = 404});
+  config.push_back({.status = 200, .body = Reply(Json(0), Lua(100))});
+  server.Route("/config", config);
+  server.Route("/bak", test::Scenario{.status = 500});
+  auto driver = host::SceneObject::Create("Driver");
+  auto comp = driver->AddComponent<DriverComponent>();
+  HttpAccessor::StartYieldletFunc = [comp](host::Routine r) {
+    return comp->StartRoutine(std::move(r));
+  };
+  ClientInfo::ConfigUrl = server.Url("/config");
+  ClientInfo::ConfigUrl2 = server.Url("/bak");
+  Logs logs;
+  C().ToShowPanel();
+  for (int i = 0; i < 4000 && State() != "UpdateFinish" && State() != "UpdateError"; ++i) {
+    host::http::PolledRequest::WaitForActivity(5);
+    Frame(0.05f);
+  }
+  EXPECT_EQ(State(), "UpdateFinish");
+  EXPECT_EQ(logs.Count("MobileConfigCallBack nCode: 404"), 1);
+  EXPECT_EQ(server.Requests("/config").size(), 4u);
+  EXPECT_NE(server.Requests("/config")[0].Query().find("local_res_version=100&level="),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv
