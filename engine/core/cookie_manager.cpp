@@ -1,12 +1,18 @@
 #include "engine/core/cookie_manager.h"
 
+#include "engine/core/lua_script_mgr.h"
+
 namespace orv {
 
 CookieManager::CookieManager() : m_cookie_handler(std::make_unique<CookieHandler>()) {
   m_cookie_handler->Init(GetState());
 }
 
-lua_State* CookieManager::GetState() { return m_state; }
+lua_State* CookieManager::GetState() {
+  // Taken from the Lua state manager when the class is first used.
+  if (!m_state) m_state = LuaScriptMgr::Instance().L();
+  return m_state;
+}
 
 CookieManager* CookieManager::sharedCookieManager() {
   if (!s_cookie_manager) s_cookie_manager = std::make_shared<CookieManager>();

@@ -4,10 +4,13 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/key_settings.h"
+#include "engine/core/lua_binder.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/x_read_stream.h"
+#include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
 
 namespace orv {
@@ -40,6 +43,31 @@ bool ValidEntryName(std::string_view name) {
 // Until the resource store serves versioned reads: the writable copy first, then the packaged one.
 LuaLoader::LuaLoader()
     : read_pak_([](const std::string& path) { return FileHelperEx::ReadFileByPath(path); }) {}
+
+std::string LuaLoader::LuaSourcePath(const std::string& name) {
+  std::string path = "lua_source/" + name;
+  if (!path.ends_with(".lua")) path += ".lua";
+  return Instance().IsFileExist(path) ? path : std::string();
+}
+
+void LuaLoader::Init() {
+  QLog::Log("LuaLoader Init");
+  LuaScriptMgr::LuaPath(&LuaLoader::LuaSourcePath);
+  // The Lua side compiles the bytes at once, so copying out of the shared buffer is the only use.
+  LuaScriptMgr::LuaGetBuf([](const std::string& path) -> std::optional<std::string> {
+    const std::vector<uint8_t>* bytes = Instance().GetFileBuff(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+  });
+  QLog::Log("LuaLoader Init Over");
+  LuaBinder::Bind(LuaScriptMgr::Instance().L());
+}
+
+void LuaLoader::Start() {
+  StatHelper::Instance().BeginTimer("LuaScriptMgr.Start");
+  LuaScriptMgr::Instance().Start();
+  StatHelper::Instance().EndTimer("LuaScriptMgr.Start");
+}
 
 std::string LuaLoader::PakPath(std::string_view os_type, std::string_view pak_name) {
   std::string path = "/scriptspak/";

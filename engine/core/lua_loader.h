@@ -78,6 +78,14 @@ class LuaLoader : public Singleton<LuaLoader> {
 
   LuaLoader();
 
+  // Installs the path and byte providers of the Lua state manager and hands the Lua state to the
+  // binder (driver frame 3).
+  void Init();
+  // Starts the Lua state (each reload), timed as "LuaScriptMgr.Start".
+  void Start();
+  // The path provider: "lua_source/" + name (+ ".lua"), when the tree holds it; else "".
+  static std::string LuaSourcePath(const std::string& name);
+
   bool ReloadPak();
   bool LoadPak();
   const std::vector<uint8_t>* GetFileBuff(std::string_view file_path);

@@ -47,15 +47,8 @@ RemoteLog::~RemoteLog() {
 }
 
 RemoteLog& RemoteLog::Instance() {
-  // Lives to the end of the process; from its creation on it is the logger's server output
-  // (the logger hands lines over only while "out_log_to_server" is on).
-  static RemoteLog* instance = [] {
-    auto* sender = new RemoteLog();
-    QLog::SetRemoteHandler([sender](std::string_view log, std::string_view stack, int type) {
-      sender->SendToServerLogHandler(log, stack, type);
-    });
-    return sender;
-  }();
+  // Lives to the end of the process; the logger's server output hands its lines to it.
+  static RemoteLog* instance = new RemoteLog();
   return *instance;
 }
 

@@ -70,6 +70,14 @@ ObjectRef RefOf(const std::shared_ptr<Object>& object) {
   return object ? ObjectRef(object, &IsDestroyedObject) : ObjectRef();
 }
 
+std::shared_ptr<Object> ObjectOf(const ObjectRef& ref) {
+  if (ref.deadTest() != &IsDestroyedObject || !ref.Alive()) return nullptr;
+  std::shared_ptr<const void> owner = ref.Lock();
+  if (!owner) return nullptr;
+  // RefOf keyed the identity by the Object itself, so the key is that object's address.
+  return std::shared_ptr<Object>(owner, const_cast<Object*>(static_cast<const Object*>(ref.key())));
+}
+
 std::shared_ptr<Vector3Tweener> DoMove(TweenManager& m, const TransformPtr& t, Vector3 end,
                                        float duration, bool snapping) {
   auto tw = Make<Vector3>(

@@ -22,6 +22,8 @@ using TransformPtr = std::shared_ptr<Transform>;
 
 // The weak identity of a host object, which also tells a destroyed one.
 ObjectRef RefOf(const std::shared_ptr<Object>& object);
+// The host object behind an identity made by RefOf, while it is alive; null otherwise.
+std::shared_ptr<Object> ObjectOf(const ObjectRef& ref);
 
 std::shared_ptr<Vector3Tweener> DoMove(TweenManager& m, const TransformPtr& t, Vector3 end,
                                        float duration, bool snapping = false);

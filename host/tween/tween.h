@@ -49,6 +49,9 @@ class ObjectRef {
 
   const void* key() const { return key_; }
   bool IsNull() const { return key_ == nullptr; }
+  // The object while it is allocated (the identity's owner), else null.
+  std::shared_ptr<const void> Lock() const { return owner_.lock(); }
+  DeadTest deadTest() const { return dead_; }
   bool Alive() const { return key_ && !owner_.expired() && !(dead_ && dead_(key_)); }
   friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.key_ == b.key_; }
 
@@ -80,7 +83,8 @@ class TweenId {
 using Callback = std::function<void()>;
 using IntCallback = std::function<void(int)>;
 
-class Tween {
+// Handles are shared: a tween hands out its own (callbacks and bindings push it to Lua).
+class Tween : public std::enable_shared_from_this<Tween> {
  public:
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;

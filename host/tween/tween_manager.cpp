@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/tween/tween_runner.h"
+
 namespace orv::host::tween {
 
 bool Selector::Matches(const Tween& t) const {
@@ -22,8 +24,12 @@ TweenManager::~TweenManager() { Clear(); }
 
 TweenManager& TweenManager::Default() {
   static TweenManager manager;
+  static const bool marked = (manager.is_default_ = true);
+  (void)marked;
   return manager;
 }
+
+void TweenManager::EnsureRunner() { TweenRunner::EnsureRunning(); }
 
 void TweenManager::Update(float dt) {
   updating_ = true;

@@ -60,8 +60,10 @@ class TweenManager {
   float TimeScale() const { return time_scale_; }
 
   // Registers a tween made elsewhere (the factories below call it).
+  // Adding to the default manager makes sure the host frame loop advances it (TweenRunner).
   template <typename T>
   std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
+    if (is_default_) EnsureRunner();
     (updating_ ? pending_ : tweens_).push_back(tween);
     return tween;
   }
@@ -106,12 +108,14 @@ class TweenManager {
   template <typename Op>
   int Each(const Selector& s, Op op);
   void Compact();
+  static void EnsureRunner();
 
   std::vector<TweenPtr> tweens_;
   std::vector<TweenPtr> pending_;
   std::mt19937 rng_;
   float time_scale_ = 1;
   bool updating_ = false;
+  bool is_default_ = false;
 };
 
 }  // namespace orv::host::tween

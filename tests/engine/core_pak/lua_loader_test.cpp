@@ -11,6 +11,7 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/key_settings.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
@@ -179,6 +180,31 @@ TEST(LuaLoaderPak, DefaultReadPrefersTheWritableCopy) {
   EXPECT_EQ(loader.GetLuaPakCount(), 2);
   CommonProxy::ClearSlots();
   KeySettings::Reset();
+}
+
+// main.lua in "game.pak" requires core.util from "core.pak" and config.settings from
+// "config.pak", all served through the Lua state manager's providers.
+TEST_F(LuaLoaderTest, RequireIsServedAcrossPackages) {
+  LuaScriptMgr::ResetProviders();
+  LuaScriptMgr::DestroyInstance();
+  LuaLoader::DestroyInstance();
+  Attach(LuaLoader::Instance());
+  LuaLoader::Instance().Init();
+  ASSERT_TRUE(LuaLoader::Instance().ReloadPak());
+  EXPECT_EQ(LuaLoader::LuaSourcePath("core/util.lua"), "lua_source/core/util.lua");
+  EXPECT_EQ(LuaLoader::LuaSourcePath("core/none"), "");
+
+  LuaScriptMgr& mgr = LuaScriptMgr::Instance();
+  mgr.DoFile("main");
+  lua_State* L = mgr.L();
+  lua_getglobal(L, "main_result");
+  EXPECT_EQ(lua_tonumber(L, -1), 43);
+  lua_pop(L, 1);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_TRUE(Logged("LuaLoader Init Over"));
+  LuaScriptMgr::ResetProviders();
+  LuaScriptMgr::DestroyInstance();
+  LuaLoader::DestroyInstance();
 }
 
 TEST(LuaLoaderPak, ParseRefusesSizesBeyondTheBytes) {

@@ -1,0 +1,38 @@
+#include "engine/foundation/tween_alpha.h"
+
+#include "engine/core/q_log.h"
+#include "engine/foundation/plugin_static_function.h"
+#include "host/scene/scene_object.h"
+#include "host/tween/transform_tweens.h"
+#include "host/tween/tween_manager.h"
+
+namespace orv {
+
+host::tween::TweenPtr TweenAlpha::Refresh() {
+  if (!host::Alive(canvasGroup)) {
+    if (!host::Alive(target)) {
+      QLog::LogWarning("tween is nill, please check param!");
+      return nullptr;
+    }
+    canvasGroup = target->gameObject()->GetComponent<host::CanvasGroup>();
+    if (!canvasGroup) canvasGroup = PluginStaticFunction::AddComponent<host::CanvasGroup>(target);
+    if (!canvasGroup) {
+      QLog::LogWarning("tween is nill, please check param!");
+      return nullptr;
+    }
+  }
+  const float start = from;
+  std::weak_ptr<host::CanvasGroup> group = canvasGroup;
+  auto t =
+      host::tween::TweenManager::Default().To<float>([start] { return start; },
+                                                     [group](const float& a) {
+                                                       if (auto g = group.lock(); host::Alive(g))
+                                                         g->SetAlpha(a);
+                                                     },
+                                                     to, duration);
+  t->SetTarget(host::tween::RefOf(canvasGroup));
+  tween = t;
+  return InitlizeRegister();
+}
+
+}  // namespace orv

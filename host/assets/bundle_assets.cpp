@@ -1,0 +1,207 @@
+// Decoding of one bundle entry into its asset. The described types are JSON:
+//   sprite    {"texture": "<texture asset>", "rect": [x, y, w, h], "pivot": [x, y]}
+//   shader    {"name": "K7/Default", "supported": true, "maximumLOD": 300}
+//   material  {"shader": "<shader name>", "renderQueue": 2000, "keywords": ["A"],
+//              "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [r, g, b, a]},
+//              "vectors": {"_V": [x, y, z, w]}, "textures": {"_MainTex": "<texture asset>"}}
+//   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
+//   template  {"name": "hero", "tag": "Player", "layer": 9, "active": true,
+//              "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
+//              "components": [{"type": "<registered name>", "enabled": true, "data": {...}}],
+//              "children": [<the same, recursively>]}
+// A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
+// component types come from the ComponentRegistry. A material's shader is looked up first among
+// the bundle's own shader assets, then among the live shaders (Shader::Find).
+#include <nlohmann/json.hpp>
+
+#include "host/assets/asset_bundle.h"
+#include "host/log/host_log.h"
+#include "host/render/material.h"
+#include "host/render/shader.h"
+#include "host/render/texture.h"
+#include "host/scene/component_registry.h"
+#include "host/scene/scene_object.h"
+
+namespace orv::host {
+
+namespace {
+
+using nlohmann::json;
+
+float Num(const json& a, size_t i, float fallback = 0.0f) {
+  return a.is_array() && i < a.size() && a[i].is_number() ? a[i].get<float>() : fallback;
+}
+
+Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return fallback;
+  return Vector3(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y), Num(*it, 2, fallback.z));
+}
+
+bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
+                   std::shared_ptr<SceneObject>* out, int depth) {
+  if (!node.is_object() || depth > 64) return false;
+  auto obj = SceneObject::CreateTemplate(node.value("name", std::string("GameObject")));
+  if (node.contains("tag") && node["tag"].is_string()) obj->SetTag(node["tag"].get<std::string>());
+  if (node.contains("layer") && node["layer"].is_number_integer())
+    obj->SetLayer(node["layer"].get<int>());
+  if (parent) obj->transform()->SetParent(parent->transform(), false);
+  auto t = obj->transform();
+  t->SetLocalPosition(Vec3(node, "position", Vector3(0, 0, 0)));
+  t->SetLocalEulerAngles(Vec3(node, "euler", Vector3(0, 0, 0)));
+  t->SetLocalScale(Vec3(node, "scale", Vector3(1, 1, 1)));
+  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+    for (const auto& c : *it) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+      auto comp = obj->AddComponent(c["type"].get<std::string>());
+      if (!comp) continue;  // unknown type: logged by the registry
+      if (c.contains("enabled") && c["enabled"].is_boolean())
+        comp->SetEnabled(c["enabled"].get<bool>());
+      if (c.contains("data")) comp->OnMessage("OnDeserialize", c["data"].dump());
+    }
+  }
+  if (auto it = node.find("children"); it != node.end() && it->is_array()) {
+    for (const auto& child : *it) {
+      std::shared_ptr<SceneObject> ignored;
+      if (!BuildTemplate(child, obj, &ignored, depth + 1)) return false;
+    }
+  }
+  if (node.contains("active") && node["active"].is_boolean())
+    obj->SetActive(node["active"].get<bool>());
+  *out = obj;
+  return true;
+}
+
+std::shared_ptr<Shader> ShaderFromBundle(AssetBundle& bundle, const std::string& shader_name) {
+  for (const auto& e : bundle.manifest()) {
+    if (e.kind != AssetKind::Shader) continue;
+    auto s = std::dynamic_pointer_cast<Shader>(bundle.LoadAsset(e.name));
+    if (s && s->name() == shader_name) return s;
+  }
+  return Shader::Find(shader_name);
+}
+
+}  // namespace
+
+const char* AssetKindName(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Text:
+      return "text";
+    case AssetKind::Texture:
+      return "texture";
+    case AssetKind::Sprite:
+      return "sprite";
+    case AssetKind::Shader:
+      return "shader";
+    case AssetKind::Material:
+      return "material";
+    case AssetKind::AudioClip:
+      return "audio";
+    case AssetKind::Font:
+      return "font";
+    case AssetKind::Template:
+      return "template";
+    case AssetKind::Any:
+      break;
+  }
+  return "any";
+}
+
+AssetKind AssetKindFromName(std::string_view w) {
+  if (w == "text" || w == "bytes") return AssetKind::Text;
+  if (w == "texture") return AssetKind::Texture;
+  if (w == "sprite") return AssetKind::Sprite;
+  if (w == "shader") return AssetKind::Shader;
+  if (w == "material") return AssetKind::Material;
+  if (w == "audio") return AssetKind::AudioClip;
+  if (w == "font") return AssetKind::Font;
+  if (w == "template") return AssetKind::Template;
+  return AssetKind::Any;
+}
+
+AssetKind KindOf(const Object& a) {
+  if (dynamic_cast<const TextAsset*>(&a)) return AssetKind::Text;
+  if (dynamic_cast<const Texture2D*>(&a)) return AssetKind::Texture;
+  if (dynamic_cast<const Sprite*>(&a)) return AssetKind::Sprite;
+  if (dynamic_cast<const Shader*>(&a)) return AssetKind::Shader;
+  if (dynamic_cast<const Material*>(&a)) return AssetKind::Material;
+  if (dynamic_cast<const AudioClip*>(&a)) return AssetKind::AudioClip;
+  if (dynamic_cast<const Font*>(&a)) return AssetKind::Font;
+  if (dynamic_cast<const SceneObject*>(&a)) return AssetKind::Template;
+  return AssetKind::Any;
+}
+
+std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleManifestEntry& entry,
+                                              std::vector<uint8_t> bytes) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<Object> {
+    HostLog::LogError("AssetBundle: asset '" + entry.name + "' of " + bundle.name() + ": " + why);
+    return nullptr;
+  };
+  switch (entry.kind) {
+    case AssetKind::Text:
+      return TextAsset::Create(entry.name, std::move(bytes));
+    case AssetKind::Font:
+      return Font::Create(entry.name, std::move(bytes));
+    case AssetKind::Texture: {
+      auto t = Texture2D::Create(1, 1, TextureFormat::RGBA32, false, entry.name);
+      if (!t->LoadImage(bytes)) return fail("not a PNG or JPEG image");
+      return t;
+    }
+    default:
+      break;
+  }
+  json j = json::parse(bytes, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  switch (entry.kind) {
+    case AssetKind::Sprite: {
+      auto tex = std::dynamic_pointer_cast<Texture2D>(
+          bundle.LoadAsset(j.value("texture", std::string()), AssetKind::Texture));
+      if (!tex) return fail("sprite without its texture");
+      const json rect = j.value("rect", json::array());
+      const json pivot = j.value("pivot", json::array());
+      Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
+             Num(rect, 3, static_cast<float>(tex->height())));
+      return Sprite::Create(entry.name, tex, r, Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+    }
+    case AssetKind::Shader:
+      return Shader::Create(j.value("name", entry.name), j.value("supported", true),
+                            j.value("maximumLOD", -1));
+    case AssetKind::Material: {
+      auto m =
+          Material::Create(ShaderFromBundle(bundle, j.value("shader", std::string())), entry.name);
+      m->SetRenderQueue(j.value("renderQueue", -1));
+      if (auto it = j.find("keywords"); it != j.end() && it->is_array())
+        for (const auto& k : *it)
+          if (k.is_string()) m->EnableKeyword(k.get<std::string>());
+      if (auto it = j.find("floats"); it != j.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+          if (v.is_number()) m->SetFloat(k, v.get<float>());
+      if (auto it = j.find("colors"); it != j.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+          m->SetColor(k, Color(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3, 1.0f)));
+      if (auto it = j.find("vectors"); it != j.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+          m->SetVector(k, Vector4(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3)));
+      if (auto it = j.find("textures"); it != j.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+          if (v.is_string())
+            m->SetTexture(k, std::dynamic_pointer_cast<Texture2D>(
+                                 bundle.LoadAsset(v.get<std::string>(), AssetKind::Texture)));
+      return m;
+    }
+    case AssetKind::AudioClip:
+      return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
+                               j.value("channels", 1));
+    case AssetKind::Template: {
+      std::shared_ptr<SceneObject> root;
+      if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
+      root->SetName(entry.name);
+      return root;
+    }
+    default:
+      break;
+  }
+  return fail("unknown asset type");
+}
+
+}  // namespace orv::host

@@ -1,0 +1,72 @@
+#pragma once
+// A material as data: its shader, named properties (floats, colours, vectors, textures), enabled
+// keywords and a render queue (-1: the shader's own). Property names also answer by id
+// (Shader::PropertyToID). Nothing is drawn.
+//
+// Ownership: shared; a material holds its shader and textures. Main thread only.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "host/math/color.h"
+#include "host/math/vector4.h"
+#include "host/render/shader.h"
+#include "host/render/texture.h"
+#include "host/scene/object.h"
+
+namespace orv::host {
+
+class Material : public Object {
+ public:
+  static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader, std::string name = {});
+  // A copy with its own property tables (the shader and textures are shared).
+  static std::shared_ptr<Material> Copy(const Material& other);
+
+  const std::shared_ptr<Shader>& shader() const { return shader_; }
+  void SetShader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }
+  int renderQueue() const { return render_queue_; }
+  void SetRenderQueue(int queue) { render_queue_ = queue; }
+
+  void SetFloat(std::string_view name, float v) { floats_[Id(name)] = v; }
+  void SetFloat(int id, float v) { floats_[id] = v; }
+  float GetFloat(std::string_view name) const { return GetFloat(Id(name)); }
+  float GetFloat(int id) const;
+  void SetColor(std::string_view name, const Color& c) { colors_[Id(name)] = c; }
+  void SetColor(int id, const Color& c) { colors_[id] = c; }
+  Color GetColor(std::string_view name) const { return GetColor(Id(name)); }
+  Color GetColor(int id) const;
+  void SetVector(std::string_view name, const Vector4& v) { vectors_[Id(name)] = v; }
+  void SetVector(int id, const Vector4& v) { vectors_[id] = v; }
+  Vector4 GetVector(std::string_view name) const { return GetVector(Id(name)); }
+  Vector4 GetVector(int id) const;
+  void SetTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
+    textures_[Id(name)] = std::move(t);
+  }
+  void SetTexture(int id, std::shared_ptr<Texture2D> t) { textures_[id] = std::move(t); }
+  std::shared_ptr<Texture2D> GetTexture(std::string_view name) const {
+    return GetTexture(Id(name));
+  }
+  std::shared_ptr<Texture2D> GetTexture(int id) const;
+  bool HasProperty(std::string_view name) const { return HasProperty(Id(name)); }
+  bool HasProperty(int id) const;
+
+  void EnableKeyword(const std::string& k) { keywords_.insert(k); }
+  void DisableKeyword(const std::string& k) { keywords_.erase(k); }
+  bool IsKeywordEnabled(const std::string& k) const { return keywords_.contains(k); }
+  const std::set<std::string>& shaderKeywords() const { return keywords_; }
+
+ private:
+  explicit Material(std::string name) : Object(std::move(name)) {}
+  static int Id(std::string_view name) { return Shader::PropertyToID(name); }
+  std::shared_ptr<Shader> shader_;
+  int render_queue_ = -1;
+  std::map<int, float> floats_;
+  std::map<int, Color> colors_;
+  std::map<int, Vector4> vectors_;
+  std::map<int, std::shared_ptr<Texture2D>> textures_;
+  std::set<std::string> keywords_;
+};
+
+}  // namespace orv::host

@@ -1,0 +1,48 @@
+#pragma once
+// A shader as the host engine knows it: a name, whether the graphics device runs it, and a maximum
+// level of detail. Nothing is compiled or drawn. Shaders come from bundles (host/assets) and are
+// found by name among the live ones (Shader::Find); a global maximum LOD applies to all of them.
+// Property names map to process-wide ids (PropertyToID), stable for the process.
+//
+// Ownership: shared; the bundle that made a shader hands it out and the callers keep it. Main
+// thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/scene/object.h"
+
+namespace orv::host {
+
+class Shader : public Object {
+ public:
+  // A new shader, findable by name while it lives.
+  static std::shared_ptr<Shader> Create(std::string name, bool supported = true,
+                                        int maximum_lod = -1);
+  ~Shader() override;
+
+  bool isSupported() const { return supported_; }
+  void SetSupported(bool supported) { supported_ = supported; }
+  // -1: no limit of its own.
+  int maximumLOD() const { return maximum_lod_; }
+  void SetMaximumLOD(int lod) { maximum_lod_ = lod; }
+
+  static int globalMaximumLOD();
+  static void SetGlobalMaximumLOD(int lod);
+
+  // The most recently created live shader of that name; null when none.
+  static std::shared_ptr<Shader> Find(std::string_view name);
+  // Ids from 1 upwards, one per distinct name.
+  static int PropertyToID(std::string_view name);
+
+ protected:
+  void OnObjectDestroyed() override;
+
+ private:
+  explicit Shader(std::string name) : Object(std::move(name)) {}
+  void Forget();
+  bool supported_ = true;
+  int maximum_lod_ = -1;
+};
+
+}  // namespace orv::host

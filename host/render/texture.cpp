@@ -1,0 +1,41 @@
+#include "host/render/texture.h"
+
+#include "host/render/image_decode.h"
+
+namespace orv::host {
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format,
+                                             bool mipmap, std::string name) {
+  std::shared_ptr<Texture2D> t(new Texture2D(std::move(name)));
+  t->width_ = width < 0 ? 0 : width;
+  t->height_ = height < 0 ? 0 : height;
+  t->format_ = format;
+  t->mipmap_ = mipmap;
+  return t;
+}
+
+void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+  width_ = width;
+  height_ = height;
+  format_ = TextureFormat::RGBA32;
+  pixels_ = std::move(rgba);
+}
+
+bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
+  auto image = DecodeImage(bytes);
+  if (!image) return false;
+  SetPixels(image->width, image->height, std::move(image->rgba));
+  return true;
+}
+
+void Texture2D::Apply(bool update_mipmaps, bool make_no_longer_readable) {
+  (void)update_mipmaps;
+  ++apply_count_;
+  if (make_no_longer_readable) {
+    readable_ = false;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+  }
+}
+
+}  // namespace orv::host
