@@ -31,6 +31,7 @@ void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
 // Platform services.
+void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
@@ -65,6 +66,7 @@ void Fill() {
   // Resource store.
 
   // Updater.
+  LuaBinder::Add(&BindUILoadPanel, "");
 
   // Networking.
 

@@ -84,8 +84,8 @@ std::string ConfigRequestState::PercentEncode(const std::string& value) {
 }
 
 std::string ConfigRequestState::BuildRequestUrl(const std::string& configUrl) {
-  std::string channel =
-      Ask<std::string>("channel id", [] { return XDevice::Instance().getChannelId(); }, "");
+  std::string channel = Ask<std::string>(
+      "channel id", [] { return XDevice::Instance().getChannelId(); }, "");
   return configUrl + "?ditch_name=" + PercentEncode(ClientInfo::DitchName) +
          "&os_type=" + PercentEncode(CommonProxy::GetOsType()) +
          "&local_res_version=" + std::to_string(LocalVersion()) +
@@ -112,7 +112,8 @@ void ConfigRequestState::OnStateEnter(StateMachine::StateMachineState*) {
     controller_->ToUpdateError(LoadingError::LS_NO_INTERNET_ERROR);
     return;
   }
-  if (!Ask<bool>("sd card state", [] { return Plinth3DHelper::checkSDCardUsable(); }, true)) {
+  if (!Ask<bool>(
+          "sd card state", [] { return Plinth3DHelper::checkSDCardUsable(); }, true)) {
     controller_->ToUpdateError(LoadingError::LS_SD_CARD_UNMOUNT);
     return;
   }
@@ -218,7 +219,8 @@ void ConfigRequestState::MobileConfigCallBack(const HttpRequestResult& result) {
   ClientInfo::forceUpdateUrl = MobileTable::GetString(L, os + "_update_url").value_or("");
   ClientInfo::set_error_url(MobileTable::GetString(L, "error_url").value_or(""));
   ClientInfo::upLoad_clientLog_url = MobileTable::GetString(L, "upLoad_clientLog_url").value_or("");
-  ClientInfo::upLoad_last_clientLog_flag = MobileTable::GetInt(L, "upLoad_last_clientLog_flag") != 0;
+  ClientInfo::upLoad_last_clientLog_flag =
+      MobileTable::GetInt(L, "upLoad_last_clientLog_flag") != 0;
   ClientInfo::bOpenUrlRewrite = MobileTable::GetInt(L, "open_urlrewrite") == 1;
   ClientInfo::IsOpenDllUpdate = MobileTable::GetInt(L, "open_dllupdate") == 1;
   ClientInfo::IsUpdateAfterLogin = MobileTable::GetInt(L, "update_after_login") == 1;
@@ -318,18 +320,21 @@ void ConfigRequestState::GoToDownload(MobileJsonTable table, FileType fileType) 
     list->Add(remain_key, DataInfo{0, table.remain_file_md5, remote, table.remain_file_size});
     list->size += table.remain_file_size;
   }
-  int64_t space = Ask<int64_t>("free space", [] { return Plinth3DHelper::getSDCardAvailaleSize(); },
-                               INT64_MAX);
+  int64_t space = Ask<int64_t>(
+      "free space", [] { return Plinth3DHelper::getSDCardAvailaleSize(); }, INT64_MAX);
   QLog::Log("[KeyPath] Available system space: {0}", space);
   if (space < list->size) {
     controller_->ToUpdateError(LoadingError::LS_SPACE_NOT_ENOUGH);
     return;
   }
-  bool mobile = Ask<bool>("network kind", [] {
-    return (Plinth3DHelper::is2GConnected() || Plinth3DHelper::is3GConnected() ||
-            Plinth3DHelper::is4GConnected()) &&
-           !Plinth3DHelper::isWifiConnected();
-  }, false);
+  bool mobile = Ask<bool>(
+      "network kind",
+      [] {
+        return (Plinth3DHelper::is2GConnected() || Plinth3DHelper::is3GConnected() ||
+                Plinth3DHelper::is4GConnected()) &&
+               !Plinth3DHelper::isWifiConnected();
+      },
+      false);
   QLog::Log("flag{0}", mobile);
   auto panel = Panel();
   if (mobile && panel) {
@@ -364,9 +369,10 @@ host::Routine ConfigRequestState::ResourceCheck(MobileJsonTable table, FileType 
       SetTarget(1);
       controller_->ToUpdateFinish();
     } else {
-      QLog::Log("[keypath] GoToDownload ClientInfo.localResVersion[{0}] "
-                "ClientInof.remoteResVersion[{1}]",
-                LocalVersion(), remote);
+      QLog::Log(
+          "[keypath] GoToDownload ClientInfo.localResVersion[{0}] "
+          "ClientInof.remoteResVersion[{1}]",
+          LocalVersion(), remote);
       GoToDownload(std::move(table), fileType);
     }
     co_return;
@@ -397,9 +403,10 @@ host::Routine ConfigRequestState::ResourceCheck(MobileJsonTable table, FileType 
     SetTarget(1);
     controller_->ToUpdateFinish();
   } else {
-    QLog::Log("[keypath] GoToDownload  outResList.list.Count[{0}]  "
-              "ClientInfo.localResVersion[{1}] ClientInfo.remoteResVersion[{2}]",
-              static_cast<int>(out->list.size()), LocalVersion(), remote);
+    QLog::Log(
+        "[keypath] GoToDownload  outResList.list.Count[{0}]  "
+        "ClientInfo.localResVersion[{1}] ClientInfo.remoteResVersion[{2}]",
+        static_cast<int>(out->list.size()), LocalVersion(), remote);
     table.diff_file_list = out;
     GoToDownload(std::move(table), fileType);
   }

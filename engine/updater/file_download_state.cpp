@@ -120,7 +120,7 @@ void FileDownloadState::UpdateDownloadCompleted(DownloadResult result,
       break;
     case DownloadResult::MD5_NOT_MATCH:
       controller_->ToUpdateError(ClientInfo::DitchName == "88" ? LoadingError::LS_SERVER_IS_UPDATING
-                                                              : LoadingError::LS_MD5_NOT_MATCH);
+                                                               : LoadingError::LS_MD5_NOT_MATCH);
       break;
     case DownloadResult::UNHANDLE:
       break;

@@ -35,8 +35,9 @@ void FirstTimeGameState::OnStateEnter(StateMachine::StateMachineState*) {
   std::optional<int> version = ReadPackagedNumber("version/version.txt");
   std::optional<int> level = ReadPackagedNumber("version/level.txt");
   if (!version || !level) {
-    QLog::LogError("[keypath] packaged version/version.txt or version/level.txt is missing or "
-                   "not a number");
+    QLog::LogError(
+        "[keypath] packaged version/version.txt or version/level.txt is missing or "
+        "not a number");
     controller_->ToUpdateError(LoadingError::LS_PLATFORM_ERROR);
     return;
   }
@@ -61,9 +62,10 @@ void FirstTimeGameState::OnStateEnter(StateMachine::StateMachineState*) {
     if (*level != origin_level || *version != origin_version) {
       installed = res.getInstallNumber() + 1;
       res.SetInstallNumber(installed);
-      QLog::Log("Re Install detected, change request version from {0} to {1} and level from {2} "
-                "to {3}",
-                origin_version, *version, origin_level, *level);
+      QLog::Log(
+          "Re Install detected, change request version from {0} to {1} and level from {2} "
+          "to {3}",
+          origin_version, *version, origin_level, *level);
       res.SetOriginVersion(*version);
       res.SetOriginLevel(*level);
       res.SetGlobalVersion(*version);

@@ -528,8 +528,7 @@ bool GameStateMachine::IsInState(uint16_t state_id) const {
     const StateMachineState* parent = FindState(state->m_parent_state_id);
     if (!parent) return false;
     const GameStateSink* sink = FindSink(parent->m_sink_id);
-    return sink && sink->cur_state_id == parent->m_state_id &&
-           parent->m_cur_run_sub == state_id;
+    return sink && sink->cur_state_id == parent->m_state_id && parent->m_cur_run_sub == state_id;
   }
   const GameStateSink* sink = FindSink(state->m_sink_id);
   return sink && sink->cur_state_id == state_id;

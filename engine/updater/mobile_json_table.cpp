@@ -40,7 +40,8 @@ UpdateFileList ListFrom(const Json& j) {
     out.list.emplace_back(it.key(), info);
   }
   if (j.contains("size")) out.size = ToInt(j["size"], "size");
-  if (j.contains("file_type")) out.file_type = static_cast<FileType>(ToInt(j["file_type"], "file_type"));
+  if (j.contains("file_type"))
+    out.file_type = static_cast<FileType>(ToInt(j["file_type"], "file_type"));
   return out;
 }
 
@@ -80,7 +81,9 @@ std::string UpdateFileList::ToJson() const {
   Json j;
   j["list"] = Json::object();
   for (const auto& [path, info] : list) {
-    j["list"][path] = {{"priority", info.priority}, {"md5", info.md5}, {"version", info.version},
+    j["list"][path] = {{"priority", info.priority},
+                       {"md5", info.md5},
+                       {"version", info.version},
                        {"size", info.size}};
   }
   j["size"] = size;

@@ -35,8 +35,7 @@ void PushLibraryCopy(lua_State* L, const char* name) {
 
 int StrictIndex(lua_State* L) {
   const char* key = lua_tostring(L, 2);
-  return luaL_error(L, "configuration script used '%s', which it may not use",
-                    key ? key : "?");
+  return luaL_error(L, "configuration script used '%s', which it may not use", key ? key : "?");
 }
 
 // Pushes MobileTable[key] (nil when the table is missing).

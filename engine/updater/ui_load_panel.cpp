@@ -7,6 +7,7 @@
 #include "engine/core/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/tween_supervise.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"
@@ -15,7 +16,6 @@
 #include "host/image/image_codec.h"
 #include "host/loop/time.h"
 #include "host/tween/transform_tweens.h"
-#include "host/tween/tween_manager.h"
 
 namespace orv {
 namespace {
@@ -71,9 +71,9 @@ std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingView(LoadPanelLoadedComplet
   return Instance();
 }
 
-std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingViewLua(const std::string&,
-                                                             host::lua::FunctionRef readyLoading,
-                                                             host::lua::FunctionRef loadedComplete) {
+std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingViewLua(
+    const std::string&, host::lua::FunctionRef readyLoading,
+    host::lua::FunctionRef loadedComplete) {
   LoadPanelLoadedComplete ready;
   if (readyLoading) ready = [readyLoading] { readyLoading.Call(); };
   LoadPanelLoadedComplete done;
@@ -200,9 +200,9 @@ void UILoadPanel::ShowLoadCircle(bool isShow) {
   auto t = load_->transform();
   host::Vector3 end = t->localEulerAngles();
   end.z -= 360;
-  CircleTween = host::tween::DoRotate(host::tween::TweenManager::Default(), t, end, 1.5f,
-                                      host::tween::RotateMode::FastBeyond360, true);
-  CircleTween->SetEase(host::tween::Ease::Linear).SetLoops(-1);
+  CircleTween = TweenSupervise::Instance().DoLocalRotate(
+      t, end, 1.5f, static_cast<int>(host::tween::RotateMode::FastBeyond360));
+  if (CircleTween) CircleTween->SetEase(host::tween::Ease::Linear).SetLoops(-1);
 }
 
 bool UILoadPanel::IsCircleShown() const { return load_ && load_->activeSelf(); }
@@ -295,12 +295,11 @@ void UILoadPanel::ShowConfirmUpdateButton(bool isShow, int size, ConfirmCallback
     button_yes_text_ = LoadingText("confirm_update", "确定");
     button_no_text_ = LoadingText("cancel_update", "取消");
     QLog::Log("ShowConfirmUpdateButton");
-    std::string first = LoadingText("tips_update_content1",
-                                    "你当前未使用Wifi，是否使用手机流量下载资源?<color=#01cb07>(约");
+    std::string first = LoadingText(
+        "tips_update_content1", "你当前未使用Wifi，是否使用手机流量下载资源?<color=#01cb07>(约");
     std::string second = LoadingText("tips_update_content2", "MB)</color>");
-    question_text_ = Compose("{0}{1:N2}{2}",
-                             MakeLogArgs(first, static_cast<double>(size) / 1024.0 / 1024.0,
-                                         second));
+    question_text_ = Compose(
+        "{0}{1:N2}{2}", MakeLogArgs(first, static_cast<double>(size) / 1024.0 / 1024.0, second));
   } catch (const std::exception& e) {
     QLog::Log("{0}  ====stack====UILoadPanel  ======ln====  {1}", e.what(), Util::StackTrace());
     throw;
@@ -340,8 +339,9 @@ void UILoadPanel::popUpdateAlertView(bool isForce) {
   std::string ok = LoadingText("confirm", "确定");
   std::string cancel = LoadingText("cancel", "取消");
   std::string message =
-      isForce ? LoadingText("force_update", "当前客户端版本过低，请先更新客户端")
-              : LoadingText("remind_update", "发现客户端最新版本，游戏更流畅，更新到最新客户端版本");
+      isForce
+          ? LoadingText("force_update", "当前客户端版本过低，请先更新客户端")
+          : LoadingText("remind_update", "发现客户端最新版本，游戏更流畅，更新到最新客户端版本");
   try {
     Plinth3DHelper::popUpdateAlertView(title, message, ok, cancel, ClientInfo::forceUpdateUrl);
   } catch (const std::exception& e) {

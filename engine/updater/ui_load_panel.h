@@ -148,8 +148,8 @@ class UILoadPanel : public host::Component {
   std::shared_ptr<host::SceneObject> _effectLoading01;
   std::shared_ptr<host::SceneObject> _updateInfoPanel;
   std::shared_ptr<host::SceneObject> _simpleTipsPanel;
-  std::optional<UILoadPanelSprite> sprite_bg_, sprite_process_bg_, sprite_process_fg_,
-      sprite_load_, sprite_logo_;
+  std::optional<UILoadPanelSprite> sprite_bg_, sprite_process_bg_, sprite_process_fg_, sprite_load_,
+      sprite_logo_;
   ConfirmCallback _confirmUpdateCallback;
   host::RoutineHandle progress_routine_;
   std::string tips_text_;

@@ -49,7 +49,8 @@ void UpdateControllerEx::Init() {
   if (auto* error = m_state_machine->FindState(m_update_error->StateName())) {
     error->SetStateCanReEnter(true);
   }
-  if (!ClientInfo::popUpdateAlertView) ClientInfo::popUpdateAlertView = &UILoadPanel::popUpdateAlertView;
+  if (!ClientInfo::popUpdateAlertView)
+    ClientInfo::popUpdateAlertView = &UILoadPanel::popUpdateAlertView;
   m_is_inited = true;
 }
 
@@ -94,7 +95,8 @@ void UpdateControllerEx::SetZipFileList(std::vector<std::string> zip_file_list) 
 
 bool UpdateControllerEx::IsUpdateError() const {
   if (!m_is_inited || !m_state_machine) return false;
-  return m_state_machine->GetSinkRunState(m_main_sink_name) == std::optional<std::string>("UpdateError");
+  return m_state_machine->GetSinkRunState(m_main_sink_name) ==
+         std::optional<std::string>("UpdateError");
 }
 
 std::string UpdateControllerEx::CurrentStateName() const {

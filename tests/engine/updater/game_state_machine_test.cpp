@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/lua/state.h"
 #include "host/lua/stack.h"
+#include "host/lua/state.h"
 
 namespace orv::StateMachine {
 namespace {
@@ -123,7 +123,8 @@ TEST(GameStateMachine, Capacity) {
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(m.CreateSink("sink" + std::to_string(i)));
   EXPECT_FALSE(m.CreateSink(std::string("seventeenth")));
   EXPECT_FALSE(m.CreateSinkImpl(16, "x"));
-  for (int i = 0; i < 64; ++i) ASSERT_NE(m.CreateNormalState("s" + std::to_string(i), "sink0"), nullptr);
+  for (int i = 0; i < 64; ++i)
+    ASSERT_NE(m.CreateNormalState("s" + std::to_string(i), "sink0"), nullptr);
   EXPECT_EQ(m.CreateNormalState("s64", "sink0"), nullptr);
   EXPECT_EQ(m.CreateNormalState(64, 0), nullptr);
   EXPECT_EQ(m.CreateNormalState(3, 0), nullptr);  // occupied
@@ -207,8 +208,8 @@ TEST(GameStateMachine, ComposeAndSubStates) {
   StateMachineState* s1 = m.CreateSubState("S1", "main", "P");
   StateMachineState* s2 = m.CreateSubState("S2", "main", "P");
   ASSERT_TRUE(n && p && s1 && s2);
-  EXPECT_EQ(m.CreateSubState("X", "main", "N"), nullptr);      // parent not compose
-  EXPECT_EQ(m.CreateSubState("X", "other", "P"), nullptr);     // parent in another sink
+  EXPECT_EQ(m.CreateSubState("X", "main", "N"), nullptr);   // parent not compose
+  EXPECT_EQ(m.CreateSubState("X", "other", "P"), nullptr);  // parent in another sink
   EXPECT_EQ(m.CreateSubState("X", "main", "missing"), nullptr);
   EXPECT_EQ(m.FindSink("main")->contain_state_id_list->size(), 2u);  // subs not listed
   Recorder rn(&journal), rp(&journal), r1(&journal), r2(&journal);
@@ -303,7 +304,9 @@ TEST(GameStateMachine, LuaFunctionAndTableCallbacks) {
     function fq(n) log[#log + 1] = "quit:" .. n end
     tbl = { StateEnter = function(n) log[#log + 1] = "tenter:" .. n end,
             StateUpdate = function(n, t) log[#log + 1] = "ttick:" .. n .. ":" .. t end }
-  )", "setup", &err)) << err;
+  )",
+                           "setup", &err))
+      << err;
   int top = lua_gettop(L);
   auto get = [&](const char* name) {
     lua_getglobal(L, name);

@@ -26,8 +26,11 @@ TEST(LoadingError, TextsComeFromLoadingModuleWithDefaults) {
   // No LoadingModule at all: every default stays.
   EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_FILE_DOWNLOAD_ERROR), "文件下载失败");
   std::string err;
-  ASSERT_TRUE(lua.DoBuffer("LoadingModule = { file_download_error = 'download failed', "
-                           "wifi_error = 7 }", "texts", &err)) << err;
+  ASSERT_TRUE(
+      lua.DoBuffer("LoadingModule = { file_download_error = 'download failed', "
+                   "wifi_error = 7 }",
+                   "texts", &err))
+      << err;
   EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_FILE_DOWNLOAD_ERROR), "download failed");
   // A key of the wrong type or a missing key keeps the default.
   EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_NO_INTERNET_ERROR), "没有网络，请检查网络连接");

@@ -64,8 +64,9 @@ TEST_F(UpdateFlowTest, ReInstallBumpsInstallNumberAndForgetsTempVersion) {
   EXPECT_EQ(R().GetOriginVersion(), 120);
   EXPECT_EQ(R().GetGlobalVersion(), 120);
   EXPECT_EQ(R().GetLocalLevel(), 40);
-  EXPECT_TRUE(logs.Has("Re Install detected, change request version from 100 to 120 and level "
-                       "from 20 to 40"));
+  EXPECT_TRUE(
+      logs.Has("Re Install detected, change request version from 100 to 120 and level "
+               "from 20 to 40"));
   EXPECT_TRUE(logs.Has("the user installed number is 4"));
 }
 
@@ -130,7 +131,8 @@ TEST_F(UpdateFlowTest, ReplyStatusTable) {
     SCOPED_TRACE(c.state + " after " + std::to_string(c.replies.size()) + " replies, first " +
                  std::to_string(c.replies[0].first));
     ToConfigRequest();
-    for (const auto& [status, body] : c.replies) Config().MobileConfigCallBack(Result(status, body));
+    for (const auto& [status, body] : c.replies)
+      Config().MobileConfigCallBack(Result(status, body));
     EXPECT_EQ(State(), c.state);
     if (c.state == "UpdateError") {
       EXPECT_EQ(ErrorCode(), c.code);
@@ -142,9 +144,9 @@ TEST_F(UpdateFlowTest, ReplyStatusTable) {
 TEST_F(UpdateFlowTest, RepliesAfterAcceptanceAreIgnored) {
   ToConfigRequest();
   Logs logs;
-  Config().MobileConfigCallBack(
-      Result(200, Reply(Json(0, R"({"/a.bin":{"priority":0,"md5":"x","version":101,"size":5}})"),
-                        Lua(101))));
+  Config().MobileConfigCallBack(Result(
+      200,
+      Reply(Json(0, R"({"/a.bin":{"priority":0,"md5":"x","version":101,"size":5}})"), Lua(101))));
   ASSERT_EQ(State(), "FileDownload");
   Config().MobileConfigCallBack(Result(200, Reply(Json(1), Lua(101))));
   EXPECT_EQ(State(), "FileDownload");
@@ -153,10 +155,11 @@ TEST_F(UpdateFlowTest, RepliesAfterAcceptanceAreIgnored) {
 
 TEST_F(UpdateFlowTest, AcceptedReplyFillsClientInfo) {
   ToConfigRequest();
-  Config().MobileConfigCallBack(Result(
-      200, Reply(Json(0), "MobileTable.remote_version = '100' MobileTable.res_root_bak = 'b' "
-                          "MobileTable.android_update_url = 'u' MobileTable.open_dllupdate = 1 "
-                          "MobileTable.force_update = 0")));
+  Config().MobileConfigCallBack(
+      Result(200, Reply(Json(0),
+                        "MobileTable.remote_version = '100' MobileTable.res_root_bak = 'b' "
+                        "MobileTable.android_update_url = 'u' MobileTable.open_dllupdate = 1 "
+                        "MobileTable.force_update = 0")));
   EXPECT_EQ(ClientInfo::remoteResVersion, 100);
   EXPECT_EQ(ClientInfo::resRootBak, "b");
   EXPECT_EQ(ClientInfo::forceUpdateUrl, "u");
@@ -179,7 +182,7 @@ constexpr const char* kOneFile = R"({"/a.bin":{"priority":0,"md5":"x","version":
 TEST_F(UpdateFlowTest, DoUpdateStaffTable) {
   struct Case {
     const char* name;
-    int temp;  // local is 100 (packaged), remote 101
+    int temp;             // local is 100 (packaged), remote 101
     const char* pending;  // nullptr: no pending list file
     int zip;
     const char* expect_log;
@@ -189,10 +192,13 @@ TEST_F(UpdateFlowTest, DoUpdateStaffTable) {
       R"({"list":{"/p.bin":{"priority":0,"md5":"p","version":101,"size":7}},"size":7,"file_type":0})";
   const Case cases[] = {
       {"ordinary", 100, nullptr, 0, "[keypath] update with diff_file_list", {"/a.bin"}},
-      {"resume with pending", 101, pending_ok.c_str(), 0, "update with tmp_download.json",
+      {"resume with pending",
+       101,
+       pending_ok.c_str(),
+       0,
+       "update with tmp_download.json",
        {"/p.bin"}},
-      {"resume with broken pending", 101, "{broken", 0, "tmp_download.json is broken",
-       {"/a.bin"}},
+      {"resume with broken pending", 101, "{broken", 0, "tmp_download.json is broken", {"/a.bin"}},
       {"resume without pending", 101, nullptr, 0, "Can't find tmp_download.json", {"/a.bin"}},
       {"temp differs from both", 55, nullptr, 0, "resource check diff_file_list", {"/a.bin"}},
       {"zip mode", 100, nullptr, 1, "update with diff_file_list", {"/a.bin"}},
@@ -237,11 +243,10 @@ TEST_F(UpdateFlowTest, FreeSpaceBelowSizeGives61AndEqualPasses) {
     activity->Answer("getSDCardAvailaleSize", space);
     ToConfigRequest();
     // 5 (file) + 100 + 50 (the two version lists) = 155 bytes.
-    Config().MobileConfigCallBack(
-        Result(200, Reply(R"({"status":0,"zip_mode":0,"diff_file_list":{"list":)" +
-                              std::string(kOneFile) +
-                              R"(,"size":5},"remote_file_size":100,"remain_file_size":50})",
-                          Lua(101))));
+    Config().MobileConfigCallBack(Result(
+        200, Reply(R"({"status":0,"zip_mode":0,"diff_file_list":{"list":)" + std::string(kOneFile) +
+                       R"(,"size":5},"remote_file_size":100,"remain_file_size":50})",
+                   Lua(101))));
     if (space < 155) {
       EXPECT_EQ(ErrorCode(), LoadingError::LS_SPACE_NOT_ENOUGH);
     } else {
@@ -400,7 +405,8 @@ TEST_F(UpdateFlowTest, CodeModuleMoveTable) {
   const std::string dst = Util::GetWritablePath("misc/android/orv.bytes.new");
   const std::string status = Util::GetWritablePath("dll_status.txt");
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.dll_update) + std::to_string(c.source) + std::to_string(c.target));
+    SCOPED_TRACE(std::to_string(c.dll_update) + std::to_string(c.source) +
+                 std::to_string(c.target));
     std::error_code ec;
     fs::remove(src, ec);
     fs::remove(dst, ec);
@@ -471,7 +477,7 @@ TEST_F(UpdateFlowTest, NoAnswerTimeline) {
     int main, backup;
   };
   // Frames of 0.125 s (exact in binary, so the sums do not drift).
-  const Mark marks[] = {{0.875f, 1, 0},  {1.125f, 1, 1},  {15.0f, 1, 1},   {15.125f, 2, 1},
+  const Mark marks[] = {{0.875f, 1, 0}, {1.125f, 1, 1},  {15.0f, 1, 1},  {15.125f, 2, 1},
                         {30.25f, 3, 1}, {45.375f, 4, 1}, {60.375f, 4, 1}};
   float t = 0;
   float max_target = 0;
