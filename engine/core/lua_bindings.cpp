@@ -44,6 +44,7 @@ void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
 
 // Platform services.
+void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
 void BindXDevice(host::lua::Binder& b);
 void BindSingletonXDevice(host::lua::Binder& b);
@@ -90,6 +91,7 @@ void Fill() {
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  LuaBinder::Add(&BindUILoadPanel, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
