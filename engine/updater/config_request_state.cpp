@@ -280,11 +280,11 @@ void ConfigRequestState::DoUpdateStaff(MobileJsonTable table) {
     if (std::filesystem::exists(Util::GetWritablePath(kPendingList), ec)) {
       QLog::Log("[keypath] update with tmp_download.json");
       std::string error;
-      auto pending = UpdateFileList::Parse(FileHelperEx::ReadAllText(kPendingList), &error);
+      auto pending = DiffFileList::FromJsonText(FileHelperEx::ReadAllText(kPendingList), &error);
       if (!pending) {
         QLog::Log("[KeyPath] tmp_download.json is broken, go to download diff list");
       } else {
-        table.diff_file_list = std::make_shared<UpdateFileList>(std::move(*pending));
+        table.diff_file_list = std::make_shared<DiffFileList>(std::move(*pending));
       }
       GoToDownload(std::move(table), type);
     } else {
@@ -301,9 +301,9 @@ void ConfigRequestState::DoUpdateStaff(MobileJsonTable table) {
 }
 
 void ConfigRequestState::GoToDownload(MobileJsonTable table, FileType fileType) {
-  auto list = table.diff_file_list ? table.diff_file_list : std::make_shared<UpdateFileList>();
+  auto list = table.diff_file_list ? table.diff_file_list : std::make_shared<DiffFileList>();
   const int remote = ClientInfo::remoteResVersion;
-  if (list->list.empty() && LocalVersion() == remote) {
+  if (list->Empty() && LocalVersion() == remote) {
     EndBar();
     controller_->ToUpdateFinish();
     return;
@@ -363,8 +363,8 @@ host::Routine ConfigRequestState::ResourceCheck(MobileJsonTable table, FileType 
   const int run = run_;
   auto gone = [&] { return alive.expired() || run != run_ || !IsCurrent(); };
   const int remote = ClientInfo::remoteResVersion;
-  auto list = table.diff_file_list ? table.diff_file_list : std::make_shared<UpdateFileList>();
-  if (list->list.empty()) {
+  auto list = table.diff_file_list ? table.diff_file_list : std::make_shared<DiffFileList>();
+  if (list->Empty()) {
     if (LocalVersion() == remote) {
       SetTarget(1);
       controller_->ToUpdateFinish();
@@ -386,27 +386,27 @@ host::Routine ConfigRequestState::ResourceCheck(MobileJsonTable table, FileType 
   co_await host::NextFrame();
   if (gone()) co_return;
   QLog::Log("[keypath] ResourceCheck begin");
-  auto out = std::make_shared<UpdateFileList>();
+  auto out = std::make_shared<DiffFileList>();
   out->file_type = list->file_type;
   int seen = 0;
-  for (const auto& [path, info] : list->list) {
-    if (ResService::Instance().CheckIsNeedUpdate(path, info.version)) {
+  for (const auto& [path, info] : list->list()) {
+    if (ResService::Instance().CheckIsNeedUpdate(path, info->version)) {
       out->Add(path, info);
-      out->size += info.size;
+      out->size += info->size;
     }
     if (++seen % 100 == 0) {
       co_await host::NextFrame();
       if (gone()) co_return;
     }
   }
-  if (out->list.empty() && LocalVersion() == remote) {
+  if (out->Empty() && LocalVersion() == remote) {
     SetTarget(1);
     controller_->ToUpdateFinish();
   } else {
     QLog::Log(
         "[keypath] GoToDownload  outResList.list.Count[{0}]  "
         "ClientInfo.localResVersion[{1}] ClientInfo.remoteResVersion[{2}]",
-        static_cast<int>(out->list.size()), LocalVersion(), remote);
+        static_cast<int>(out->Count()), LocalVersion(), remote);
     table.diff_file_list = out;
     GoToDownload(std::move(table), fileType);
   }

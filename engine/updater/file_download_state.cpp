@@ -66,7 +66,7 @@ void FileDownloadState::OnStateEnter(StateMachine::StateMachineState*) {
   mTipsConfig_Color = LoadingText("downing_files_color", "FFFFFFFF");
   downloading_Color = LoadingText("downloading_color", "FFED00FF");
   if (auto p = UILoadPanel::Instance()) p->ShowTips(mTipsConfig);
-  if (!DownloadList) DownloadList = std::make_shared<UpdateFileList>();
+  if (!DownloadList) DownloadList = std::make_shared<DiffFileList>();
   auto& hooks = UpdateControllerEx::hooks;
   if (!hooks.AddBatchDownload) {
     QLog::LogError("[KeyPath] no download bookkeeping to hand the list to");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/updater/diff_file_list.h"
 #include "engine/updater/down_res_info.h"
 #include "engine/updater/game_state_machine.h"
 #include "engine/updater/mobile_json_table.h"
@@ -30,7 +31,7 @@ class FileDownloadState : public StateMachine::IGameStateListner {
   // One decimal, halves to even, no decimal point for whole numbers.
   static std::string OneDecimal(double value);
 
-  std::shared_ptr<UpdateFileList> DownloadList;
+  std::shared_ptr<DiffFileList> DownloadList;
   std::string downloading_tips1, downloading_tips2, downloading_tips3, downloading_tips4;
   std::string enable_bfb = "0";
   std::string mTipsConfig_Color, downloading_Color;

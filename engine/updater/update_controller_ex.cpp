@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
+#include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/updater/config_request_state.h"
+#include "engine/updater/download_manager.h"
 #include "engine/updater/file_download_state.h"
 #include "engine/updater/file_extract_state.h"
 #include "engine/updater/first_time_game_state.h"
@@ -12,6 +14,7 @@
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_error_state.h"
 #include "engine/updater/update_finish_state.h"
+#include "engine/updater/zip_loader.h"
 #include "host/loop/routine.h"
 
 namespace orv {
@@ -67,7 +70,7 @@ void UpdateControllerEx::ToConfigRequest() {
   if (m_state_machine) m_state_machine->ChangeStateForce(std::string("ConfigRequest"));
 }
 
-void UpdateControllerEx::ToFileDownload(std::shared_ptr<UpdateFileList> downloadList,
+void UpdateControllerEx::ToFileDownload(std::shared_ptr<DiffFileList> downloadList,
                                         FileType fileType) {
   if (!m_state_machine) return;
   m_file_download->DownloadList = std::move(downloadList);
@@ -111,6 +114,46 @@ void UpdateControllerEx::Update(float deltaTime) {
 
 host::RoutineHandle UpdateControllerEx::StartRoutine(host::Routine routine) {
   if (hooks.StartYieldletFunc) return hooks.StartYieldletFunc(std::move(routine));
+  return Hooks::DefaultStartYieldletFunc(std::move(routine));
+}
+
+void UpdateControllerExHooks::DefaultResetDownloads() { DownloadManager::Instance().Reset(); }
+
+void UpdateControllerExHooks::DefaultAddBatchDownload(std::shared_ptr<DiffFileList> list,
+                                                      DownloadAllComplete callback,
+                                                      FileType fileType) {
+  DownloadManager::Instance().AddBatchDownload(list ? *list : DiffFileList(), std::move(callback),
+                                               fileType);
+}
+
+float UpdateControllerExHooks::DefaultShowDownSize() {
+  return DownloadManager::Instance().ShowDownSize();
+}
+
+float UpdateControllerExHooks::DefaultTotalDownSize() {
+  return DownloadManager::Instance().TotalDownSize();
+}
+
+float UpdateControllerExHooks::DefaultShowDownSpeed() {
+  // Bytes per millisecond, which is the KB/s the progress line shows.
+  return DownloadManager::Instance().ShowDownSpeed();
+}
+
+void UpdateControllerExHooks::DefaultUnzipFile(std::vector<std::string> files,
+                                               std::function<void(bool)> callback) {
+  ZipLoader::Instance().UnzipFile(
+      std::move(files), [callback = std::move(callback)](ZipLoader::UnzipResult result) {
+        if (result != ZipLoader::UnzipResult::Success) {
+          QLog::LogError("[KeyPath] unzip ended with result {0}", static_cast<int>(result));
+        }
+        if (callback) callback(result == ZipLoader::UnzipResult::Success);
+      });
+}
+
+host::RoutineHandle UpdateControllerExHooks::DefaultStartYieldletFunc(host::Routine routine) {
+  // The driver's slot once it is filled; before that the host scheduler, so a routine is never
+  // dropped unrun.
+  if (CommonProxy::StartYieldletFuncFun) return CommonProxy::StartYieldletFunc(std::move(routine));
   return host::RoutineScheduler::Start(nullptr, std::move(routine));
 }
 

@@ -4,10 +4,13 @@
 // ticked by the driver once per frame until the finish state has started the reload.
 //
 // The controller owns its machine and its seven listener objects; the machine refers to the
-// listeners. The services of the flow that other subsystems provide (the download bookkeeping,
-// the unzip worker, the platform messages, the driver's reload routine and routine runner) are
-// reached through the settable `Hooks`, which the driver fills; a missing hook is logged and the
-// flow takes the failure path it would take if the service had failed. Main thread only.
+// listeners. The services of the flow that other subsystems provide are reached through the
+// settable `Hooks`. A default-made `Hooks` reaches the real pieces: the download bookkeeping
+// (DownloadManager), the unzip worker (ZipLoader) and the driver's routine slot
+// (CommonProxy::StartYieldletFunc, the host scheduler while that slot is empty). The platform
+// messages and the reload routine have no default: the driver fills them. Tests replace single
+// hooks; a hook set to empty is logged and the flow takes the failure path it would take if the
+// service had failed. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/singleton.h"
+#include "engine/updater/diff_file_list.h"
 #include "engine/updater/down_res_info.h"
 #include "engine/updater/game_state_machine.h"
 #include "engine/updater/loading_error.h"
@@ -31,32 +35,47 @@ class FileExtractState;
 class UpdateFinishState;
 class UpdateErrorState;
 
-class UpdateControllerEx : public Singleton<UpdateControllerEx> {
- public:
+// The services of the update flow that other subsystems provide (see UpdateControllerEx).
+struct UpdateControllerExHooks {
   using DownloadAllComplete =
       std::function<void(DownloadResult result, const std::vector<std::string>& file_list)>;
 
-  struct Hooks {
-    // Download bookkeeping: end any batch; start one (an empty list completes at once with
-    // SUCCESS); the shown and total sizes in MB and the speed in KB/s.
-    std::function<void()> ResetDownloads;
-    std::function<void(std::shared_ptr<UpdateFileList>, DownloadAllComplete, FileType)>
-        AddBatchDownload;
-    std::function<float()> ShowDownSize;
-    std::function<float()> TotalDownSize;
-    std::function<float()> ShowDownSpeed;
-    // Unzip worker: extracts the packages; the callback gets success on the main thread.
-    std::function<void(std::vector<std::string>, std::function<void(bool)>)> UnzipFile;
-    // Platform: 0 not reachable, 1 carrier data, 2 local network (the default when unset).
-    std::function<int()> InternetReachability;
-    std::function<void()> FirstTimeGame;
-    std::function<void(const std::string&)> WebLog;
-    std::function<void()> OpenLogin;
-    // The driver's reload routine ("start the reload").
-    std::function<void()> StartReload;
-    // Starts a routine resumed once per frame on the driver; unset: on the host scheduler.
-    std::function<host::RoutineHandle(host::Routine)> StartYieldletFunc;
-  };
+  // The real pieces behind the default hooks.
+  static void DefaultResetDownloads();
+  static void DefaultAddBatchDownload(std::shared_ptr<DiffFileList> list,
+                                      DownloadAllComplete callback, FileType fileType);
+  static float DefaultShowDownSize();
+  static float DefaultTotalDownSize();
+  static float DefaultShowDownSpeed();
+  static void DefaultUnzipFile(std::vector<std::string> files, std::function<void(bool)> callback);
+  static host::RoutineHandle DefaultStartYieldletFunc(host::Routine routine);
+
+  // Download bookkeeping: end any batch; start one (an empty list completes at once with
+  // SUCCESS); the shown and total sizes in MB and the speed in KB/s.
+  std::function<void()> ResetDownloads = &DefaultResetDownloads;
+  std::function<void(std::shared_ptr<DiffFileList>, DownloadAllComplete, FileType)>
+      AddBatchDownload = &DefaultAddBatchDownload;
+  std::function<float()> ShowDownSize = &DefaultShowDownSize;
+  std::function<float()> TotalDownSize = &DefaultTotalDownSize;
+  std::function<float()> ShowDownSpeed = &DefaultShowDownSpeed;
+  // Unzip worker: extracts the packages; the callback gets success on the main thread.
+  std::function<void(std::vector<std::string>, std::function<void(bool)>)> UnzipFile =
+      &DefaultUnzipFile;
+  // Platform: 0 not reachable, 1 carrier data, 2 local network (the default when unset).
+  std::function<int()> InternetReachability;
+  std::function<void()> FirstTimeGame;
+  std::function<void(const std::string&)> WebLog;
+  std::function<void()> OpenLogin;
+  // The driver's reload routine ("start the reload").
+  std::function<void()> StartReload;
+  // Starts a routine resumed once per frame on the driver.
+  std::function<host::RoutineHandle(host::Routine)> StartYieldletFunc = &DefaultStartYieldletFunc;
+};
+
+class UpdateControllerEx : public Singleton<UpdateControllerEx> {
+ public:
+  using DownloadAllComplete = UpdateControllerExHooks::DownloadAllComplete;
+  using Hooks = UpdateControllerExHooks;
   static inline Hooks hooks;
 
   UpdateControllerEx();
@@ -68,7 +87,7 @@ class UpdateControllerEx : public Singleton<UpdateControllerEx> {
   void ToShowPanel();
   void ToFirstTimeGame();
   void ToConfigRequest();
-  void ToFileDownload(std::shared_ptr<UpdateFileList> downloadList, FileType fileType);
+  void ToFileDownload(std::shared_ptr<DiffFileList> downloadList, FileType fileType);
   void ToFileExtract();
   void ToUpdateFinish();
   void ToUpdateError(LoadingError error);

@@ -280,7 +280,7 @@ TEST_F(UpdateFlowTest, MobileDataQuestion) {
 
 TEST_F(UpdateFlowTest, DownloadTexts) {
   FileDownloadState& d = C().file_download();
-  C().ToFileDownload(std::make_shared<UpdateFileList>(), FileType::NormalFile);
+  C().ToFileDownload(std::make_shared<DiffFileList>(), FileType::NormalFile);
   // Size mode, default texts.
   EXPECT_EQ(d.ProgressText(12, 48, 256), "正在下载最新文件已下载12M/48M, 下载速度:256KB/s");
   EXPECT_EQ(d.ProgressText(1.25f, 2.75f, 0.25f),
@@ -318,13 +318,13 @@ TEST_F(UpdateFlowTest, DownloadResultToCodeTable) {
        LoadingError::LS_SERVER_IS_UPDATING},
       {DownloadResult::UNHANDLE, "demo", FileType::NormalFile, "FileDownload", {}},
   };
-  auto one = std::make_shared<UpdateFileList>();
+  auto one = std::make_shared<DiffFileList>();
   one->Add("/a.bin", DataInfo{0, "x", 1, 5});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state + c.channel);
     ClientInfo::DitchName = c.channel;
     C().ToShowPanel();
-    C().ToFileDownload(std::make_shared<UpdateFileList>(*one), c.type);
+    C().ToFileDownload(std::make_shared<DiffFileList>(*one), c.type);
     ASSERT_EQ(State(), "FileDownload");
     batch_done(c.result, {});
     EXPECT_EQ(State(), c.state);
@@ -334,7 +334,7 @@ TEST_F(UpdateFlowTest, DownloadResultToCodeTable) {
   }
   // A late failure of an ended batch does not move the flow.
   C().ToShowPanel();
-  C().ToFileDownload(std::make_shared<UpdateFileList>(*one), FileType::NormalFile);
+  C().ToFileDownload(std::make_shared<DiffFileList>(*one), FileType::NormalFile);
   auto late = batch_done;
   batch_done(DownloadResult::SUCCESS, {});
   ASSERT_EQ(State(), "UpdateFinish");
@@ -344,7 +344,7 @@ TEST_F(UpdateFlowTest, DownloadResultToCodeTable) {
 
 TEST_F(UpdateFlowTest, EmptyListFinishesInTheSameFrame) {
   C().ToShowPanel();
-  C().ToFileDownload(std::make_shared<UpdateFileList>(), FileType::NormalFile);
+  C().ToFileDownload(std::make_shared<DiffFileList>(), FileType::NormalFile);
   EXPECT_EQ(State(), "UpdateFinish");
 }
 

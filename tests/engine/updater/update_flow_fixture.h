@@ -20,6 +20,7 @@
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/config_request_state.h"
+#include "engine/updater/download_manager.h"
 #include "engine/updater/file_download_state.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
@@ -84,13 +85,13 @@ class UpdateFlowTest : public ::testing::Test {
     ClientInfo::IsOpenDllUpdate = false;
     ClientInfo::UpdateOption = ForceUpdateOption::NO_UPDATE;
     UpdateControllerEx::hooks = {};
-    UpdateControllerEx::hooks.AddBatchDownload = [this](std::shared_ptr<UpdateFileList> list,
+    UpdateControllerEx::hooks.AddBatchDownload = [this](std::shared_ptr<DiffFileList> list,
                                                         UpdateControllerEx::DownloadAllComplete cb,
                                                         FileType type) {
       batches.push_back(list);
       batch_types.push_back(type);
       batch_done = std::move(cb);
-      if (list->list.empty()) batch_done(DownloadResult::SUCCESS, {});
+      if (list->Empty()) batch_done(DownloadResult::SUCCESS, {});
     };
     UpdateControllerEx::hooks.StartReload = [this] { ++reloads; };
     UpdateControllerEx::DestroyInstance();
@@ -100,6 +101,7 @@ class UpdateFlowTest : public ::testing::Test {
   void TearDown() override {
     UpdateControllerEx::DestroyInstance();
     UpdateControllerEx::hooks = {};
+    DownloadManager::DestroyInstance();
     HttpAccessor::StartYieldletFunc = nullptr;
     host::Host::Reset();
     ResService::DestroyInstance();
@@ -159,7 +161,7 @@ class UpdateFlowTest : public ::testing::Test {
   TempDir dir;
   std::shared_ptr<host::ScriptedActivity> activity;
   std::shared_ptr<UILoadPanel> panel;
-  std::vector<std::shared_ptr<UpdateFileList>> batches;
+  std::vector<std::shared_ptr<DiffFileList>> batches;
   std::vector<FileType> batch_types;
   UpdateControllerEx::DownloadAllComplete batch_done;
   int reloads = 0;
