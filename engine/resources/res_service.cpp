@@ -187,6 +187,9 @@ ResService::ResService() { EnsureForegroundDownloader(); }
 ResService::~ResService() {
   if (m_downloader2) m_downloader2->OnDestroy();
   if (m_back_downloader2) m_back_downloader2->OnDestroy();
+  // The workers write rows through the info database: they are joined before it is closed.
+  m_downloader2.reset();
+  m_back_downloader2.reset();
   CloseAllDB();
 }
 
