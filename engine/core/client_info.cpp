@@ -15,6 +15,7 @@
 #include "engine/foundation/ui_helper.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/resources/file_helper_ex.h"
+#include "engine/resources/res_service.h"
 
 // Readers, by what they do with a missing key and with a failure (a missing table, a value of
 // another type):
@@ -490,5 +491,9 @@ std::optional<std::pair<int, int>> ClientInfo::ReadScreenSetting() {
   QLog::LogError("screen.txt is malformed, the default resolution stays: {0}", text.substr(0, 200));
   return std::nullopt;
 }
+
+int ClientInfo::localResVersion() { return ResService::Instance().GetGlobalVersion(); }
+
+void ClientInfo::set_localResVersion(int v) { ResService::Instance().SetGlobalVersion(v); }
 
 }  // namespace orv

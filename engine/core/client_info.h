@@ -78,8 +78,10 @@ class ClientInfo {
 
   // The resource store's global version and local level. Until the resource store exists they
   // are kept here; the level is mirrored into CommonProxy.ResLevel. 40 means a full package.
-  static int localResVersion() { return local_res_version_; }
-  static void set_localResVersion(int v) { local_res_version_ = v; }
+  // The local resource version is the resource store's global version (its info database):
+  // reading and writing it here reads and writes the store.
+  static int localResVersion();
+  static void set_localResVersion(int v);
   static int ResLevel();
   static void SetResLevel(int level);
 
@@ -132,7 +134,6 @@ class ClientInfo {
   static inline std::string error_url_;
   static inline bool scene_res_download_ = false;
   static inline bool play_res_download_ = false;
-  static inline int local_res_version_ = 0;
   static inline int res_level_ = 0;
 };
 

@@ -39,7 +39,7 @@ void EndBar() {
   if (auto p = Panel()) p->EndProcess();
 }
 
-int LocalVersion() { return ResService::Instance().GetGlobalVersion(); }
+int LocalVersion() { return ClientInfo::localResVersion(); }
 
 lua_State* LuaState() {
   if (ClientInfo::LuaStateProvider) return ClientInfo::LuaStateProvider();

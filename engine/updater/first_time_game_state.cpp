@@ -73,7 +73,6 @@ void FirstTimeGameState::OnStateEnter(StateMachine::StateMachineState*) {
       res.SetTempVersion(-1);
     }
   }
-  ClientInfo::set_localResVersion(res.GetGlobalVersion());
   QLog::Log("[keypath] the user installed number is {0}", installed);
   controller_->ToConfigRequest();
 }

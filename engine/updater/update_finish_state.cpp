@@ -71,7 +71,6 @@ void UpdateFinishState::Reload() {
   if (controller_->isUpdateFinish) return;
   ResService& res = ResService::Instance();
   if (!ClientInfo::bSkipUpdate) {
-    res.SetGlobalVersion(ClientInfo::remoteResVersion);
     ClientInfo::set_localResVersion(ClientInfo::remoteResVersion);
     MoveCodeModule();
   }

@@ -36,6 +36,7 @@ TEST_F(UpdateFlowTest, FirstRunRecordsPackagedVersions) {
   ToConfigRequest();
   EXPECT_EQ(R().GetOriginVersion(), 100);
   EXPECT_EQ(R().GetGlobalVersion(), 100);
+  EXPECT_EQ(ClientInfo::localResVersion(), 100);  // the same value, kept by the store
   EXPECT_EQ(R().GetTempVersion(), 100);
   EXPECT_EQ(R().GetOriginLevel(), 20);
   EXPECT_EQ(R().GetLocalLevel(), 20);
