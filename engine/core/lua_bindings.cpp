@@ -9,6 +9,7 @@ namespace orv {
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindCookieManager(host::lua::Binder& b);
 
 namespace host {
 void BindObject(lua::Binder& b);
@@ -37,6 +38,9 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+
+  // Engine-layer classes under their namespace's table.
+  LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {
