@@ -1,15 +1,11 @@
 // What Lua can see: the one list of bindings, in registration order, grouped as the binder
-// registers them. Each later class adds its Bind function here, in its group's place.
+// registers them. Each later class adds its Bind function here, in its group's place. Bases are
+// registered before the classes that derive from them, so the host classes come first.
 
 #include "engine/core/lua_binder.h"
 #include "host/math/math_lua.h"
 
 namespace orv {
-
-void BindQLog(host::lua::Binder& b);
-void BindLuaHelper(host::lua::Binder& b);
-void BindStatHelper(host::lua::Binder& b);
-void BindCookieManager(host::lua::Binder& b);
 
 namespace host {
 void BindObject(lua::Binder& b);
@@ -18,7 +14,27 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindTweenHandles(lua::Binder& b);
 }  // namespace host
+
+// Foundation.
+void BindTweenSupervise(host::lua::Binder& b);
+void BindTweenBase(host::lua::Binder& b);
+void BindTweenAlpha(host::lua::Binder& b);
+void BindTweenPosition(host::lua::Binder& b);
+void BindTweenAlphaAndPosManager(host::lua::Binder& b);
+void BindTweenFloatEffect(host::lua::Binder& b);
+
+// Engine core.
+void BindQLog(host::lua::Binder& b);
+void BindLuaHelper(host::lua::Binder& b);
+void BindCookieManager(host::lua::Binder& b);
+
+// Updater.
+void BindLevelPackManager(host::lua::Binder& b);
+
+// Platform services.
+void BindStatHelper(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -26,12 +42,7 @@ constexpr const char* kHostTable = "host";
 namespace LuaBindings {
 
 void Fill() {
-  // Engine-layer classes under the global table.
-  LuaBinder::Add(&BindQLog, "");
-  LuaBinder::Add(&BindLuaHelper, "");
-  LuaBinder::Add(&BindStatHelper, "");
-
-  // Host classes under the host layer's table; bases before the classes that derive from them.
+  // Host classes under the host layer's table.
   LuaBinder::Add(&host::BindObject, kHostTable);
   LuaBinder::Add(&host::BindSceneObject, kHostTable);
   LuaBinder::Add(&host::BindComponent, kHostTable);
@@ -39,8 +50,30 @@ void Fill() {
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
 
-  // Engine-layer classes under their namespace's table.
-  LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
+  // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
+  // facade and the tween components (base forms before their subclasses).
+  LuaBinder::Add(&host::BindTweenHandles, "");
+  LuaBinder::Add(&BindTweenSupervise, "");
+  LuaBinder::Add(&BindTweenBase, "");
+  LuaBinder::Add(&BindTweenAlpha, "");
+  LuaBinder::Add(&BindTweenPosition, "");
+  LuaBinder::Add(&BindTweenAlphaAndPosManager, "");
+  LuaBinder::Add(&BindTweenFloatEffect, "");
+
+  // Engine core.
+  LuaBinder::Add(&BindQLog, "");
+  LuaBinder::Add(&BindLuaHelper, "");
+  LuaBinder::Add(&BindCookieManager, "");
+
+  // Resource store.
+
+  // Updater.
+  LuaBinder::Add(&BindLevelPackManager, "");
+
+  // Networking.
+
+  // Platform services.
+  LuaBinder::Add(&BindStatHelper, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

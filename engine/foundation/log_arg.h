@@ -43,7 +43,12 @@ using LogArgs = std::vector<LogArg>;
 
 template <typename... A>
 LogArgs MakeLogArgs(A&&... args) {
-  return LogArgs{LogArg(std::forward<A>(args))...};
+  // Built by emplacing rather than from an initializer list: copying variants out of a list
+  // trips a false "may be used uninitialized" warning in GCC 12.
+  LogArgs out;
+  out.reserve(sizeof...(A));
+  (out.emplace_back(std::forward<A>(args)), ...);
+  return out;
 }
 
 }  // namespace orv

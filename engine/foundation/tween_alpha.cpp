@@ -23,12 +23,13 @@ host::tween::TweenPtr TweenAlpha::Refresh() {
   }
   const float start = from;
   std::weak_ptr<host::CanvasGroup> group = canvasGroup;
-  auto t = host::tween::TweenManager::Default().To<float>(
-      [start] { return start; },
-      [group](const float& a) {
-        if (auto g = group.lock(); host::Alive(g)) g->SetAlpha(a);
-      },
-      to, duration);
+  auto t =
+      host::tween::TweenManager::Default().To<float>([start] { return start; },
+                                                     [group](const float& a) {
+                                                       if (auto g = group.lock(); host::Alive(g))
+                                                         g->SetAlpha(a);
+                                                     },
+                                                     to, duration);
   t->SetTarget(host::tween::RefOf(canvasGroup));
   tween = t;
   return InitlizeRegister();

@@ -2,6 +2,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/tween_supervise.h"
+#include "host/lua/stack.h"
 #include "host/tween/transform_tweens.h"
 
 namespace orv {

@@ -22,12 +22,13 @@ void TweenFloatEffect::StartAction(size_t index) {
   const float start = a.form;
   std::weak_ptr<host::Material> material = a.material;
   std::string property = a.propertyString;
-  auto t = host::tween::TweenManager::Default().To<float>(
-      [start] { return start; },
-      [material, property](const float& v) {
-        if (auto m = material.lock(); host::Alive(m)) m->SetFloat(property, v);
-      },
-      a.to, a.duration);
+  auto t =
+      host::tween::TweenManager::Default().To<float>([start] { return start; },
+                                                     [material, property](const float& v) {
+                                                       if (auto m = material.lock(); host::Alive(m))
+                                                         m->SetFloat(property, v);
+                                                     },
+                                                     a.to, a.duration);
   t->SetTarget(host::tween::RefOf(a.material));
   t->SetDelay(a.delay).SetEase(host::tween::Ease::Linear).SetLoops(a.loop ? -1 : 1);
   // The component is reached weakly and by index: the list is filled once, in the template.

@@ -29,8 +29,8 @@ tw::TweenManager& Manager() { return tw::TweenManager::Default(); }
 template <typename T>
 std::shared_ptr<tw::ValueTweener<T>> ToLua(T start, TweenSupervise::LuaFunction callback, T end,
                                            float duration) {
-  return Manager().To<T>([start] { return start; },
-                         [callback](const T& v) { callback.Call(v); }, std::move(end), duration);
+  return Manager().To<T>([start] { return start; }, [callback](const T& v) { callback.Call(v); },
+                         std::move(end), duration);
 }
 
 // Same Lua function (not only the same reference holder).
@@ -181,8 +181,8 @@ TweenSupervise::Tweener<Vector3> TweenSupervise::ShiftyIntervalByDOVector3ToAxis
 
 TweenSupervise::Tweener<Color> TweenSupervise::ShiftyIntervalByDOVector3ToAlpha(
     Color start, LuaFunction callback, float endAlpha, float duration) {
-  auto t = ToLua<Color>(start, std::move(callback), {start.r, start.g, start.b, endAlpha},
-                        duration);
+  auto t =
+      ToLua<Color>(start, std::move(callback), {start.r, start.g, start.b, endAlpha}, duration);
   t->SetAlphaOnly();
   return t;
 }
@@ -208,19 +208,18 @@ TweenSupervise::TweenPtr TweenSupervise::ShiftyIntervalToAlphaByParent(
     const TransformPtr& transform, LuaFunction callback, float startAlpha, float endAlpha,
     float duration) {
   std::weak_ptr<host::Transform> weak = transform;
-  auto t = Manager().To<float>(
-      [startAlpha] { return startAlpha; },
-      [weak](const float& a) {
-        auto root = weak.lock();
-        if (!host::Alive(root)) return;
-        std::vector<TransformPtr> all;
-        CollectActive(root, all);
-        for (const auto& each : all) {
-          PluginStaticFunction::SetMaskableGraphicAlpha(
-              PluginStaticFunction::GetGraphic(each->gameObject()), a);
-        }
-      },
-      endAlpha, duration);
+  auto t = Manager().To<float>([startAlpha] { return startAlpha; },
+                               [weak](const float& a) {
+                                 auto root = weak.lock();
+                                 if (!host::Alive(root)) return;
+                                 std::vector<TransformPtr> all;
+                                 CollectActive(root, all);
+                                 for (const auto& each : all) {
+                                   PluginStaticFunction::SetMaskableGraphicAlpha(
+                                       PluginStaticFunction::GetGraphic(each->gameObject()), a);
+                                 }
+                               },
+                               endAlpha, duration);
   t->OnComplete([callback] { callback.Call(); });
   return t;
 }
@@ -246,10 +245,10 @@ TweenSupervise::Tweener<float> TweenSupervise::DOTimeScale(const TweenPtr& tween
 
 // ---- 3. transform shortcuts ---------------------------------------------------------------------
 
-#define ORV_NEED_TRANSFORM(t) \
-  if (!host::Alive(t)) {      \
+#define ORV_NEED_TRANSFORM(t)                            \
+  if (!host::Alive(t)) {                                 \
     tw::Report(tw::LogEvent::NullTween, "no transform"); \
-    return nullptr;           \
+    return nullptr;                                      \
   }
 
 TweenSupervise::TweenPtr TweenSupervise::DOBlendableMoveBy(const TransformPtr& t, Vector3 by,
@@ -270,15 +269,16 @@ TweenSupervise::TweenPtr TweenSupervise::DOBlendableRotateBy(const TransformPtr&
   ORV_NEED_TRANSFORM(t);
   return tw::DoBlendableRotateBy(Manager(), t, by, duration, ModeOf(mode), false);
 }
-TweenSupervise::TweenPtr TweenSupervise::DOBlendableLocalRotateBy(const TransformPtr& t,
-                                                                  Vector3 by, float duration,
+TweenSupervise::TweenPtr TweenSupervise::DOBlendableLocalRotateBy(const TransformPtr& t, Vector3 by,
+                                                                  float duration,
                                                                   std::optional<int> mode) {
   ORV_NEED_TRANSFORM(t);
   return tw::DoBlendableRotateBy(Manager(), t, by, duration, ModeOf(mode), true);
 }
-TweenSupervise::TweenPtr TweenSupervise::DOBlendablePunchRotation(
-    const TransformPtr& t, Vector3 punch, float duration, std::optional<int> vibrato,
-    std::optional<float> elasticity) {
+TweenSupervise::TweenPtr TweenSupervise::DOBlendablePunchRotation(const TransformPtr& t,
+                                                                  Vector3 punch, float duration,
+                                                                  std::optional<int> vibrato,
+                                                                  std::optional<float> elasticity) {
   ORV_NEED_TRANSFORM(t);
   return tw::DoBlendablePunchRotation(Manager(), t, punch, duration, vibrato.value_or(10),
                                       elasticity.value_or(1));
@@ -299,11 +299,11 @@ TweenSupervise::TweenPtr TweenSupervise::DoLocalMove(const TransformPtr& t, Vect
   return tw::DoLocalMove(Manager(), t, end, duration, snapping.value_or(false));
 }
 
-#define ORV_MOVE_AXIS(Name, axis, local)                                                       \
+#define ORV_MOVE_AXIS(Name, axis, local)                                                          \
   TweenSupervise::TweenPtr TweenSupervise::Name(const TransformPtr& t, float end, float duration, \
-                                                std::optional<bool> snapping) {                \
-    ORV_NEED_TRANSFORM(t);                                                                     \
-    return tw::DoMoveAxis(Manager(), t, axis, end, duration, snapping.value_or(false), local); \
+                                                std::optional<bool> snapping) {                   \
+    ORV_NEED_TRANSFORM(t);                                                                        \
+    return tw::DoMoveAxis(Manager(), t, axis, end, duration, snapping.value_or(false), local);    \
   }
 ORV_MOVE_AXIS(DoMoveX, tw::kAxisX, false)
 ORV_MOVE_AXIS(DoMoveY, tw::kAxisY, false)
@@ -366,8 +366,7 @@ TweenSupervise::TweenPtr TweenSupervise::DoLookAt(const TransformPtr& t, Vector3
   return tw::DoLookAt(Manager(), t, towards, duration, axis.value_or(tw::kAxisNone), up);
 }
 TweenSupervise::TweenPtr TweenSupervise::DoPunchPosition(const TransformPtr& t, Vector3 punch,
-                                                         float duration,
-                                                         std::optional<int> vibrato,
+                                                         float duration, std::optional<int> vibrato,
                                                          std::optional<float> elasticity,
                                                          std::optional<bool> snapping) {
   ORV_NEED_TRANSFORM(t);
@@ -382,8 +381,7 @@ TweenSupervise::TweenPtr TweenSupervise::DoPunchScale(const TransformPtr& t, Vec
                           elasticity.value_or(1));
 }
 TweenSupervise::TweenPtr TweenSupervise::DoPunchRotation(const TransformPtr& t, Vector3 punch,
-                                                         float duration,
-                                                         std::optional<int> vibrato,
+                                                         float duration, std::optional<int> vibrato,
                                                          std::optional<float> elasticity) {
   ORV_NEED_TRANSFORM(t);
   return tw::DoPunchRotation(Manager(), t, punch, duration, vibrato.value_or(10),
@@ -406,8 +404,7 @@ TweenSupervise::TweenPtr TweenSupervise::DoShakePosition(const TransformPtr& t, 
 namespace {
 std::shared_ptr<tw::PathTweener> MakePath(const TweenSupervise::TransformPtr& t,
                                           std::vector<Vector3> waypoints, float duration,
-                                          std::optional<int> pathType,
-                                          std::optional<int> pathMode,
+                                          std::optional<int> pathType, std::optional<int> pathMode,
                                           std::optional<int> resolution, bool local) {
   const int type = pathType.value_or(0);
   const int mode = pathMode.value_or(1);
@@ -429,8 +426,8 @@ TweenSupervise::TweenPtr TweenSupervise::DoPath(const TransformPtr& t,
 }
 
 TweenSupervise::TweenPtr TweenSupervise::DoLocalPath(const TransformPtr& t,
-                                                     std::vector<Vector3> waypoints,
-                                                     float duration, std::optional<int> pathType,
+                                                     std::vector<Vector3> waypoints, float duration,
+                                                     std::optional<int> pathType,
                                                      std::optional<int> pathMode,
                                                      std::optional<int> resolution,
                                                      std::optional<Color> /*gizmoColor*/) {
@@ -497,8 +494,8 @@ TweenSupervise::TweenPtr TweenSupervise::SetLoops(const TweenPtr& t, int loops,
                                                   std::optional<int> loopType) {
   if (!Usable(t)) return t;
   const int type = loopType.value_or(0);
-  t->SetLoops(loops, type >= 0 && type <= 2 ? static_cast<tw::LoopType>(type)
-                                            : tw::LoopType::Restart);
+  t->SetLoops(loops,
+              type >= 0 && type <= 2 ? static_cast<tw::LoopType>(type) : tw::LoopType::Restart);
   return t;
 }
 TweenSupervise::TweenPtr TweenSupervise::SetEase(const TweenPtr& t, int ease,
@@ -519,10 +516,10 @@ TweenSupervise::TweenPtr TweenSupervise::SetDelay(const TweenPtr& t, float delay
 
 // ---- 7. callbacks -------------------------------------------------------------------------------
 
-#define ORV_ON(Name)                                                                      \
+#define ORV_ON(Name)                                                                       \
   TweenSupervise::TweenPtr TweenSupervise::Name(const TweenPtr& t, LuaFunction callback) { \
-    if (Usable(t)) t->Name([callback] { callback.Call(); });                              \
-    return t;                                                                             \
+    if (Usable(t)) t->Name([callback] { callback.Call(); });                               \
+    return t;                                                                              \
   }
 ORV_ON(OnStart)
 ORV_ON(OnPlay)

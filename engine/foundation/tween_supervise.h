@@ -50,8 +50,8 @@ class TweenSupervise : public Singleton<TweenSupervise> {
 
   // 1. Value tweens whose steps go to Lua. The start value is always the one given.
   std::shared_ptr<host::tween::OffsetTweener> ShiftyIntervalShake(host::Vector3 start,
-                                                                 LuaFunction callback,
-                                                                 float duration);
+                                                                  LuaFunction callback,
+                                                                  float duration);
   Tweener<std::string> ShiftyIntervalByString(std::string start, LuaFunction callback,
                                               std::string end, float duration);
   Tweener<host::Vector2> ShiftyIntervalByDOVector2(host::Vector2 start, LuaFunction callback,
@@ -72,8 +72,8 @@ class TweenSupervise : public Singleton<TweenSupervise> {
   // The duration is whole seconds (a fraction from Lua is cut off by the binding's int).
   Tweener<int> ShiftyIntervalByInt(int start, LuaFunction callback, int end, int duration,
                                    std::optional<float> delay);
-  Tweener<float> ShiftyIntervalByFloat(float start, LuaFunction callback, float end,
-                                       float duration, std::optional<float> delay);
+  Tweener<float> ShiftyIntervalByFloat(float start, LuaFunction callback, float end, float duration,
+                                       std::optional<float> delay);
   // Sets the alpha of every maskable graphic on the transform and its active descendants each
   // step; calls `callback` once, without arguments, on completion. Returns the tween.
   TweenPtr ShiftyIntervalToAlphaByParent(const TransformPtr& transform, LuaFunction callback,
@@ -137,8 +137,8 @@ class TweenSupervise : public Singleton<TweenSupervise> {
   TweenPtr DoPath(const TransformPtr& t, std::vector<host::Vector3> waypoints, float duration,
                   std::optional<int> pathType, std::optional<int> pathMode,
                   std::optional<int> resolution, std::optional<host::Color> gizmoColor);
-  TweenPtr DoLocalPath(const TransformPtr& t, std::vector<host::Vector3> waypoints,
-                       float duration, std::optional<int> pathType, std::optional<int> pathMode,
+  TweenPtr DoLocalPath(const TransformPtr& t, std::vector<host::Vector3> waypoints, float duration,
+                       std::optional<int> pathType, std::optional<int> pathMode,
                        std::optional<int> resolution, std::optional<host::Color> gizmoColor);
 
   // 5. Path callbacks.

@@ -1,34 +1,20 @@
 #pragma once
-// Records shared by the download bookkeeping, the download queue of the resource store and the
-// downloaders: one file of a list (DataInfo), one request of the queue (DownResInfo), its result
-// and its kind. Plain values; a request crosses threads only by copy through the downloaders'
-// locked queues.
+// One request of the download queue: a DataInfo plus the path, the retries made, the per-file
+// callback, the result, the bytes of an in-memory download, the full output path and the kind.
+// Plain values; a request crosses threads only by copy through the downloaders' locked queues.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/updater/data_info.h"
+#include "engine/updater/download_result.h"
+#include "engine/updater/file_type.h"
+
 namespace orv {
-
-enum class DownloadResult : int {
-  UNHANDLE = 0,
-  SUCCESS = 1,
-  FAILED = 2,
-  TIME_OUT = 3,
-  MD5_NOT_MATCH = 4
-};
-
-enum class FileType : int { NormalFile = 0, ZipFile = 1 };
-
-const char* DownloadResultName(DownloadResult r);
-
-struct DataInfo {
-  int32_t priority = 0;
-  std::string md5;
-  int32_t version = 0;
-  int32_t size = 0;
-};
 
 struct DownResInfo;
 
@@ -63,21 +49,5 @@ struct DownResInfo : DataInfo {
   std::string OutputPath;  // full path of the file to write
   orv::FileType FileType = orv::FileType::NormalFile;
 };
-
-inline const char* DownloadResultName(DownloadResult r) {
-  switch (r) {
-    case DownloadResult::UNHANDLE:
-      return "UNHANDLE";
-    case DownloadResult::SUCCESS:
-      return "SUCCESS";
-    case DownloadResult::FAILED:
-      return "FAILED";
-    case DownloadResult::TIME_OUT:
-      return "TIME_OUT";
-    case DownloadResult::MD5_NOT_MATCH:
-      return "MD5_NOT_MATCH";
-  }
-  return "UNKNOWN";
-}
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "host/render/texture.h"
 
-#include "host/render/image_decode.h"
+#include <string_view>
+
+#include "host/image/image_codec.h"
 
 namespace orv::host {
 
@@ -22,7 +24,8 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
-  auto image = DecodeImage(bytes);
+  auto image = image::Decode(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!image) return false;
   SetPixels(image->width, image->height, std::move(image->rgba));
   return true;

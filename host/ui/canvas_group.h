@@ -32,7 +32,6 @@ class CanvasGroup : public Component {
 
   std::shared_ptr<Component> Clone() const override { return std::make_shared<CanvasGroup>(*this); }
 
-
  private:
   float alpha_ = 1;
   bool interactable_ = true;

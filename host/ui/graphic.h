@@ -24,7 +24,6 @@ class Graphic : public Component {
 
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Graphic>(*this); }
 
-
  private:
   Color color_ = Color::white();
   int color_writes_ = 0;

@@ -19,7 +19,6 @@ class MaskableGraphic : public Graphic {
     return std::make_shared<MaskableGraphic>(*this);
   }
 
-
  private:
   bool maskable_ = true;
 };

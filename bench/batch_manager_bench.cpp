@@ -1,0 +1,94 @@
+// Batch manager bookkeeping: 1,000 bundles per iteration through create batch, add bundle (a
+// synchronous load of a tiny bundle), completion and immediate release; against a plain map plus
+// a counter doing the same reference bookkeeping without loading. The first variant includes
+// opening each bundle (zip and manifest) so it measures what a real batch costs.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+#include "engine/resources/batch_manager.h"
+#include "engine/resources/www_loader.h"
+#include "host/assets/bundle_writer.h"
+#include "host/loop/host.h"
+
+namespace {
+
+constexpr int kBundles = 1000;
+
+class OneFileSource : public orv::BundleResSource {
+ public:
+  std::string file;
+  LoadInfo GetResLoadInfo(const std::string&) override {
+    LoadInfo info;
+    info.exist = true;
+    info.path_for_loadfromfile = file;
+    return info;
+  }
+};
+
+std::vector<std::string> Paths() {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kBundles; ++i) paths.push_back("/assetbundle/android/b" + std::to_string(i));
+  return paths;
+}
+
+void BM_BatchManagerCycles(benchmark::State& state) {
+  orv::host::Host::Reset();
+  orv::BatchManager::ResetForTests();
+  auto dir = std::filesystem::temp_directory_path() / "orv-batch-bench";
+  std::filesystem::create_directories(dir);
+  auto source = std::make_shared<OneFileSource>();
+  source->file = (dir / "tiny.assetpk").string();
+  std::string error;
+  orv::host::WriteBundle(source->file, {{"note", "text", "note.txt", {'x'}}}, &error);
+  orv::BundleResSource::Install(source);
+  auto* mgr = orv::BatchManager::instance();
+  const auto paths = Paths();
+  int completed = 0;
+  for (auto _ : state) {
+    for (const auto& p : paths) {
+      auto batch = mgr->CreateBatchLoader(
+          [&completed](const std::shared_ptr<orv::WWWLoaderBatch>&) { ++completed; }, nullptr,
+          true);
+      mgr->AddDependentLoaderToBatch(batch, p, nullptr, orv::AssetPRI::DownloadPRI_Layout);
+      batch->CmpInsertElementToBatch();
+      batch->SetBatchRefCount(0);
+      mgr->TryReleaseBatchImmediate(batch, true);
+    }
+    mgr->OnLateUpdate();
+  }
+  state.counters["bundles_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBundles, benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(completed);
+  orv::BundleResSource::Install(nullptr);
+  orv::host::Host::Reset();
+  orv::BatchManager::ResetForTests();
+}
+BENCHMARK(BM_BatchManagerCycles)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same reference counting with a map and a counter, nothing loaded.
+void BM_PlainMapCycles(benchmark::State& state) {
+  const auto paths = Paths();
+  std::unordered_map<std::string, int> refs;
+  int next_id = 0, completed = 0;
+  for (auto _ : state) {
+    for (const auto& p : paths) {
+      const int id = next_id++;
+      ++refs[p];
+      ++completed;
+      if (--refs[p] <= 0) refs.erase(p);
+      benchmark::DoNotOptimize(id);
+    }
+  }
+  state.counters["bundles_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBundles, benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(completed);
+}
+BENCHMARK(BM_PlainMapCycles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

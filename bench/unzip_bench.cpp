@@ -1,0 +1,98 @@
+// Extraction throughput of the unzip worker (one decompression per entry into a temporary file
+// with its MD5, rename) against `unzip -o -q` of the same archive in the same run.
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/common_proxy.h"
+#include "engine/foundation/util.h"
+#include "engine/updater/zip_loader.h"
+#include "host/files/app_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kEntries = 200;
+constexpr std::size_t kEntrySize = 256 * 1024;
+
+struct Fixture {
+  fs::path root = fs::temp_directory_path() / ("orv-unzip-bench-" + std::to_string(::getpid()));
+  std::map<std::string, std::string> md5;
+  std::string archive;
+  uint64_t bytes = 0;
+
+  Fixture() {
+    orv::host::AppPaths::SetUnder(root.string());
+    orv::Util::Initpath();
+    archive = orv::Util::GetWritablePath("pack/bench.zip");
+    fs::create_directories(fs::path(archive).parent_path());
+    int err = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<std::unique_ptr<std::string>> keep;
+    uint32_t x = 12345;
+    for (int i = 0; i < kEntries; ++i) {
+      // Half random, half repeated text: compresses roughly 2:1 like game resources.
+      auto body = std::make_unique<std::string>(kEntrySize, '\0');
+      for (std::size_t k = 0; k < kEntrySize; ++k) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        (*body)[k] = k % 2048 < 1024 ? static_cast<char>(x) : static_cast<char>('a' + k % 26);
+      }
+      const std::string name = "res/e" + std::to_string(i) + ".bin";
+      md5["/" + name] = orv::CommonProxy::MD5Buffer(*body);
+      zip_file_add(z, name.c_str(), zip_source_buffer(z, body->data(), body->size(), 0), 0);
+      bytes += kEntrySize;
+      keep.push_back(std::move(body));
+    }
+    zip_close(z);
+  }
+  ~Fixture() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Fixture& F() {
+  static auto* f = new Fixture();
+  return *f;
+}
+
+void BM_ZipLoader(benchmark::State& state) {
+  F();  // the archive exists before the worker looks for it
+  orv::ZipLoader loader;
+  orv::ZipLoader::Hooks hooks;
+  hooks.need_update = [](const std::string&) { return true; };
+  hooks.remote_md5 = [](const std::string& p) { return F().md5.at(p); };
+  hooks.remote_version = [](const std::string&) { return 1; };
+  hooks.update_res = [](const std::string&, int32_t, const std::string&) { return true; };
+  loader.SetHooks(hooks);
+  for (auto _ : state) {
+    bool done = false;
+    loader.UnzipFile({"pack/bench.zip"}, [&](orv::ZipLoader::UnzipResult r) {
+      if (r != orv::ZipLoader::UnzipResult::Success) state.SkipWithError("unzip failed");
+      done = true;
+    });
+    while (!done) loader.Update();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
+}
+
+void BM_UnzipCommand(benchmark::State& state) {
+  const std::string out = (F().root / "unzip-out").string();
+  const std::string cmd = "unzip -o -q " + F().archive + " -d " + out;
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
+}
+
+BENCHMARK(BM_ZipLoader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,1 @@
+#include "engine/resources/asset_identify_pool.h"

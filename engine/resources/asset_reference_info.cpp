@@ -1,0 +1,1 @@
+#include "engine/resources/asset_reference_info.h"

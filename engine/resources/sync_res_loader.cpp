@@ -1,0 +1,72 @@
+#include "engine/resources/sync_res_loader.h"
+
+#include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+#include "engine/resources/www_loader.h"
+
+namespace orv {
+
+std::shared_ptr<host::AssetBundle> SyncResLoader::LoadBundle(const std::string& resName) {
+  const std::string path = Util::GetAssetPath(resName);
+  BundleResSource::LoadInfo info = BundleResSource::Current().GetResLoadInfo(path);
+  std::shared_ptr<host::AssetBundle> bundle;
+  if (!info.exist) {
+    QLog::LogWarning("SyncResLoader: Load AssetBundle Failed. Res not exist.\t\tresName[{0}]",
+                     path);
+  } else {
+    bundle = host::AssetBundle::LoadFromFile(info.path_for_loadfromfile);
+  }
+  if (!bundle) {
+    QLog::LogWarning("SyncResLoader: Load AssetBundle Failed. filePath = {0}\t\tresloadinfo[{1}]",
+                     path, info.text);
+  }
+  return bundle;
+}
+
+std::shared_ptr<host::SceneObject> SyncResLoader::LoadScenodeFromBundle(
+    const std::string& resName) {
+  if (resName.empty()) return nullptr;
+  auto bundle = LoadBundle(resName);
+  if (!bundle) {
+    QLog::LogWarning("SyncResLoader: LoadScenodeFromBundle Failed. filePath = {0}", resName);
+    return nullptr;
+  }
+  std::shared_ptr<host::SceneObject> result;
+  for (const auto& e : bundle->manifest()) {
+    if (e.kind != host::AssetKind::Template) continue;
+    result = bundle->LoadAsset<host::SceneObject>(e.name);
+    break;
+  }
+  bundle->Unload(false);
+  return result;
+}
+
+std::shared_ptr<host::Texture2D> SyncResLoader::LoadTextureFromBundle(const std::string& resName) {
+  auto bundle = LoadBundle(resName);
+  if (!bundle) {
+    QLog::LogWarning("SyncResLoader: LoadTextureFromBundle Failed. filePath = {0}", resName);
+    return nullptr;
+  }
+  auto tex = std::dynamic_pointer_cast<host::Texture2D>(
+      bundle->LoadAsset(bundle->mainAssetName(), host::AssetKind::Texture));
+  bundle->Unload(false);
+  return tex;
+}
+
+std::shared_ptr<host::Texture2D> SyncResLoader::LoadTexture(const std::string& resName) {
+  const std::string path = "/misc/" + resName;
+  auto bytes = BundleResSource::Current().ReadFileWithVersion(path);
+  if (!bytes || bytes->empty()) {
+    QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
+    return nullptr;
+  }
+  auto tex = host::Texture2D::Create(1, 1, host::TextureFormat::RGBA32, false, resName);
+  if (!tex->LoadImage(*bytes)) {
+    QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
+    return nullptr;
+  }
+  tex->Apply(false, true);
+  return tex;
+}
+
+}  // namespace orv

@@ -1,0 +1,23 @@
+#pragma once
+// SyncResLoader: single resources loaded at once, bypassing batches: a bundle (the local copy,
+// no version check, no download), the first object template of a bundle, a bundle's main texture
+// and a texture decoded from an image file under "/misc/". Static; main thread only. The
+// returned bundle belongs to the caller; the other loads unload their bundle (keeping the asset).
+#include <memory>
+#include <string>
+
+#include "host/assets/asset_bundle.h"
+#include "host/render/texture.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+
+class SyncResLoader {
+ public:
+  static std::shared_ptr<host::AssetBundle> LoadBundle(const std::string& resName);
+  static std::shared_ptr<host::SceneObject> LoadScenodeFromBundle(const std::string& resName);
+  static std::shared_ptr<host::Texture2D> LoadTextureFromBundle(const std::string& resName);
+  static std::shared_ptr<host::Texture2D> LoadTexture(const std::string& resName);
+};
+
+}  // namespace orv

@@ -1,0 +1,26 @@
+#pragma once
+// One file of a download list: its queue priority, expected MD5 (hexadecimal), the resource
+// version to fetch and its size in bytes. In JSON an object with the members "priority", "md5",
+// "version" and "size".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace orv {
+
+struct DataInfo {
+  int32_t priority = 0;
+  std::string md5;
+  int32_t version = 0;
+  int32_t size = 0;
+
+  nlohmann::ordered_json ToJson() const;
+  // None (with the reason) for a value that is not an object or whose members have other types;
+  // absent members keep their defaults.
+  static std::optional<DataInfo> FromJson(const nlohmann::ordered_json& j, std::string* error);
+};
+
+}  // namespace orv

@@ -1,0 +1,437 @@
+#include "engine/updater/www_downloader2.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
+#include "engine/resources/res_service.h"
+#include "host/http/http_client.h"
+
+namespace orv {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Errno() { return std::strerror(errno); }
+
+class FdWriter : public UpdaterFiles::Writer {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) {}
+  ~FdWriter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Write(const void* data, std::size_t size, std::string* error) override {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      ssize_t n = ::write(fd_, p, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *error = Errno();
+        return false;
+      }
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool Sync(std::string* error) override {
+    if (::fdatasync(fd_) == 0) return true;
+    *error = Errno();
+    return false;
+  }
+  bool Close(std::string* error) override {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd < 0 || ::close(fd) == 0) return true;
+    *error = Errno();
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(std::string s) {
+  const char* blanks = " \t\r\n";
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+int MaxRetryTime() {
+  ResService* svc = ResService::GetInstance(0);
+  return svc ? svc->m_download_max_retry_time.load() : 3;
+}
+
+}  // namespace
+
+// --- UpdaterFiles
+// ---------------------------------------------------------------------------------
+
+std::unique_ptr<UpdaterFiles::Writer> UpdaterFiles::Open(const std::string& path, bool append,
+                                                         int64_t* length, std::string* error) {
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    fs::create_directories(parent, ec);
+    if (ec) {
+      *error = ec.message();
+      return nullptr;
+    }
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) {
+    *error = Errno();
+    return nullptr;
+  }
+  if (length) {
+    struct stat st {};
+    *length = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  }
+  return std::make_unique<FdWriter>(fd);
+}
+
+bool UpdaterFiles::Rename(const std::string& from, const std::string& to, std::string* error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = Errno();
+  return false;
+}
+
+bool UpdaterFiles::Remove(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec) || !ec;
+}
+
+bool UpdaterFiles::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> UpdaterFiles::ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+UpdaterFiles& UpdaterFiles::Real() {
+  static UpdaterFiles real;
+  return real;
+}
+
+bool UpdaterFiles::WriteWhole(const std::string& path, const void* data, std::size_t size,
+                              std::string* error) {
+  const std::string temp = path + ".tmp";
+  auto w = Open(temp, false, nullptr, error);
+  if (!w) return false;
+  bool ok =
+      w->Write(data, size, error) && w->Sync(error) && w->Close(error) && Rename(temp, path, error);
+  if (!ok) {
+    w.reset();
+    Remove(temp);
+  }
+  return ok;
+}
+
+// --- WWWDownloader2 -----------------------------------------------------------------------------
+
+WWWDownloader2::WWWDownloader2() : WWWDownloader2(Hooks{}) {}
+
+WWWDownloader2::WWWDownloader2(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+WWWDownloader2::~WWWDownloader2() {
+  abort_.store(true);
+  _threadStartFlag.store(false);
+  DownloadEvent.WakeAll();
+  pool_.JoinAll();
+}
+
+void WWWDownloader2::InstallAsResServiceDownloader() {
+  ResService::SetDownloaderFactory([](DownloaderRole) -> std::unique_ptr<ResDownloader> {
+    return std::make_unique<WWWDownloader2>();
+  });
+}
+
+bool WWWDownloader2::IsAllowedUrl(const std::string& url) {
+  std::string head = Lower(url.substr(0, 8));
+  return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+void WWWDownloader2::Start(int num) {
+  host::http::SetMaxConnectionsPerHost(50);
+  _threadStartFlag.store(true);
+  pool_.Reap();
+  // Workers still alive (a stop they have not noticed yet) count: they see the flag set again.
+  int index = 0;
+  for (int attempt = 0; attempt < num && threadTotalNumber_.load() < num; ++attempt) {
+    threadTotalNumber_.fetch_add(1);
+    const int worker = index++;
+    if (!pool_.StartLongRunning([this, worker] { WorkerLoop(worker); })) {
+      threadTotalNumber_.fetch_sub(1);
+      QLog::LogError("WWWDownloader2 could not start worker {0}", worker);
+    }
+  }
+  QLog::Log("key-path>>>>WWWDownloader2 Start With {0} Thread totalnum:{1}", num,
+            threadTotalNumber_.load());
+}
+
+bool WWWDownloader2::HasRunningWorkers() const {
+  return _threadStartFlag.load() && threadTotalNumber_.load() > 0;
+}
+
+int WWWDownloader2::StartRequestGetEx(const DownResInfo& request) {
+  DownResInfoEx r(request);
+  r.Id = GetRequestId();
+  r.Url = Util::GetHTTPDownloadPath(r.Path, r.version, r.RetryTime > 0);
+  const int id = r.Id;
+  QLog::Log("[key-path]WWWDownloader2 Request Enqueue {0}", host::http::UrlForLog(r.Url));
+  RequestQueue.Push(std::move(r));
+  DownloadEvent.Set();
+  return id;
+}
+
+std::optional<DownResInfo> WWWDownloader2::TakeFinished() {
+  auto r = ResponseQueue.TryPop();
+  if (!r) return std::nullopt;
+  return static_cast<DownResInfo&&>(std::move(*r));
+}
+
+void WWWDownloader2::OnUpdate() {
+  ResService* svc = ResService::GetInstance(0);
+  if (!svc) return;
+  if (auto r = TakeFinished()) svc->HttpDownloadComplete(std::move(*r));
+}
+
+void WWWDownloader2::SetThreadStartFlag(bool flag) { _threadStartFlag.store(flag); }
+
+void WWWDownloader2::OnDestroy() {
+  QLog::Log("WWWDownloader2 OnDestroy");
+  _threadStartFlag.store(false);
+  DownloadEvent.Set();
+}
+
+void WWWDownloader2::WorkerLoop(int index) {
+  host::http::BlockingClient client;
+  while (_threadStartFlag.load()) {
+    auto request = RequestQueue.TryPop();
+    if (!request) {
+      DownloadEvent.WaitFor(500);
+      continue;
+    }
+    request->ThreadId = index;
+    Run(*request, client);
+  }
+  threadTotalNumber_.fetch_sub(1);
+}
+
+void WWWDownloader2::Run(DownResInfoEx& r, host::http::BlockingClient& client) {
+  // Nothing escapes a worker: every request taken produces exactly one result.
+  try {
+    if (r.size > sizeAllowResumeDownload) {
+      RunResume(r, client);
+    } else {
+      RunInMemory(r, client);
+    }
+  } catch (const std::exception& e) {
+    QLog::LogError("http request Exception {0} error {1} stacktrace[{2}]", r.Path, e.what(), "");
+    r.Error = e.what();
+    r.Result = DownloadResult::FAILED;
+    r.Buffer.clear();
+    Respond(std::move(r));
+  }
+}
+
+bool WWWDownloader2::Record(const DownResInfoEx& r, int32_t version, const std::string& md5) {
+  if (hooks_.update_res) return hooks_.update_res(r.Path, version, md5);
+  ResService* svc = ResService::GetInstance(0);
+  return svc && svc->UpdateRes(r.Path, version, md5);
+}
+
+void WWWDownloader2::Respond(DownResInfoEx r) {
+  QLog::Log("WWWDownloader2 Response Enqueue url: {0} ThreadId:{1}", r.Path, r.ThreadId);
+  ResponseQueue.Push(std::move(r));
+}
+
+void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& client) {
+  auto fail = [&](DownloadResult result, std::string error) {
+    r.Result = result;
+    r.Error = std::move(error);
+    r.Buffer.clear();
+    Respond(std::move(r));
+  };
+  if (!IsAllowedUrl(r.Url)) {
+    QLog::LogWarning("[KeyPath Error] Web Request is FileWebRequest Error: {0}", r.Url);
+    return fail(DownloadResult::FAILED, "scheme refused");
+  }
+  if (r.OutputPath.empty()) return fail(DownloadResult::FAILED, "no output path");
+
+  host::http::Request req;
+  req.url = r.Url;
+  req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
+  std::string body;
+  if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
+  req.on_body = [&](const char* data, std::size_t n) {
+    if (abort_.load()) return false;
+    body.append(data, n);
+    AddSpeed(n);
+    return true;
+  };
+  host::http::Response resp = client.Perform(req);
+  if (resp.network_error() || resp.http_error()) {
+    std::string msg =
+        resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status);
+    QLog::LogError("http request WebException {0} error {1}", r.Path, msg);
+    return fail(DownloadResult::FAILED, msg);
+  }
+
+  const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
+  if (!EqualsIgnoreCase(md5, r.md5)) {
+    QLog::LogError(
+        "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
+        r.Path, r.md5, md5);
+    return fail(DownloadResult::MD5_NOT_MATCH, "md5 mismatch");
+  }
+  r.size = static_cast<int32_t>(body.size());
+  std::string error;
+  if (!files().WriteWhole(r.OutputPath, body.data(), body.size(), &error)) {
+    QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);
+    return fail(DownloadResult::FAILED, error);
+  }
+  if (r.FileType == FileType::NormalFile && !Record(r, r.version, md5)) {
+    QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
+    return fail(DownloadResult::FAILED, "database write failed");
+  }
+  AddProgress(r.size);
+  r.Buffer.assign(body.begin(), body.end());
+  r.Result = DownloadResult::SUCCESS;
+  Respond(std::move(r));
+}
+
+void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& client) {
+  // Fetched once: the queue does not retry a large file.
+  r.RetryTime = MaxRetryTime() + 1;
+  const std::string part = r.OutputPath + ".part";
+  const std::string side = r.OutputPath + ".version";
+  const std::string version_text = std::to_string(r.version);
+  std::string error;
+  auto fail = [&](bool transport, std::string msg) {
+    if (transport) {
+      QLog::LogError("BreakPoint:http request WebException {0} error {1}", r.Path, msg);
+    } else {
+      QLog::LogError("BreakPoint:http request Exception path[{0}] error[{1}] stacktrace[{2}]",
+                     r.Path, msg, "");
+    }
+    r.Error = std::move(msg);
+    r.Result = DownloadResult::FAILED;
+    Respond(std::move(r));
+  };
+  if (r.OutputPath.empty()) return fail(false, "no output path");
+  if (!IsAllowedUrl(r.Url)) {
+    QLog::LogWarning("[KeyPath Error] Web Request is FileWebRequest Error: {0}", r.Url);
+    return fail(false, "scheme refused");
+  }
+
+  UpdaterFiles& fsys = files();
+  auto side_text = fsys.ReadText(side);
+  const bool resume = fsys.Exists(part) && side_text && Trim(*side_text) == version_text;
+  if (!resume) {
+    fsys.Remove(part);
+    auto w = fsys.Open(side, false, nullptr, &error);
+    if (!w || !w->Write(version_text.data(), version_text.size(), &error) || !w->Close(&error)) {
+      return fail(false, error);
+    }
+  }
+
+  int64_t length = 0;
+  auto out = fsys.Open(part, true, &length, &error);
+  if (!out) return fail(false, error);
+  AddProgress(length);
+
+  if (static_cast<int64_t>(r.size) - length >= 1) {
+    host::http::Request req;
+    req.url = r.Url;
+    req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
+    req.decode_content = false;  // byte ranges address the stored bytes
+    if (length > 0) req.headers.emplace_back("Range", "bytes=" + std::to_string(length) + "-");
+    bool stopped = false;
+    std::string write_error;
+    int64_t written = length;
+    req.on_body = [&](const char* data, std::size_t n) {
+      if (abort_.load() || !_threadStartFlag.load()) {
+        stopped = true;
+        return false;
+      }
+      if (!out->Write(data, n, &write_error)) return false;
+      written += static_cast<int64_t>(n);
+      AddSpeed(n);
+      AddProgress(static_cast<int64_t>(n));
+      if (hooks_.on_piece) hooks_.on_piece(written);
+      return true;
+    };
+    host::http::Response resp = client.Perform(req);
+    if (stopped) {
+      out->Close(&error);
+      return fail(false, "download stopped");  // the partial file and its side file stay
+    }
+    if (!write_error.empty()) return fail(false, write_error);
+    if (resp.network_error() || resp.http_error()) {
+      return fail(true,
+                  resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status));
+    }
+  }
+  if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
+  out.reset();
+
+  const std::string md5 = CommonProxy::Md5file(part);
+  if (!EqualsIgnoreCase(md5, r.md5)) {
+    QLog::LogError("[KeyPath]md5 error    path[{0}]   remote_md5[{1}] local_md5[{2}]", r.Path,
+                   Lower(r.md5), md5);
+    // The live file and its row stay as they were; the bad partial file goes.
+    fsys.Remove(part);
+    fsys.Remove(side);
+    r.Result = DownloadResult::MD5_NOT_MATCH;
+    r.Error = "md5 mismatch";
+    Respond(std::move(r));
+    return;
+  }
+  if (!fsys.Rename(part, r.OutputPath, &error)) {
+    // Part and side file stay: the next request finds the part complete and renames again.
+    return fail(false, error);
+  }
+  fsys.Remove(side);
+  if (!Record(r, r.version, md5)) {
+    QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
+    return fail(false, "database write failed");
+  }
+  r.Result = DownloadResult::SUCCESS;
+  Respond(std::move(r));
+}
+
+}  // namespace orv

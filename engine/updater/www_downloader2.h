@@ -1,0 +1,156 @@
+#pragma once
+// The thread-pool file downloader. The download queue of the resource store hands it one request
+// at a time (main thread); worker threads take requests from a locked request queue, fetch the
+// file, verify its MD5, put it in place and record its version, and leave the result on a locked
+// response queue from which the main thread takes one result per frame.
+//
+// Putting a file in place: the bytes go to a sibling temporary file ("<path>.tmp" for files held
+// in memory, "<path>.part" for large files with resume, whose version lives in the side file
+// "<path>.version"), are checked against the MD5, renamed over the target, and only then is the
+// row of the info database written. A kill at any moment leaves the old file with its old row or
+// the new file with its new row. A failed row write fails the request (the queue retries it).
+//
+// Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
+// called from the main thread. Workers own everything of a request while they run it; requests
+// cross threads only through the two queues, whose locks are never held together. DownloadEvent is
+// one auto-reset event shared by all downloaders; a worker looks at its queue at least every
+// 500 ms. The destructor clears the run flag, aborts running transfers and joins the workers.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/resources/res_downloader.h"
+#include "engine/updater/down_res_info.h"
+#include "host/threads/events.h"
+#include "host/threads/locked_queue.h"
+#include "host/threads/thread.h"
+
+namespace orv::host::http {
+class BlockingClient;
+}
+
+namespace orv {
+
+// The file operations of the downloaders and the unzip worker: one seam, with the real file system
+// behind Real() and failing variants in tests. Any thread; distinct paths per thread.
+class UpdaterFiles {
+ public:
+  class Writer {
+   public:
+    virtual ~Writer() = default;
+    virtual bool Write(const void* data, std::size_t size, std::string* error) = 0;
+    // Flushes to the disk (before a rename makes the content live).
+    virtual bool Sync(std::string* error) = 0;
+    virtual bool Close(std::string* error) = 0;
+  };
+
+  virtual ~UpdaterFiles() = default;
+  // Creates (or truncates) the file, or opens it at its end with `append`; *length gets the
+  // length it had. Creates the parent directories. Null with the reason on failure.
+  virtual std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
+                                       std::string* error);
+  virtual bool Rename(const std::string& from, const std::string& to, std::string* error);
+  virtual bool Remove(const std::string& path);
+  virtual bool Exists(const std::string& path);
+  virtual std::optional<std::string> ReadText(const std::string& path);
+
+  static UpdaterFiles& Real();
+
+  // Writes the whole content through "<path>.tmp": write, flush, rename. Removes the temporary
+  // file on failure.
+  bool WriteWhole(const std::string& path, const void* data, std::size_t size, std::string* error);
+};
+
+struct DownResInfoEx : DownResInfo {
+  DownResInfoEx() = default;
+  explicit DownResInfoEx(const DownResInfo& r) : DownResInfo(r) {}
+  int32_t Id = 0;
+  std::string Url;
+  int32_t ThreadId = 0;
+  std::string Error;
+};
+
+class WWWDownloader2 : public ResDownloader {
+ public:
+  // Worker count of Start() without argument.
+  static inline int threadNum = 1;
+  // Larger files are downloaded with resume, straight to disk.
+  static inline int sizeAllowResumeDownload = 10485760;
+  static inline int downloadBufferSize = 8192;
+  static inline host::threads::AutoResetEvent DownloadEvent;
+
+  struct Hooks {
+    UpdaterFiles* files = nullptr;  // null: UpdaterFiles::Real()
+    // Records a file now in place; false when the row could not be written. Null: the resource
+    // store's UpdateRes. Worker threads.
+    std::function<bool(const std::string& path, int32_t version, const std::string& md5)>
+        update_res;
+    // Observes the resume download after each piece written (bytes in the partial file).
+    // Worker thread.
+    std::function<void(int64_t)> on_piece;
+  };
+
+  WWWDownloader2();
+  explicit WWWDownloader2(Hooks hooks);
+  ~WWWDownloader2() override;
+  WWWDownloader2(const WWWDownloader2&) = delete;
+  WWWDownloader2& operator=(const WWWDownloader2&) = delete;
+
+  void Start(int threadNum) override;
+  void Start() { Start(threadNum); }
+  bool HasRunningWorkers() const override;
+  int StartRequestGetEx(const DownResInfo& request) override;
+  int GetRequestId() { return _requestId.fetch_add(1); }
+  std::optional<DownResInfo> TakeFinished() override;
+  // Hands one finished request to the resource store's download queue.
+  void OnUpdate();
+  void SetThreadStartFlag(bool flag) override;
+  void OnDestroy() override;
+  int GetDownloadSizeForSpeed() const override {
+    return static_cast<int>(_downloadSizeForSpeed.load());
+  }
+  int GetDownloadSizeForProgress() const override {
+    return static_cast<int>(_downloadSizeForProgress.load());
+  }
+
+  int threadTotalNumber() const { return threadTotalNumber_.load(); }
+  std::size_t PendingRequests() const { return RequestQueue.Size(); }
+  std::size_t FinishedWaiting() const { return ResponseQueue.Size(); }
+
+  // Makes the resource store build its downloaders as WWWDownloader2 (driver start-up).
+  static void InstallAsResServiceDownloader();
+
+  // True for http and https URLs (any case); every other scheme is refused.
+  static bool IsAllowedUrl(const std::string& url);
+
+ private:
+  void WorkerLoop(int index);
+  void Run(DownResInfoEx& r, host::http::BlockingClient& client);
+  void RunInMemory(DownResInfoEx& r, host::http::BlockingClient& client);
+  void RunResume(DownResInfoEx& r, host::http::BlockingClient& client);
+  bool Record(const DownResInfoEx& r, int32_t version, const std::string& md5);
+  void Respond(DownResInfoEx r);
+  void AddSpeed(std::size_t n) { _downloadSizeForSpeed.fetch_add(static_cast<uint32_t>(n)); }
+  void AddProgress(int64_t n) { _downloadSizeForProgress.fetch_add(static_cast<uint32_t>(n)); }
+  UpdaterFiles& files() const { return hooks_.files ? *hooks_.files : UpdaterFiles::Real(); }
+
+  std::atomic<bool> _threadStartFlag{false};
+  host::threads::LockedQueue<DownResInfoEx> RequestQueue;
+  host::threads::LockedQueue<DownResInfoEx> ResponseQueue;
+  // Counters wrap at 2^32 like the 32-bit counters they stand for; readers take differences.
+  std::atomic<uint32_t> _downloadSizeForSpeed{0};
+  std::atomic<uint32_t> _downloadSizeForProgress{0};
+  std::atomic<int> _requestId{0};
+  // Workers alive. Counts from 0, so Start(n) runs n workers.
+  std::atomic<int> threadTotalNumber_{0};
+  std::atomic<bool> abort_{false};  // destructor: running transfers end at their next piece
+  Hooks hooks_;
+  host::threads::ThreadPool pool_;
+};
+
+}  // namespace orv
