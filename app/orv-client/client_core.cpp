@@ -8,6 +8,8 @@
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
 #include "engine/core/x_client_proxy.h"
+#include "host/activity/desktop_activity.h"
+#include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
@@ -57,6 +59,8 @@ bool ClientCore::Boot() {
     config_url_ = server_->ConfigUrl();
   }
 
+  // The desktop host activity answers the SDK and device queries with its documented defaults.
+  host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
   host::Host::Reset();
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
@@ -124,7 +128,10 @@ void ClientCore::Shutdown() {
   if (error_observer_ != 0) QLog::RemoveObserver(error_observer_);
   error_observer_ = 0;
   if (server_) server_->Stop();
-  if (booted_) ResetEngineState();
+  if (booted_) {
+    ResetEngineState();
+    host::Activity::Install(nullptr);
+  }
 }
 
 }  // namespace orv::app

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <map>
 #include <thread>
 
@@ -21,6 +24,12 @@
 #include "engine/platform/x_device.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "engine/updater/diff_file_list.h"
+#include "engine/updater/download_manager.h"
+#include "engine/updater/file_type.h"
+#include "engine/updater/www_downloader2.h"
+#include "engine/updater/zip_loader.h"
+#include "engine/updater/zip_package_manager.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
@@ -69,6 +78,20 @@ void StopStoreRoutine(int id) {
   routines.erase(it);
 }
 
+// The packaged copy of a resource (the application package is a plain folder here). Paths that
+// would leave the package are refused.
+std::optional<std::vector<uint8_t>> ReadPackagedFile(const std::string& path) {
+  std::string reason;
+  if (!Util::IsSafeResourcePath(path, &reason)) {
+    QLog::LogError("readBytesFromAssets refused {0}: {1}", path, reason);
+    return std::nullopt;
+  }
+  std::ifstream in(Util::GetReadOnlyPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 xClientProxy::~xClientProxy() {
@@ -91,6 +114,9 @@ void xClientProxy::ResetStatics() {
 
 void xClientProxy::ResetEngine() {
   CookieManager::DestroySharedCookieManager();
+  ZipLoader::DestroyInstance();
+  DownloadManager::DestroyInstance();
+  ZipPackageManager::DestroyInstance();
   HttpAccessor::DestroyInstance();
   ResService::DestroyInstance();
   LuaLoader::DestroyInstance();
@@ -104,6 +130,7 @@ void xClientProxy::ResetEngine() {
   ClientInfo::OnSwitchesRead = nullptr;
   HttpAccessor::StartYieldletFunc = nullptr;
   ResService::SetRoutineRunner(nullptr, nullptr);
+  ResService::SetDownloaderFactory(nullptr);
   ResetStatics();
 }
 
@@ -123,6 +150,7 @@ void xClientProxy::Awake() {
   // The loading panel's loading function (the UI resource manager's creation) joins here with
   // the UI framework.
   CommonConst::InitLayers();
+  ZipPackageManager::Instance().init();
   Setting();
   ResService::Instance().Reset();
   QLog::OpenPerformanceLog();
@@ -167,9 +195,7 @@ void xClientProxy::SetDelegate() {
   CommonProxy::ReadFileWithVersionFun = [](const std::string& p) {
     return ResService::Instance().ReadFileWithVersion(p);
   };
-  CommonProxy::readBytesFromAssetsFun = [](const std::string& p) {
-    return FileHelperEx::ReadAllBytesInStreamingAsset(p);
-  };
+  CommonProxy::readBytesFromAssetsFun = &ReadPackagedFile;
   CommonProxy::SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload;
   CommonProxy::SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload;
   CommonProxy::getNumberOfCPUCoresFun = [] {
@@ -183,12 +209,26 @@ void xClientProxy::SetDelegate() {
   CommonProxy::ReadLoadingModuleStringFun = [](const std::string& key, std::string& value) {
     ClientInfo::ReadLoadingModuleString(key, value);
   };
+  CommonProxy::AddBatchDownloadFun = [](const std::vector<std::string>& list, int size,
+                                        CommonProxy::DownloadAllComplete done, FileType type) {
+    DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
+  };
+  CommonProxy::AddBatchDownload2Fun = [](const DiffFileList& list,
+                                         CommonProxy::DownloadAllComplete done, FileType type) {
+    DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
+  };
+  CommonProxy::GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); };
+  CommonProxy::GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); };
+  CommonProxy::GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  DownloadManager::Instance();
 
   // Services of the lower layers that run routines on the driver or read the Lua state.
   ClientInfo::LuaStateProvider = [] { return LuaScriptMgr::Instance().L(); };
   ClientInfo::OnSwitchesRead = &xClientProxy::TakeConfigSwitches;
   HttpAccessor::StartYieldletFunc = &xClientProxy::StartYieldletFunc;
   ResService::SetRoutineRunner(&StartStoreRoutine, &StopStoreRoutine);
+  // The resource store downloads with the thread-pool downloader.
+  WWWDownloader2::InstallAsResServiceDownloader();
   // Filling the slots creates the script loader (and the resource store, just below).
   LuaLoader::Instance();
 }
@@ -279,8 +319,12 @@ void xClientProxy::FrameStep(float dt) {
   LuaScriptMgr::Instance().Update();
   Mark("HttpAccessor.OnUpdate");
   Guarded("HttpAccessor.OnUpdate", [] { HttpAccessor::Instance().OnUpdate(); });
+  Mark("DownloadManager.Update");
+  Guarded("DownloadManager.Update", [] { DownloadManager::Instance().Update(); });
   Mark("ResService.Update");
   Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
+  Mark("ZipLoader.Update");
+  Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
   Mark("CheckUnloadUnusedAssets");
   CheckUnloadUnusedAssets();
   // Engine frame numbers: the first periodic unload comes at frame 500 or later.

@@ -147,19 +147,19 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
   const std::vector<std::string> frame3 = {
-      "LuaLoader.FrameRegister", "LuaScriptMgr.Update",       "HttpAccessor.OnUpdate",
-      "ResService.Update",       "CheckUnloadUnusedAssets",   "LuaScriptMgr.FixedUpdate",
-      "LuaScriptMgr.LateUpate"};
+      "LuaLoader.FrameRegister", "LuaScriptMgr.Update",     "HttpAccessor.OnUpdate",
+      "DownloadManager.Update",  "ResService.Update",       "ZipLoader.Update",
+      "CheckUnloadUnusedAssets", "LuaScriptMgr.FixedUpdate", "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
   trace.clear();
-  Frames(497);
+  Frames(496);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "IUnloadUnusedAssetsEx"), 0);
   Frames(1);
-  EXPECT_EQ(host::Time::frameCount(), 501);
+  EXPECT_EQ(host::Time::frameCount(), 500);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "IUnloadUnusedAssetsEx"), 1);
-  EXPECT_EQ(xClientProxy::instance->mLastGCFrameCount, 501);
+  EXPECT_EQ(xClientProxy::instance->mLastGCFrameCount, 500);
   // The first late step logs its duration once.
   EXPECT_EQ(Count("ModelDataManager.first update"), 1);
 }
@@ -234,8 +234,8 @@ TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
   EXPECT_EQ(FrameOf("LuaLoader Reload Pak"), begin + 1);
   const int lua_start = FrameOf("[key_stat] LuaScriptMgr.Start:");
   EXPECT_EQ(lua_start, begin + 2);
-  // Registration routine, an empty frame, then "main.lua" in a frame of its own.
-  EXPECT_GE(FrameOf("LoadMainLua"), lua_start + 2);
+  // After the registration routine (already done here) one more frame, then "main.lua".
+  EXPECT_EQ(FrameOf("LoadMainLua"), lua_start + 1);
   EXPECT_GT(FrameOf("[keypath] xClientProxy_Reload_end at Time:"), FrameOf("LoadMainLua"));
   EXPECT_TRUE(LuaBinder::register_over);
   EXPECT_TRUE(xClientProxy::mLoadMainLua);
