@@ -24,6 +24,11 @@ void BindTweenAlpha(host::lua::Binder& b);
 void BindTweenPosition(host::lua::Binder& b);
 void BindTweenAlphaAndPosManager(host::lua::Binder& b);
 void BindTweenFloatEffect(host::lua::Binder& b);
+void BindUtil(host::lua::Binder& b);
+void BindUIHelper(host::lua::Binder& b);
+void BindVexilStaticFunciton(host::lua::Binder& b);
+void BindMoteObjectsManager(host::lua::Binder& b);
+void BindMoteHelper(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -33,8 +38,16 @@ void BindCookieManager(host::lua::Binder& b);
 // Updater.
 void BindLevelPackManager(host::lua::Binder& b);
 
+// Networking.
+void BindHttpManager(host::lua::Binder& b);
+void BindUploadFile(host::lua::Binder& b);
+
 // Platform services.
 void BindStatHelper(host::lua::Binder& b);
+void BindXDevice(host::lua::Binder& b);
+void BindSingletonXDevice(host::lua::Binder& b);
+void BindPlatformSDK(host::lua::Binder& b);
+void BindSingletonPlatformSDK(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -59,6 +72,12 @@ void Fill() {
   LuaBinder::Add(&BindTweenPosition, "");
   LuaBinder::Add(&BindTweenAlphaAndPosManager, "");
   LuaBinder::Add(&BindTweenFloatEffect, "");
+  // Static helpers, the object registry and the engine callbacks (Vexil extends SceneObject).
+  LuaBinder::Add(&BindUtil, "");
+  LuaBinder::Add(&BindUIHelper, "");
+  LuaBinder::Add(&BindVexilStaticFunciton, "");
+  LuaBinder::Add(&BindMoteObjectsManager, "");
+  LuaBinder::Add(&BindMoteHelper, "");
 
   // Engine core.
   LuaBinder::Add(&BindQLog, "");
@@ -71,9 +90,15 @@ void Fill() {
   LuaBinder::Add(&BindLevelPackManager, "");
 
   // Networking.
+  LuaBinder::Add(&BindHttpManager, "");
+  LuaBinder::Add(&BindUploadFile, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
+  LuaBinder::Add(&BindXDevice, "");
+  LuaBinder::Add(&BindSingletonXDevice, "");
+  LuaBinder::Add(&BindPlatformSDK, "");
+  LuaBinder::Add(&BindSingletonPlatformSDK, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/common_proxy.h"
 #include "engine/foundation/singleton.h"
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"
@@ -85,7 +86,7 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   // Starts a routine on the driver (its StartYieldletFunc). Without one the routine roads answer
   // their callback at once with a failed result.
   using RoutineStarter = std::function<host::RoutineHandle(host::Routine)>;
-  static inline RoutineStarter StartYieldletFunc;
+  static inline RoutineStarter StartYieldletFunc = &CommonProxy::StartYieldletFunc;
 
   // Hooks for tests. The clock gives local time in 100-ns ticks since
   // 1 January of year 1 (the multipart boundary is made of it).
