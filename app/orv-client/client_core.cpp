@@ -93,6 +93,7 @@ void ClientCore::CheckEngineState() {
     state_ = StopReason::kQuitRequested;
     return;
   }
+  if (xClientProxy::mShaderLoadFailed) error_ = "the shader bundle could not be loaded";
   if (!error_.empty()) {
     state_ = StopReason::kEngineError;
     return;

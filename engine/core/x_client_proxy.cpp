@@ -23,7 +23,10 @@
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
 #include "engine/resources/file_helper_ex.h"
+#include "engine/resources/all_shader_load_manager_ex.h"
+#include "engine/resources/batch_manager.h"
 #include "engine/resources/res_service.h"
+#include "engine/resources/shader_manager.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
@@ -110,6 +113,7 @@ void xClientProxy::ResetStatics() {
   mLoadMainLua = false;
   mLastGcTime = 0;
   AssetsUnLoading = false;
+  mShaderLoadFailed = false;
 }
 
 void xClientProxy::ResetEngine() {
@@ -131,6 +135,10 @@ void xClientProxy::ResetEngine() {
   HttpAccessor::StartYieldletFunc = nullptr;
   ResService::SetRoutineRunner(nullptr, nullptr);
   ResService::SetDownloaderFactory(nullptr);
+  ShaderManager::DestroyInstance();
+  AllShaderLoadManagerEx::DestroyInstance();
+  findShader = nullptr;
+  BatchManager::ResetForTests();
   ResetStatics();
 }
 
@@ -149,6 +157,7 @@ void xClientProxy::Awake() {
   LuaScriptMgr::Instance();
   // The loading panel's loading function (the UI resource manager's creation) joins here with
   // the UI framework.
+  ShaderManager::Init();
   CommonConst::InitLayers();
   ZipPackageManager::Instance().init();
   Setting();
@@ -290,7 +299,8 @@ void xClientProxy::Init() {
   LuaLoader::Instance().Init();
   ResService::Instance();
   HttpAccessor::Instance().Start();
-  // The update state machine, the effect dependency list and the shader bundle join here.
+  // The update state machine and the effect dependency list join here with their subsystems.
+  ShaderManager::Instance().LoadShaderBundle(nullptr, nullptr, false);
   mLastGcTime = Now();
   QLog::Log("[keypath] xClientProxy_Init_end");
 }
@@ -351,6 +361,11 @@ void xClientProxy::LateUpdate() {
 
 void xClientProxy::LateStep() {
   const auto began = std::chrono::steady_clock::now();
+  // The model manager's late step (model-created callbacks to Lua) joins here first.
+  Mark("BatchManager.OnLateUpdate");
+  if (BatchManager* batches = BatchManager::instance()) {
+    Guarded("BatchManager.OnLateUpdate", [batches] { batches->OnLateUpdate(); });
+  }
   Mark("LuaScriptMgr.LateUpate");
   LuaScriptMgr::Instance().LateUpate();
   const int frame = host::Time::frameCount();

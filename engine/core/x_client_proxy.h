@@ -61,6 +61,10 @@ class xClientProxy : public host::Component {
   static inline bool mLoadMainLua = false;
   static inline float mLastGcTime = 0;
   static inline bool AssetsUnLoading = false;
+  // The shader bundle failed for good while the game start waited for it: the game never starts.
+  static inline bool mShaderLoadFailed = false;
+  // Seconds between two "shaders missing" lines while the game start waits.
+  static constexpr double kShaderWaitLogInterval = 5.0;
 
   // Static operations other parts of the engine call.
   // Starts a routine on the driver's object; an empty handle (the routine dropped unrun, logged)

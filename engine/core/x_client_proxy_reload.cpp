@@ -11,6 +11,7 @@
 #include "engine/core/q_log.h"
 #include "engine/core/x_client_proxy.h"
 #include "engine/resources/res_service.h"
+#include "engine/resources/shader_manager.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -99,8 +100,26 @@ void xClientProxy::LoadMainLua() {
   mLoadMainLua = true;
 }
 
+// The wait for the shaders logs its first frame and then at most once per interval, with the
+// number of frames waited so far; a shader bundle that failed for good ends it.
 host::Routine xClientProxy::StartLuaAfterShaderComplete() {
-  // The shader manager's readiness check joins here with the shader manager.
+  int waited = 0;
+  double last_line = 0;
+  while (!ShaderManager::Instance().CheckAllShaderLoadComplete()) {
+    if (ShaderManager::Instance().CheckAllShaderLoadFailed()) {
+      mShaderLoadFailed = true;
+      QLog::LogError("[keypath] Shader bundle failed to load, can't start lua!!! (waited {0} frames)",
+                     waited);
+      co_return;
+    }
+    const double now = host::Time::realtimeSinceStartupAsDouble();
+    if (waited == 0 || now - last_line >= kShaderWaitLogInterval) {
+      QLog::Log("Shader not load complete yet, can't start lua!!! (waited {0} frames)", waited);
+      last_line = now;
+    }
+    ++waited;
+    co_await host::NextFrame();
+  }
   StartLua();
   co_await host::NextFrame();
 }
