@@ -14,6 +14,7 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindScreen(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -43,6 +44,7 @@ void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
 
 // Platform services.
+void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
 void BindXDevice(host::lua::Binder& b);
 void BindSingletonXDevice(host::lua::Binder& b);
@@ -62,6 +64,7 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+  LuaBinder::Add(&host::BindScreen, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
@@ -88,6 +91,7 @@ void Fill() {
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  LuaBinder::Add(&BindUILoadPanel, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

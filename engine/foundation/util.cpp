@@ -18,6 +18,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "host/files/app_paths.h"
+#include "host/native/key_query.h"
 
 namespace orv {
 namespace {
@@ -412,5 +413,7 @@ std::vector<std::shared_ptr<host::Component>> Util::GetControl(
   }
   return result;
 }
+
+uint32_t Util::getEnctyptSeed() { return host::GetEnctyptSeed(); }
 
 }  // namespace orv

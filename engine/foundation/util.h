@@ -95,6 +95,8 @@ class Util {
   static std::string MD5Buffer(const std::vector<uint8_t>& buffer);
   static std::string MD5Stream(std::istream& stream);
 
+  // The companion library's 32-bit key (host key query).
+  static uint32_t getEnctyptSeed();
   static bool IsFunExist(std::string_view funName);
   static void DoGCCollect();
   static float GetMemoryVail();
