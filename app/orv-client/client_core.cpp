@@ -8,6 +8,8 @@
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
 #include "engine/core/x_client_proxy.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_controller_ex.h"
 #include "host/activity/desktop_activity.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
@@ -94,6 +96,10 @@ void ClientCore::CheckEngineState() {
     return;
   }
   if (xClientProxy::mShaderLoadFailed) error_ = "the shader bundle could not be loaded";
+  if (auto* update = UpdateControllerEx::GetInstance(0); update && update->IsUpdateError()) {
+    auto panel = UILoadPanel::Instance();
+    error_ = "update error" + (panel ? ": " + panel->TipsText() : std::string());
+  }
   if (!error_.empty()) {
     state_ = StopReason::kEngineError;
     return;
@@ -117,7 +123,11 @@ StopReason ClientCore::Frame(double dt) {
   return state_;
 }
 
-std::optional<ClientCore::Progress> ClientCore::LoadingProgress() const { return std::nullopt; }
+std::optional<ClientCore::Progress> ClientCore::LoadingProgress() const {
+  auto panel = UILoadPanel::Instance();
+  if (!panel || panel->destroyed()) return std::nullopt;
+  return Progress{panel->m_CurrentProcess, panel->TipsText()};
+}
 
 void ClientCore::Shutdown() {
   if (shut_down_) return;

@@ -95,6 +95,8 @@ std::string DemoServer::ConfigUrl() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/config";
 }
 
-std::string DemoServer::ResRoot() const { return "http://127.0.0.1:" + std::to_string(port_) + "/res"; }
+std::string DemoServer::ResRoot() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/res";
+}
 
 }  // namespace orv::app

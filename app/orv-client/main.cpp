@@ -24,8 +24,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: orv-client [--package DIR] [--data DIR] [--frames N | --seconds S] [--fps N]\n"
     "                  [--log-level N] [--help]\n"
-    "  --package DIR    packaged files (default " ORV_DEFAULT_PACKAGE ")\n"
-    "  --data DIR       writable data, kept between runs (default " ORV_DEFAULT_DATA ")\n"
+    "  --package DIR    packaged files (default " ORV_DEFAULT_PACKAGE
+    ")\n"
+    "  --data DIR       writable data, kept between runs (default " ORV_DEFAULT_DATA
+    ")\n"
     "  --frames N       quit after N frames\n"
     "  --seconds S      quit after S seconds\n"
     "  --fps N          frames per second, paced in real time (default 30)\n"
@@ -156,11 +158,11 @@ int main(int argc, char** argv) {
   orv::host::HostLog::SetConsoleEnabled(false);
   int log_observer = orv::QLog::AddObserver(
       [&console](int level, std::string_view text) { console.Line(level, text); });
-  int host_log = orv::host::HostLog::Subscribe(
-      [&console](std::string_view text, std::string_view, orv::host::LogType type) {
-        int level = type == orv::host::LogType::Log ? 4 : type == orv::host::LogType::Warning ? 3 : 1;
-        console.Line(level, text);
-      });
+  int host_log = orv::host::HostLog::Subscribe([&console](std::string_view text, std::string_view,
+                                                          orv::host::LogType type) {
+    int level = type == orv::host::LogType::Log ? 4 : type == orv::host::LogType::Warning ? 3 : 1;
+    console.Line(level, text);
+  });
 
   orv::app::ClientCore core({.package_dir = args.package, .data_dir = args.data});
   int status = 0;
@@ -178,15 +180,14 @@ int main(int argc, char** argv) {
         break;
       }
       // Frames must not outrun the clock: the update's timers count frame time.
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                period * static_cast<double>(frame)));
+      std::this_thread::sleep_until(
+          start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(frame)));
       orv::app::StopReason r = core.Frame(0);
       if (auto p = core.LoadingProgress()) console.Progress(p->fraction, p->tip);
       if (r == orv::app::StopReason::kQuitRequested) break;
       if (r == orv::app::StopReason::kEngineError) {
         console.EndBar();
-        std::fprintf(stderr, "orv-client: engine stopped on an error: %s\n",
-                     core.error().c_str());
+        std::fprintf(stderr, "orv-client: engine stopped on an error: %s\n", core.error().c_str());
         status = 1;
         break;
       }

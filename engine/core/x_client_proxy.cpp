@@ -4,8 +4,8 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "engine/core/client_info.h"
@@ -22,14 +22,17 @@
 #include "engine/net/http_accessor.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
-#include "engine/resources/file_helper_ex.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
 #include "engine/resources/batch_manager.h"
+#include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
+#include "engine/updater/mobile_json_table.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_controller_ex.h"
 #include "engine/updater/www_downloader2.h"
 #include "engine/updater/zip_loader.h"
 #include "engine/updater/zip_package_manager.h"
@@ -118,6 +121,9 @@ void xClientProxy::ResetStatics() {
 
 void xClientProxy::ResetEngine() {
   CookieManager::DestroySharedCookieManager();
+  CookieManager::SetState(nullptr);  // the next Lua state is a new one
+  UpdateControllerEx::DestroyInstance();
+  UpdateControllerEx::hooks = {};
   ZipLoader::DestroyInstance();
   DownloadManager::DestroyInstance();
   ZipPackageManager::DestroyInstance();
@@ -236,6 +242,30 @@ void xClientProxy::SetDelegate() {
   ClientInfo::OnSwitchesRead = &xClientProxy::TakeConfigSwitches;
   HttpAccessor::StartYieldletFunc = &xClientProxy::StartYieldletFunc;
   ResService::SetRoutineRunner(&StartStoreRoutine, &StopStoreRoutine);
+  // The update flow's services.
+  UpdateControllerEx::Hooks& hooks = UpdateControllerEx::hooks;
+  hooks.ResetDownloads = [] { DownloadManager::Instance().Reset(); };
+  hooks.AddBatchDownload = [](std::shared_ptr<UpdateFileList> list,
+                              UpdateControllerEx::DownloadAllComplete done, FileType type) {
+    DiffFileList batch;
+    if (list) {
+      for (const auto& [path, info] : list->list) batch.Add(path, info);
+      batch.size = static_cast<int32_t>(list->size);
+      batch.file_type = list->file_type;
+    }
+    DownloadManager::Instance().AddBatchDownload(batch, std::move(done), type);
+  };
+  hooks.ShowDownSize = [] { return DownloadManager::Instance().ShowDownSize(); };
+  hooks.TotalDownSize = [] { return DownloadManager::Instance().TotalDownSize(); };
+  hooks.ShowDownSpeed = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  hooks.UnzipFile = [](std::vector<std::string> files, std::function<void(bool)> done) {
+    ZipLoader::Instance().UnzipFile(std::move(files), [done](ZipLoader::UnzipResult r) {
+      if (done) done(r == ZipLoader::UnzipResult::Success);
+    });
+  };
+  hooks.StartReload = [] { StartYieldletFunc(Reload()); };
+  hooks.StartYieldletFunc = &xClientProxy::StartYieldletFunc;
+
   // The resource store downloads with the thread-pool downloader.
   WWWDownloader2::InstallAsResServiceDownloader();
   // Filling the slots creates the script loader (and the resource store, just below).
@@ -281,10 +311,14 @@ void xClientProxy::StopYieldletFunc(const host::RoutineHandle& handle) {
 // ---- Start-up over the first three frames --------------------------------------------------
 
 void xClientProxy::FirstInit() {
-  // The loading view opens here with the update flow's loading panel.
+  UILoadPanel::OpenLoadingView(nullptr, nullptr);
   QLog::Log("[keypath] xClientProxy engine version {0}", kEngineVersion);
   LuaCollector::Instance().Init();
   host::Object::DontDestroyOnLoad(gameObject());
+  if (auto panel = UILoadPanel::Instance()) {
+    panel->Init();
+    panel->StartProcess(0.05f, "0");
+  }
   QLog::Log("[keypath] xClientProxy_FirstInit_end");
 }
 
@@ -299,7 +333,9 @@ void xClientProxy::Init() {
   LuaLoader::Instance().Init();
   ResService::Instance();
   HttpAccessor::Instance().Start();
-  // The update state machine and the effect dependency list join here with their subsystems.
+  UpdateControllerEx::Instance().Init();
+  UpdateControllerEx::Instance().ToShowPanel();
+  // The effect dependency list joins here with the effect subsystem.
   ShaderManager::Instance().LoadShaderBundle(nullptr, nullptr, false);
   mLastGcTime = Now();
   QLog::Log("[keypath] xClientProxy_Init_end");
@@ -327,6 +363,8 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("LuaLoader.FrameRegister", [] { LuaBinder::FrameRegister(); });
   Mark("LuaScriptMgr.Update");
   LuaScriptMgr::Instance().Update();
+  Mark("UpdateControllerEx.Update");
+  Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
   Mark("HttpAccessor.OnUpdate");
   Guarded("HttpAccessor.OnUpdate", [] { HttpAccessor::Instance().OnUpdate(); });
   Mark("DownloadManager.Update");
@@ -370,7 +408,8 @@ void xClientProxy::LateStep() {
   LuaScriptMgr::Instance().LateUpate();
   const int frame = host::Time::frameCount();
   auto& tweens = *TweenAlphaAndPosManager::Instance();
-  if (frame - tweens.CurrPoolsCheckUnInstallFrame >= TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
+  if (frame - tweens.CurrPoolsCheckUnInstallFrame >=
+      TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
     Mark("TweenAlphaAndPosManager.CheckUninstall");
     tweens.CheckUninstall();
     tweens.CurrPoolsCheckUnInstallFrame = frame;

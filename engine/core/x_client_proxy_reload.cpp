@@ -12,6 +12,7 @@
 #include "engine/core/x_client_proxy.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
+#include "engine/updater/update_controller_ex.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -43,8 +44,7 @@ host::Routine xClientProxy::RegisterAllYieldlet() {
 
 host::Routine xClientProxy::Reload() {
   // Step 0 runs as soon as the routine is started.
-  QLog::Log("[keypath] xClientProxy_Reload_begin at Time: {0}",
-            host::Time::realtimeSinceStartup());
+  QLog::Log("[keypath] xClientProxy_Reload_begin at Time: {0}", host::Time::realtimeSinceStartup());
   ClientInfo::ReadAllConfig();
   co_await host::NextFrame();
 
@@ -78,19 +78,28 @@ host::Routine xClientProxy::Reload() {
   co_await host::NextFrame();
 
   // 6: resume a reconnected game, or start the game.
+  UpdateControllerEx& update = UpdateControllerEx::Instance();
   if (IsReConnect) {
     LuaScriptMgr& mgr = LuaScriptMgr::Instance();
     LuaStep("ReloadFile reload", [&] { mgr.ReloadFile("reload"); });
     SetFrameHooks();
     LuaStep("ReConnectSuccess", [&] { mgr.CallLuaFunction("ReConnectSuccess"); });
-    // A reconnect after an update that downloaded files reloads the effect list and the shader
-    // bundle too; the effect list joins with the effect subsystem, the shader bundle with the
-    // shader manager.
+    // A reconnect after an update that downloaded files reloads the shader bundle too (the
+    // effect list joins here with the effect subsystem); the running game is not started again.
+    if (update.bHasUpdate) {
+      ShaderManager::Instance().LoadShaderBundle(
+          nullptr, [] {}, true);
+      update.bHasUpdate = false;
+    }
+  } else if (update.bHasUpdate) {
+    // The effect list is re-read here with the effect subsystem.
+    ShaderManager::Instance().LoadShaderBundle(
+        nullptr, [] { StartYieldletFunc(StartLuaAfterShaderComplete()); }, true);
+    update.bHasUpdate = false;
   } else {
     StartYieldletFunc(StartLuaAfterShaderComplete());
   }
-  QLog::Log("[keypath] xClientProxy_Reload_end at Time: {0}",
-            host::Time::realtimeSinceStartup());
+  QLog::Log("[keypath] xClientProxy_Reload_end at Time: {0}", host::Time::realtimeSinceStartup());
 }
 
 void xClientProxy::LoadMainLua() {
@@ -108,8 +117,8 @@ host::Routine xClientProxy::StartLuaAfterShaderComplete() {
   while (!ShaderManager::Instance().CheckAllShaderLoadComplete()) {
     if (ShaderManager::Instance().CheckAllShaderLoadFailed()) {
       mShaderLoadFailed = true;
-      QLog::LogError("[keypath] Shader bundle failed to load, can't start lua!!! (waited {0} frames)",
-                     waited);
+      QLog::LogError(
+          "[keypath] Shader bundle failed to load, can't start lua!!! (waited {0} frames)", waited);
       co_return;
     }
     const double now = host::Time::realtimeSinceStartupAsDouble();

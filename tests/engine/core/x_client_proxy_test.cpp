@@ -52,8 +52,8 @@ class XClientProxyTest : public ::testing::Test {
     observer_ = QLog::AddObserver([this](int level, std::string_view t) {
       lines_.push_back({host::Time::frameCount(), level, std::string(t)});
     });
-    host_log_ = host::HostLog::Subscribe(
-        [this](std::string_view t, std::string_view, host::LogType) {
+    host_log_ =
+        host::HostLog::Subscribe([this](std::string_view t, std::string_view, host::LogType) {
           lines_.push_back({host::Time::frameCount(), 4, std::string(t)});
         });
   }
@@ -78,7 +78,8 @@ class XClientProxyTest : public ::testing::Test {
       std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
       if (std::string(name) == "scripts.pak") {
         for (const auto& [file, text] : scripts) {
-          entries.emplace_back("lua_source/" + file, std::vector<uint8_t>(text.begin(), text.end()));
+          entries.emplace_back("lua_source/" + file,
+                               std::vector<uint8_t>(text.begin(), text.end()));
         }
       }
       auto bytes = LuaLoader::BuildPak(entries, KeySettings::ScriptPakKey());
@@ -92,10 +93,10 @@ class XClientProxyTest : public ::testing::Test {
     const std::string shader_rel = "assetbundle/android/shader/shaderex.assetpk";
     std::string error;
     const std::string json = R"({"name": "K7/Default", "supported": true})";
-    ASSERT_TRUE(host::WriteBundle((package_.path() / shader_rel).string(),
-                                  {{"default", "shader", "default.json",
-                                    std::vector<uint8_t>(json.begin(), json.end())}},
-                                  &error))
+    ASSERT_TRUE(host::WriteBundle(
+        (package_.path() / shader_rel).string(),
+        {{"default", "shader", "default.json", std::vector<uint8_t>(json.begin(), json.end())}},
+        &error))
         << error;
     list += ",\"/" + shader_rel + "\": {\"size\": 1, \"version\": 1, \"md5\": \"\"}";
     package_.Write("pack/rawpack/local_res.json", list + "}");
@@ -159,10 +160,10 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
   const std::vector<std::string> frame3 = {
-      "LuaLoader.FrameRegister", "LuaScriptMgr.Update",     "HttpAccessor.OnUpdate",
-      "DownloadManager.Update",  "ResService.Update",       "ZipLoader.Update",
-      "CheckUnloadUnusedAssets", "LuaScriptMgr.FixedUpdate", "BatchManager.OnLateUpdate",
-      "LuaScriptMgr.LateUpate"};
+      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",     "UpdateControllerEx.Update",
+      "HttpAccessor.OnUpdate",     "DownloadManager.Update",  "ResService.Update",
+      "ZipLoader.Update",          "CheckUnloadUnusedAssets", "LuaScriptMgr.FixedUpdate",
+      "BatchManager.OnLateUpdate", "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
@@ -257,8 +258,8 @@ TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
   for (const char* g : {xClientProxy::kBindingLayerGlobal, "OPEN_LUA_GC",
                         "OPEN_JUDGE_FUNCTION_EXIST", "OPEN_DEBUG_MODULE"}) {
     lua_getglobal(L, g);
-    EXPECT_EQ(lua_toboolean(L, -1), g != std::string("OPEN_DEBUG_MODULE") ||
-                                        ClientInfo::open_debug_module)
+    EXPECT_EQ(lua_toboolean(L, -1),
+              g != std::string("OPEN_DEBUG_MODULE") || ClientInfo::open_debug_module)
         << g;
     lua_pop(L, 1);
   }
@@ -300,7 +301,7 @@ TEST_F(XClientProxyTest, GameStartWaitLogsSparselyAndEndsOnAFailedShaderBundle) 
     ShaderManager::DestroyInstance();  // nothing loaded, nothing loading
     lines_.clear();
     xClientProxy::StartYieldletFunc(xClientProxy::StartLuaAfterShaderComplete());
-    Frames(420);  // 10.5 s of frames
+    Frames(420);                                                              // 10.5 s of frames
     EXPECT_EQ(Count("Shader not load complete yet, can't start lua!!!"), 3);  // 0 s, 5 s, 10 s
     EXPECT_EQ(LuaNumber("starts"), 0);
     if (fail) {
