@@ -19,8 +19,7 @@ void BindShader(lua::Binder& b) {
       .Static<&Find>("Find")
       .Property<&Shader::isSupported>("isSupported")
       .Property<&Shader::maximumLOD, &Shader::SetMaximumLOD>("maximumLOD")
-      .StaticProperty<&Shader::globalMaximumLOD, &Shader::SetGlobalMaximumLOD>(
-          "globalMaximumLOD");
+      .StaticProperty<&Shader::globalMaximumLOD, &Shader::SetGlobalMaximumLOD>("globalMaximumLOD");
 }
 
 }  // namespace orv::host

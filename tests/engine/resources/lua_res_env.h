@@ -71,8 +71,9 @@ class LuaResEnv : public ::testing::Test {
     CommonProxy::GetAssetPathFun = [](const std::string& n) { return Util::GetAssetPath(n); };
     source_ = std::make_shared<FileResSource>();
     BundleResSource::Install(source_);
-    observer_ = QLog::AddObserver(
-        [this](int level, std::string_view text) { logs_.push_back({level, std::string(text)}); });
+    observer_ = QLog::AddObserver([this](int level, std::string_view text) {
+      logs_.push_back({level, std::string(text)});
+    });
     lua_.SetErrorSink([this](std::string_view e) { lua_errors_.emplace_back(e); });
     RegisterAll();
   }
@@ -143,7 +144,8 @@ class LuaResEnv : public ::testing::Test {
     auto file = dir_.path() / "files" / std::to_string(source_->files.size());
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return Serve(res_path, file.string());
   }
   std::string Serve(std::string path, const std::string& file) {

@@ -26,10 +26,11 @@ class ShaderManagerLua : public LuaResEnv {
     LuaResEnv::TearDown();
   }
   void LoadShaders() {
-    ServeBundle("shader/shaderex.assetpk",
-                {ShaderAsset("default", "K7/Default"), ShaderAsset("cutout", "K7/Character/Unlit/Cutout"),
-                 ShaderAsset("tcut", "K7/Character/Unlit/TransparentAndCutout"),
-                 ShaderAsset("foo", "K7/Foo")});
+    ServeBundle(
+        "shader/shaderex.assetpk",
+        {ShaderAsset("default", "K7/Default"), ShaderAsset("cutout", "K7/Character/Unlit/Cutout"),
+         ShaderAsset("tcut", "K7/Character/Unlit/TransparentAndCutout"),
+         ShaderAsset("foo", "K7/Foo")});
     ShaderManager::Instance().LoadShaderBundle(nullptr, nullptr, false);
     Step(4);
     ASSERT_TRUE(ShaderManager::Instance().CheckAllShaderLoadComplete());

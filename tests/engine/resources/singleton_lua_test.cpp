@@ -63,8 +63,7 @@ TEST_F(SingletonLua, HoldersFollowTheInstanceLifeCycle) {
   const Case cases[] = {
       {"Singleton_ShaderManager", [] { return (const void*)ShaderManager::GetInstance(0); }},
       {"Singleton_TweenSupervise", [] { return (const void*)TweenSupervise::GetInstance(0); }},
-      {"Singleton_LevelPackManager",
-       [] { return (const void*)LevelPackManager::GetInstance(0); }},
+      {"Singleton_LevelPackManager", [] { return (const void*)LevelPackManager::GetInstance(0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
