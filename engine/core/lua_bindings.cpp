@@ -14,6 +14,7 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindScreen(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -24,6 +25,11 @@ void BindTweenAlpha(host::lua::Binder& b);
 void BindTweenPosition(host::lua::Binder& b);
 void BindTweenAlphaAndPosManager(host::lua::Binder& b);
 void BindTweenFloatEffect(host::lua::Binder& b);
+void BindUtil(host::lua::Binder& b);
+void BindUIHelper(host::lua::Binder& b);
+void BindVexilStaticFunciton(host::lua::Binder& b);
+void BindMoteObjectsManager(host::lua::Binder& b);
+void BindMoteHelper(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -43,8 +49,17 @@ void BindAsyncResLoader(host::lua::Binder& b);
 // Updater.
 void BindLevelPackManager(host::lua::Binder& b);
 
+// Networking.
+void BindHttpManager(host::lua::Binder& b);
+void BindUploadFile(host::lua::Binder& b);
+
 // Platform services.
+void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindXDevice(host::lua::Binder& b);
+void BindSingletonXDevice(host::lua::Binder& b);
+void BindPlatformSDK(host::lua::Binder& b);
+void BindSingletonPlatformSDK(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -65,6 +80,7 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+  LuaBinder::Add(&host::BindScreen, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
@@ -75,6 +91,12 @@ void Fill() {
   LuaBinder::Add(&BindTweenPosition, "");
   LuaBinder::Add(&BindTweenAlphaAndPosManager, "");
   LuaBinder::Add(&BindTweenFloatEffect, "");
+  // Static helpers, the object registry and the engine callbacks (Vexil extends SceneObject).
+  LuaBinder::Add(&BindUtil, "");
+  LuaBinder::Add(&BindUIHelper, "");
+  LuaBinder::Add(&BindVexilStaticFunciton, "");
+  LuaBinder::Add(&BindMoteObjectsManager, "");
+  LuaBinder::Add(&BindMoteHelper, "");
 
   // Engine core.
   LuaBinder::Add(&BindQLog, "");
@@ -91,11 +113,18 @@ void Fill() {
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  LuaBinder::Add(&BindUILoadPanel, "");
 
   // Networking.
+  LuaBinder::Add(&BindHttpManager, "");
+  LuaBinder::Add(&BindUploadFile, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
+  LuaBinder::Add(&BindXDevice, "");
+  LuaBinder::Add(&BindSingletonXDevice, "");
+  LuaBinder::Add(&BindPlatformSDK, "");
+  LuaBinder::Add(&BindSingletonPlatformSDK, "");
 
   // Single-instance holders ("Singleton_..."), after every class they hold.
   LuaBinder::Add(&BindSingletonLevelPackManager, "");
