@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/client_info.h"
+#include "engine/core/config_switch_listeners.h"
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/cookie_manager.h"
@@ -137,7 +138,7 @@ void xClientProxy::ResetEngine() {
   StoreRoutines().clear();
   CommonProxy::ClearSlots();
   ClientInfo::LuaStateProvider = nullptr;
-  ClientInfo::OnSwitchesRead = nullptr;
+  ConfigSwitchListeners::Remove("xClientProxy");
   HttpAccessor::StartYieldletFunc = nullptr;
   ResService::SetRoutineRunner(nullptr, nullptr);
   ResService::SetDownloaderFactory(nullptr);
@@ -239,7 +240,8 @@ void xClientProxy::SetDelegate() {
 
   // Services of the lower layers that run routines on the driver or read the Lua state.
   ClientInfo::LuaStateProvider = [] { return LuaScriptMgr::Instance().L(); };
-  ClientInfo::OnSwitchesRead = &xClientProxy::TakeConfigSwitches;
+  // The logger and the HTTP workers follow their own switches; the driver takes the rest.
+  ConfigSwitchListeners::Add("xClientProxy", &xClientProxy::TakeConfigSwitches);
   HttpAccessor::StartYieldletFunc = &xClientProxy::StartYieldletFunc;
   ResService::SetRoutineRunner(&StartStoreRoutine, &StopStoreRoutine);
   // The update flow's services.
@@ -285,13 +287,7 @@ void xClientProxy::Setting() {
 void xClientProxy::TakeConfigSwitches(const ClientEngineSwitches& s) {
   m_upload_engine_error = s.upload_engine_error;
   mGCDelayTime = s.gc_time;
-  QLog::SetOutToConsole(s.out_to_console);
-  QLog::SetOutToLogServer(s.out_log_to_server);
-  QLog::SetLogByStreamWrite(s.log_by_stream_write);
-  QLog::SetLogByAgent(s.log_by_agent_write);
-  QLog::SetOutToFile(s.out_to_file);
   StatHelper::SetUploadLuaError(s.upload_lua_error);
-  HttpAccessor::threadStackSize = s.thread_stack_size;
 }
 
 // ---- Routines on the driver ----------------------------------------------------------------
