@@ -1,8 +1,7 @@
 // Extraction throughput of the unzip worker (one decompression per entry into a temporary file
-// with its MD5, rename) against `unzip -o -q` of the same archive in the same run.
+// with its MD5, one flush per batch, renames) against `unzip -o -q` of the same archive in the same run.
 
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "engine/foundation/util.h"
 #include "engine/updater/zip_loader.h"
 #include "host/files/app_paths.h"
+#include "host/zip/zip_writer.h"
 
 namespace {
 
@@ -33,24 +33,22 @@ struct Fixture {
     orv::Util::Initpath();
     archive = orv::Util::GetWritablePath("pack/bench.zip");
     fs::create_directories(fs::path(archive).parent_path());
-    int err = 0;
-    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    std::vector<std::unique_ptr<std::string>> keep;
+    std::string error;
+    auto z = orv::host::ZipWriter::Create(archive, &error);
     uint32_t x = 12345;
     for (int i = 0; i < kEntries; ++i) {
       // Half random, half repeated text: compresses roughly 2:1 like game resources.
-      auto body = std::make_unique<std::string>(kEntrySize, '\0');
+      std::string body(kEntrySize, '\0');
       for (std::size_t k = 0; k < kEntrySize; ++k) {
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        (*body)[k] = k % 2048 < 1024 ? static_cast<char>(x) : static_cast<char>('a' + k % 26);
+        body[k] = k % 2048 < 1024 ? static_cast<char>(x) : static_cast<char>('a' + k % 26);
       }
       const std::string name = "res/e" + std::to_string(i) + ".bin";
-      md5["/" + name] = orv::CommonProxy::MD5Buffer(*body);
-      zip_file_add(z, name.c_str(), zip_source_buffer(z, body->data(), body->size(), 0), 0);
+      md5["/" + name] = orv::CommonProxy::MD5Buffer(body);
+      if (z) z->Add(name, body, &error);
       bytes += kEntrySize;
-      keep.push_back(std::move(body));
     }
-    zip_close(z);
+    if (z) z->Close(&error);
   }
   ~Fixture() {
     std::error_code ec;

@@ -83,6 +83,32 @@ std::string Trim(std::string s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
+// Feeds the first `length` bytes of the file to the digest (a resumed partial file's bytes).
+bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest& digest,
+                std::string* error) {
+  if (length <= 0) return true;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Errno();
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  int64_t left = length;
+  while (left > 0) {
+    ssize_t n = ::read(fd, buf.data(), static_cast<std::size_t>(std::min<int64_t>(left, buf.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? Errno() : "partial file shorter than expected";
+      ::close(fd);
+      return false;
+    }
+    digest.Update(buf.data(), static_cast<std::size_t>(n));
+    left -= n;
+  }
+  ::close(fd);
+  return true;
+}
+
 int MaxRetryTime() {
   ResService* svc = ResService::GetInstance(0);
   return svc ? svc->m_download_max_retry_time.load() : 3;
@@ -121,6 +147,29 @@ bool UpdaterFiles::Rename(const std::string& from, const std::string& to, std::s
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   *error = Errno();
   return false;
+}
+
+bool UpdaterFiles::SyncFiles(const std::vector<std::string>& paths, std::string* error) {
+  // syncfs flushes a whole file system in one journal commit; fdatasync per file would pay one
+  // commit and one disk cache flush per file.
+  std::vector<dev_t> done;
+  for (const std::string& path : paths) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = Errno();
+      return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
+      ok = ::syncfs(fd) == 0 || ::fdatasync(fd) == 0;
+      if (ok) done.push_back(st.st_dev);
+    }
+    if (!ok) *error = Errno();
+    ::close(fd);
+    if (!ok) return false;
+  }
+  return true;
 }
 
 bool UpdaterFiles::Remove(const std::string& path) {
@@ -373,6 +422,10 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   auto out = fsys.Open(part, true, &length, &error);
   if (!out) return fail(false, error);
   AddProgress(length);
+  // The digest follows the bytes as they are written, so the file is never read back whole.
+  CommonProxy::MD5Digest digest;
+  std::string hash_error;
+  const bool hashed_prefix = HashPrefix(part, length, digest, &hash_error);
 
   if (static_cast<int64_t>(r.size) - length >= 1) {
     host::http::Request req;
@@ -389,6 +442,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
         return false;
       }
       if (!out->Write(data, n, &write_error)) return false;
+      digest.Update(data, n);
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
@@ -409,7 +463,8 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
   out.reset();
 
-  const std::string md5 = CommonProxy::Md5file(part);
+  if (!hashed_prefix) QLog::LogError("md5file() fail, error:{0} ({1})", hash_error, part);
+  const std::string md5 = hashed_prefix ? digest.HexDigest() : std::string();
   if (!EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError("[KeyPath]md5 error    path[{0}]   remote_md5[{1}] local_md5[{2}]", r.Path,
                    Lower(r.md5), md5);
