@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/common_proxy.h"
@@ -76,7 +78,11 @@ void BM_ZipLoader(benchmark::State& state) {
       if (r != orv::ZipLoader::UnzipResult::Success) state.SkipWithError("unzip failed");
       done = true;
     });
-    while (!done) loader.Update();
+    // Polled like frames: a busy loop here would take a core from the worker it waits for.
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      loader.Update();
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
 }

@@ -44,10 +44,18 @@ class FdWriter : public UpdaterFiles::Writer {
       }
       p += n;
       size -= static_cast<std::size_t>(n);
+      unsynced_ += static_cast<std::size_t>(n);
+    }
+    // Large files (resumed downloads) start their write-back every few MiB, so the flush before
+    // the rename does not wait for the whole file.
+    if (unsynced_ >= kWriteBackChunk) {
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+      unsynced_ = 0;
     }
     return true;
   }
   bool Sync(std::string* error) override {
+    unsynced_ = 0;
     if (::fdatasync(fd_) == 0) return true;
     *error = Errno();
     return false;
@@ -55,13 +63,17 @@ class FdWriter : public UpdaterFiles::Writer {
   bool Close(std::string* error) override {
     int fd = fd_;
     fd_ = -1;
+    // Starts the write-back now, without waiting, so a later flush finds little left to do.
+    if (fd >= 0 && unsynced_ > 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (fd < 0 || ::close(fd) == 0) return true;
     *error = Errno();
     return false;
   }
 
  private:
+  static constexpr std::size_t kWriteBackChunk = 8u << 20;
   int fd_;
+  std::size_t unsynced_ = 0;  // bytes written since the last flush or write-back start
 };
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
@@ -150,21 +162,17 @@ bool UpdaterFiles::Rename(const std::string& from, const std::string& to, std::s
 }
 
 bool UpdaterFiles::SyncFiles(const std::vector<std::string>& paths, std::string* error) {
-  // syncfs flushes a whole file system in one journal commit; fdatasync per file would pay one
-  // commit and one disk cache flush per file.
-  std::vector<dev_t> done;
+  // All the files were written (and their write-back started, see FdWriter::Close) before the
+  // first flush: that flush commits the journal for all of them, so the later ones find their
+  // data and metadata already on the disk and return at once. syncfs would also wait for every
+  // other writer of the file system.
   for (const std::string& path : paths) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       *error = Errno();
       return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
-      ok = ::syncfs(fd) == 0 || ::fdatasync(fd) == 0;
-      if (ok) done.push_back(st.st_dev);
-    }
+    const bool ok = ::fdatasync(fd) == 0;
     if (!ok) *error = Errno();
     ::close(fd);
     if (!ok) return false;

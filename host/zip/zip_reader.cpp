@@ -107,16 +107,23 @@ ZipReadStatus ZipReader::StreamEntry(std::size_t index, std::vector<char>& buffe
     return ZipReadStatus::ReadError;
   }
   // libzip checks the CRC on the read that finds the end, so the loop always reads up to it.
+  // libzip hands out a few KiB per read; the buffer is filled before the sink sees it, so a sink
+  // that writes a file makes one write per buffer.
   uint64_t total = 0;
+  std::size_t filled = 0;
   for (;;) {
-    zip_int64_t n = zip_fread(f.get(), buffer.data(), buffer.size());
+    zip_int64_t n = zip_fread(f.get(), buffer.data() + filled, buffer.size() - filled);
     if (n < 0) {
       Set(error, zip_file_strerror(f.get()));
       return ZipReadStatus::ReadError;
     }
-    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
     total += static_cast<uint64_t>(n);
-    if (!sink(buffer.data(), static_cast<std::size_t>(n))) return ZipReadStatus::SinkStopped;
+    if ((n == 0 || filled == buffer.size()) && filled > 0) {
+      if (!sink(buffer.data(), filled)) return ZipReadStatus::SinkStopped;
+      filled = 0;
+    }
+    if (n == 0) break;
   }
   if ((st.valid & ZIP_STAT_SIZE) && total != st.size) {
     Set(error, "entry size mismatch: " + std::to_string(total) + " of " + std::to_string(st.size) +
