@@ -8,9 +8,11 @@
 #include <lua.hpp>
 
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/core/remote_log.h"
 #include "engine/foundation/json_helper.h"
+#include "engine/foundation/ui_helper.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/resources/file_helper_ex.h"
 
@@ -32,6 +34,12 @@ namespace {
 struct ReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace
+
+lua_State* ClientInfo::ManagerLuaState() { return LuaScriptMgr::Instance().L(); }
+
+namespace {
 
 lua_State* State() {
   lua_State* L = ClientInfo::LuaStateProvider ? ClientInfo::LuaStateProvider() : nullptr;
@@ -353,7 +361,10 @@ void ClientInfo::ReadPlatformConfig() {
     }
     if (c.Present("app_version")) AppVersion = c.String("app_version");
     if (c.Present("opensdk_in_loading")) login_in_loading = c.Bool("opensdk_in_loading");
-    if (c.Present("open_report_statics")) open_report_statics = c.Bool("open_report_statics");
+    if (c.Present("open_report_statics")) {
+      open_report_statics = c.Bool("open_report_statics");
+      UIHelper::openReportStatics = open_report_statics;
+    }
     std::string common_ditch = c.String("ditch_name");
     std::string common_sdk = c.String("sdk_version");
     lua_pop(L, 1);

@@ -85,9 +85,11 @@ class ClientInfo {
 
   static bool SkipCheckInternetReachability() { return bIsAppstore; }
 
-  // The Lua state the configuration scripts run in (the Lua state manager's); none: every read
-  // fails softly (logged) and the values keep their defaults.
-  static inline std::function<lua_State*()> LuaStateProvider;
+  // The Lua state the configuration scripts run in; none: every read fails softly (logged) and
+  // the values keep their defaults.
+  // Answers the Lua state manager's state unless replaced (tests give their own).
+  static lua_State* ManagerLuaState();
+  static inline std::function<lua_State*()> LuaStateProvider = &ClientInfo::ManagerLuaState;
   // Debug builds (and the editor) read "scriptspak/engineconfig_debug.lua"; the runner sets it.
   static inline bool IsDebugBuild = false;
   // The resource store's own override of the read-outside switch: when set, the configuration

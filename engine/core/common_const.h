@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/loop/routine.h"
+
 namespace orv {
 
 class CommonConst {
@@ -58,6 +60,9 @@ class CommonConst {
   static inline bool Use2DHeadLight = true;
   static inline bool OpenAsyncLoadAnimation = true;
   static inline bool ModelUseWebp = true;
+
+  // The end-of-frame wait the driver's native network poll awaits between polls.
+  static inline const host::EndOfFrame WaitForEndOfFrame{};
 
   // Shared scratch builders (capacity 400), main thread only.
   static std::string& StringBuffer();

@@ -70,6 +70,8 @@ void CommonProxy::ClearSlots() {
   SetGCWeightThresholdFun = nullptr;
   SetGCDelayTimeFun = nullptr;
   DoUnloadUnusedAssetsFun = nullptr;
+  StartYieldletFuncFun = nullptr;
+  StopYieldletFuncFun = nullptr;
   ResetFun = nullptr;
   GetFilePathWithVersionFun = nullptr;
   GetAssetPathFun = nullptr;
@@ -96,9 +98,12 @@ void CommonProxy::ClearSlots() {
   getDeviceModelFun = nullptr;
   ClearLuaPakFun = nullptr;
   GetLuaPakCountFun = nullptr;
+  SetHttpCallBackFun = nullptr;
   SetResLevelFun = nullptr;
   ReadLoadingModuleStringFun = nullptr;
   AddBatchDownload2Fun = nullptr;
+  SetObjectAndChildrenLayerFun = nullptr;
+  GetChildFun = nullptr;
   getNativeHeapAllocateSizeFun = nullptr;
   GetTotalDownSizeFun = nullptr;
   GetShowDownSizeFun = nullptr;
@@ -116,6 +121,13 @@ void CommonProxy::SetGCWeightThreshold(int threshold) {
 }
 void CommonProxy::DoUnloadUnusedAssets(bool OnlyDoGcCollect) {
   if (auto f = DoUnloadUnusedAssetsFun) f(OnlyDoGcCollect);
+}
+host::RoutineHandle CommonProxy::StartYieldletFunc(host::Routine routine) {
+  if (!StartYieldletFuncFun) return {};
+  return StartYieldletFuncFun(std::move(routine));
+}
+void CommonProxy::StopYieldletFunc(const host::RoutineHandle& handle) {
+  if (auto f = StopYieldletFuncFun) f(handle);
 }
 void CommonProxy::Reset() {
   if (auto f = ResetFun) f();
@@ -189,6 +201,9 @@ void CommonProxy::ClearLuaPak() {
   if (auto f = ClearLuaPakFun) f();
 }
 int CommonProxy::GetLuaPakCount() { return GetLuaPakCountFun ? GetLuaPakCountFun() : 0; }
+void CommonProxy::SetHttpCallBack(const host::lua::FunctionRef& callBack) {
+  if (auto f = SetHttpCallBackFun) f(callBack);
+}
 void CommonProxy::SetResLevel(int num) {
   if (auto f = SetResLevelFun) f(num);
 }
@@ -198,6 +213,14 @@ void CommonProxy::ReadLoadingModuleString(const std::string& key, std::string& s
 void CommonProxy::AddBatchDownload(const DiffFileList& downloadList,
                                    DownloadAllComplete allCallback, FileType fileType) {
   if (auto f = AddBatchDownload2Fun) f(downloadList, std::move(allCallback), fileType);
+}
+void CommonProxy::SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj,
+                                            int layer) {
+  if (auto f = SetObjectAndChildrenLayerFun) f(gObj, layer);
+}
+std::shared_ptr<host::SceneObject> CommonProxy::GetChild(
+    const std::shared_ptr<host::SceneObject>& go, const std::string& name, bool includeSelf) {
+  return GetChildFun ? GetChildFun(go, name, includeSelf) : nullptr;
 }
 float CommonProxy::getNativeHeapAllocateSize() {
   return getNativeHeapAllocateSizeFun ? getNativeHeapAllocateSizeFun() : 0.0f;

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "engine/foundation/log_arg.h"
+#include "host/loop/routine.h"
+#include "host/lua/ref.h"
+#include "host/scene/scene_object.h"
 
 namespace orv {
 
@@ -58,14 +61,23 @@ class CommonProxy {
   using TypeAddBatchDownload2 =
       std::function<void(const DiffFileList& downloadList, DownloadAllComplete, FileType)>;
   using TypeStringRefStringNull = std::function<void(const std::string&, std::string&)>;
+  using TypeStartYieldletFunc = std::function<host::RoutineHandle(host::Routine)>;
+  using TypeStopYieldletFunc = std::function<void(const host::RoutineHandle&)>;
+  using TypeLuaFunctionNull = std::function<void(const host::lua::FunctionRef&)>;
+  using TypeSetObjectAndChildrenLayer =
+      std::function<void(const std::shared_ptr<host::SceneObject>&, int)>;
+  using TypeGetChild = std::function<std::shared_ptr<host::SceneObject>(
+      const std::shared_ptr<host::SceneObject>&, const std::string&, bool)>;
 
-  // Slots, in declaration order (the scene-object, texture, routine and Lua-function slots join
-  // with their types).
+  // Slots, in declaration order (the three texture and bundle-object slots join with the bundle
+  // loaders' types).
   static inline TypeNullNull GCCollectFun;
   static inline TypeIntNull UnloadUnusedAssetsFun;
   static inline TypeIntNull SetGCWeightThresholdFun;
   static inline TypeDoubleNull SetGCDelayTimeFun;  // never filled; no forwarder
   static inline TypeBoolNull DoUnloadUnusedAssetsFun;
+  static inline TypeStartYieldletFunc StartYieldletFuncFun;
+  static inline TypeStopYieldletFunc StopYieldletFuncFun;
   static inline TypeNullNull ResetFun;
   static inline TypeStringString GetFilePathWithVersionFun;
   static inline TypeStringString GetAssetPathFun;
@@ -92,9 +104,12 @@ class CommonProxy {
   static inline TypeNullString getDeviceModelFun;
   static inline TypeNullNull ClearLuaPakFun;
   static inline TypeNullInt GetLuaPakCountFun;
+  static inline TypeLuaFunctionNull SetHttpCallBackFun;
   static inline TypeIntNull SetResLevelFun;
   static inline TypeStringRefStringNull ReadLoadingModuleStringFun;
   static inline TypeAddBatchDownload2 AddBatchDownload2Fun;
+  static inline TypeSetObjectAndChildrenLayer SetObjectAndChildrenLayerFun;
+  static inline TypeGetChild GetChildFun;
   static inline TypeNullFloat getNativeHeapAllocateSizeFun;
   static inline TypeNullFloat GetTotalDownSizeFun;
   static inline TypeNullFloat GetShowDownSizeFun;
@@ -108,6 +123,9 @@ class CommonProxy {
   static void UnloadUnusedAssets(int weight);
   static void SetGCWeightThreshold(int threshold);
   static void DoUnloadUnusedAssets(bool OnlyDoGcCollect);
+  // Starts the routine on the driver. Empty slot: no handle, and the routine is dropped unrun.
+  static host::RoutineHandle StartYieldletFunc(host::Routine routine);
+  static void StopYieldletFunc(const host::RoutineHandle& handle);
   static void Reset();
   static std::string GetFilePathWithVersion(const std::string& path);
   static std::string GetAssetPath(const std::string& resName);
@@ -135,10 +153,14 @@ class CommonProxy {
   static std::string getDeviceModel();
   static void ClearLuaPak();
   static int GetLuaPakCount();
+  static void SetHttpCallBack(const host::lua::FunctionRef& callBack);
   static void SetResLevel(int num);
   static void ReadLoadingModuleString(const std::string& key, std::string& str);
   static void AddBatchDownload(const DiffFileList& downloadList, DownloadAllComplete allCallback,
                                FileType fileType);
+  static void SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer);
+  static std::shared_ptr<host::SceneObject> GetChild(const std::shared_ptr<host::SceneObject>& go,
+                                                     const std::string& name, bool includeSelf);
   static float getNativeHeapAllocateSize();
   static float TotalDownSize();
   static float ShowDownSize();
@@ -159,6 +181,8 @@ class CommonProxy {
   static inline bool BResReadOutSide = false;
   static inline std::string m_data_path;
   static inline bool debugUILog = false;
+  // The shared end-of-frame wait of routines: `co_await CommonProxy::EndForFrame;`.
+  static inline const host::EndOfFrame EndForFrame{};
 
   // The platform directory name; "android" on the first call when nothing set it.
   static std::string GetPlatForm();

@@ -14,6 +14,7 @@ void BindComponent(lua::Binder& b);
 void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
+void BindScreen(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -24,17 +25,47 @@ void BindTweenAlpha(host::lua::Binder& b);
 void BindTweenPosition(host::lua::Binder& b);
 void BindTweenAlphaAndPosManager(host::lua::Binder& b);
 void BindTweenFloatEffect(host::lua::Binder& b);
+void BindUtil(host::lua::Binder& b);
+void BindUIHelper(host::lua::Binder& b);
+void BindVexilStaticFunciton(host::lua::Binder& b);
+void BindMoteObjectsManager(host::lua::Binder& b);
+void BindMoteHelper(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
+// Resource store: the host's asset and render classes the loaders hand to Lua, then the loaders.
+namespace host {
+void BindShader(lua::Binder& b);
+void BindTexture2D(lua::Binder& b);
+void BindAssetBundle(lua::Binder& b);
+}  // namespace host
+void BindShaderManager(host::lua::Binder& b);
+void BindSyncResLoader(host::lua::Binder& b);
+void BindAsyncResLoader(host::lua::Binder& b);
+
 // Updater.
 void BindLevelPackManager(host::lua::Binder& b);
 
+// Networking.
+void BindHttpManager(host::lua::Binder& b);
+void BindUploadFile(host::lua::Binder& b);
+
 // Platform services.
+void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindXDevice(host::lua::Binder& b);
+void BindSingletonXDevice(host::lua::Binder& b);
+void BindPlatformSDK(host::lua::Binder& b);
+void BindSingletonPlatformSDK(host::lua::Binder& b);
+
+// Single-instance holders.
+void BindSingletonLevelPackManager(host::lua::Binder& b);
+void BindSingletonTweenSupervise(host::lua::Binder& b);
+void BindSingletonCookieManager(host::lua::Binder& b);
+void BindSingletonShaderManager(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -49,6 +80,7 @@ void Fill() {
   LuaBinder::Add(&host::BindTransform, kHostTable);
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
+  LuaBinder::Add(&host::BindScreen, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
@@ -59,21 +91,46 @@ void Fill() {
   LuaBinder::Add(&BindTweenPosition, "");
   LuaBinder::Add(&BindTweenAlphaAndPosManager, "");
   LuaBinder::Add(&BindTweenFloatEffect, "");
+  // Static helpers, the object registry and the engine callbacks (Vexil extends SceneObject).
+  LuaBinder::Add(&BindUtil, "");
+  LuaBinder::Add(&BindUIHelper, "");
+  LuaBinder::Add(&BindVexilStaticFunciton, "");
+  LuaBinder::Add(&BindMoteObjectsManager, "");
+  LuaBinder::Add(&BindMoteHelper, "");
 
   // Engine core.
   LuaBinder::Add(&BindQLog, "");
   LuaBinder::Add(&BindLuaHelper, "");
   LuaBinder::Add(&BindCookieManager, "");
 
-  // Resource store.
+  // Resource store. The host classes go under the host table, after their base Object.
+  LuaBinder::Add(&host::BindShader, kHostTable);
+  LuaBinder::Add(&host::BindTexture2D, kHostTable);
+  LuaBinder::Add(&host::BindAssetBundle, kHostTable);
+  LuaBinder::Add(&BindShaderManager, "");
+  LuaBinder::Add(&BindSyncResLoader, "");
+  LuaBinder::Add(&BindAsyncResLoader, "");
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  LuaBinder::Add(&BindUILoadPanel, "");
 
   // Networking.
+  LuaBinder::Add(&BindHttpManager, "");
+  LuaBinder::Add(&BindUploadFile, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
+  LuaBinder::Add(&BindXDevice, "");
+  LuaBinder::Add(&BindSingletonXDevice, "");
+  LuaBinder::Add(&BindPlatformSDK, "");
+  LuaBinder::Add(&BindSingletonPlatformSDK, "");
+
+  // Single-instance holders ("Singleton_..."), after every class they hold.
+  LuaBinder::Add(&BindSingletonLevelPackManager, "");
+  LuaBinder::Add(&BindSingletonTweenSupervise, "");
+  LuaBinder::Add(&BindSingletonCookieManager, "");
+  LuaBinder::Add(&BindSingletonShaderManager, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -14,6 +14,9 @@
 #include "engine/resources/file_helper_ex.h"
 
 namespace orv {
+
+void BindBit(host::lua::Binder& b);  // engine/foundation/bit_lua.cpp
+
 namespace {
 
 uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
@@ -64,6 +67,11 @@ void LuaLoader::Init() {
 }
 
 void LuaLoader::Start() {
+  {
+    // Outside the paced binding list: the bit helpers are there before the state starts.
+    host::lua::Binder global(LuaScriptMgr::Instance().L());
+    BindBit(global);
+  }
   StatHelper::Instance().BeginTimer("LuaScriptMgr.Start");
   LuaScriptMgr::Instance().Start();
   StatHelper::Instance().EndTimer("LuaScriptMgr.Start");

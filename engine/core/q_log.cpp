@@ -11,18 +11,33 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/client_info.h"
+#include "engine/core/config_switch_listeners.h"
 #include "engine/core/log_agent.h"
 #include "engine/core/remote_log.h"
 #include "engine/foundation/debugger.h"
+#include "engine/foundation/util.h"
 #include "engine/platform/stat_helper.h"
-#include "host/files/app_paths.h"
 
 namespace orv {
 namespace {
 
-// The writable root the logs live in. The engine's Util.GetWritablePath("") will answer this once
-// it exists; until then the host's persistent data path is the same folder.
-std::string WritableRoot() { return host::AppPaths::persistentDataPath(); }
+// The writable root the logs live in; empty while Util has no roots yet (its answer would then be
+// "/", the root of the file system, which the logger must never write into).
+std::string WritableRoot() {
+  if (Util::Roots()->persistent_data_path.empty()) return {};
+  return Util::GetWritablePath("");
+}
+
+// The configuration's output switches, taken after every debug configuration read: each one is
+// cleared by the read first, so an absent key means off.
+void TakeConfigSwitches(const ClientEngineSwitches& s) {
+  QLog::SetOutToConsole(s.out_to_console);
+  QLog::SetOutToFile(s.out_to_file);
+  QLog::SetOutToLogServer(s.out_log_to_server);
+  QLog::SetLogByStreamWrite(s.log_by_stream_write);
+  QLog::SetLogByAgent(s.log_by_agent_write);
+}
 
 // Everything below is touched only under Lock(), which every public entry point takes first.
 struct LogState {
@@ -424,11 +439,23 @@ void QLog::WriteLogServer(int level, std::string_view content) {
 void QLog::OpenLog(int record_level) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   LogState& s = St();
+  // The configuration is read after the opening; from then on its switches reach the logger.
+  ConfigSwitchListeners::Add("QLog", &TakeConfigSwitches);
   s.m_log_path = WritableRoot();
   // A second opening finds the level names in place and changes nothing else.
   if (!s.mErrorMap.empty()) return;
   s.mErrorMap = {{0, "Critical"}, {1, "Error"}, {2, "Maintance"}, {3, "Warn"},
                  {4, "Info"},     {5, "Debug"}, {6, "Count"}};
+  Debugger::log = [](std::string_view t, const LogArgs& a) { EngineLog(4, t, a); };
+  Debugger::logWarning = [](std::string_view t, const LogArgs& a) { EngineLog(3, t, a); };
+  Debugger::logError = [](std::string_view t, const LogArgs& a) { EngineLog(1, t, a); };
+  Debugger::luaLog = [](int level, std::string_view t) { LuaLog(level, t); };
+  if (s.m_log_path.empty()) {
+    // Without a writable root no file or agent is opened; lines still reach the observers, the
+    // remote server and the alerts.
+    EngineLog(1, "QLog.OpenLog: no writable root, the log files stay closed", {});
+    return;
+  }
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path main = fs::path(s.m_log_path) / m_log_name;
@@ -437,10 +464,6 @@ void QLog::OpenLog(int record_level) {
     fs::remove(last, ec);
     fs::copy_file(main, last, fs::copy_options::overwrite_existing, ec);
   }
-  Debugger::log = [](std::string_view t, const LogArgs& a) { EngineLog(4, t, a); };
-  Debugger::logWarning = [](std::string_view t, const LogArgs& a) { EngineLog(3, t, a); };
-  Debugger::logError = [](std::string_view t, const LogArgs& a) { EngineLog(1, t, a); };
-  Debugger::luaLog = [](int level, std::string_view t) { LuaLog(level, t); };
   s.agents[kEngineAgent] = std::make_unique<LogAgent>(main.string(), "Engine");
   s.agents[kLuaAgent] = std::make_unique<LogAgent>(main.string(), "Lua");
   if (StatHelper::GetMemStaticFlag()) {

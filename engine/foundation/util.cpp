@@ -7,12 +7,18 @@
 #include <mutex>
 #include <system_error>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include "engine/core/client_info.h"
 #include "engine/core/common_proxy.h"
+#include "engine/core/lua_loader.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/ui_helper.h"
 #include "host/files/app_paths.h"
+#include "host/native/key_query.h"
 
 namespace orv {
 namespace {
@@ -311,5 +317,103 @@ std::string Util::StackTrace() {
   std::free(symbols);
   return out;
 }
+
+}  // namespace orv
+
+namespace orv {
+
+host::RoutineHandle Util::StartYieldletFunc(host::Routine func) {
+  return CommonProxy::StartYieldletFunc(std::move(func));
+}
+
+void Util::Iflog(bool flag, std::string_view content, const LogArgs& args) {
+  CommonProxy::Iflog(flag, content, args);
+}
+
+std::string Util::CallChain(const std::vector<std::string>& frames) {
+  static constexpr std::string_view kSkipped = "ResponseWrite,ResponseWriteError,";
+  std::string chain;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const std::string& name = frames[i];
+    if (name.empty()) break;
+    if (kSkipped.find(name) != std::string_view::npos) continue;
+    chain.insert(0, name + "()->");
+  }
+  while (!chain.empty() && (chain.back() == '-' || chain.back() == '>')) chain.pop_back();
+  return chain;
+}
+
+std::string Util::GetStackTraceModelName() {
+  // Frame 0 is this function; the asking frame follows it.
+  void* frames[64];
+  int n = ::backtrace(frames, 64);
+  std::vector<std::string> names;
+  for (int i = 1; i < n; ++i) {
+    Dl_info info{};
+    if (::dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr) {
+      names.emplace_back();
+      continue;
+    }
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::free(demangled);
+    // "orv::Util::Foo(int)" -> "Foo": the method name without scope and parameters.
+    if (size_t paren = name.find('('); paren != std::string::npos) name.resize(paren);
+    if (size_t scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
+    names.push_back(name.empty() ? "?" : name);
+  }
+  return CallChain(names);
+}
+
+void Util::ClearLuaPak() { LuaLoader::Instance().ClearLuaPak(); }
+
+std::string Util::LuaPath(const std::string& name) {
+  std::string path = "lua_source/" + name;
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".lua") != 0) path += ".lua";
+  return LuaLoader::Instance().IsFileExist(path) ? path : std::string();
+}
+
+void Util::DoLuaString(const std::string& s) { LuaScriptMgr::Instance().DoString(s); }
+
+bool Util::IsFunctionExist(const std::string& funName) {
+  return LuaScriptMgr::Instance().IsFuncExists(funName);
+}
+
+bool Util::ObjectIsExisted(const std::shared_ptr<host::Object>& o) { return host::Alive(o); }
+
+void Util::AddSearchPath() {
+  const std::string root = m_persistent_data_path();
+  QLog::Log("AddSearchPath : {0}", root);
+  LuaScriptMgr::Instance().AddSearchPath(root);
+}
+
+std::vector<std::shared_ptr<host::Component>> Util::GetControl(
+    const std::shared_ptr<host::SceneObject>& obj, const std::vector<std::string>& args) {
+  std::vector<std::shared_ptr<host::Component>> result;
+  if (args.size() % 2 != 0) {
+    QLog::LogError("Util.GetControl needs pairs of child and component names, got {0} names",
+                   static_cast<int64_t>(args.size()));
+    return result;
+  }
+  for (size_t i = 0; i < args.size(); i += 2) {
+    const std::string& child_name = args[i];
+    const std::string& type_name = args[i + 1];
+    auto child = GetChild(obj, child_name, false);
+    if (!host::Alive(child)) {
+      UIHelper::Log("Can't find Obj:{0}", MakeLogArgs(child_name));
+      return {};
+    }
+    auto comp = child->GetComponent(type_name);
+    if (!host::Alive(comp)) {
+      UIHelper::Log("Can't find {0} int {1}", MakeLogArgs(type_name, child_name));
+      return {};
+    }
+    result.push_back(std::move(comp));
+  }
+  return result;
+}
+
+uint32_t Util::getEnctyptSeed() { return host::GetEnctyptSeed(); }
 
 }  // namespace orv

@@ -20,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/log_arg.h"
+#include "host/loop/routine.h"
 #include "host/math/vector2.h"
+#include "host/scene/component.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -92,19 +95,46 @@ class Util {
   static std::string MD5Buffer(const std::vector<uint8_t>& buffer);
   static std::string MD5Stream(std::istream& stream);
 
+  // The companion library's 32-bit key (host key query).
+  static uint32_t getEnctyptSeed();
   static bool IsFunExist(std::string_view funName);
   static void DoGCCollect();
   static float GetMemoryVail();
   static float GetDeviceScreenSize();
+  // A routine started on the driver (CommonProxy); no handle before the driver exists.
+  static host::RoutineHandle StartYieldletFunc(host::Routine func);
+  static void Iflog(bool flag, std::string_view content, const LogArgs& args = {});
   // Angle in degrees (0..180) between the x axis and the direction a -> b; 90 for a == b.
   static float GetRotFromSeg(const host::Vector2& a, const host::Vector2& b);
   static std::string StackTrace();
+  // The call chain of the caller, outermost first: "Outer()->Inner()".
+  static std::string GetStackTraceModelName();
+  // The chain of a list of frame names, innermost first; frames[0] (the asking frame) is left
+  // out, an empty name (no known code offset) ends the walk.
+  static std::string CallChain(const std::vector<std::string>& frames);
+
+  // Script packages. LuaPath: "lua_source/<name>[.lua]" when the script loader holds that file,
+  // else the empty string.
+  static void ClearLuaPak();
+  static std::string LuaPath(const std::string& name);
+
+  // Bridges to the Lua state manager's state. Main thread.
+  static void DoLuaString(const std::string& s);
+  static bool IsFunctionExist(const std::string& funName);
+  // Whether the object still exists for Lua (not null, not destroyed).
+  static bool ObjectIsExisted(const std::shared_ptr<host::Object>& o);
+  // Logs "AddSearchPath : <writable root>" and adds the writable root to the Lua search path.
+  static void AddSearchPath();
 
   // Scene objects. Inactive descendants included; depth first, the object itself first.
   static void SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer);
   // The object itself is searched whatever includeSelf holds.
   static std::shared_ptr<host::SceneObject> GetChild(const std::shared_ptr<host::SceneObject>& go,
                                                      const std::string& name, bool includeSelf);
+  // args: pairs of (child name, component type name). The components in order; empty (logged
+  // through UIHelper.Log) at the first missing child or component, and for an odd count.
+  static std::vector<std::shared_ptr<host::Component>> GetControl(
+      const std::shared_ptr<host::SceneObject>& obj, const std::vector<std::string>& args);
 
   // Operations that do nothing.
   static void SetParams() {}

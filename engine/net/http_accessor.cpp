@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/client_info.h"
+#include "engine/core/config_switch_listeners.h"
 #include "engine/core/q_log.h"
 #include "host/http/http_client.h"
 #include "host/loop/routine.h"
@@ -81,10 +83,30 @@ HttpAccessor::~HttpAccessor() {
   }
 }
 
+void HttpAccessor::TakeThreadStackSize(const ClientEngineSwitches& s) {
+  if (s.thread_stack_size > 0) {
+    threadStackSize = s.thread_stack_size;
+  } else {
+    QLog::LogError("HttpAccessor thread_stack_size {0} refused, keeping {1}", s.thread_stack_size,
+                   threadStackSize);
+  }
+}
+
 void HttpAccessor::Start() {
   host::http::SetMaxConnectionsPerHost(kMaxConnectionsPerServer);
+  // The configuration was read before the workers start; later reads (each reload) reach the
+  // stack size through the listener.
+  TakeThreadStackSize(ClientInfo::switches);
+  ConfigSwitchListeners::Add("HttpAccessor", &HttpAccessor::TakeThreadStackSize);
+  // A missing key, 0 or a failed read leave the count as it is.
+  ClientInfo::ReadConfigNumber("EngineModule.http_thread", threadNum);
+  if (threadNum <= 0 || threadNum > kMaxWorkers) {
+    QLog::LogError("HttpAccessor http_thread {0} refused, starting {1} workers", threadNum,
+                   kDefaultWorkers);
+    threadNum = kDefaultWorkers;
+  }
   _threadStartFlag = true;
-  const int count = threadNum > 0 ? threadNum : 2;
+  const int count = threadNum;
   for (int i = 0; i < count; ++i) {
     const int index = static_cast<int>(_bufferList.size());
     _bufferList.emplace_back(kBufferSize, 0);

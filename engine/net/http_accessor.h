@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/common_proxy.h"
 #include "engine/foundation/singleton.h"
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"
@@ -36,6 +37,8 @@ namespace orv {
 // Ordered name/value pairs of an upload form.
 using HttpNameValues = std::vector<std::pair<std::string, std::string>>;
 
+struct ClientEngineSwitches;
+
 class HttpAccessor : public Singleton<HttpAccessor> {
  public:
   HttpAccessor();
@@ -43,7 +46,9 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   HttpAccessor(const HttpAccessor&) = delete;
   HttpAccessor& operator=(const HttpAccessor&) = delete;
 
-  // Sets the connection limit per server to 50 and starts `threadNum` workers.
+  // Sets the connection limit per server to 50, reads the configuration's EngineModule.http_thread
+  // into `threadNum` and starts that many workers; takes the configured stack size and follows it
+  // on later configuration reads.
   void Start();
   // Request routine: a GET (a form POST when postForm is given) resumed each frame, retried at
   // once until a 200 reply or max(1, retryOnce) attempts; the callback runs once, main thread.
@@ -73,7 +78,7 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   // Starts a routine on the driver (its StartYieldletFunc). Without one the routine roads answer
   // their callback at once with a failed result.
   using RoutineStarter = std::function<host::RoutineHandle(host::Routine)>;
-  static inline RoutineStarter StartYieldletFunc;
+  static inline RoutineStarter StartYieldletFunc = &CommonProxy::StartYieldletFunc;
 
   // Hooks for tests. The clock gives local time in 100-ns ticks since
   // 1 January of year 1 (the multipart boundary is made of it).
@@ -84,10 +89,14 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   void EnqueueResponse(std::shared_ptr<HttpRequestResult> result);
 
   // The stack size in bytes of engine worker threads that set one (the unzip worker reads it);
-  // the configuration's "thread_stack_size" replaces it.
+  // the configuration's "thread_stack_size" replaces it (a value of 0 or less is refused, logged).
   static inline int32_t threadStackSize = 8192000;
-  // Number of workers Start makes; the configuration's EngineModule.http_thread replaces it.
+  static void TakeThreadStackSize(const ClientEngineSwitches& s);
+  // Number of workers Start makes; Start reads the configuration's EngineModule.http_thread into
+  // it (absent or 0: unchanged; below 1 or above kMaxWorkers: refused, logged, back to 2).
   static inline int threadNum = 2;
+  static constexpr int kDefaultWorkers = 2;
+  static constexpr int kMaxWorkers = 32;
   // Wakes one waiting worker per Set; a Set with nobody waiting is kept for the next waiter.
   static inline host::threads::AutoResetEvent DownloadEvent;
 

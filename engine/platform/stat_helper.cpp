@@ -6,8 +6,7 @@
 #include <deque>
 #include <set>
 
-#include <openssl/evp.h>
-
+#include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 
 namespace orv {
@@ -101,18 +100,7 @@ void StatHelper::upLoadError(const std::string& type, const std::string& content
   if (sender) sender(url, form);
 }
 
-std::string StatHelper::StrToMD5(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
-}
+std::string StatHelper::StrToMD5(const std::string& text) { return CommonProxy::MD5Buffer(text); }
 
 bool StatHelper::NeedShowErrorWindow() {
   std::lock_guard<std::mutex> g(S().mu);

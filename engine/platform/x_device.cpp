@@ -1,11 +1,18 @@
 #include "engine/platform/x_device.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "engine/core/client_info.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/util.h"
 #include "engine/platform/platform_sdk.h"
+#include "engine/platform/plinth3d_helper.h"
+#include "host/files/app_paths.h"
 
 namespace orv {
 
@@ -31,5 +38,26 @@ bool XDevice::IsIos512M() {
   }
   return ios512_state_ == 1;
 }
+
+bool XDevice::isWifiConnected() { return Plinth3DHelper::isWifiConnected(); }
+bool XDevice::is2GConnected() { return Plinth3DHelper::is2GConnected(); }
+bool XDevice::is3GConnected() { return Plinth3DHelper::is3GConnected(); }
+bool XDevice::is4GConnected() { return Plinth3DHelper::is4GConnected(); }
+
+std::string XDevice::getCachePath() { return host::AppPaths::temporaryCachePath() + "/"; }
+
+std::string XDevice::getWriteablePath(const std::string& path) {
+  return Util::GetWritablePath(path);
+}
+
+bool XDevice::IsFileExist(const std::string& file) {
+  std::error_code ec;
+  return !file.empty() && std::filesystem::exists(file, ec);
+}
+
+int XDevice::GetLocalResVersion() { return ClientInfo::localResVersion(); }
+int XDevice::GetResLevel() { return ClientInfo::ResLevel(); }
+void XDevice::SetResLevel(int level) { ClientInfo::SetResLevel(level); }
+std::string XDevice::GetPlatForm() { return CommonProxy::GetPlatForm(); }
 
 }  // namespace orv

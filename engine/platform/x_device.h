@@ -20,6 +20,20 @@ class XDevice : public Singleton<XDevice> {
   // Forgets the remembered IsIos512M answer (tests).
   static void ResetIos512M() { ios512_state_ = -1; }
 
+  bool isWifiConnected();
+  bool is2GConnected();
+  bool is3GConnected();
+  bool is4GConnected();
+  // The temporary cache directory followed by "/".
+  std::string getCachePath();
+  std::string getWriteablePath(const std::string& path);
+  // A local file-system test of the path exactly as given.
+  bool IsFileExist(const std::string& file);
+  int GetLocalResVersion();
+  int GetResLevel();
+  void SetResLevel(int level);
+  std::string GetPlatForm();
+
   bool NeedTolvaneLog = false;
 
  private:

@@ -10,6 +10,9 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/q_log.h"
+#include "host/loop/host.h"
+#include "host/loop/routine.h"
+#include "host/scene/scene_object.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -62,6 +65,7 @@ TEST_F(CommonProxyTest, EmptySlotsAnswerNeutralValuesSilently) {
       {"ShowDownSize", [] { return CommonProxy::ShowDownSize() == 0.0f; }},
       {"ShowDownSpeed", [] { return CommonProxy::ShowDownSpeed() == 0.0f; }},
       {"ReadLoadingModuleString", [&] { return loading == "kept"; }},
+      {"GetChild", [] { return CommonProxy::GetChild(nullptr, "a", true) == nullptr; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +80,86 @@ TEST_F(CommonProxyTest, EmptySlotsAnswerNeutralValuesSilently) {
   CommonProxy::ClearLuaPak();
   CommonProxy::SetIsFullPackage(true);
   CommonProxy::AddBatchDownload(std::vector<std::string>{"a"}, 1, nullptr, FileType{});
+  CommonProxy::SetHttpCallBack(host::lua::FunctionRef());
+  CommonProxy::SetObjectAndChildrenLayer(nullptr, 3);
+  CommonProxy::StopYieldletFunc(host::RoutineHandle());
   EXPECT_TRUE(log.lines.empty());
+}
+
+host::Routine Mark(bool* ran) {
+  *ran = true;
+  co_await host::NextFrame();
+}
+
+host::Routine MarkAtEndOfFrame(std::vector<std::string>* seen) {
+  seen->push_back("before");
+  co_await CommonProxy::EndForFrame;
+  seen->push_back("end of frame");
+}
+
+class CommonProxyRoutines : public CommonProxyTest {
+ protected:
+  void SetUp() override {
+    CommonProxyTest::SetUp();
+    host::Host::Reset();
+  }
+  void TearDown() override {
+    host::Host::Reset();
+    CommonProxyTest::TearDown();
+  }
+  void InstallDriver() {
+    CommonProxy::StartYieldletFuncFun = [](host::Routine r) {
+      return host::RoutineScheduler::Start(nullptr, std::move(r));
+    };
+    CommonProxy::StopYieldletFuncFun = [](const host::RoutineHandle& h) {
+      host::RoutineScheduler::Stop(h);
+    };
+  }
+};
+
+TEST_F(CommonProxyRoutines, WithoutADriverNothingStartsAndNoHandleComesBack) {
+  bool ran = false;
+  host::RoutineHandle h = CommonProxy::StartYieldletFunc(Mark(&ran));
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(h.running());
+  EXPECT_EQ(host::RoutineScheduler::count(), 0);
+}
+
+TEST_F(CommonProxyRoutines, TheDriverRunsAndStopsRoutines) {
+  InstallDriver();
+  bool ran = false;
+  host::RoutineHandle h = CommonProxy::StartYieldletFunc(Mark(&ran));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(h.running());
+  CommonProxy::StopYieldletFunc(h);
+  EXPECT_FALSE(h.running());
+}
+
+TEST_F(CommonProxyRoutines, EndForFrameResumesInTheSameFrame) {
+  InstallDriver();
+  std::vector<std::string> seen;
+  CommonProxy::StartYieldletFunc(MarkAtEndOfFrame(&seen));
+  EXPECT_EQ(seen, std::vector<std::string>{"before"});
+  host::Host::Frame(0.02);
+  EXPECT_EQ(seen, (std::vector<std::string>{"before", "end of frame"}));
+}
+
+TEST_F(CommonProxyTest, SceneObjectSlotsForwardTheirArguments) {
+  auto root = host::SceneObject::Create("root");
+  std::vector<std::string> calls;
+  CommonProxy::SetObjectAndChildrenLayerFun = [&](const std::shared_ptr<host::SceneObject>& o,
+                                                  int layer) {
+    calls.push_back(o->name() + ":" + std::to_string(layer));
+  };
+  CommonProxy::GetChildFun = [&](const std::shared_ptr<host::SceneObject>& o,
+                                 const std::string& name, bool self) {
+    calls.push_back(o->name() + "/" + name + (self ? "+" : "-"));
+    return o;
+  };
+  CommonProxy::SetObjectAndChildrenLayer(root, 9);
+  EXPECT_EQ(CommonProxy::GetChild(root, "x", false), root);
+  EXPECT_EQ(calls, (std::vector<std::string>{"root:9", "root/x-"}));
+  host::Object::DestroyImmediate(root);
 }
 
 TEST_F(CommonProxyTest, FilledSlotsForwardArgumentsAndResults) {

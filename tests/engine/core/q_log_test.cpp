@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/debugger.h"
+#include "engine/foundation/util.h"
 #include "engine/platform/stat_helper.h"
 #include "host/files/app_paths.h"
 #include "host/native/log_manager.h"
@@ -26,6 +27,7 @@ class QLogTest : public ::testing::Test {
     StatHelper::ResetForTest();
     Debugger::Reset();
     host::AppPaths::SetUnder(dir_.str());
+    Util::Initpath();  // the logs live in Util's writable root
     observer_ = QLog::AddObserver(
         [this](int level, std::string_view t) { lines_.emplace_back(level, std::string(t)); });
   }
@@ -192,6 +194,34 @@ TEST_F(QLogTest, StreamModeWritesEachLineOnceWithPrefix) {
   EXPECT_EQ(main[3], "debug bare");
   // The debug agent got the bare text too.
   EXPECT_NE(dir_.Read("persistent/game_debug.log").find("debug bare"), std::string::npos);
+}
+
+TEST_F(QLogTest, LogsLiveInUtilsWritableRoot) {
+  QLog::OpenLog(5);
+  EXPECT_EQ(std::filesystem::path(QLog::LogPath()),
+            std::filesystem::path(Util::GetWritablePath("")));
+  QLog::Log("kept");
+  EXPECT_NE(LogFile("orvgame.log").find("kept"), std::string::npos);
+}
+
+// Without roots Util answers "/" for the writable root; the logger must not write there.
+TEST_F(QLogTest, WithoutAWritableRootNoFileIsOpened) {
+  auto saved = *Util::Roots();
+  Util::ReplaceRoots(UtilRoots{});
+  QLog::OpenLog(5);
+  EXPECT_EQ(QLog::LogPath(), "");
+  bool logged = false;
+  for (const auto& [level, text] : lines_) {
+    logged |= level == 1 && text.find("no writable root") != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+  QLog::SetLogByStreamWrite(true);
+  QLog::Log("nowhere");
+  EXPECT_FALSE(std::filesystem::exists("orvgame.log"));  // nor beside the working directory
+  // The facade still reaches the logger.
+  Debugger::Log("through the facade");
+  EXPECT_EQ(lines_.back().second, "through the facade");
+  Util::ReplaceRoots(saved);
 }
 
 TEST_F(QLogTest, StreamModeBeforeOpenLogWritesNothing) {

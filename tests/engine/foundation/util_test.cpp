@@ -8,8 +8,14 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/common_proxy.h"
+#include "engine/core/key_settings.h"
+#include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/ui_helper.h"
 #include "host/files/app_paths.h"
+#include "host/loop/host.h"
+#include "host/loop/routine.h"
+#include "host/scene/component_registry.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -204,6 +210,136 @@ TEST(UtilStatic, DebugUILogMirrorsIntoCommonProxy) {
   EXPECT_TRUE(CommonProxy::debugUILog);
   Util::set_debugUILog(false);
   EXPECT_FALSE(CommonProxy::debugUILog);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(UtilStatic, CallChainReadsOutermostFirst) {
+  struct Case {
+    std::vector<std::string> frames;  // innermost first; [0] is the asking frame
+    std::string chain;
+  };
+  const Case cases[] = {
+      {{"Ask", "Inner", "Outer"}, "Outer()->Inner()"},
+      {{"Ask", "Inner", "ResponseWrite", "Outer"}, "Outer()->Inner()"},
+      {{"Ask", "Inner", "Write", "Outer"}, "Outer()->Inner()"},  // a part of the skip text
+      {{"Ask", "Inner", "", "Outer"}, "Inner()"},                // no known offset: stop
+      {{"Ask"}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain);
+    EXPECT_EQ(Util::CallChain(c.frames), c.chain);
+  }
+}
+
+struct LabelComp : host::Component {};
+struct ButtonComp : host::Component {};
+
+class UtilControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::ComponentRegistry::Register<LabelComp>("Label");
+    host::ComponentRegistry::Register<ButtonComp>("Button");
+    root_ = host::SceneObject::Create("root");
+    auto a = host::SceneObject::Create("a");
+    auto b = host::SceneObject::Create("b");
+    a->transform()->SetParent(root_->transform());
+    b->transform()->SetParent(a->transform());
+    b->SetActive(false);  // inactive children are found too
+    label_ = a->AddComponent<LabelComp>();
+    button_ = b->AddComponent<ButtonComp>();
+    UIHelper::log = [this](std::string_view text, const LogArgs& args) {
+      std::string line(text);
+      for (const auto& arg : args) line += "|" + arg.ToString();
+      logged_.push_back(line);
+    };
+  }
+  void TearDown() override {
+    UIHelper::ResetDelegates();
+    host::Host::Reset();
+    host::ComponentRegistry::Clear();
+  }
+  std::shared_ptr<host::SceneObject> root_;
+  std::shared_ptr<LabelComp> label_;
+  std::shared_ptr<ButtonComp> button_;
+  std::vector<std::string> logged_;
+};
+
+TEST_F(UtilControls, GetControlCollectsOrEmptiesAtTheFirstMiss) {
+  using Comps = std::vector<std::shared_ptr<host::Component>>;
+  struct Case {
+    std::vector<std::string> args;
+    Comps found;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {{"a", "Label", "b", "Button"}, Comps{label_, button_}, ""},
+      {{}, Comps{}, ""},
+      {{"a", "Label", "zz", "Button"}, Comps{}, "Can't find Obj:{0}|zz"},
+      {{"a", "Button"}, Comps{}, "Can't find {0} int {1}|Button|a"},
+      {{"a", "Label", "b"}, Comps{}, ""},  // odd count: a caller error, logged by the engine
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    logged_.clear();
+    EXPECT_EQ(Util::GetControl(root_, c.args), c.found);
+    EXPECT_EQ(logged_.empty() ? "" : logged_.front(), c.logged);
+  }
+  EXPECT_TRUE(Util::GetControl(nullptr, {"a", "Label"}).empty());
+}
+
+TEST(UtilStatic, LuaPathAnswersOnlyScriptsThePackagesHold) {
+  LuaLoader::DestroyInstance();
+  auto& loader = LuaLoader::Instance();
+  loader.SetPakReader([](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> scripts;
+    if (path.ends_with("/config.pak")) {
+      scripts.push_back({"lua_source/main.lua", {'x', '=', '1'}});
+      scripts.push_back({"lua_source/ui/panel.lua", {'y', '=', '2'}});
+    }
+    return LuaLoader::BuildPak(scripts, KeySettings::ScriptPakKey());
+  });
+  ASSERT_TRUE(loader.LoadPak());
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  const Case cases[] = {{"main", "lua_source/main.lua"},
+                        {"main.lua", "lua_source/main.lua"},
+                        {"ui/panel", "lua_source/ui/panel.lua"},
+                        {"absent", ""},
+                        {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Util::LuaPath(c.name), c.path);
+  }
+  EXPECT_EQ(loader.GetLuaPakCount(), 5);
+  Util::ClearLuaPak();
+  EXPECT_EQ(loader.GetLuaPakCount(), 0);
+  LuaLoader::DestroyInstance();
+}
+
+TEST(UtilStatic, RoutinesStartOnlyThroughTheDriver) {
+  CommonProxy::ClearSlots();
+  auto run = [](bool* ran) -> host::Routine {
+    *ran = true;
+    co_return;
+  };
+  bool ran = false;
+  EXPECT_FALSE(Util::StartYieldletFunc(run(&ran)).running());
+  EXPECT_FALSE(ran);
+  CommonProxy::StartYieldletFuncFun = [](host::Routine r) {
+    return host::RoutineScheduler::Start(nullptr, std::move(r));
+  };
+  Util::StartYieldletFunc(run(&ran));
+  EXPECT_TRUE(ran);
+  CommonProxy::ClearSlots();
+  host::Host::Reset();
 }
 
 }  // namespace

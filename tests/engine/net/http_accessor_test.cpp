@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/client_info.h"
 #include "engine/core/q_log.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
@@ -73,17 +75,31 @@ class HttpAccessorWorkers : public ::testing::Test {
 };
 
 TEST_F(HttpAccessorWorkers, WorkerCountComesFromTheSetting) {
+  lua_State* L = luaL_newstate();
+  auto saved = ClientInfo::LuaStateProvider;
+  ClientInfo::LuaStateProvider = [L] { return L; };
   struct Case {
-    int configured, expected;
-  } cases[] = {{0, 2}, {2, 2}, {4, 4}};
+    const char* config;
+    int expected;
+  } cases[] = {
+      {"ConfigTable = {}", 2},                                      // absent
+      {"ConfigTable = { EngineModule = { http_thread = 0 } }", 2},  // 0 keeps the count
+      {"ConfigTable = { EngineModule = { http_thread = 4 } }", 4},
+      {"ConfigTable = { EngineModule = { http_thread = -3 } }", 2},    // refused
+      {"ConfigTable = { EngineModule = { http_thread = 5000 } }", 2},  // refused
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.configured);
-    HttpAccessor::threadNum = c.configured;
+    SCOPED_TRACE(c.config);
+    ASSERT_EQ(luaL_dostring(L, c.config), 0);
+    HttpAccessor::threadNum = 2;
     HttpAccessor acc;
     acc.Start();
     EXPECT_EQ(acc.WorkerCount(), c.expected);
     EXPECT_EQ(acc.BufferCount(), static_cast<size_t>(c.expected));
+    EXPECT_EQ(HttpAccessor::threadNum, c.expected);
   }
+  ClientInfo::LuaStateProvider = saved;
+  lua_close(L);
 }
 
 TEST_F(HttpAccessorWorkers, SuccessReachesTheCallbackWithStatusAndBody) {

@@ -1,0 +1,78 @@
+#include <string>
+
+#include "engine/core/common_proxy.h"
+#include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/util.h"
+#include "host/lua/binder.h"
+#include "host/math/math_lua.h"
+
+namespace orv {
+namespace {
+
+std::string GetLuaScriptPathField() { return Util::m_lua_script_path; }
+void SetLuaScriptPathField(const std::string& v) { Util::m_lua_script_path = v; }
+// Lua strings carry bytes; the digest of a string is the digest of its bytes.
+std::string Md5OfString(const std::string& bytes) { return CommonProxy::MD5Buffer(bytes); }
+void IflogFromLua(bool flag, const std::string& content) { Util::Iflog(flag, content); }
+// Any Lua value: false for nil, for a destroyed or released object; true otherwise.
+int ObjectIsExistedFromLua(lua_State* L) {
+  lua_pushboolean(L, LuaScriptMgr::ObjectIsExist(L, 1));
+  return 1;
+}
+
+}  // namespace
+
+void BindUtil(host::lua::Binder& b) {
+  b.Class<Util>("Util")
+      .StaticProperty<&Util::m_data_path, &Util::set_m_data_path>("m_data_path")
+      .StaticProperty<&Util::m_persistent_data_path, &Util::set_m_persistent_data_path>(
+          "m_persistent_data_path")
+      .StaticProperty<&Util::m_streaming_assets_path, &Util::set_m_streaming_assets_path>(
+          "m_streaming_assets_path")
+      .StaticProperty<&Util::m_android_loadfromfile_path, &Util::set_m_android_loadfromfile_path>(
+          "m_android_loadfromfile_path")
+      .StaticProperty<&Util::m_temporary_cache_path, &Util::set_m_temporary_cache_path>(
+          "m_temporary_cache_path")
+      .StaticProperty<&GetLuaScriptPathField, &SetLuaScriptPathField>("m_lua_script_path")
+      .StaticProperty<&Util::debugUILog, &Util::set_debugUILog>("debugUILog")
+      .Static<&Util::NormalizePath>("NormalizePath")
+      .Static<&Util::StripFirstSplash>("StripFirstSplash")
+      .Static<&Util::GetWritablePath>("GetWritablePath")
+      .Static<&Util::GetReadOnlyPath>("GetReadOnlyPath")
+      .Static<&Util::GetReadOnlyPathForLoadFromFile>("GetReadOnlyPathForLoadFromFile")
+      .Static<&Util::GetReadablePath>("GetReadablePath")
+      .Static<&Util::GetReadablePathForLoadFromFile>("GetReadablePathForLoadFromFile")
+      .Static<&Util::GetDownWritablePath>("GetDownWritablePath")
+      .Static<&Util::GetDownReadOnlyPath>("GetDownReadOnlyPath")
+      .Static<&Util::GetDownStreamPath>("GetDownStreamPath")
+      .Static<&Util::GetCachePath>("GetCachePath")
+      .Static<&Util::GetStreamAssetPath>("GetStreamAssetPath")
+      .Static<&Util::GetPersistentDataPath>("GetPersistentDataPath")
+      .Static<&Util::GetAssetPath>("GetAssetPath")
+      .Static<&Util::GetHTTPDownloadPath>("GetHTTPDownloadPath")
+      .Static<&Util::GetLuaScriptPath>("GetLuaScriptPath")
+      .Static<&Util::LuaPath>("LuaPath")
+      .Static<&Util::md5file>("md5file")
+      .Static<&Md5OfString>("MD5Buffer")
+      .Static<&Util::IsFunExist>("IsFunExist")
+      .Static<&Util::ClearLuaPak>("ClearLuaPak")
+      .Static<&Util::DoLuaString>("DoLuaString")
+      .Static<&Util::IsFunctionExist>("IsFunctionExist")
+      .Raw("ObjectIsExisted", &ObjectIsExistedFromLua)
+      .Static<&Util::AddSearchPath>("AddSearchPath")
+      .Static<&Util::GetRotFromSeg>("GetRotFromSeg")
+      .Static<&Util::DoGCCollect>("DoGCCollect")
+      .Static<&Util::GetMemoryVail>("GetMemoryVail")
+      .Static<&Util::GetDeviceScreenSize>("GetDeviceScreenSize")
+      .Static<&IflogFromLua>("Iflog")
+      .Static<&Util::StackTrace>("StackTrace")
+      .Static<&Util::GetStackTraceModelName>("GetStackTraceModelName")
+      .Static<&Util::SetObjectAndChildrenLayer>("SetObjectAndChildrenLayer")
+      .Static<&Util::GetChild>("GetChild")
+      .Static<&Util::GetControl>("GetControl")
+      .Static<&Util::SetParams>("SetParams")
+      .Static<&Util::ClearUrlCache>("ClearUrlCache")
+      .Static<&Util::ShowErrorWindow>("ShowErrorWindow");
+}
+
+}  // namespace orv

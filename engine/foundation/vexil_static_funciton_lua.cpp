@@ -1,0 +1,20 @@
+#include "engine/foundation/vexil_static_funciton.h"
+#include "host/lua/binder.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+namespace {
+
+void AssertOnSceneObject(const std::shared_ptr<host::SceneObject>& go, bool condition) {
+  VexilStaticFunciton::Assert(go, condition);
+}
+
+}  // namespace
+
+// Adds the operations to the scene-object class as methods (go:Assert(ok)); registered after the
+// host's SceneObject binding.
+void BindVexilStaticFunciton(host::lua::Binder& b) {
+  b.Class<host::SceneObject>("SceneObject").Method<&AssertOnSceneObject>("Assert");
+}
+
+}  // namespace orv

@@ -1,0 +1,117 @@
+#include "engine/updater/update_controller_ex.h"
+
+#include <utility>
+
+#include "engine/core/client_info.h"
+#include "engine/core/q_log.h"
+#include "engine/updater/config_request_state.h"
+#include "engine/updater/file_download_state.h"
+#include "engine/updater/file_extract_state.h"
+#include "engine/updater/first_time_game_state.h"
+#include "engine/updater/show_loading_panel_state.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_error_state.h"
+#include "engine/updater/update_finish_state.h"
+#include "host/loop/routine.h"
+
+namespace orv {
+
+UpdateControllerEx::UpdateControllerEx() = default;
+
+// The machine goes first: it refers to the listeners.
+UpdateControllerEx::~UpdateControllerEx() { m_state_machine.reset(); }
+
+void UpdateControllerEx::Init() {
+  QLog::Log("Init Update StateMachine");
+  m_state_machine = std::make_unique<StateMachine::GameStateMachine>();
+  m_state_machine->CreateSink(m_main_sink_name);
+  m_show_loading_panel = std::make_unique<ShowLoadingPanelState>(this);
+  m_first_time_game = std::make_unique<FirstTimeGameState>(this);
+  m_config_request = std::make_unique<ConfigRequestState>(this);
+  m_file_download = std::make_unique<FileDownloadState>(this);
+  m_file_extract = std::make_unique<FileExtractState>(this);
+  m_update_finish = std::make_unique<UpdateFinishState>(this);
+  m_update_error = std::make_unique<UpdateErrorState>(this);
+  const std::pair<std::string, StateMachine::IGameStateListner*> states[] = {
+      {m_show_loading_panel->StateName(), m_show_loading_panel.get()},
+      {m_first_time_game->StateName(), m_first_time_game.get()},
+      {m_config_request->StateName(), m_config_request.get()},
+      {m_file_download->StateName(), m_file_download.get()},
+      {m_file_extract->StateName(), m_file_extract.get()},
+      {m_update_finish->StateName(), m_update_finish.get()},
+      {m_update_error->StateName(), m_update_error.get()},
+  };
+  for (const auto& [name, listener] : states) {
+    if (auto* s = m_state_machine->CreateNormalState(name, m_main_sink_name)) {
+      s->SetCallbackAsCListner(listener);
+    }
+  }
+  if (auto* error = m_state_machine->FindState(m_update_error->StateName())) {
+    error->SetStateCanReEnter(true);
+  }
+  if (!ClientInfo::popUpdateAlertView)
+    ClientInfo::popUpdateAlertView = &UILoadPanel::popUpdateAlertView;
+  m_is_inited = true;
+}
+
+void UpdateControllerEx::ToShowPanel() {
+  isUpdateFinish = false;
+  if (m_state_machine) m_state_machine->ChangeStateForce(std::string("ShowLoadingPanel"));
+}
+
+void UpdateControllerEx::ToFirstTimeGame() {
+  if (m_state_machine) m_state_machine->ChangeStateForce(std::string("FirstTimeGame"));
+}
+
+void UpdateControllerEx::ToConfigRequest() {
+  if (m_state_machine) m_state_machine->ChangeStateForce(std::string("ConfigRequest"));
+}
+
+void UpdateControllerEx::ToFileDownload(std::shared_ptr<UpdateFileList> downloadList,
+                                        FileType fileType) {
+  if (!m_state_machine) return;
+  m_file_download->DownloadList = std::move(downloadList);
+  m_file_download->fileType = fileType;
+  m_state_machine->ChangeStateForce(std::string("FileDownload"));
+}
+
+void UpdateControllerEx::ToFileExtract() {
+  if (m_state_machine) m_state_machine->ChangeStateForce(std::string("FileExtract"));
+}
+
+void UpdateControllerEx::ToUpdateFinish() {
+  if (m_state_machine) m_state_machine->ChangeStateForce(std::string("UpdateFinish"));
+}
+
+void UpdateControllerEx::ToUpdateError(LoadingError error) {
+  if (!m_state_machine) return;
+  m_update_error->SetUpdateError(error);
+  m_state_machine->ChangeStateForce(std::string("UpdateError"));
+}
+
+void UpdateControllerEx::SetZipFileList(std::vector<std::string> zip_file_list) {
+  if (m_file_extract) m_file_extract->extractList = std::move(zip_file_list);
+}
+
+bool UpdateControllerEx::IsUpdateError() const {
+  if (!m_is_inited || !m_state_machine) return false;
+  return m_state_machine->GetSinkRunState(m_main_sink_name) ==
+         std::optional<std::string>("UpdateError");
+}
+
+std::string UpdateControllerEx::CurrentStateName() const {
+  if (!m_state_machine) return {};
+  return m_state_machine->GetSinkRunState(m_main_sink_name).value_or("");
+}
+
+void UpdateControllerEx::Update(float deltaTime) {
+  if (isUpdateFinish || !m_state_machine) return;
+  m_state_machine->Update(deltaTime);
+}
+
+host::RoutineHandle UpdateControllerEx::StartRoutine(host::Routine routine) {
+  if (hooks.StartYieldletFunc) return hooks.StartYieldletFunc(std::move(routine));
+  return host::RoutineScheduler::Start(nullptr, std::move(routine));
+}
+
+}  // namespace orv

@@ -1,0 +1,43 @@
+#include "engine/updater/loading_error.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/client_info.h"
+#include "host/lua/state.h"
+
+namespace orv {
+namespace {
+
+TEST(LoadingError, TableHoldsEveryCodeOnceInScreenOrder) {
+  auto table = LoadingErrors::Table();
+  ASSERT_EQ(table.size(), 15u);
+  std::vector<int> codes;
+  for (const auto& row : table) codes.push_back(static_cast<int>(row.code));
+  EXPECT_EQ(codes, (std::vector<int>{10, 20, 21, 22, 30, 31, 40, 50, 60, 61, 62, 70, 71, 23, 24}));
+  EXPECT_EQ(LoadingErrors::Find(LoadingError::LS_SERVER_IS_UPDATING)->key, "server_updating");
+  EXPECT_EQ(LoadingErrors::Find(static_cast<LoadingError>(99)), nullptr);
+}
+
+TEST(LoadingError, TextsComeFromLoadingModuleWithDefaults) {
+  host::lua::State lua;
+  ClientInfo::LuaStateProvider = [&] { return lua.L(); };
+  // No LoadingModule at all: every default stays.
+  EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_FILE_DOWNLOAD_ERROR), "文件下载失败");
+  std::string err;
+  ASSERT_TRUE(
+      lua.DoBuffer("LoadingModule = { file_download_error = 'download failed', "
+                   "wifi_error = 7 }",
+                   "texts", &err))
+      << err;
+  EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_FILE_DOWNLOAD_ERROR), "download failed");
+  // A key of the wrong type or a missing key keeps the default.
+  EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_NO_INTERNET_ERROR), "没有网络，请检查网络连接");
+  EXPECT_EQ(LoadingErrors::Text(LoadingError::LS_TIMEOUT), "文件下载超时");
+  EXPECT_EQ(LoadingErrors::Text(static_cast<LoadingError>(99)), "");
+  ClientInfo::LuaStateProvider = nullptr;
+}
+
+}  // namespace
+}  // namespace orv
