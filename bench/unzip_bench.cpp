@@ -1,5 +1,6 @@
 // Extraction throughput of the unzip worker (one decompression per entry into a temporary file
-// with its MD5, one flush per batch, renames) against `unzip -o -q` of the same archive in the same run.
+// with its MD5, one flush per batch, renames) against `unzip -o -q` of the same archive in the same
+// run.
 
 #include <benchmark/benchmark.h>
 

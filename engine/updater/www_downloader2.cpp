@@ -107,7 +107,8 @@ bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest&
   std::vector<char> buf(1 << 20);
   int64_t left = length;
   while (left > 0) {
-    ssize_t n = ::read(fd, buf.data(), static_cast<std::size_t>(std::min<int64_t>(left, buf.size())));
+    ssize_t n =
+        ::read(fd, buf.data(), static_cast<std::size_t>(std::min<int64_t>(left, buf.size())));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       *error = n < 0 ? Errno() : "partial file shorter than expected";

@@ -95,8 +95,8 @@ void ZipLoader::Extract(UnzipRequest& request) {
     const std::size_t count = archive->Count();
     for (std::size_t i = 0; i < count && !_stopUnzipFlag.load(); ++i) {
       auto info = archive->Entry(i, &error);
-      EntryOutcome outcome = info ? ExtractEntry(*archive, i, *info, buffer, batch, &error)
-                                  : EntryOutcome::ReadError;
+      EntryOutcome outcome =
+          info ? ExtractEntry(*archive, i, *info, buffer, batch, &error) : EntryOutcome::ReadError;
       if (outcome == EntryOutcome::Md5Error) {
         request.Result = UnzipResult::ResMd5Error;
       } else if (outcome == EntryOutcome::Refused) {
@@ -212,7 +212,7 @@ bool ZipLoader::CommitBatch(std::vector<Pending>& batch) {
   temps.reserve(batch.size());
   for (const Pending& p : batch) temps.push_back(p.temp);
   std::string error;
-  std::size_t failed = batch.size();  // the entry that could not be put in place, if any
+  std::size_t failed = batch.size();    // the entry that could not be put in place, if any
   std::size_t leftover = batch.size();  // the first one whose temporary file is still there
   if (!files.SyncFiles(temps, &error)) failed = leftover = 0;
   for (std::size_t i = 0; failed == batch.size() && i < batch.size(); ++i) {

@@ -40,9 +40,10 @@ bool WriteBundle(const std::string& out_path, const std::vector<BundleAssetSourc
   if (!z) return fail("cannot create " + tmp);
   bool ok = z->Add("manifest.json", text, &why);
   for (const auto& a : assets) {
-    ok = ok && z->Add(a.file,
-                      std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()),
-                      &why);
+    ok = ok &&
+         z->Add(a.file,
+                std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()),
+                &why);
   }
   if (!ok) {
     z.reset();

@@ -23,7 +23,7 @@ struct zip;
 namespace orv::host {
 
 struct ZipEntryInfo {
-  std::string name;  // as stored: not normalised, not checked for safety
+  std::string name;           // as stored: not normalised, not checked for safety
   bool is_directory = false;  // the name ends in '/'
   uint64_t size = 0;
   uint64_t compressed_size = 0;

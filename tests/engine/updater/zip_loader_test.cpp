@@ -1,7 +1,7 @@
 #include "engine/updater/zip_loader.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>

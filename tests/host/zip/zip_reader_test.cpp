@@ -57,8 +57,8 @@ class ZipReaderTest : public ::testing::Test {
 
 TEST_F(ZipReaderTest, ListsAndReadsWhatTheWriterWrote) {
   const std::string big(300000, 'x');
-  const fs::path p = Make({{"d/", ""}, {"d/a.txt", "alpha"}, {"empty", ""}, {"big.bin", big},
-                           {"d/a.txt", "replaced"}});
+  const fs::path p = Make(
+      {{"d/", ""}, {"d/a.txt", "alpha"}, {"empty", ""}, {"big.bin", big}, {"d/a.txt", "replaced"}});
   std::string error;
   auto from_file = ZipReader::Open(p.string(), &error);
   auto from_memory = ZipReader::OpenMemory(FileBytes(p), &error);
@@ -117,8 +117,8 @@ TEST_F(ZipReaderTest, DamagedEntryIsAReadErrorNotWrongBytes) {
   EXPECT_TRUE(out.empty());
   EXPECT_NE(error.find("CRC"), std::string::npos) << error;
   std::vector<char> buffer(8);
-  EXPECT_EQ(r->StreamEntry(*r->Find("bad.txt"), buffer, [](const char*, std::size_t) { return true; },
-                           &error),
+  EXPECT_EQ(r->StreamEntry(
+                *r->Find("bad.txt"), buffer, [](const char*, std::size_t) { return true; }, &error),
             ZipReadStatus::ReadError);
 }
 
@@ -129,7 +129,8 @@ TEST_F(ZipReaderTest, SinkCanStopTheRead) {
   ASSERT_TRUE(r);
   std::vector<char> buffer(100);
   int calls = 0;
-  EXPECT_EQ(r->StreamEntry(0, buffer, [&](const char*, std::size_t) { return ++calls < 3; }, &error),
+  EXPECT_EQ(r->StreamEntry(
+                0, buffer, [&](const char*, std::size_t) { return ++calls < 3; }, &error),
             ZipReadStatus::SinkStopped);
   EXPECT_EQ(calls, 3);
 }
