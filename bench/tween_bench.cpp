@@ -20,6 +20,13 @@ namespace {
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.0f / 60;
 
+// The frame time as a value the compiler cannot fold. (Not DoNotOptimize on a float lvalue: with
+// this compiler its "+m,r" constraint can drop the store and hand back stack garbage.)
+float RunTimeFrame() {
+  static volatile float frame = kFrame;
+  return frame;
+}
+
 void BM_TweenManager(benchmark::State& state) {
   std::vector<float> values(kTweens);
   TweenManager manager;
@@ -29,8 +36,7 @@ void BM_TweenManager(benchmark::State& state) {
         ->SetEase(Ease::OutQuad)
         .SetLoops(-1);
   }
-  float dt = kFrame;
-  benchmark::DoNotOptimize(dt);
+  const float dt = RunTimeFrame();
   manager.Update(dt);
   for (auto _ : state) {
     manager.Update(dt);
@@ -61,8 +67,7 @@ void BM_BareLoop(benchmark::State& state) {
     float* slot = &values[i];
     items[i].setter = [slot](const float& v) { *slot = v; };
   }
-  float dt = kFrame;
-  benchmark::DoNotOptimize(dt);
+  const float dt = RunTimeFrame();
   BareFrame(items, dt);
   for (auto _ : state) {
     BareFrame(items, dt);
