@@ -275,7 +275,10 @@ void Tween::GotoFull(float full, bool fire) {
   if (fire) {
     if (callbacks_) Fire(&Callbacks::on_update);
     const int steps = loops_done > prev_loops ? loops_done - prev_loops : prev_loops - loops_done;
-    for (int i = 0; i < steps && Flag(kActive); ++i) Fire(&Callbacks::on_step_complete);
+    // Without a step callback there is nothing to count (and a huge jump costs no loop).
+    if (callbacks_ && callbacks_->on_step_complete) {
+      for (int i = 0; i < steps && Flag(kActive); ++i) Fire(&Callbacks::on_step_complete);
+    }
   }
   if (!Flag(kActive)) return;
   if (complete && !was_complete) {
