@@ -6,11 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/client_info.h"
@@ -91,8 +93,11 @@ void RunOurs(benchmark::State& state, const std::vector<orv::DownResInfo>& reque
   for (auto _ : state) {
     for (const auto& r : requests) dl.StartRequestGetEx(r);
     std::size_t done = 0;
+    // Polled like frames: a busy loop here would take a core from the workers and the server.
     while (done < requests.size()) {
-      if (auto r = dl.TakeFinished()) {
+      if (auto r = dl.TakeFinished(); !r) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      } else {
         if (r->Result != orv::DownloadResult::SUCCESS) state.SkipWithError("download failed");
         ++done;
       }

@@ -1,20 +1,23 @@
 // Extraction throughput of the unzip worker (one decompression per entry into a temporary file
-// with its MD5, rename) against `unzip -o -q` of the same archive in the same run.
+// with its MD5, one flush per batch, renames) against `unzip -o -q` of the same archive in the same
+// run.
 
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/updater/zip_loader.h"
 #include "host/files/app_paths.h"
+#include "host/zip/zip_writer.h"
 
 namespace {
 
@@ -33,24 +36,22 @@ struct Fixture {
     orv::Util::Initpath();
     archive = orv::Util::GetWritablePath("pack/bench.zip");
     fs::create_directories(fs::path(archive).parent_path());
-    int err = 0;
-    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    std::vector<std::unique_ptr<std::string>> keep;
+    std::string error;
+    auto z = orv::host::ZipWriter::Create(archive, &error);
     uint32_t x = 12345;
     for (int i = 0; i < kEntries; ++i) {
       // Half random, half repeated text: compresses roughly 2:1 like game resources.
-      auto body = std::make_unique<std::string>(kEntrySize, '\0');
+      std::string body(kEntrySize, '\0');
       for (std::size_t k = 0; k < kEntrySize; ++k) {
         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        (*body)[k] = k % 2048 < 1024 ? static_cast<char>(x) : static_cast<char>('a' + k % 26);
+        body[k] = k % 2048 < 1024 ? static_cast<char>(x) : static_cast<char>('a' + k % 26);
       }
       const std::string name = "res/e" + std::to_string(i) + ".bin";
-      md5["/" + name] = orv::CommonProxy::MD5Buffer(*body);
-      zip_file_add(z, name.c_str(), zip_source_buffer(z, body->data(), body->size(), 0), 0);
+      md5["/" + name] = orv::CommonProxy::MD5Buffer(body);
+      if (z) z->Add(name, body, &error);
       bytes += kEntrySize;
-      keep.push_back(std::move(body));
     }
-    zip_close(z);
+    if (z) z->Close(&error);
   }
   ~Fixture() {
     std::error_code ec;
@@ -78,7 +79,11 @@ void BM_ZipLoader(benchmark::State& state) {
       if (r != orv::ZipLoader::UnzipResult::Success) state.SkipWithError("unzip failed");
       done = true;
     });
-    while (!done) loader.Update();
+    // Polled like frames: a busy loop here would take a core from the worker it waits for.
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      loader.Update();
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
 }

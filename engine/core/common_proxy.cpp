@@ -342,4 +342,21 @@ std::string CommonProxy::MD5Stream(std::istream& stream) {
   return hex;
 }
 
+struct CommonProxy::MD5Digest::Impl {
+  Md5 md5;
+};
+
+CommonProxy::MD5Digest::MD5Digest() : impl_(std::make_unique<Impl>()) {}
+CommonProxy::MD5Digest::~MD5Digest() = default;
+
+void CommonProxy::MD5Digest::Update(const void* data, size_t size) {
+  if (size > 0) impl_->md5.Update(data, size);
+}
+
+std::string CommonProxy::MD5Digest::HexDigest() {
+  std::string hex = impl_->md5.HexDigest();
+  if (hex.empty()) QLog::LogError("MD5Buffer() fail, error:{0}", "digest failed");
+  return hex;
+}
+
 }  // namespace orv

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -210,6 +211,22 @@ class CommonProxy {
   }
   // From the stream's current position to its end.
   static std::string MD5Stream(std::istream& stream);
+  // An MD5 fed piece by piece as the bytes pass by (a download body, an entry being written), so
+  // the bytes are never read a second time. One owner, one thread.
+  class MD5Digest {
+   public:
+    MD5Digest();
+    ~MD5Digest();
+    MD5Digest(const MD5Digest&) = delete;
+    MD5Digest& operator=(const MD5Digest&) = delete;
+    void Update(const void* data, size_t size);
+    // The hex digest, or "" (logged like MD5Buffer's failure) when it could not be computed.
+    std::string HexDigest();
+
+   private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+  };
 
  private:
   static inline int res_level_ = 0;

@@ -36,6 +36,16 @@ void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
+// Resource store: the host's asset and render classes the loaders hand to Lua, then the loaders.
+namespace host {
+void BindShader(lua::Binder& b);
+void BindTexture2D(lua::Binder& b);
+void BindAssetBundle(lua::Binder& b);
+}  // namespace host
+void BindShaderManager(host::lua::Binder& b);
+void BindSyncResLoader(host::lua::Binder& b);
+void BindAsyncResLoader(host::lua::Binder& b);
+
 // Updater.
 void BindLevelPackManager(host::lua::Binder& b);
 
@@ -50,6 +60,12 @@ void BindXDevice(host::lua::Binder& b);
 void BindSingletonXDevice(host::lua::Binder& b);
 void BindPlatformSDK(host::lua::Binder& b);
 void BindSingletonPlatformSDK(host::lua::Binder& b);
+
+// Single-instance holders.
+void BindSingletonLevelPackManager(host::lua::Binder& b);
+void BindSingletonTweenSupervise(host::lua::Binder& b);
+void BindSingletonCookieManager(host::lua::Binder& b);
+void BindSingletonShaderManager(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -87,7 +103,13 @@ void Fill() {
   LuaBinder::Add(&BindLuaHelper, "");
   LuaBinder::Add(&BindCookieManager, "");
 
-  // Resource store.
+  // Resource store. The host classes go under the host table, after their base Object.
+  LuaBinder::Add(&host::BindShader, kHostTable);
+  LuaBinder::Add(&host::BindTexture2D, kHostTable);
+  LuaBinder::Add(&host::BindAssetBundle, kHostTable);
+  LuaBinder::Add(&BindShaderManager, "");
+  LuaBinder::Add(&BindSyncResLoader, "");
+  LuaBinder::Add(&BindAsyncResLoader, "");
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
@@ -103,6 +125,12 @@ void Fill() {
   LuaBinder::Add(&BindSingletonXDevice, "");
   LuaBinder::Add(&BindPlatformSDK, "");
   LuaBinder::Add(&BindSingletonPlatformSDK, "");
+
+  // Single-instance holders ("Singleton_..."), after every class they hold.
+  LuaBinder::Add(&BindSingletonLevelPackManager, "");
+  LuaBinder::Add(&BindSingletonTweenSupervise, "");
+  LuaBinder::Add(&BindSingletonCookieManager, "");
+  LuaBinder::Add(&BindSingletonShaderManager, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -73,22 +73,6 @@ void CallBack(const HttpRequestResult& result) {
 
 }  // namespace
 
-void HttpAutoResetEvent::Set() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
-  cv_.notify_one();
-}
-
-bool HttpAutoResetEvent::WaitFor(int timeout_ms) {
-  std::unique_lock lock(mutex_);
-  if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return signalled_; }))
-    return false;
-  signalled_ = false;
-  return true;
-}
-
 HttpAccessor::HttpAccessor() : ticks_(&LocalTicksNow) {}
 
 HttpAccessor::~HttpAccessor() {

@@ -30,21 +30,9 @@
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"
 #include "host/loop/routine.h"
+#include "host/threads/events.h"
 
 namespace orv {
-
-// Wakes one waiting worker per Set; a Set with nobody waiting is kept for the next waiter.
-class HttpAutoResetEvent {
- public:
-  void Set();
-  // True when woken by Set, false on time-out.
-  bool WaitFor(int timeout_ms);
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool signalled_ = false;
-};
 
 // Ordered name/value pairs of an upload form.
 using HttpNameValues = std::vector<std::pair<std::string, std::string>>;
@@ -109,7 +97,8 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   static inline int threadNum = 2;
   static constexpr int kDefaultWorkers = 2;
   static constexpr int kMaxWorkers = 32;
-  static inline HttpAutoResetEvent DownloadEvent;
+  // Wakes one waiting worker per Set; a Set with nobody waiting is kept for the next waiter.
+  static inline host::threads::AutoResetEvent DownloadEvent;
 
   // The multipart body and boundary HttpUploadFile sends; nullopt (logged) for refused text or an
   // unreadable file.

@@ -9,11 +9,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
+#include "host/zip/zip_reader.h"
 
 namespace orv {
 namespace fs = std::filesystem;
@@ -314,46 +314,30 @@ bool FileHelperEx::UnzipToDirectory(const std::string& target_path,
   std::error_code ec;
   fs::create_directories(target_path, ec);
   if (ec) return fail(ec.message());
-  int zerr = 0;
-  zip_t* za = zip_open(zip_file_path.c_str(), ZIP_RDONLY, &zerr);
-  if (!za) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, zerr);
-    std::string msg = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return fail(msg);
-  }
-  struct Closer {
-    zip_t* z;
-    ~Closer() { zip_discard(z); }
-  } closer{za};
-  zip_int64_t count = zip_get_num_entries(za, 0);
+  std::string error;
+  auto archive = host::ZipReader::Open(zip_file_path, &error);
+  if (!archive) return fail(error);
+  const std::size_t count = archive->Count();
   std::vector<char> buf(64 * 1024);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
-    if (!raw) return fail(zip_strerror(za));
-    std::string name = raw;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto info = archive->Entry(i, &error);
+    if (!info) return fail(error);
+    const std::string& name = info->name;
+    // The same refusal as the unzip worker's: nothing may land outside target_path.
     if (name.empty() || name.front() == '/' || !Util::IsSafeResourcePath(name)) {
       return fail("unsafe entry name \"" + name + "\"");
     }
     std::string out = target_path + "/" + name;
-    if (name.back() == '/') {
+    if (info->is_directory) {
       fs::create_directories(out, ec);
       if (ec) return fail(ec.message());
       continue;
     }
-    std::string error;
     if (!MakeParent(out, &error)) return fail(error);
-    zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-    if (!zf) return fail(zip_strerror(za));
     TempFile tmp(out);
-    zip_int64_t n = 0;
-    while (tmp.ok() && (n = zip_fread(zf, buf.data(), buf.size())) > 0) {
-      tmp.Write(buf.data(), static_cast<size_t>(n));
-    }
-    std::string read_error = n < 0 ? zip_file_strerror(zf) : "";
-    zip_fclose(zf);
-    if (!read_error.empty()) return fail(read_error);
+    host::ZipReadStatus status = archive->StreamEntry(
+        i, buf, [&tmp](const char* data, size_t n) { return tmp.Write(data, n); }, &error);
+    if (status == host::ZipReadStatus::ReadError) return fail(error);
     if (!tmp.Commit()) return fail(tmp.error());
   }
   return true;

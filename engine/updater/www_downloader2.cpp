@@ -44,10 +44,18 @@ class FdWriter : public UpdaterFiles::Writer {
       }
       p += n;
       size -= static_cast<std::size_t>(n);
+      unsynced_ += static_cast<std::size_t>(n);
+    }
+    // Large files (resumed downloads) start their write-back every few MiB, so the flush before
+    // the rename does not wait for the whole file.
+    if (unsynced_ >= kWriteBackChunk) {
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+      unsynced_ = 0;
     }
     return true;
   }
   bool Sync(std::string* error) override {
+    unsynced_ = 0;
     if (::fdatasync(fd_) == 0) return true;
     *error = Errno();
     return false;
@@ -55,13 +63,17 @@ class FdWriter : public UpdaterFiles::Writer {
   bool Close(std::string* error) override {
     int fd = fd_;
     fd_ = -1;
+    // Starts the write-back now, without waiting, so a later flush finds little left to do.
+    if (fd >= 0 && unsynced_ > 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (fd < 0 || ::close(fd) == 0) return true;
     *error = Errno();
     return false;
   }
 
  private:
+  static constexpr std::size_t kWriteBackChunk = 8u << 20;
   int fd_;
+  std::size_t unsynced_ = 0;  // bytes written since the last flush or write-back start
 };
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
@@ -81,6 +93,33 @@ std::string Trim(std::string s) {
   size_t b = s.find_first_not_of(blanks);
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+// Feeds the first `length` bytes of the file to the digest (a resumed partial file's bytes).
+bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest& digest,
+                std::string* error) {
+  if (length <= 0) return true;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Errno();
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  int64_t left = length;
+  while (left > 0) {
+    ssize_t n =
+        ::read(fd, buf.data(), static_cast<std::size_t>(std::min<int64_t>(left, buf.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? Errno() : "partial file shorter than expected";
+      ::close(fd);
+      return false;
+    }
+    digest.Update(buf.data(), static_cast<std::size_t>(n));
+    left -= n;
+  }
+  ::close(fd);
+  return true;
 }
 
 int MaxRetryTime() {
@@ -121,6 +160,25 @@ bool UpdaterFiles::Rename(const std::string& from, const std::string& to, std::s
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   *error = Errno();
   return false;
+}
+
+bool UpdaterFiles::SyncFiles(const std::vector<std::string>& paths, std::string* error) {
+  // All the files were written (and their write-back started, see FdWriter::Close) before the
+  // first flush: that flush commits the journal for all of them, so the later ones find their
+  // data and metadata already on the disk and return at once. syncfs would also wait for every
+  // other writer of the file system.
+  for (const std::string& path : paths) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = Errno();
+      return false;
+    }
+    const bool ok = ::fdatasync(fd) == 0;
+    if (!ok) *error = Errno();
+    ::close(fd);
+    if (!ok) return false;
+  }
+  return true;
 }
 
 bool UpdaterFiles::Remove(const std::string& path) {
@@ -373,6 +431,10 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   auto out = fsys.Open(part, true, &length, &error);
   if (!out) return fail(false, error);
   AddProgress(length);
+  // The digest follows the bytes as they are written, so the file is never read back whole.
+  CommonProxy::MD5Digest digest;
+  std::string hash_error;
+  const bool hashed_prefix = HashPrefix(part, length, digest, &hash_error);
 
   if (static_cast<int64_t>(r.size) - length >= 1) {
     host::http::Request req;
@@ -389,6 +451,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
         return false;
       }
       if (!out->Write(data, n, &write_error)) return false;
+      digest.Update(data, n);
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
@@ -409,7 +472,8 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
   out.reset();
 
-  const std::string md5 = CommonProxy::Md5file(part);
+  if (!hashed_prefix) QLog::LogError("md5file() fail, error:{0} ({1})", hash_error, part);
+  const std::string md5 = hashed_prefix ? digest.HexDigest() : std::string();
   if (!EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError("[KeyPath]md5 error    path[{0}]   remote_md5[{1}] local_md5[{2}]", r.Path,
                    Lower(r.md5), md5);

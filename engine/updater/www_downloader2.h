@@ -6,9 +6,11 @@
 //
 // Putting a file in place: the bytes go to a sibling temporary file ("<path>.tmp" for files held
 // in memory, "<path>.part" for large files with resume, whose version lives in the side file
-// "<path>.version"), are checked against the MD5, renamed over the target, and only then is the
-// row of the info database written. A kill at any moment leaves the old file with its old row or
-// the new file with its new row. A failed row write fails the request (the queue retries it).
+// "<path>.version"), are checked against the MD5 (of a large file: computed as the body arrives,
+// after the bytes a resumed partial file already held), flushed, renamed over the target, and only
+// then is the row of the info database written. A kill at any moment leaves the old file with its
+// old row or the new file with its new row. A failed row write fails the request (the queue retries
+// it).
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/down_res_info.h"
@@ -55,6 +58,9 @@ class UpdaterFiles {
   virtual std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
                                        std::string* error);
   virtual bool Rename(const std::string& from, const std::string& to, std::string* error);
+  // Flushes files already written and closed to the disk, all in one pass (one flush of each
+  // file system they are on), so a batch costs one disk flush instead of one per file.
+  virtual bool SyncFiles(const std::vector<std::string>& paths, std::string* error);
   virtual bool Remove(const std::string& path);
   virtual bool Exists(const std::string& path);
   virtual std::optional<std::string> ReadText(const std::string& path);

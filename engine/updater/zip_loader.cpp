@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <istream>
-#include <streambuf>
 #include <utility>
-
-#include <zip.h>
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
@@ -17,14 +13,6 @@
 
 namespace orv {
 namespace {
-
-std::string ZipErrorText(int code) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string msg = zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return msg;
-}
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -38,87 +26,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Reads an entry through the copy buffer and writes every piece to the temporary file as the
-// digest consumes it, so each entry is decompressed once.
-class TeeBuf : public std::streambuf {
- public:
-  TeeBuf(ZipArchive::EntryReader& in, UpdaterFiles::Writer& out, std::vector<char>& buffer)
-      : in_(in), out_(out), buffer_(buffer) {}
-  std::string read_error;
-  std::string write_error;
-
- protected:
-  int_type underflow() override {
-    if (!read_error.empty() || !write_error.empty()) return traits_type::eof();
-    int64_t n = in_.Read(buffer_.data(), buffer_.size(), &read_error);
-    if (n <= 0) return traits_type::eof();
-    if (!out_.Write(buffer_.data(), static_cast<std::size_t>(n), &write_error)) {
-      return traits_type::eof();
-    }
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-    return traits_type::to_int_type(buffer_[0]);
-  }
-
- private:
-  ZipArchive::EntryReader& in_;
-  UpdaterFiles::Writer& out_;
-  std::vector<char>& buffer_;
-};
-
 }  // namespace
-
-// --- ZipArchive ---------------------------------------------------------------------------------
-
-std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string* error) {
-  int code = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!z) {
-    *error = ZipErrorText(code);
-    return nullptr;
-  }
-  return std::unique_ptr<ZipArchive>(new ZipArchive(z));
-}
-
-ZipArchive::~ZipArchive() { zip_discard(zip_); }
-
-std::size_t ZipArchive::Count() const {
-  zip_int64_t n = zip_get_num_entries(zip_, 0);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-std::optional<ZipArchive::EntryInfo> ZipArchive::Entry(std::size_t index,
-                                                       std::string* error) const {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-    *error = zip_strerror(zip_);
-    return std::nullopt;
-  }
-  EntryInfo info;
-  info.name = st.name;
-  info.is_directory = !info.name.empty() && info.name.back() == '/';
-  info.compressed_size = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-  info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-  return info;
-}
-
-std::unique_ptr<ZipArchive::EntryReader> ZipArchive::OpenEntry(std::size_t index,
-                                                               std::string* error) const {
-  zip_file_t* f = zip_fopen_index(zip_, index, 0);
-  if (!f) {
-    *error = zip_strerror(zip_);
-    return nullptr;
-  }
-  return std::unique_ptr<EntryReader>(new EntryReader(f));
-}
-
-ZipArchive::EntryReader::~EntryReader() { zip_fclose(file_); }
-
-int64_t ZipArchive::EntryReader::Read(void* buffer, std::size_t size, std::string* error) {
-  zip_int64_t n = zip_fread(file_, buffer, size);
-  if (n < 0) *error = zip_file_strerror(file_);
-  return n;
-}
 
 // --- ZipLoader ----------------------------------------------------------------------------------
 
@@ -174,7 +82,7 @@ void ZipLoader::Extract(UnzipRequest& request) {
   for (const std::string& package : request.FileList) {
     const std::string zip_path = Util::GetWritablePath(package);
     std::string error;
-    auto archive = zip_path.empty() ? nullptr : ZipArchive::Open(zip_path, &error);
+    auto archive = zip_path.empty() ? nullptr : host::ZipReader::Open(zip_path, &error);
     if (!archive) {
       if (zip_path.empty()) error = "path refused";
       const std::string& shown = zip_path.empty() ? package : zip_path;
@@ -182,12 +90,13 @@ void ZipLoader::Extract(UnzipRequest& request) {
       request.Result = UnzipResult::UnzipError;
       break;
     }
-    bool fatal = false;
+    bool stop_request = false;
+    std::vector<Pending> batch;
     const std::size_t count = archive->Count();
     for (std::size_t i = 0; i < count && !_stopUnzipFlag.load(); ++i) {
       auto info = archive->Entry(i, &error);
       EntryOutcome outcome =
-          info ? ExtractEntry(*archive, i, *info, buffer, &error) : EntryOutcome::ReadError;
+          info ? ExtractEntry(*archive, i, *info, buffer, batch, &error) : EntryOutcome::ReadError;
       if (outcome == EntryOutcome::Md5Error) {
         request.Result = UnzipResult::ResMd5Error;
       } else if (outcome == EntryOutcome::Refused) {
@@ -197,16 +106,27 @@ void ZipLoader::Extract(UnzipRequest& request) {
         QLog::LogError("[keypath]\tZipLoader res_write_error\tres[{0}]",
                        CommonProxy::NormalizePath(info->name));
         request.Result = UnzipResult::ResWriteError;
+        stop_request = true;
+        break;
+      } else if (outcome == EntryOutcome::CommitError) {
+        request.Result = UnzipResult::ResWriteError;
+        stop_request = true;
         break;
       } else if (outcome == EntryOutcome::ReadError) {
         QLog::LogError("[keypath]\tZipLoader unzip_error\tzip_file[{0}]\terror[{1}]", zip_path,
                        error);
         request.Result = UnzipResult::UnzipError;
-        fatal = true;
+        stop_request = true;
         break;
       }
     }
-    if (fatal) break;
+    // The entries checked before a failure or a stop are put in place as they would have been
+    // one by one.
+    if (!CommitBatch(batch)) {
+      request.Result = UnzipResult::ResWriteError;
+      stop_request = true;
+    }
+    if (stop_request) break;
     if (_stopUnzipFlag.load()) {
       QLog::Log("[keypath]\tZipLoader user_cancel");
       request.Result = UnzipResult::UserCancel;
@@ -216,9 +136,10 @@ void ZipLoader::Extract(UnzipRequest& request) {
   QLog::Log("[keypath] ZipLoader unzip_finish\tresult[{0}]", static_cast<int>(request.Result));
 }
 
-ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const ZipArchive& archive, std::size_t index,
-                                                const ZipArchive::EntryInfo& info,
-                                                std::vector<char>& buffer, std::string* error) {
+ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, std::size_t index,
+                                                const host::ZipEntryInfo& info,
+                                                std::vector<char>& buffer,
+                                                std::vector<Pending>& batch, std::string* error) {
   if (hooks_.on_entry) hooks_.on_entry(info.name);
   if (info.is_directory) return EntryOutcome::Skipped;
   if (info.name.empty() || !Util::IsSafeResourcePath(info.name)) return EntryOutcome::Refused;
@@ -233,29 +154,43 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const ZipArchive& archive, std::
   const std::string dst = Util::GetWritablePath(res);
   if (dst.empty()) return EntryOutcome::Refused;
 
-  auto reader = archive.OpenEntry(index, error);
-  if (!reader) return EntryOutcome::ReadError;
+  // One temporary file per target: a second entry for a target already in the batch waits for
+  // the batch to be put in place, so the later entry wins as it always did.
+  uint64_t batch_bytes = 0;
+  bool same_target = false;
+  for (const Pending& p : batch) {
+    batch_bytes += p.size;
+    same_target = same_target || p.dst == dst;
+  }
+  if (same_target || batch.size() >= kBatchEntries ||
+      (!batch.empty() && batch_bytes + info.size > kBatchBytes)) {
+    if (!CommitBatch(batch)) return EntryOutcome::CommitError;
+  }
+
   UpdaterFiles& files = hooks_.files ? *hooks_.files : UpdaterFiles::Real();
   const std::string temp = dst + ".tmp";
   auto writer = files.Open(temp, false, nullptr, error);
   if (!writer) return EntryOutcome::WriteError;
-
-  TeeBuf tee(*reader, *writer, buffer);
-  std::istream stream(&tee);
-  const std::string md5 = CommonProxy::MD5Stream(stream);
+  CommonProxy::MD5Digest digest;
+  std::string write_error;
+  host::ZipReadStatus status = archive.StreamEntry(
+      index, buffer,
+      [&](const char* data, std::size_t n) {
+        digest.Update(data, n);
+        return writer->Write(data, n, &write_error);
+      },
+      error);
   auto discard = [&](EntryOutcome outcome) {
     writer.reset();
     files.Remove(temp);
     return outcome;
   };
-  if (!tee.read_error.empty()) {
-    *error = tee.read_error;
-    return discard(EntryOutcome::ReadError);
-  }
-  if (!tee.write_error.empty()) {
-    *error = tee.write_error;
+  if (status == host::ZipReadStatus::ReadError) return discard(EntryOutcome::ReadError);
+  if (status == host::ZipReadStatus::SinkStopped) {
+    *error = write_error;
     return discard(EntryOutcome::WriteError);
   }
+  const std::string md5 = digest.HexDigest();
   const std::string expected =
       hooks_.remote_md5 ? hooks_.remote_md5(res) : (svc ? svc->GetRemoteResMd5(res) : "");
   if (md5.empty() || !EqualsIgnoreCase(md5, expected)) {
@@ -263,19 +198,47 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const ZipArchive& archive, std::
                    res, md5, Lower(expected));
     return discard(EntryOutcome::Md5Error);
   }
-  if (!writer->Sync(error) || !writer->Close(error) || !files.Rename(temp, dst, error)) {
-    return discard(EntryOutcome::WriteError);
-  }
-  const int32_t version = hooks_.remote_version ? hooks_.remote_version(res)
-                                                : (svc ? svc->GetRemoteResVersion(res) : 0);
-  const bool recorded = hooks_.update_res ? hooks_.update_res(res, version, md5)
-                                          : (svc && svc->UpdateRes(res, version, md5));
-  if (!recorded) {
-    *error = "database write failed";
-    return EntryOutcome::WriteError;
-  }
-  _currentUnzippedByte.fetch_add(static_cast<int>(info.compressed_size));
+  // Flushed with the rest of the batch in CommitBatch, before any rename.
+  if (!writer->Close(error)) return discard(EntryOutcome::WriteError);
+  batch.push_back(Pending{temp, dst, res, md5, info.compressed_size, info.size});
   return EntryOutcome::Written;
+}
+
+bool ZipLoader::CommitBatch(std::vector<Pending>& batch) {
+  if (batch.empty()) return true;
+  UpdaterFiles& files = hooks_.files ? *hooks_.files : UpdaterFiles::Real();
+  ResService* svc = ResService::GetInstance(0);
+  std::vector<std::string> temps;
+  temps.reserve(batch.size());
+  for (const Pending& p : batch) temps.push_back(p.temp);
+  std::string error;
+  std::size_t failed = batch.size();    // the entry that could not be put in place, if any
+  std::size_t leftover = batch.size();  // the first one whose temporary file is still there
+  if (!files.SyncFiles(temps, &error)) failed = leftover = 0;
+  for (std::size_t i = 0; failed == batch.size() && i < batch.size(); ++i) {
+    const Pending& p = batch[i];
+    if (!files.Rename(p.temp, p.dst, &error)) {
+      failed = leftover = i;
+      break;
+    }
+    const int32_t version = hooks_.remote_version ? hooks_.remote_version(p.res)
+                                                  : (svc ? svc->GetRemoteResVersion(p.res) : 0);
+    const bool recorded = hooks_.update_res ? hooks_.update_res(p.res, version, p.md5)
+                                            : (svc && svc->UpdateRes(p.res, version, p.md5));
+    if (!recorded) {
+      failed = i;
+      leftover = i + 1;
+      break;
+    }
+    _currentUnzippedByte.fetch_add(static_cast<int>(p.compressed_size));
+  }
+  const bool ok = failed == batch.size();
+  if (!ok) {
+    QLog::LogError("[keypath]\tZipLoader res_write_error\tres[{0}]", batch[failed].res);
+    for (std::size_t i = leftover; i < batch.size(); ++i) files.Remove(batch[i].temp);
+  }
+  batch.clear();
+  return ok;
 }
 
 }  // namespace orv

@@ -3,16 +3,20 @@
 // contained resource that is out of date into the writable directory, records it in the info
 // database and reports one result per request to the main thread (at most one per frame).
 //
-// Each entry is decompressed once into a sibling temporary file while its MD5 is computed; only a
-// matching entry is renamed over the target, and only then is its row written. Entry names that
-// would leave the data root are refused.
+// Each entry is decompressed once into a sibling temporary file ("<target>.tmp") while its MD5 is
+// computed; a mismatching one is removed at once. The matching ones of an archive are gathered in
+// a batch (at most kBatchEntries entries or kBatchBytes bytes, and never the same target twice):
+// all their temporary files are flushed to the disk in one pass, then each is renamed over its
+// target and only then is its row written. A kill at any moment leaves each entry's old file with
+// its old row, or its new file with its new row. Entry names that would leave the data root are
+// refused.
 //
 // Threads: UnzipFile, Update, StopZipFile and the getters run on the main thread; the worker
 // (created by the first UnzipFile with the configured stack size, joined when the instance goes)
 // runs the extraction, including file writes and database rows. _unzipList and _unzipFinishList
 // each have their own lock, never held together; the byte counter and the stop flag are atomic.
 //
-// ZipArchive is the one reader of zip archives (libzip) for the updater and the file layer.
+// Archives are read through host::ZipReader, which checks each entry's size and CRC.
 
 #include <atomic>
 #include <cstddef>
@@ -27,52 +31,11 @@
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
-
-struct zip;
-struct zip_file;
+#include "host/zip/zip_reader.h"
 
 namespace orv {
 
 class UpdaterFiles;
-
-// A zip archive opened by file path: entries with name, directory flag and compressed size, and
-// a readable stream of an entry's data. Any thread; one thread per archive.
-class ZipArchive {
- public:
-  struct EntryInfo {
-    std::string name;
-    bool is_directory = false;
-    uint64_t compressed_size = 0;
-    uint64_t size = 0;
-  };
-  class EntryReader {
-   public:
-    ~EntryReader();
-    EntryReader(const EntryReader&) = delete;
-    EntryReader& operator=(const EntryReader&) = delete;
-    // Bytes read (0 at the end); -1 on a read error (a damaged entry), with the reason.
-    int64_t Read(void* buffer, std::size_t size, std::string* error);
-
-   private:
-    friend class ZipArchive;
-    explicit EntryReader(zip_file* f) : file_(f) {}
-    zip_file* file_;
-  };
-
-  // None with the reason when the file is missing or not a readable zip archive.
-  static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string* error);
-  ~ZipArchive();
-  ZipArchive(const ZipArchive&) = delete;
-  ZipArchive& operator=(const ZipArchive&) = delete;
-
-  std::size_t Count() const;
-  std::optional<EntryInfo> Entry(std::size_t index, std::string* error) const;
-  std::unique_ptr<EntryReader> OpenEntry(std::size_t index, std::string* error) const;
-
- private:
-  explicit ZipArchive(zip* z) : zip_(z) {}
-  zip* zip_;
-};
 
 class ZipLoader : public Singleton<ZipLoader> {
  public:
@@ -106,6 +69,8 @@ class ZipLoader : public Singleton<ZipLoader> {
   };
 
   static constexpr std::size_t kCopyBufferSize = 1048576;
+  static constexpr std::size_t kBatchEntries = 512;
+  static constexpr uint64_t kBatchBytes = 64ull * 1024 * 1024;
   static inline host::threads::AutoResetEvent UnzipEvent;
 
   ZipLoader() = default;
@@ -125,12 +90,33 @@ class ZipLoader : public Singleton<ZipLoader> {
   std::size_t WorkerStackSize() const { return _zipThread.stack_size(); }
 
  private:
-  enum class EntryOutcome { Written, Skipped, Md5Error, WriteError, Refused, ReadError };
+  // CommitError: a batch commit failed (already logged).
+  enum class EntryOutcome {
+    Written,
+    Skipped,
+    Md5Error,
+    WriteError,
+    Refused,
+    ReadError,
+    CommitError
+  };
+  // An entry written to its temporary file and checked, waiting for its batch's commit.
+  struct Pending {
+    std::string temp;
+    std::string dst;
+    std::string res;
+    std::string md5;
+    uint64_t compressed_size = 0;
+    uint64_t size = 0;
+  };
   void WorkerLoop();
   void Extract(UnzipRequest& request);
-  EntryOutcome ExtractEntry(const ZipArchive& archive, std::size_t index,
-                            const ZipArchive::EntryInfo& info, std::vector<char>& buffer,
-                            std::string* error);
+  EntryOutcome ExtractEntry(const host::ZipReader& archive, std::size_t index,
+                            const host::ZipEntryInfo& info, std::vector<char>& buffer,
+                            std::vector<Pending>& batch, std::string* error);
+  // Flush all, then rename and record each in order. On the first failure (logged) the rest are
+  // removed and false returned. Empties the batch.
+  bool CommitBatch(std::vector<Pending>& batch);
 
   host::threads::LockedQueue<UnzipRequest> _unzipList;
   host::threads::LockedQueue<UnzipRequest> _unzipFinishList;

@@ -1,7 +1,5 @@
 #include "host/assets/asset_bundle.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 
 #include "host/log/host_log.h"
 #include "host/loop/routine.h"
+#include "host/zip/zip_reader.h"
 
 namespace orv::host {
 
@@ -47,11 +46,7 @@ Routine CompleteAssetsLoad(std::shared_ptr<AssetBundleRequest> request,
 }  // namespace
 
 struct AssetBundle::Archive {
-  std::vector<uint8_t> bytes;
-  zip_t* zip = nullptr;
-  ~Archive() {
-    if (zip) zip_discard(zip);
-  }
+  std::unique_ptr<ZipReader> reader;
 };
 
 AssetBundle::AssetBundle(std::string name) : Object(std::move(name)) {}
@@ -87,23 +82,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
     return nullptr;
   };
   auto archive = std::make_unique<Archive>();
-  archive->bytes = std::move(bytes);
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src =
-      zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &err);
-  if (!src) {
-    zip_error_fini(&err);
-    return fail("cannot read bundle bytes");
-  }
-  archive->zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!archive->zip) {
-    std::string why = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    zip_source_free(src);
-    return fail("not a bundle archive (" + why + ")");
-  }
-  zip_error_fini(&err);
+  std::string why;
+  archive->reader = ZipReader::OpenMemory(std::move(bytes), &why);
+  if (!archive->reader) return fail("not a bundle archive (" + why + ")");
 
   std::shared_ptr<AssetBundle> bundle(new AssetBundle(std::move(name)));
   bundle->archive_ = std::move(archive);
@@ -130,7 +111,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
     if (e.kind == AssetKind::Any)
       return fail("manifest.json entry of unknown type '" + e.type + "'");
     if (bundle->Entry(e.name)) return fail("manifest.json names '" + e.name + "' twice");
-    if (zip_name_locate(bundle->archive_->zip, e.file.c_str(), 0) < 0)
+    if (!bundle->archive_->reader->Find(e.file))
       return fail("manifest.json names a missing file '" + e.file + "'");
     bundle->manifest_.push_back(std::move(e));
   }
@@ -155,22 +136,11 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
 std::vector<uint8_t> AssetBundle::ReadEntry(const std::string& file, bool* ok) const {
   *ok = false;
   std::vector<uint8_t> out;
-  if (!archive_ || !archive_->zip) return out;
-  zip_int64_t index = zip_name_locate(archive_->zip, file.c_str(), 0);
-  if (index < 0) return out;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return out;
-  zip_file_t* f = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
-  if (!f) return out;
-  out.resize(static_cast<size_t>(st.size));
-  zip_int64_t n = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
-  zip_fclose(f);
-  if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
-    out.clear();
-    return out;
-  }
-  *ok = true;
+  if (!archive_ || !archive_->reader) return out;
+  auto index = archive_->reader->Find(file);
+  if (!index) return out;
+  std::string error;
+  *ok = archive_->reader->ReadEntry(*index, &out, &error);
   return out;
 }
 

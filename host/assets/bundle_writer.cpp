@@ -1,7 +1,5 @@
 #include "host/assets/bundle_writer.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/assets/asset_types.h"
+#include "host/zip/zip_writer.h"
 
 namespace orv::host {
 
@@ -36,30 +35,22 @@ bool WriteBundle(const std::string& out_path, const std::vector<BundleAssetSourc
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   const std::string tmp = out_path + ".tmp";
   std::filesystem::remove(tmp, ec);
-  int zerr = 0;
-  zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  std::string why;
+  auto z = ZipWriter::Create(tmp, &why);
   if (!z) return fail("cannot create " + tmp);
-  auto add = [&](const std::string& entry, const void* data, size_t size) {
-    zip_source_t* src = zip_source_buffer(z, data, size, 0);
-    if (!src) return false;
-    if (zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      zip_source_free(src);
-      return false;
-    }
-    return true;
-  };
-  // Buffers stay alive until zip_close, which reads them.
-  bool ok = add("manifest.json", text.data(), text.size());
-  for (const auto& a : assets) ok = ok && add(a.file, a.bytes.data(), a.bytes.size());
+  bool ok = z->Add("manifest.json", text, &why);
+  for (const auto& a : assets) {
+    ok = ok &&
+         z->Add(a.file,
+                std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()),
+                &why);
+  }
   if (!ok) {
-    std::string why = zip_strerror(z);
-    zip_discard(z);
+    z.reset();
     std::filesystem::remove(tmp, ec);
     return fail("cannot add an entry: " + why);
   }
-  if (zip_close(z) != 0) {
-    std::string why = zip_strerror(z);
-    zip_discard(z);
+  if (!z->Close(&why)) {
     std::filesystem::remove(tmp, ec);
     return fail("cannot write " + tmp + ": " + why);
   }

@@ -19,12 +19,12 @@ bool Sequence::Accepts(const TweenPtr& tween) const {
     Report(LogEvent::NestedTween);
     return false;
   }
-  return !started_ && !tween->started_;
+  return !Flag(kStarted) && !tween->Flag(kStarted);
 }
 
 void Sequence::Place(float at, TweenPtr tween) {
   if (tween->loops_ == -1) tween->loops_ = 1;
-  tween->nested_ = true;
+  tween->SetFlag(kNested, true);
   const float span = tween->delay_ + tween->Duration(true);
   last_placed_at_ = at;
   end_ = std::max(end_, at + span);
@@ -48,14 +48,14 @@ Sequence& Sequence::Insert(float at, TweenPtr tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (started_) return *this;
+  if (Flag(kStarted)) return *this;
   end_ += std::max(0.0f, seconds);
   SetDuration(end_);
   return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-  if (started_ || seconds <= 0) return *this;
+  if (Flag(kStarted) || seconds <= 0) return *this;
   for (Item& item : items_) item.at += seconds;
   end_ += seconds;
   last_placed_at_ += seconds;
@@ -66,7 +66,7 @@ Sequence& Sequence::PrependInterval(float seconds) {
 Sequence& Sequence::AppendCallback(Callback cb) { return InsertCallback(end_, std::move(cb)); }
 
 Sequence& Sequence::InsertCallback(float at, Callback cb) {
-  if (started_ || !cb) return *this;
+  if (Flag(kStarted) || !cb) return *this;
   items_.push_back({std::max(0.0f, at), nullptr, std::move(cb)});
   end_ = std::max(end_, at);
   SetDuration(end_);
@@ -103,12 +103,12 @@ void Sequence::Drive(float local, bool fire) {
       return;
     }
     Tween& t = *item.tween;
-    if (!t.active_) return;
+    if (!t.Flag(kActive)) return;
     const float span = t.Duration(true);
     float child = local - item.at - t.delay_;
-    if (child < 0 && !t.started_) return;
+    if (child < 0 && !t.Flag(kStarted)) return;
     child = std::clamp(child, 0.0f, span);
-    if (forward && t.complete_ && child >= span) return;
+    if (forward && t.Flag(kComplete) && child >= span) return;
     if (!forward && t.full_ <= 0 && child <= 0) return;
     t.GotoFull(child, fire);
   };

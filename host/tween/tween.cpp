@@ -43,21 +43,12 @@ void Report(LogEvent event, std::string_view detail) {
   std::cerr << '\n';
 }
 
-// While a callback, getter or setter runs, releasing them is put off: the running function object
-// must not be destroyed under its own feet (a callback that kills its own tween).
-struct Tween::Busy {
-  explicit Busy(Tween& t) : tween(t) { ++tween.busy_; }
-  ~Busy() {
-    if (--tween.busy_ == 0 && tween.release_pending_) tween.ReleaseAll();
-  }
-  Tween& tween;
-};
-
-Tween::Tween(float duration, bool is_sequence)
-    : duration_(duration < 0 ? 0 : duration), is_sequence_(is_sequence) {}
+Tween::Tween(float duration, bool is_sequence) : duration_(duration < 0 ? 0 : duration) {
+  SetFlag(kSequence, is_sequence);
+}
 
 Tween& Tween::SetAutoKill(bool auto_kill) {
-  auto_kill_ = auto_kill;
+  SetFlag(kAutoKill, auto_kill);
   return *this;
 }
 Tween& Tween::SetId(TweenId id) {
@@ -65,7 +56,7 @@ Tween& Tween::SetId(TweenId id) {
   return *this;
 }
 Tween& Tween::SetTarget(ObjectRef target) {
-  has_target_ = !target.IsNull();
+  SetFlag(kHasTarget, !target.IsNull());
   Cbs().target = std::move(target);
   return *this;
 }
@@ -78,7 +69,7 @@ const ObjectRef& Tween::Target() const {
   return callbacks_ ? callbacks_->target : kNone;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (started_ && full_ > 0) return *this;  // the timeline is under way: its shape stays
+  if (Flag(kStarted) && full_ > 0) return *this;  // the timeline is under way: its shape stays
   loops_ = loops == -1 ? -1 : (loops < 1 ? 1 : loops);
   loop_type_ = type;
   return *this;
@@ -105,7 +96,7 @@ Tween::Callbacks& Tween::Cbs() {
 
 Tween& Tween::SetCallback(Callback Callbacks::*which, Callback cb) {
   // A dead tween keeps nothing: what the callback captured is released at once.
-  if (active_ || busy_ > 0) Cbs().*which = std::move(cb);
+  if (Flag(kActive) || busy_ > 0) Cbs().*which = std::move(cb);
   return *this;
 }
 
@@ -122,7 +113,7 @@ Tween& Tween::OnComplete(Callback cb) {
 }
 Tween& Tween::OnKill(Callback cb) { return SetCallback(&Callbacks::on_kill, std::move(cb)); }
 Tween& Tween::OnWaypointChange(IntCallback cb) {
-  if (active_ || busy_ > 0) Cbs().on_waypoint_change = std::move(cb);
+  if (Flag(kActive) || busy_ > 0) Cbs().on_waypoint_change = std::move(cb);
   return *this;
 }
 
@@ -134,12 +125,12 @@ float Tween::Duration(bool include_loops) const {
 
 float Tween::Elapsed(bool include_loops) const {
   if (include_loops) return full_;
-  if (complete_) return duration_;
+  if (Flag(kComplete)) return duration_;
   return duration_ > 0 ? full_ - duration_ * static_cast<float>(completed_loops_) : 0;
 }
 
 void Tween::Fire(const Callback& cb) {
-  if (!cb || !active_) return;
+  if (!cb || !Flag(kActive)) return;
   Busy busy(*this);
   try {
     cb();
@@ -155,7 +146,7 @@ void Tween::Fire(Callback Callbacks::*which) {
 }
 
 void Tween::FireWaypoint(int index) {
-  if (!callbacks_ || !callbacks_->on_waypoint_change || !active_) return;
+  if (!callbacks_ || !callbacks_->on_waypoint_change || !Flag(kActive)) return;
   Busy busy(*this);
   try {
     callbacks_->on_waypoint_change(index);
@@ -167,21 +158,27 @@ void Tween::FireWaypoint(int index) {
 }
 
 bool Tween::CheckControllable() const {
-  if (!active_) {
+  if (!Flag(kActive)) {
     Report(LogEvent::InvalidTween);
     return false;
   }
-  if (nested_) {
+  if (Flag(kNested)) {
     Report(LogEvent::NestedTween);
     return false;
   }
   return true;
 }
 
-void Tween::Advance(float dt) {
-  if (!active_ || !playing_ || nested_) return;
+void Tween::StepInLoop(float full) {
+  StepInLoopWith(full, [this](float pos, int loop) { ApplyAt(pos, loop, true); });
+}
+
+void Tween::FireUpdate() { Fire(&Callbacks::on_update); }
+
+void Tween::AdvanceSlow(float dt) {
+  if (!Flag(kActive) || !Flag(kPlaying) || Flag(kNested)) return;
   dt *= time_scale_;
-  if (backwards_) {
+  if (Flag(kBackwards)) {
     GotoFull(full_ - dt, true);
     return;
   }
@@ -192,30 +189,20 @@ void Tween::Advance(float dt) {
     elapsed_delay_ = delay_;
   }
   const float full = full_ + dt;
-  if (played_once_ && !is_sequence_ && full >= loop_start_ && full < loop_start_ + duration_ &&
-      (loops_ == -1 || completed_loops_ < loops_)) {
+  if (Flag(kPlayedOnce) && !Flag(kSequence) && full >= loop_start_ &&
+      full < loop_start_ + duration_ && (loops_ == -1 || completed_loops_ < loops_)) {
     // Inside the loop of the last update: nothing to fire but the update callback.
-    full_ = full;
-    const bool back = loop_type_ == LoopType::Yoyo && (completed_loops_ & 1) != 0;
-    const float pos = full - loop_start_;
-    Busy busy(*this);
-    try {
-      ApplyAt(back ? duration_ - pos : pos, completed_loops_, true);
-    } catch (...) {
-      GotoFull(full, true);  // the slow path reports and ends it
-      return;
-    }
-    if (callbacks_ && active_) Fire(&Callbacks::on_update);
+    StepInLoop(full);
     return;
   }
   GotoFull(full, true);
 }
 
 void Tween::GotoFull(float full, bool fire) {
-  if (!active_) return;
+  if (!Flag(kActive)) return;
   Busy busy(*this);
-  if (!started_) {
-    started_ = true;
+  if (!Flag(kStarted)) {
+    SetFlag(kStarted, true);
     bool ok = false;
     try {
       ok = Startup();
@@ -229,15 +216,15 @@ void Tween::GotoFull(float full, bool fire) {
       return;
     }
   }
-  if (fire && !played_once_) {
-    played_once_ = true;
+  if (fire && !Flag(kPlayedOnce)) {
+    SetFlag(kPlayedOnce, true);
     Fire(&Callbacks::on_start);
     Fire(&Callbacks::on_play);
-    if (!active_) return;
+    if (!Flag(kActive)) return;
   }
 
   const int prev_loops = completed_loops_;
-  const bool was_complete = complete_;
+  const bool was_complete = Flag(kComplete);
   if (full < 0) full = 0;
   bool complete = false;
   int loops_done = 0;
@@ -267,7 +254,7 @@ void Tween::GotoFull(float full, bool fire) {
   full_ = full;
   if (loops_done != completed_loops_) loop_start_ = duration_ * static_cast<float>(loops_done);
   completed_loops_ = loops_done;
-  complete_ = complete;
+  SetFlag(kComplete, complete);
 
   const int index = complete ? loops_ - 1 : loops_done;
   const bool back = loop_type_ == LoopType::Yoyo && index % 2 == 1;
@@ -283,85 +270,88 @@ void Tween::GotoFull(float full, bool fire) {
     KillNow(false);
     return;
   }
-  if (!active_) return;
+  if (!Flag(kActive)) return;
 
   if (fire) {
     if (callbacks_) Fire(&Callbacks::on_update);
     const int steps = loops_done > prev_loops ? loops_done - prev_loops : prev_loops - loops_done;
-    for (int i = 0; i < steps && active_; ++i) Fire(&Callbacks::on_step_complete);
+    // Without a step callback there is nothing to count (and a huge jump costs no loop).
+    if (callbacks_ && callbacks_->on_step_complete) {
+      for (int i = 0; i < steps && Flag(kActive); ++i) Fire(&Callbacks::on_step_complete);
+    }
   }
-  if (!active_) return;
+  if (!Flag(kActive)) return;
   if (complete && !was_complete) {
-    playing_ = false;
+    SetFlag(kPlaying, false);
     if (fire) Fire(&Callbacks::on_complete);
-    if (active_ && auto_kill_ && !nested_) KillNow(true);
-  } else if (backwards_ && full <= 0 && playing_ && !nested_) {
-    playing_ = false;
+    if (Flag(kActive) && Flag(kAutoKill) && !Flag(kNested)) KillNow(true);
+  } else if (Flag(kBackwards) && full <= 0 && Flag(kPlaying) && !Flag(kNested)) {
+    SetFlag(kPlaying, false);
     if (fire) Fire(&Callbacks::on_rewind);
   }
 }
 
 bool Tween::Play() {
   if (!CheckControllable()) return false;
-  if (playing_) return false;
-  if (complete_ && !backwards_) return false;
-  if (backwards_ && full_ <= 0) return false;
-  playing_ = true;
-  if (played_once_) Fire(&Callbacks::on_play);
+  if (Flag(kPlaying)) return false;
+  if (Flag(kComplete) && !Flag(kBackwards)) return false;
+  if (Flag(kBackwards) && full_ <= 0) return false;
+  SetFlag(kPlaying, true);
+  if (Flag(kPlayedOnce)) Fire(&Callbacks::on_play);
   return true;
 }
 
 bool Tween::Pause() {
   if (!CheckControllable()) return false;
-  if (!playing_) return false;
-  playing_ = false;
+  if (!Flag(kPlaying)) return false;
+  SetFlag(kPlaying, false);
   Fire(&Callbacks::on_pause);
   return true;
 }
 
 bool Tween::TogglePause() {
   if (!CheckControllable()) return false;
-  return playing_ ? Pause() : Play();
+  return Flag(kPlaying) ? Pause() : Play();
 }
 
 bool Tween::PlayForward() {
   if (!CheckControllable()) return false;
-  if (!backwards_ && playing_) return false;
-  backwards_ = false;
-  if (complete_) return false;
-  playing_ = true;
+  if (!Flag(kBackwards) && Flag(kPlaying)) return false;
+  SetFlag(kBackwards, false);
+  if (Flag(kComplete)) return false;
+  SetFlag(kPlaying, true);
   return true;
 }
 
 bool Tween::PlayBackwards() {
   if (!CheckControllable()) return false;
-  if (backwards_ && playing_) return false;
-  backwards_ = true;
+  if (Flag(kBackwards) && Flag(kPlaying)) return false;
+  SetFlag(kBackwards, true);
   if (full_ <= 0) return false;
-  playing_ = true;
+  SetFlag(kPlaying, true);
   return true;
 }
 
 bool Tween::Flip() {
   if (!CheckControllable()) return false;
-  backwards_ = !backwards_;
+  SetFlag(kBackwards, !Flag(kBackwards));
   return true;
 }
 
 bool Tween::Rewind(bool include_delay) {
   if (!CheckControllable()) return false;
-  const bool moved = full_ > 0 || complete_ || (include_delay && elapsed_delay_ > 0);
-  playing_ = false;
-  backwards_ = false;
+  const bool moved = full_ > 0 || Flag(kComplete) || (include_delay && elapsed_delay_ > 0);
+  SetFlag(kPlaying, false);
+  SetFlag(kBackwards, false);
   if (include_delay)
     elapsed_delay_ = 0;
   else
     elapsed_delay_ = delay_;
-  if (started_) {
+  if (Flag(kStarted)) {
     GotoFull(0, false);
-    if (!active_) return true;
+    if (!Flag(kActive)) return true;
   }
-  complete_ = false;
+  SetFlag(kComplete, false);
   completed_loops_ = 0;
   loop_start_ = 0;
   full_ = 0;
@@ -373,15 +363,15 @@ bool Tween::Restart(bool include_delay, float change_delay_to) {
   if (!CheckControllable()) return false;
   if (change_delay_to >= 0) delay_ = change_delay_to;
   Rewind(include_delay);
-  if (!active_) return true;
-  playing_ = true;
-  if (played_once_) Fire(&Callbacks::on_play);
+  if (!Flag(kActive)) return true;
+  SetFlag(kPlaying, true);
+  if (Flag(kPlayedOnce)) Fire(&Callbacks::on_play);
   return true;
 }
 
 bool Tween::Complete(bool with_callbacks) {
   if (!CheckControllable()) return false;
-  if (complete_ || loops_ == -1) return false;
+  if (Flag(kComplete) || loops_ == -1) return false;
   elapsed_delay_ = delay_;
   GotoFull(Duration(true), with_callbacks);
   return true;
@@ -391,43 +381,43 @@ bool Tween::Goto(float to, bool and_play) {
   if (!CheckControllable()) return false;
   elapsed_delay_ = delay_;
   GotoFull(to, false);
-  if (!active_) return true;
-  playing_ = and_play && !complete_;
+  if (!Flag(kActive)) return true;
+  SetFlag(kPlaying, and_play && !Flag(kComplete));
   return true;
 }
 
 bool Tween::Kill(bool complete) {
-  if (!active_) return false;
-  if (nested_) {
+  if (!Flag(kActive)) return false;
+  if (Flag(kNested)) {
     Report(LogEvent::NestedTween);
     return false;
   }
-  if (complete && !complete_ && loops_ != -1) {
+  if (complete && !Flag(kComplete) && loops_ != -1) {
     elapsed_delay_ = delay_;
     GotoFull(Duration(true), true);
-    if (!active_) return true;  // completion already auto-killed it
+    if (!Flag(kActive)) return true;  // completion already auto-killed it
   }
   KillNow(true);
   return true;
 }
 
 void Tween::KillQuietly() {
-  if (active_) KillNow(false);
+  if (Flag(kActive)) KillNow(false);
 }
 
 void Tween::KillNow(bool fire) {
   if (fire) Fire(&Callbacks::on_kill);
-  active_ = false;
-  playing_ = false;
+  SetFlag(kActive, false);
+  SetFlag(kPlaying, false);
   ReleaseAll();
 }
 
 void Tween::ReleaseAll() {
   if (busy_ > 0) {
-    release_pending_ = true;
+    SetFlag(kReleasePending, true);
     return;
   }
-  release_pending_ = false;
+  SetFlag(kReleasePending, false);
   if (callbacks_) {
     TweenId id = std::move(callbacks_->id);
     ObjectRef target = std::move(callbacks_->target);
@@ -439,7 +429,7 @@ void Tween::ReleaseAll() {
 }
 
 void Tween::Reset() {
-  has_target_ = false;
+  SetFlag(kHasTarget, false);
   loops_ = 1;
   loop_type_ = LoopType::Restart;
   ease_ = kDefaultEase;
@@ -448,7 +438,7 @@ void Tween::Reset() {
   delay_ = 0;
   elapsed_delay_ = 0;
   time_scale_ = 1;
-  auto_kill_ = true;
+  SetFlag(kAutoKill, true);
   if (busy_ == 0) {
     callbacks_.reset();
   } else if (callbacks_) {

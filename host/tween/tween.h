@@ -133,19 +133,19 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Back to the defaults: no id, target or callbacks, one loop, default ease, no delay.
   void Reset();
 
-  bool IsActive() const { return active_; }
-  bool IsPlaying() const { return playing_; }
-  bool IsComplete() const { return complete_; }
-  bool IsBackwards() const { return backwards_; }
-  bool IsNested() const { return nested_; }
-  bool IsSequence() const { return is_sequence_; }
+  bool IsActive() const { return Flag(kActive); }
+  bool IsPlaying() const { return Flag(kPlaying); }
+  bool IsComplete() const { return Flag(kComplete); }
+  bool IsBackwards() const { return Flag(kBackwards); }
+  bool IsNested() const { return Flag(kNested); }
+  bool IsSequence() const { return Flag(kSequence); }
   int CompletedLoops() const { return completed_loops_; }
   int Loops() const { return loops_; }
   LoopType GetLoopType() const { return loop_type_; }
   Ease GetEase() const { return ease_; }
   float Overshoot() const { return overshoot_; }
   float Period() const { return period_; }
-  bool AutoKill() const { return auto_kill_; }
+  bool AutoKill() const { return Flag(kAutoKill); }
   float Delay() const { return delay_; }
   float ElapsedDelay() const { return elapsed_delay_; }
   float TimeScale() const { return time_scale_; }
@@ -156,12 +156,22 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float Elapsed(bool include_loops = true) const;
 
   // Advances by `dt` seconds (the manager's scaled frame time); nested tweens are driven by
-  // their sequence instead.
-  void Advance(float dt);
+  // their sequence instead. The common frame (playing forward inside the loop of the last
+  // update, past the delay) is handled inline; everything else goes through AdvanceSlow.
+  void Advance(float dt) {
+    if ((flags_ & kStepMask) == kStepReady) {
+      const float full = full_ + dt * time_scale_;
+      if (StaysInLoop(full)) {
+        StepInLoop(full);
+        return;
+      }
+    }
+    AdvanceSlow(dt);
+  }
   // Kills without callbacks (a target that has gone).
   void KillQuietly();
   // True when the target was set and has gone.
-  bool TargetGone() const { return has_target_ && !callbacks_->target.Alive(); }
+  bool TargetGone() const { return Flag(kHasTarget) && !callbacks_->target.Alive(); }
 
  protected:
   explicit Tween(float duration, bool is_sequence = false);
@@ -182,6 +192,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Fire(const Callback& cb);
   void FireWaypoint(int index);
   void SetDuration(float duration) { duration_ = duration; }
+  // ValueTweener<float> says what it is: the manager then shows it by a direct call.
+  void MarkFloatValue() { SetFlag(kFloatValue, true); }
   bool CheckControllable() const;
   // Drives the timeline to `full` seconds (loops included, delay excluded).
   void GotoFull(float full, bool fire_callbacks);
@@ -199,7 +211,40 @@ class Tween : public std::enable_shared_from_this<Tween> {
     TweenId id;
     ObjectRef target;
   };
-  struct Busy;
+  // While a callback, getter or setter runs, releasing them is put off: the running function
+  // object must not be destroyed under its own feet (a callback that kills its own tween).
+  struct Busy {
+    explicit Busy(Tween& t) : tween(t) { ++tween.busy_; }
+    ~Busy() {
+      if (--tween.busy_ == 0 && tween.Flag(kReleasePending)) tween.ReleaseAll();
+    }
+    Tween& tween;
+  };
+  void AdvanceSlow(float dt);
+  // True when moving to `full` keeps the tween inside the loop of the last update, past its
+  // delay: the frame needs no start, loop or completion handling.
+  bool StaysInLoop(float full) const {
+    return elapsed_delay_ >= delay_ && full >= loop_start_ && full < loop_start_ + duration_ &&
+           (loops_ == -1 || completed_loops_ < loops_);
+  }
+  // Moves to `full`, inside the loop of the last update, and shows it through
+  // `apply(position, loop_index)` (ApplyAt, or a tweener's own body of it called directly).
+  template <typename Apply>
+  void StepInLoopWith(float full, Apply&& apply) {
+    full_ = full;
+    const bool back = GetLoopType() == LoopType::Yoyo && (completed_loops_ & 1) != 0;
+    const float pos = full - loop_start_;
+    Busy busy(*this);
+    try {
+      apply(back ? duration_ - pos : pos, completed_loops_);
+    } catch (...) {
+      GotoFull(full, true);  // the slow path reports and ends it
+      return;
+    }
+    if (callbacks_ && Flag(kActive)) FireUpdate();
+  }
+  void StepInLoop(float full);
+  void FireUpdate();
   void KillNow(bool fire);
   Tween& SetCallback(Callback Callbacks::*which, Callback cb);
   void ReleaseAll();
@@ -218,17 +263,30 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int16_t busy_ = 0;
   Ease ease_ : 8 = kDefaultEase;
   LoopType loop_type_ : 8 = LoopType::Restart;
-  bool is_sequence_;
-  bool active_ = true;
-  bool nested_ = false;
-  bool playing_ = true;
-  bool backwards_ = false;
-  bool complete_ = false;
-  bool started_ = false;
-  bool played_once_ = false;
-  bool auto_kill_ = true;
-  bool release_pending_ = false;
-  bool has_target_ = false;
+  // One word of flags: the per-frame test of the common case reads them together.
+  enum : uint16_t {
+    kSequence = 1 << 0,
+    kActive = 1 << 1,
+    kNested = 1 << 2,
+    kPlaying = 1 << 3,
+    kBackwards = 1 << 4,
+    kComplete = 1 << 5,
+    kStarted = 1 << 6,
+    kPlayedOnce = 1 << 7,
+    kAutoKill = 1 << 8,
+    kReleasePending = 1 << 9,
+    kHasTarget = 1 << 10,
+    kFloatValue = 1 << 11,  // a ValueTweener<float>: the manager shows it without ApplyAt
+  };
+  // Advance's common case: live, playing forward, past its first update, not in a sequence.
+  static constexpr uint16_t kStepMask =
+      kActive | kNested | kPlaying | kBackwards | kPlayedOnce | kSequence;
+  static constexpr uint16_t kStepReady = kActive | kPlaying | kPlayedOnce;
+  uint16_t flags_ = kActive | kPlaying | kAutoKill;
+  bool Flag(uint16_t f) const { return (flags_ & f) != 0; }
+  void SetFlag(uint16_t f, bool on) {
+    flags_ = static_cast<uint16_t>(on ? (flags_ | f) : (flags_ & ~f));
+  }
   std::unique_ptr<Callbacks> callbacks_;
 
   Callbacks& Cbs();

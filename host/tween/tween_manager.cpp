@@ -34,20 +34,30 @@ void TweenManager::EnsureRunner() { TweenRunner::EnsureRunning(); }
 void TweenManager::Update(float dt) {
   updating_ = true;
   const float scaled = dt * time_scale_;
-  // Index loop: tweens created meanwhile go to pending_, so tweens_ does not grow under us.
+  // Index loop: tweens created meanwhile go to pending_, so tweens_ does not grow under us (and a
+  // callback that clears the manager ends the loop).
+  constexpr uint16_t kLive = Tween::kActive | Tween::kNested;
+  // A float tweener on its common frame, with no target to check: shown by a direct call.
+  constexpr uint16_t kFloatMask = Tween::kStepMask | Tween::kHasTarget | Tween::kFloatValue;
+  constexpr uint16_t kFloatReady = Tween::kStepReady | Tween::kFloatValue;
   bool dropped = false;
   for (size_t i = 0; i < tweens_.size(); ++i) {
     // The tweens are scattered on the heap: ask for the next ones early.
     if (i + 4 < tweens_.size()) __builtin_prefetch(tweens_[i + 4].get());
     Tween& t = *tweens_[i];
-    if (t.IsActive() && !t.IsNested()) {
+    const uint16_t flags = t.flags_;
+    const float full = t.full_ + scaled * t.time_scale_;
+    if ((flags & kFloatMask) == kFloatReady && t.StaysInLoop(full)) {
+      auto& ft = static_cast<FloatTweener&>(t);
+      t.StepInLoopWith(full, [&ft](float pos, int loop) { ft.ApplyAt(pos, loop, true); });
+    } else if ((flags & kLive) == Tween::kActive) {
       if (t.TargetGone()) {
         t.KillQuietly();
       } else {
         t.Advance(scaled);
       }
     }
-    dropped = dropped || !t.IsActive() || t.IsNested();
+    dropped |= (t.flags_ & kLive) != Tween::kActive;
   }
   updating_ = false;
   if (dropped || !pending_.empty()) Compact();

@@ -76,7 +76,9 @@ class ValueTweener final : public Tween {
   using Setter = std::function<void(const T&)>;
 
   ValueTweener(Getter getter, Setter setter, T end, float duration)
-      : Tween(duration), setter_(std::move(setter)), getter_(std::move(getter)), end_(end) {}
+      : Tween(duration), setter_(std::move(setter)), getter_(std::move(getter)), end_(end) {
+    if constexpr (std::is_same_v<T, float>) MarkFloatValue();
+  }
 
   ValueTweener& SetFrom(T from) {
     from_ = std::move(from);
@@ -148,6 +150,8 @@ class ValueTweener final : public Tween {
   }
 
  private:
+  friend class TweenManager;  // calls ApplyAt directly (the class is final) on the common frame
+
   // What an update reads comes first.
   Setter setter_;
   T start_{};

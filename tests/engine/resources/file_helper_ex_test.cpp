@@ -7,13 +7,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/files/app_paths.h"
+#include "host/zip/zip_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -180,14 +180,11 @@ TEST_F(FileHelperExTest, CopyFile) {
 
 void MakeZip(const std::string& path,
              const std::vector<std::pair<std::string, std::string>>& files) {
-  int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, body] : files) {
-    zip_source_t* s = zip_source_buffer(z, body.data(), body.size(), 0);
-    ASSERT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_OVERWRITE), 0);
-  }
-  ASSERT_EQ(zip_close(z), 0);
+  std::string error;
+  auto z = host::ZipWriter::Create(path, &error);
+  ASSERT_TRUE(z) << error;
+  for (const auto& [name, body] : files) ASSERT_TRUE(z->Add(name, body, &error)) << error;
+  ASSERT_TRUE(z->Close(&error)) << error;
 }
 
 TEST_F(FileHelperExTest, UnzipExtractsAndRefusesEscapingEntries) {

@@ -83,8 +83,8 @@ class FakeRows {
   bool fail_ = false;
 };
 
-// The real file layer until its N-th write or rename (counted from 1); from then on every write
-// and rename fails, as if the process had died there. 0 never fails; ops() counts them.
+// The real file layer until its N-th write, rename or batch flush (counted from 1); from then on
+// every one fails, as if the process had died there. 0 never fails; ops() counts them.
 class DyingFiles : public UpdaterFiles {
  public:
   explicit DyingFiles(int die_at = 0) : die_at_(die_at) {}
@@ -101,6 +101,14 @@ class DyingFiles : public UpdaterFiles {
       return false;
     }
     return UpdaterFiles::Rename(from, to, error);
+  }
+  // A batch flush counts as one step: a kill can land there too.
+  bool SyncFiles(const std::vector<std::string>& paths, std::string* error) override {
+    if (!Step()) {
+      *error = "killed";
+      return false;
+    }
+    return UpdaterFiles::SyncFiles(paths, error);
   }
   int ops() const {
     std::lock_guard<std::mutex> g(m_);

@@ -1,5 +1,6 @@
 #include "engine/updater/zip_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,12 +11,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/core/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/files/app_paths.h"
+#include "host/zip/zip_writer.h"
 #include "tests/engine/updater/www_downloader2_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +32,9 @@ class ZipLoaderTest : public ::testing::Test {
   void SetUp() override {
     host::AppPaths::SetUnder(dir_.str());
     Util::Initpath();
+    loader_.SetHooks(MakeHooks());
+  }
+  ZipLoader::Hooks MakeHooks() {
     ZipLoader::Hooks hooks;
     hooks.need_update = [this](const std::string& p) { return !current_.count(p); };
     hooks.remote_md5 = [this](const std::string& p) {
@@ -44,33 +48,42 @@ class ZipLoaderTest : public ::testing::Test {
     hooks.on_entry = [this](const std::string& name) {
       if (name == stop_at_) loader_.StopZipFile(true);
     };
-    loader_.SetHooks(std::move(hooks));
+    return hooks;
+  }
+  // Runs one request through a loader of its own over `files`.
+  Result RunWith(UpdaterFiles* files, const std::string& package) {
+    ZipLoader loader;
+    ZipLoader::Hooks hooks = MakeHooks();
+    hooks.files = files;
+    loader.SetHooks(std::move(hooks));
+    auto results = Run({{package}}, loader);
+    return results.empty() ? Result::Waiting : results[0];
   }
 
   // Writes a zip package under the writable root; every entry's MD5 becomes the remote one.
   void MakeZip(const std::string& rel, const Entries& entries) {
     const std::string full = Util::GetWritablePath(rel);
     fs::create_directories(fs::path(full).parent_path());
-    int err = 0;
-    zip_t* z = zip_open(full.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
+    std::string error;
+    auto z = host::ZipWriter::Create(full, &error);
+    ASSERT_TRUE(z) << error;
     for (const auto& [name, content] : entries) {
-      auto* copy = new std::string(content);
-      kept_.emplace_back(copy);
-      zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-      ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0) << name;
+      ASSERT_TRUE(z->Add(name, content, &error)) << name << ": " << error;
       remote_md5_[CommonProxy::NormalizePath(name)] = CommonProxy::MD5Buffer(content);
     }
-    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(z->Close(&error)) << error;
   }
   std::vector<Result> Run(std::vector<std::vector<std::string>> requests) {
+    return Run(std::move(requests), loader_);
+  }
+  std::vector<Result> Run(std::vector<std::vector<std::string>> requests, ZipLoader& loader) {
     std::vector<Result> results;
     for (auto& r : requests) {
-      loader_.UnzipFile(r, [&results](Result res) { results.push_back(res); });
+      loader.UnzipFile(r, [&results](Result res) { results.push_back(res); });
     }
     EXPECT_TRUE(test::WaitUntil([&] {
       const std::size_t before = results.size();
-      loader_.Update();  // one frame
+      loader.Update();  // one frame
       EXPECT_LE(results.size(), before + 1);
       return results.size() == requests.size();
     }));
@@ -86,7 +99,6 @@ class ZipLoaderTest : public ::testing::Test {
   std::set<std::string> current_;
   std::map<std::string, std::string> remote_md5_;
   std::string stop_at_;
-  std::vector<std::unique_ptr<std::string>> kept_;
   ZipLoader loader_;
 };
 
@@ -168,6 +180,44 @@ TEST_F(ZipLoaderTest, TwoRequestsGiveTwoCallbacksInOrder) {
   // Run checks that one frame delivers at most one callback.
   EXPECT_EQ(Run({{"pack/p1.zip"}, {"pack/p2.zip"}}),
             (std::vector<Result>{Result::Success, Result::ResMd5Error}));
+}
+
+// The entries of one archive share one flush; a kill at any write, the flush or any rename still
+// leaves each entry's old file with its old row or its new file with its new row.
+TEST_F(ZipLoaderTest, KillAtEveryStepLeavesOldOrNew) {
+  const std::vector<std::string> names = {"k/a.txt", "k/b.txt", "k/c.txt"};
+  Entries entries;
+  for (const auto& n : names) entries.emplace_back(n, "new " + n);
+  MakeZip("pack/k.zip", entries);
+  auto reset = [&] {
+    for (const auto& n : names) {
+      dir_.Write("persistent/" + n, "old " + n);
+      rows_.Set("/" + n, 1, CommonProxy::MD5Buffer("old " + n));
+    }
+  };
+  reset();
+  test::DyingFiles counting;
+  EXPECT_EQ(RunWith(&counting, "pack/k.zip"), Result::Success);
+  ASSERT_EQ(counting.ops(), 7);  // a write each, one flush for all, a rename each
+  for (int die_at = 1; die_at <= counting.ops(); ++die_at) {
+    SCOPED_TRACE(die_at);
+    reset();
+    test::DyingFiles dying(die_at);
+    EXPECT_EQ(RunWith(&dying, "pack/k.zip"), Result::ResWriteError);
+    int fresh = 0;
+    for (const auto& n : names) {
+      const std::string content = Out(n);
+      auto row = rows_.Get("/" + n);
+      ASSERT_TRUE(row);
+      const bool is_new = content == "new " + n;
+      EXPECT_TRUE(is_new || content == "old " + n) << n << ": " << content;
+      EXPECT_EQ(row->version, is_new ? 9 : 1) << n;
+      EXPECT_EQ(row->md5, CommonProxy::MD5Buffer(content)) << n;
+      fresh += is_new;
+    }
+    // Nothing is live before the flush; after it, every rename that went through is.
+    EXPECT_EQ(fresh, std::max(0, die_at - 5));
+  }
 }
 
 }  // namespace

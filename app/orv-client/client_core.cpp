@@ -1,0 +1,148 @@
+#include "app/orv-client/client_core.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/orv-client/demo_server.h"
+#include "engine/core/client_info.h"
+#include "engine/core/main_start.h"
+#include "engine/core/q_log.h"
+#include "engine/core/x_client_proxy.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_controller_ex.h"
+#include "host/activity/desktop_activity.h"
+#include "host/activity/host_activity.h"
+#include "host/files/app_paths.h"
+#include "host/loop/clock.h"
+#include "host/loop/host.h"
+#include "host/scene/scene_object.h"
+
+namespace orv::app {
+
+namespace fs = std::filesystem;
+
+void ResetEngineState() {
+  xClientProxy::ResetEngine();
+  QLog::ResetForTest();
+}
+
+ClientCore::ClientCore(ClientOptions options) : options_(std::move(options)) {}
+
+ClientCore::~ClientCore() { Shutdown(); }
+
+bool ClientCore::Boot() {
+  std::error_code ec;
+  if (!fs::is_directory(options_.package_dir, ec)) {
+    error_ = "package directory not found: " + options_.package_dir;
+    state_ = StopReason::kEngineError;
+    return false;
+  }
+  fs::create_directories(options_.data_dir, ec);
+  if (!fs::is_directory(options_.data_dir, ec)) {
+    error_ = "data directory cannot be made: " + options_.data_dir;
+    state_ = StopReason::kEngineError;
+    return false;
+  }
+
+  std::string server_dir = options_.server_dir;
+  if (server_dir.empty()) {
+    fs::path package = fs::path(options_.package_dir).lexically_normal();
+    if (!package.has_filename()) package = package.parent_path();
+    server_dir = package.string() + "-server";
+  }
+  if (options_.serve_demo && fs::is_directory(server_dir, ec)) {
+    server_ = std::make_unique<DemoServer>(server_dir);
+    if (!server_->Start()) {
+      error_ = "demo server could not start";
+      state_ = StopReason::kEngineError;
+      server_.reset();
+      return false;
+    }
+    config_url_ = server_->ConfigUrl();
+  }
+
+  // The desktop host activity answers the SDK and device queries with its documented defaults.
+  host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
+  host::Host::Reset();
+  if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
+  const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
+  const std::string data = fs::absolute(options_.data_dir).lexically_normal().string();
+  host::AppPaths::Set({.data_path = package,
+                       .persistent_data_path = data,
+                       .streaming_assets_path = package,
+                       .temporary_cache_path = (fs::path(data) / "cache").string()});
+
+  // The start scene: the camera the entry component attaches the driver to, and the object the
+  // host activity sends its messages to.
+  auto camera = host::SceneObject::Create("MainCamera");
+  camera->SetTag("MainCamera");
+  host::SceneObject::Create("GameMain");
+  auto entry = host::SceneObject::Create("MainStart");
+  entry->AddComponent<MainStart>();
+
+  error_observer_ = QLog::AddObserver([this](int level, std::string_view text) {
+    if (level == 1 && text.starts_with("MainStart Start : find MainCamera failed")) {
+      error_ = std::string(text);
+    }
+  });
+  booted_ = true;
+  return true;
+}
+
+void ClientCore::CheckEngineState() {
+  if (state_ != StopReason::kRunning) return;
+  if (host::Host::quitRequested()) {
+    state_ = StopReason::kQuitRequested;
+    return;
+  }
+  if (xClientProxy::mShaderLoadFailed) error_ = "the shader bundle could not be loaded";
+  if (auto* update = UpdateControllerEx::GetInstance(0); update && update->IsUpdateError()) {
+    auto panel = UILoadPanel::Instance();
+    error_ = "update error" + (panel ? ": " + panel->TipsText() : std::string());
+  }
+  if (!error_.empty()) {
+    state_ = StopReason::kEngineError;
+    return;
+  }
+}
+
+StopReason ClientCore::Frame(double dt) {
+  if (!booted_ || state_ != StopReason::kRunning) return state_;
+  // The packaged configuration names the real configuration server; the demo's own server
+  // stands in for it (re-applied because every reload re-reads the configuration).
+  if (!config_url_.empty() && ClientInfo::ConfigUrl != config_url_) {
+    ClientInfo::ConfigUrl = config_url_;
+    ClientInfo::ConfigUrl2 = config_url_;
+  }
+  if (options_.real_time) {
+    host::Host::Frame();
+  } else {
+    host::Host::Frame(dt);
+  }
+  CheckEngineState();
+  return state_;
+}
+
+std::optional<ClientCore::Progress> ClientCore::LoadingProgress() const {
+  auto panel = UILoadPanel::Instance();
+  if (!panel || panel->destroyed()) return std::nullopt;
+  return Progress{panel->m_CurrentProcess, panel->TipsText()};
+}
+
+void ClientCore::Shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  if (booted_) {
+    host::Host::Shutdown();
+    host::Host::Reset();
+  }
+  if (error_observer_ != 0) QLog::RemoveObserver(error_observer_);
+  error_observer_ = 0;
+  if (server_) server_->Stop();
+  if (booted_) {
+    ResetEngineState();
+    host::Activity::Install(nullptr);
+  }
+}
+
+}  // namespace orv::app

@@ -1,0 +1,80 @@
+#pragma once
+// The runner's engine core, shared by orv-client and the end-to-end tests: lays out the host's
+// directory roots, builds the start scene ("MainCamera" with the entry component, "GameMain"),
+// runs frames, tells when the engine has stopped (the game asked to quit, or an error), and
+// quits cleanly, leaving the process ready for another run.
+//
+// With a demo server directory (the package folder's sibling "<package>-server", or one given
+// in the options) it serves the update content from a loopback HTTP server and points the
+// configuration request at it, so the update runs for real.
+//
+// Main thread only, except the server's threads (inside DemoServer).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orv::app {
+
+class DemoServer;
+
+struct ClientOptions {
+  std::string package_dir;  // the packaged files (read-only)
+  std::string data_dir;     // the writable data directory (kept between runs)
+  // Update content to serve; empty: "<package_dir>-server" when that folder exists.
+  std::string server_dir;
+  bool serve_demo = true;
+  // Real-time clock for the runner; a stepped clock (frames of exactly 1/fps s) otherwise.
+  bool real_time = true;
+};
+
+enum class StopReason { kRunning, kQuitRequested, kEngineError };
+
+class ClientCore {
+ public:
+  explicit ClientCore(ClientOptions options);
+  ~ClientCore();
+  ClientCore(const ClientCore&) = delete;
+  ClientCore& operator=(const ClientCore&) = delete;
+
+  // Starts the server (when there is content), lays out the roots and builds the start scene.
+  // False (with the reason in error()) when the folders are unusable.
+  bool Boot();
+  // One frame of dt seconds (stepped clock) or of the real time since the last one (real clock,
+  // dt ignored). Returns the state after the frame.
+  StopReason Frame(double dt);
+  StopReason state() const { return state_; }
+  const std::string& error() const { return error_; }
+
+  // Quits the engine (OnApplicationQuit, then every scene object destroyed), stops the server and
+  // drops the engine's single instances. Safe to call twice.
+  void Shutdown();
+
+  // The loading panel's progress (0..1) and tip, when a panel is open.
+  struct Progress {
+    float fraction = 0;
+    std::string tip;
+  };
+  std::optional<Progress> LoadingProgress() const;
+
+  DemoServer* server() const { return server_.get(); }
+
+ private:
+  void CheckEngineState();
+
+  ClientOptions options_;
+  std::unique_ptr<DemoServer> server_;
+  std::string config_url_;
+  StopReason state_ = StopReason::kRunning;
+  std::string error_;
+  bool booted_ = false;
+  bool shut_down_ = false;
+  int error_observer_ = 0;
+};
+
+// Drops every single instance and static state of the engine layer (a fresh engine for the next
+// run in the same process).
+void ResetEngineState();
+
+}  // namespace orv::app

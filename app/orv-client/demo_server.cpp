@@ -1,0 +1,102 @@
+#include "app/orv-client/demo_server.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include <httplib.h>
+
+namespace orv::app {
+namespace {
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A path under the content folder: relative segments only, no "..", no backslash.
+bool SafeRelative(std::string_view path) {
+  if (path.empty() || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view seg = path.substr(start, end - start);
+    if (seg == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+DemoServer::DemoServer(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+
+DemoServer::~DemoServer() { Stop(); }
+
+bool DemoServer::Start() {
+  if (server_) return true;
+  server_ = std::make_unique<httplib::Server>();
+  server_->Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+    ++requests_;
+    auto text = ReadFile(std::filesystem::path(content_dir_) / "config_reply.txt");
+    if (!text) {
+      res.status = 404;
+      return;
+    }
+    const std::string root = ResRoot();
+    for (size_t at = text->find("{RES_ROOT}"); at != std::string::npos;
+         at = text->find("{RES_ROOT}", at + root.size())) {
+      text->replace(at, 10, root);
+    }
+    res.set_content(*text, "text/plain");
+  });
+  server_->Get(R"(/res/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    ++requests_;
+    ++resource_requests_;
+    std::string rel = req.matches[1];
+    // Download addresses join the root and a path that starts with "/".
+    rel.erase(0, rel.find_first_not_of('/'));
+    if (!SafeRelative(rel)) {
+      res.status = 404;
+      return;
+    }
+    auto bytes = ReadFile(std::filesystem::path(content_dir_) / "res" / rel);
+    if (!bytes) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(*bytes, "application/octet-stream");
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    server_.reset();
+    return false;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::yield();
+  return true;
+}
+
+void DemoServer::Stop() {
+  if (!server_) return;
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+}
+
+std::string DemoServer::ConfigUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/config";
+}
+
+std::string DemoServer::ResRoot() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/res";
+}
+
+}  // namespace orv::app

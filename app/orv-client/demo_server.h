@@ -1,0 +1,48 @@
+#pragma once
+// The loopback server of the demo's update content, on 127.0.0.1 and a port the kernel picks:
+//   GET /config       "config_reply.txt" of the content folder, with every "{RES_ROOT}" replaced
+//                     by this server's resource root ("http://127.0.0.1:<port>/res")
+//   GET /res/<path>   the file "res/<path>" of the content folder (query ignored); paths that
+//                     leave the folder answer 404
+// Requests are counted per path. Serves from its own thread from Start until destruction.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace orv::app {
+
+class DemoServer {
+ public:
+  explicit DemoServer(std::string content_dir);
+  ~DemoServer();
+  DemoServer(const DemoServer&) = delete;
+  DemoServer& operator=(const DemoServer&) = delete;
+
+  bool Start();
+  void Stop();
+  int port() const { return port_; }
+  std::string ConfigUrl() const;
+  std::string ResRoot() const;
+
+  // Requests answered so far: all, and those for resource files.
+  int requestCount() const { return requests_.load(); }
+  int resourceRequestCount() const { return resource_requests_.load(); }
+
+ private:
+  std::string content_dir_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::atomic<int> resource_requests_{0};
+};
+
+}  // namespace orv::app

@@ -1,0 +1,43 @@
+-- The game's entry script, run once after the update and the bindings are in place. The engine
+-- calls the global functions below by name.
+require "config.demo_config"
+local log = require "core.log"
+local cookies = require "gamebase.cookies"
+local game = require "game.demo_game"
+
+log.info("main.lua loaded")
+
+local update_called = false
+
+function start()
+  log.info("start")
+  cookies.count_run()
+  game.start()
+end
+
+function OnCreateUiManager()
+  log.info("OnCreateUiManager")
+end
+
+function update(dt)
+  if not update_called then
+    update_called = true
+    log.info("update called")
+  end
+  game.update(dt)
+end
+
+function fixedUpdate()
+  game.fixed_update()
+end
+
+function lateUpdate()
+end
+
+function ReConnectSuccess()
+  log.info("ReConnectSuccess")
+end
+
+function Stop()
+  log.info("Stop")
+end

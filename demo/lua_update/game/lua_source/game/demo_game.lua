@@ -1,0 +1,29 @@
+-- The demo game: a hero walks along x for a few frames, then the game asks to quit.
+local log = require "core.log"
+local game = { version = "game package 2 (downloaded by the update)", frames = 0, fixed_steps = 0 }
+
+function game.start()
+  log.info("game logic: %s", game.version)
+  game.hero = host.SceneObject.New("Hero")
+  game.hero.transform.position = Vector3.New(0, 0, 0)
+  local main = host.SceneObject.Find("GameMain")
+  log.info("found %s, engine version %d", main.name, LuaHelper.GetEngineVersion())
+end
+
+function game.update(dt)
+  game.frames = game.frames + 1
+  local step = Vector3.New(DemoConfig.hero_speed * dt, 0, 0)
+  game.hero.transform.position = game.hero.transform.position + step
+  local p = game.hero.transform.position
+  log.info("frame %d (engine frame %d): hero at x=%.3f", game.frames, host.Time.frameCount, p.x)
+  if game.frames == DemoConfig.frames_to_play then
+    log.info("played %d frames (%d fixed steps), asking to quit", game.frames, game.fixed_steps)
+    host.Application.Quit()
+  end
+end
+
+function game.fixed_update()
+  game.fixed_steps = game.fixed_steps + 1
+end
+
+return game

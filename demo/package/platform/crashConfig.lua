@@ -1,0 +1,2 @@
+-- Crash reporting is off in the demo.
+CrashConfig = { enabled = 0 }

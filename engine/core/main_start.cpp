@@ -1,0 +1,22 @@
+#include "engine/core/main_start.h"
+
+#include "engine/core/q_log.h"
+#include "engine/core/x_client_proxy.h"
+#include "host/log/host_log.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+
+void MainStart::Start() {
+  auto camera = host::SceneObject::FindWithTag("MainCamera");
+  if (!camera) {
+    QLog::LogError("MainStart Start : find MainCamera failed ");
+    host::HostLog::Log("Init Engine point faild");
+    return;
+  }
+  // Adding the component runs the driver's creation step at once.
+  camera->AddComponent<xClientProxy>();
+  host::HostLog::Log("Init Engine point suc");
+}
+
+}  // namespace orv

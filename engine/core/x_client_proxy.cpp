@@ -1,0 +1,565 @@
+#include "engine/core/x_client_proxy.h"
+
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "engine/core/client_info.h"
+#include "engine/core/config_switch_listeners.h"
+#include "engine/core/common_const.h"
+#include "engine/core/common_proxy.h"
+#include "engine/core/cookie_manager.h"
+#include "engine/core/lua_binder.h"
+#include "engine/core/lua_collector.h"
+#include "engine/core/lua_loader.h"
+#include "engine/core/lua_script_mgr.h"
+#include "engine/core/q_log.h"
+#include "engine/foundation/tween_alpha_and_pos_manager.h"
+#include "engine/foundation/util.h"
+#include "engine/net/http_accessor.h"
+#include "engine/platform/stat_helper.h"
+#include "engine/platform/x_device.h"
+#include "engine/resources/all_shader_load_manager_ex.h"
+#include "engine/resources/batch_manager.h"
+#include "engine/resources/file_helper_ex.h"
+#include "engine/resources/res_service.h"
+#include "engine/resources/shader_manager.h"
+#include "engine/updater/diff_file_list.h"
+#include "engine/updater/download_manager.h"
+#include "engine/updater/file_type.h"
+#include "engine/updater/mobile_json_table.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_controller_ex.h"
+#include "engine/updater/www_downloader2.h"
+#include "engine/updater/zip_loader.h"
+#include "engine/updater/zip_package_manager.h"
+#include "host/assets/asset_bundle.h"
+#include "host/loop/time.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+namespace {
+
+float Now() { return host::Time::realtimeSinceStartup(); }
+
+// Runs one call of a phase: a C++ exception of a manager is logged and the phase goes on.
+template <typename F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    QLog::LogError("{0} failed: {1}", what, e.what());
+  }
+}
+
+// The resource store's routines are plain per-frame steps under integer handles; each runs as one
+// routine on the driver.
+std::map<int, host::RoutineHandle>& StoreRoutines() {
+  static std::map<int, host::RoutineHandle> routines;
+  return routines;
+}
+
+host::Routine StepRoutine(ResService::RoutineStep step) {
+  while (!step()) co_await host::NextFrame();
+}
+
+int StartStoreRoutine(ResService::RoutineStep step) {
+  static int next_id = 0;
+  auto& routines = StoreRoutines();
+  std::erase_if(routines, [](const auto& entry) { return !entry.second.running(); });
+  host::RoutineHandle handle = xClientProxy::StartYieldletFunc(StepRoutine(std::move(step)));
+  if (!handle) return 0;
+  routines[++next_id] = handle;
+  return next_id;
+}
+
+void StopStoreRoutine(int id) {
+  auto& routines = StoreRoutines();
+  auto it = routines.find(id);
+  if (it == routines.end()) return;
+  xClientProxy::StopYieldletFunc(it->second);
+  routines.erase(it);
+}
+
+// The packaged copy of a resource (the application package is a plain folder here). Paths that
+// would leave the package are refused.
+std::optional<std::vector<uint8_t>> ReadPackagedFile(const std::string& path) {
+  std::string reason;
+  if (!Util::IsSafeResourcePath(path, &reason)) {
+    QLog::LogError("readBytesFromAssets refused {0}: {1}", path, reason);
+    return std::nullopt;
+  }
+  std::ifstream in(Util::GetReadOnlyPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+xClientProxy::~xClientProxy() {
+  if (instance == this) instance = nullptr;
+}
+
+void xClientProxy::ResetStatics() {
+  instance = nullptr;
+  IsReConnect = false;
+  m_upload_engine_error = false;
+  mGetMemWarning = false;
+  mGCDelayTime = CommonConst::AutoHandleUnLoadUnusedAssetTime;
+  mNeedUnloadUnusedAssetsThreshold = 100000;
+  mNeedUnloadUnusedAssetsWeight = 0;
+  mNeedUnloadUnusedAssets = false;
+  mLoadMainLua = false;
+  mLastGcTime = 0;
+  AssetsUnLoading = false;
+  mShaderLoadFailed = false;
+}
+
+void xClientProxy::ResetEngine() {
+  CookieManager::DestroySharedCookieManager();
+  CookieManager::SetState(nullptr);  // the next Lua state is a new one
+  UpdateControllerEx::DestroyInstance();
+  UpdateControllerEx::hooks = {};
+  ZipLoader::DestroyInstance();
+  DownloadManager::DestroyInstance();
+  ZipPackageManager::DestroyInstance();
+  HttpAccessor::DestroyInstance();
+  ResService::DestroyInstance();
+  LuaLoader::DestroyInstance();
+  LuaCollector::DestroyInstance();
+  LuaBinder::Reset();
+  LuaScriptMgr::ResetProviders();
+  LuaScriptMgr::DestroyInstance();
+  StoreRoutines().clear();
+  CommonProxy::ClearSlots();
+  ClientInfo::LuaStateProvider = nullptr;
+  ConfigSwitchListeners::Remove("xClientProxy");
+  HttpAccessor::StartYieldletFunc = nullptr;
+  ResService::SetRoutineRunner(nullptr, nullptr);
+  ResService::SetDownloaderFactory(nullptr);
+  ShaderManager::DestroyInstance();
+  AllShaderLoadManagerEx::DestroyInstance();
+  findShader = nullptr;
+  BatchManager::ResetForTests();
+  ResetStatics();
+}
+
+// ---- Creation step -------------------------------------------------------------------------
+
+void xClientProxy::Awake() {
+  instance = this;
+  IsReConnect = false;
+  // The native network manager's poll routine joins here with the native transport.
+  Util::Initpath();
+  SetDelegate();
+  QLog::OpenLog(5);
+  // The quality tiers' device facts join here with the hardware quality service.
+  // The window manager is not built; it would create the Lua state manager, so the driver
+  // creates it itself (the configuration scripts below run in its state).
+  LuaScriptMgr::Instance();
+  // The loading panel's loading function (the UI resource manager's creation) joins here with
+  // the UI framework.
+  ShaderManager::Init();
+  CommonConst::InitLayers();
+  ZipPackageManager::Instance().init();
+  Setting();
+  ResService::Instance().Reset();
+  QLog::OpenPerformanceLog();
+#ifndef NDEBUG
+  QLog::Log("[keypath] engine layer debug build");
+#endif
+  // No collected runtime needs to be told about outside memory.
+}
+
+void xClientProxy::SetDelegate() {
+  CommonProxy::GCCollectFun = &xClientProxy::DoGCCollect;
+  CommonProxy::UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets;
+  CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
+  CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
+  CommonProxy::ResetFun = &xClientProxy::Reset;
+  CommonProxy::GetFilePathWithVersionFun = [](const std::string& p) {
+    return ResService::Instance().GetFilePathWithVersion(p);
+  };
+  CommonProxy::GetAssetPathFun = [](const std::string& p) { return Util::GetAssetPath(p); };
+  CommonProxy::GetWritablePathFun = [](const std::string& p) { return Util::GetWritablePath(p); };
+  CommonProxy::IsIos512MFun = [] { return XDevice::Instance().IsIos512M(); };
+  CommonProxy::GetReadOnlyPathFun = [](const std::string& p) { return Util::GetReadOnlyPath(p); };
+  CommonProxy::GetReadOnlyPathForLoadFromFileFun = [](const std::string& p) {
+    return Util::GetReadOnlyPathForLoadFromFile(p);
+  };
+  CommonProxy::GetReadablePathForLoadFromFileFun = [](const std::string& p) {
+    return Util::GetReadablePathForLoadFromFile(p);
+  };
+  CommonProxy::GetHTTPDownloadPathFun = [](const std::string& url, int version, bool bak) {
+    return Util::GetHTTPDownloadPath(url, version, bak);
+  };
+  CommonProxy::GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); };
+  CommonProxy::GetDownStreamPathFun = [](const std::string& p) {
+    return Util::GetDownStreamPath(p);
+  };
+  CommonProxy::GetDownWritablePathFun = [](const std::string& p) {
+    return Util::GetDownWritablePath(p);
+  };
+  CommonProxy::GetDownReadOnlyPathFun = [](const std::string& p) {
+    return Util::GetDownReadOnlyPath(p);
+  };
+  CommonProxy::ReadFileWithVersionFun = [](const std::string& p) {
+    return ResService::Instance().ReadFileWithVersion(p);
+  };
+  CommonProxy::readBytesFromAssetsFun = &ReadPackagedFile;
+  CommonProxy::SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload;
+  CommonProxy::SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload;
+  CommonProxy::getNumberOfCPUCoresFun = [] {
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+  };
+  CommonProxy::getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); };
+  CommonProxy::ClearLuaPakFun = [] { LuaLoader::Instance().ClearLuaPak(); };
+  CommonProxy::GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); };
+  CommonProxy::SetResLevelFun = &ClientInfo::SetResLevel;
+  CommonProxy::ReadLoadingModuleStringFun = [](const std::string& key, std::string& value) {
+    ClientInfo::ReadLoadingModuleString(key, value);
+  };
+  CommonProxy::AddBatchDownloadFun = [](const std::vector<std::string>& list, int size,
+                                        CommonProxy::DownloadAllComplete done, FileType type) {
+    DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
+  };
+  CommonProxy::AddBatchDownload2Fun = [](const DiffFileList& list,
+                                         CommonProxy::DownloadAllComplete done, FileType type) {
+    DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
+  };
+  CommonProxy::GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); };
+  CommonProxy::GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); };
+  CommonProxy::GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  DownloadManager::Instance();
+
+  // Services of the lower layers that run routines on the driver or read the Lua state.
+  ClientInfo::LuaStateProvider = [] { return LuaScriptMgr::Instance().L(); };
+  // The logger and the HTTP workers follow their own switches; the driver takes the rest.
+  ConfigSwitchListeners::Add("xClientProxy", &xClientProxy::TakeConfigSwitches);
+  HttpAccessor::StartYieldletFunc = &xClientProxy::StartYieldletFunc;
+  ResService::SetRoutineRunner(&StartStoreRoutine, &StopStoreRoutine);
+  // The update flow's services.
+  UpdateControllerEx::Hooks& hooks = UpdateControllerEx::hooks;
+  hooks.ResetDownloads = [] { DownloadManager::Instance().Reset(); };
+  hooks.AddBatchDownload = [](std::shared_ptr<UpdateFileList> list,
+                              UpdateControllerEx::DownloadAllComplete done, FileType type) {
+    DiffFileList batch;
+    if (list) {
+      for (const auto& [path, info] : list->list) batch.Add(path, info);
+      batch.size = static_cast<int32_t>(list->size);
+      batch.file_type = list->file_type;
+    }
+    DownloadManager::Instance().AddBatchDownload(batch, std::move(done), type);
+  };
+  hooks.ShowDownSize = [] { return DownloadManager::Instance().ShowDownSize(); };
+  hooks.TotalDownSize = [] { return DownloadManager::Instance().TotalDownSize(); };
+  hooks.ShowDownSpeed = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  hooks.UnzipFile = [](std::vector<std::string> files, std::function<void(bool)> done) {
+    ZipLoader::Instance().UnzipFile(std::move(files), [done](ZipLoader::UnzipResult r) {
+      if (done) done(r == ZipLoader::UnzipResult::Success);
+    });
+  };
+  hooks.StartReload = [] { StartYieldletFunc(Reload()); };
+  hooks.StartYieldletFunc = &xClientProxy::StartYieldletFunc;
+
+  // The resource store downloads with the thread-pool downloader.
+  WWWDownloader2::InstallAsResServiceDownloader();
+  // Filling the slots creates the script loader (and the resource store, just below).
+  LuaLoader::Instance();
+}
+
+void xClientProxy::Setting() {
+  // The screen never sleeps: nothing to do headless.
+  if (auto size = ClientInfo::ReadScreenSetting()) {
+    CommonProxy::screen.width = size->first;
+    CommonProxy::screen.height = size->second;
+  }
+  ClientInfo::ReadAllConfig();
+  Util::SetParams();
+}
+
+void xClientProxy::TakeConfigSwitches(const ClientEngineSwitches& s) {
+  m_upload_engine_error = s.upload_engine_error;
+  mGCDelayTime = s.gc_time;
+  StatHelper::SetUploadLuaError(s.upload_lua_error);
+}
+
+// ---- Routines on the driver ----------------------------------------------------------------
+
+host::RoutineHandle xClientProxy::StartYieldletFunc(host::Routine routine) {
+  if (instance == nullptr) {
+    QLog::LogError("StartYieldletFunc: no driver to run the routine");
+    return {};
+  }
+  return instance->StartRoutine(std::move(routine));
+}
+
+void xClientProxy::StopYieldletFunc(const host::RoutineHandle& handle) {
+  if (instance != nullptr) instance->StopRoutine(handle);
+}
+
+// ---- Start-up over the first three frames --------------------------------------------------
+
+void xClientProxy::FirstInit() {
+  UILoadPanel::OpenLoadingView(nullptr, nullptr);
+  QLog::Log("[keypath] xClientProxy engine version {0}", kEngineVersion);
+  LuaCollector::Instance().Init();
+  host::Object::DontDestroyOnLoad(gameObject());
+  if (auto panel = UILoadPanel::Instance()) {
+    panel->Init();
+    panel->StartProcess(0.05f, "0");
+  }
+  QLog::Log("[keypath] xClientProxy_FirstInit_end");
+}
+
+void xClientProxy::Init() {
+  QLog::Log("[keypath] xClientProxy_Init_begin");
+  // Device facts and the host message receiver on "GameMain" join here with the platform
+  // services.
+  if (m_upload_engine_error && host_log_subscription_ == 0) {
+    QLog::Log("[keypath] engine error forwarding on");
+    host_log_subscription_ = host::HostLog::Subscribe(&xClientProxy::HandleLog);
+  }
+  LuaLoader::Instance().Init();
+  ResService::Instance();
+  HttpAccessor::Instance().Start();
+  UpdateControllerEx::Instance().Init();
+  UpdateControllerEx::Instance().ToShowPanel();
+  // The effect dependency list joins here with the effect subsystem.
+  ShaderManager::Instance().LoadShaderBundle(nullptr, nullptr, false);
+  mLastGcTime = Now();
+  QLog::Log("[keypath] xClientProxy_Init_end");
+}
+
+void xClientProxy::Update() {
+  if (!mBInit) {
+    ++mFrameCount;
+    if (mFrameCount == 1) return;
+    if (mFrameCount == 2) {
+      FirstInit();
+      return;
+    }
+    // Set before Init runs so that a failing manager cannot replay the start-up every frame.
+    mBInit = true;
+    Init();
+  }
+  FrameStep(host::Time::deltaTime());
+}
+
+// ---- The phases ------------------------------------------------------------------------------
+
+void xClientProxy::FrameStep(float dt) {
+  Mark("LuaLoader.FrameRegister");
+  Guarded("LuaLoader.FrameRegister", [] { LuaBinder::FrameRegister(); });
+  Mark("LuaScriptMgr.Update");
+  LuaScriptMgr::Instance().Update();
+  Mark("UpdateControllerEx.Update");
+  Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
+  Mark("HttpAccessor.OnUpdate");
+  Guarded("HttpAccessor.OnUpdate", [] { HttpAccessor::Instance().OnUpdate(); });
+  Mark("DownloadManager.Update");
+  Guarded("DownloadManager.Update", [] { DownloadManager::Instance().Update(); });
+  Mark("ResService.Update");
+  Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
+  Mark("ZipLoader.Update");
+  Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
+  Mark("CheckUnloadUnusedAssets");
+  CheckUnloadUnusedAssets();
+  // Engine frame numbers: the first periodic unload comes at frame 500 or later.
+  const int frame = host::Time::frameCount();
+  if (frame - mLastGCFrameCount >= mGCFrameCount) {
+    Mark("IUnloadUnusedAssetsEx");
+    IUnloadUnusedAssetsEx();
+    mLastGCFrameCount = frame;
+  }
+}
+
+void xClientProxy::FixedUpdate() {
+  if (mBInit) FixedStep();
+}
+
+void xClientProxy::FixedStep() {
+  Mark("LuaScriptMgr.FixedUpdate");
+  LuaScriptMgr::Instance().FixedUpdate();
+}
+
+void xClientProxy::LateUpdate() {
+  if (mBInit) LateStep();
+}
+
+void xClientProxy::LateStep() {
+  const auto began = std::chrono::steady_clock::now();
+  // The model manager's late step (model-created callbacks to Lua) joins here first.
+  Mark("BatchManager.OnLateUpdate");
+  if (BatchManager* batches = BatchManager::instance()) {
+    Guarded("BatchManager.OnLateUpdate", [batches] { batches->OnLateUpdate(); });
+  }
+  Mark("LuaScriptMgr.LateUpate");
+  LuaScriptMgr::Instance().LateUpate();
+  const int frame = host::Time::frameCount();
+  auto& tweens = *TweenAlphaAndPosManager::Instance();
+  if (frame - tweens.CurrPoolsCheckUnInstallFrame >=
+      TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
+    Mark("TweenAlphaAndPosManager.CheckUninstall");
+    tweens.CheckUninstall();
+    tweens.CurrPoolsCheckUnInstallFrame = frame;
+  }
+  if (first) {
+    first = false;
+    const float took =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - began).count();
+    QLog::Log("ModelDataManager.first update {0}", took);
+  }
+}
+
+// ---- Unload bookkeeping ----------------------------------------------------------------------
+
+void xClientProxy::CheckUnloadUnusedAssets() {
+  if (Now() - mLastGcTime >= mGCDelayTime) {
+    mLastGcTime = Now();
+    DoUnloadUnusedAssets(false);
+  }
+}
+
+void xClientProxy::UnloadUnusedAssets(int weight) {
+  // A scene load drops the request (the scene driver joins with the scene subsystem).
+  mNeedUnloadUnusedAssets = true;
+  mNeedUnloadUnusedAssetsWeight += weight;
+}
+
+void xClientProxy::DoUnloadUnusedAssets(bool) {
+  mNeedUnloadUnusedAssets = false;
+  mNeedUnloadUnusedAssetsWeight = 0;
+  mLastGcTime = Now();
+}
+
+void xClientProxy::IUnloadUnusedAssetsEx() {
+  AssetsUnLoading = true;
+  std::shared_ptr<host::AsyncOperation> op = host::AssetBundle::UnloadUnusedAssets();
+  if (op) op->OnCompleted(&xClientProxy::OnUnloadComplete);
+  mLastGcTime = Now();
+  AssetsUnLoading = false;
+}
+
+void xClientProxy::OnUnloadComplete(host::AsyncOperation& op) {
+  if (!op.isDone()) return;
+  try {
+    DoGCCollect();
+    mNeedUnloadUnusedAssets = false;
+    mNeedUnloadUnusedAssetsWeight = 0;
+  } catch (const std::exception& e) {
+    QLog::LogError("xClientProxy collection after unloading unused assets failed: {0}", e.what());
+  }
+}
+
+void xClientProxy::DoGCCollect() {
+  if (auto* mgr = LuaScriptMgr::GetInstance(0)) lua_gc(mgr->L(), LUA_GCCOLLECT, 0);
+}
+
+void xClientProxy::ImmediateClearCache() {
+  // The UI resource, template and model caches join here with their subsystems; the halved
+  // keep times apply to them from then on.
+  CommonConst::TemplateFactoryCacheTime *= 0.5f;
+  CommonConst::ModelResCacheTime *= 0.5f;
+}
+
+void xClientProxy::GetMemWarning() {
+  if (mGetMemWarning) return;
+  ImmediateClearCache();
+  DoUnloadUnusedAssets(false);
+  if (auto* mgr = LuaScriptMgr::GetInstance(0)) lua_gc(mgr->L(), LUA_GCCOLLECT, 0);
+  mGetMemWarning = true;
+}
+
+// ---- Engine log forwarding -------------------------------------------------------------------
+
+void xClientProxy::HandleLog(std::string_view condition, std::string_view stackTrace,
+                             host::LogType type) {
+  if (condition.empty()) return;
+  if (condition == " ") {
+    QLog::LogWarning("HandleLog: condition is \" \"");
+    return;
+  }
+  if (type != host::LogType::Error && type != host::LogType::Exception) return;
+  std::string& sb = CommonConst::StringBuffer();
+  sb.clear();
+  sb += " type :";
+  sb += host::LogTypeName(type);
+  sb += " \t condition :";
+  sb += condition;
+  sb += "\n stackTrace :";
+  sb += stackTrace;
+  sb += "\n";
+  // Copied out: the logger may run code that uses the shared builder.
+  const std::string text = sb;
+  sb.clear();
+  if (condition.find("LuaScriptException") != std::string_view::npos ||
+      condition.find("LuaLog") != std::string_view::npos) {
+    QLog::LuaLog(1, text);
+  } else {
+    QLog::LogError(text);
+  }
+}
+
+void xClientProxy::OnDisable() {
+  if (host_log_subscription_ != 0) {
+    host::HostLog::Unsubscribe(host_log_subscription_);
+    host_log_subscription_ = 0;
+  }
+}
+
+// ---- Quit --------------------------------------------------------------------------------------
+
+void xClientProxy::OnQuitGame(const std::string&) {
+  if (quit_done_) return;
+  quit_done_ = true;
+  QLog::Log("[keypath] xClientProxy_OnQuitGame_begin");
+  if (auto* mgr = LuaScriptMgr::GetInstance(0)) {
+    try {
+      mgr->CallLuaFunction("Stop");
+    } catch (const std::exception& e) {
+      QLog::LogError("xClientProxy_OnQuitGame Stop failed: {0}", e.what());
+    }
+  }
+  if (auto* http = HttpAccessor::GetInstance(0)) {
+    Guarded("HttpAccessor.OnDestroy", [http] { http->OnDestroy(); });
+  }
+  if (auto* res = ResService::GetInstance(0)) {
+    Guarded("ResService.OnDestroy", [res] { res->OnDestroy(); });
+  }
+  // Scene input and the managed sockets join here with their subsystems.
+  QLog::Log("[keypath] xClientProxy_OnQuitGame_end");
+}
+
+void xClientProxy::OnCancleGameStart() { OnQuitGame(); }
+
+void xClientProxy::OnApplicationQuit() { OnQuitGame(); }
+
+void xClientProxy::OnDestroy() {
+  OnQuitGame();
+  if (instance == this) instance = nullptr;
+}
+
+bool xClientProxy::OnMessage(std::string_view method, const std::string& arg) {
+  if (method == "GetMemWarning") {
+    GetMemWarning();
+    return true;
+  }
+  if (method == "OnCancleGameStart") {
+    OnCancleGameStart();
+    return true;
+  }
+  if (method == "OnQuitGame") {
+    OnQuitGame(arg);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+// The "Singleton_..." holders the Lua logic reaches, one registration each (listed in
+// lua_bindings.cpp after the classes they hold).
+
+#include "engine/foundation/singleton_lua.h"
+
+#include "engine/core/cookie_manager.h"
+#include "engine/foundation/tween_supervise.h"
+#include "engine/resources/shader_manager.h"
+#include "engine/updater/level_pack_manager.h"
+
+namespace orv {
+
+// The cookie manager keeps its one instance itself (sharedCookieManager), bound to the Lua state
+// of its first use; the holder reaches that instance so that scripts never make a second manager
+// over the same cookie files. It has no query that answers without creating, so GetInstance(0)
+// answers the shared instance, made on first use.
+template <>
+struct SingletonAccess<CookieManager> {
+  static std::shared_ptr<CookieManager> Get() {
+    return CookieManager::sharedCookieManager()->shared_from_this();
+  }
+  static std::shared_ptr<CookieManager> Current() { return Get(); }
+  static void Create() { CookieManager::sharedCookieManager(); }
+  static void Destroy() { CookieManager::DestroySharedCookieManager(); }
+};
+
+void BindSingletonLevelPackManager(host::lua::Binder& b) {
+  BindSingleton<LevelPackManager>(b, "Singleton_LevelPackManager");
+}
+void BindSingletonTweenSupervise(host::lua::Binder& b) {
+  BindSingleton<TweenSupervise>(b, "Singleton_TweenSupervise");
+}
+void BindSingletonCookieManager(host::lua::Binder& b) {
+  BindSingleton<CookieManager>(b, "Singleton_CookieManagerSpace_CookieManager");
+}
+void BindSingletonShaderManager(host::lua::Binder& b) {
+  BindSingleton<ShaderManager>(b, "Singleton_ShaderManager");
+}
+
+}  // namespace orv

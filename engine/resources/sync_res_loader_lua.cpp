@@ -1,0 +1,17 @@
+// Lua view of the synchronous loaders. A bundle from LoadBundle belongs to the script, which
+// unloads it; the other loads have unloaded their bundle already.
+
+#include "engine/resources/sync_res_loader.h"
+#include "host/lua/binder.h"
+
+namespace orv {
+
+void BindSyncResLoader(host::lua::Binder& b) {
+  b.Class<SyncResLoader>("SyncResLoader")
+      .Static<&SyncResLoader::LoadBundle>("LoadBundle")
+      .Static<&SyncResLoader::LoadScenodeFromBundle>("LoadScenodeFromBundle")
+      .Static<&SyncResLoader::LoadTextureFromBundle>("LoadTextureFromBundle")
+      .Static<&SyncResLoader::LoadTexture>("LoadTexture");
+}
+
+}  // namespace orv

@@ -1,0 +1,320 @@
+#include "engine/core/x_client_proxy.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/client_info.h"
+#include "engine/core/common_const.h"
+#include "engine/core/common_proxy.h"
+#include "engine/core/key_settings.h"
+#include "engine/core/lua_binder.h"
+#include "engine/core/lua_loader.h"
+#include "engine/core/lua_script_mgr.h"
+#include "engine/core/main_start.h"
+#include "engine/core/q_log.h"
+#include "engine/resources/shader_manager.h"
+#include "host/assets/bundle_writer.h"
+#include "host/files/app_paths.h"
+#include "host/log/host_log.h"
+#include "host/loop/host.h"
+#include "host/loop/time.h"
+#include "host/scene/scene_object.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv {
+namespace {
+
+constexpr double kDt = 0.025;  // one fixed step (0.02 s) per frame
+
+// A start scene over a temporary package (script packages made here, with a package list so the
+// resource store serves them) and a writable root; every engine and host log line is captured
+// with the frame it came in.
+class XClientProxyTest : public ::testing::Test {
+ protected:
+  struct Line {
+    int frame;
+    int level;
+    std::string text;
+  };
+
+  void SetUp() override {
+    QLog::ResetForTest();
+    host::Host::Reset();
+    host::HostLog::SetConsoleEnabled(false);
+    host::AppPaths::Set({.data_path = package_.str(),
+                         .persistent_data_path = data_.str(),
+                         .streaming_assets_path = package_.str(),
+                         .temporary_cache_path = data_.str() + "/cache"});
+    observer_ = QLog::AddObserver([this](int level, std::string_view t) {
+      lines_.push_back({host::Time::frameCount(), level, std::string(t)});
+    });
+    host_log_ =
+        host::HostLog::Subscribe([this](std::string_view t, std::string_view, host::LogType) {
+          lines_.push_back({host::Time::frameCount(), 4, std::string(t)});
+        });
+  }
+
+  void TearDown() override {
+    xClientProxy::frame_trace = nullptr;
+    host::Host::Shutdown();
+    host::Host::Reset();
+    xClientProxy::ResetEngine();
+    QLog::RemoveObserver(observer_);
+    host::HostLog::Unsubscribe(host_log_);
+    host::HostLog::Reset();
+    QLog::ResetForTest();
+    CommonConst::TemplateFactoryCacheTime = 60;
+    CommonConst::ModelResCacheTime = 60;
+  }
+
+  // The five packages; `scripts` go into "scripts.pak" under "lua_source/".
+  void WritePackages(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    std::string list = "{";
+    for (const char* name : LuaLoader::pak_files) {
+      std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+      if (std::string(name) == "scripts.pak") {
+        for (const auto& [file, text] : scripts) {
+          entries.emplace_back("lua_source/" + file,
+                               std::vector<uint8_t>(text.begin(), text.end()));
+        }
+      }
+      auto bytes = LuaLoader::BuildPak(entries, KeySettings::ScriptPakKey());
+      const std::string rel = "scriptspak/android/" + std::string(name);
+      package_.Write(rel, std::string(bytes.begin(), bytes.end()));
+      if (list.size() > 1) list += ",";
+      list += "\"/" + rel + "\": {\"size\": " + std::to_string(bytes.size()) +
+              ", \"version\": 1, \"md5\": \"" + CommonProxy::MD5Buffer(bytes) + "\"}";
+    }
+    // The shader bundle the game start waits for.
+    const std::string shader_rel = "assetbundle/android/shader/shaderex.assetpk";
+    std::string error;
+    const std::string json = R"({"name": "K7/Default", "supported": true})";
+    ASSERT_TRUE(host::WriteBundle(
+        (package_.path() / shader_rel).string(),
+        {{"default", "shader", "default.json", std::vector<uint8_t>(json.begin(), json.end())}},
+        &error))
+        << error;
+    list += ",\"/" + shader_rel + "\": {\"size\": 1, \"version\": 1, \"md5\": \"\"}";
+    package_.Write("pack/rawpack/local_res.json", list + "}");
+    package_.Write("scriptspak/engineconfig.lua",
+                   "ConfigTable = { open_lua_print = '1' }\n"
+                   "function traceback(m) return tostring(m) end\n");
+  }
+
+  void BuildScene(bool with_camera = true) {
+    auto camera = host::SceneObject::Create("MainCamera");
+    if (with_camera) camera->SetTag("MainCamera");
+    host::SceneObject::Create("GameMain");
+    host::SceneObject::Create("MainStart")->AddComponent<MainStart>();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) host::Host::Frame(kDt);
+  }
+
+  // Frame of the first line containing `text`, -1 when none.
+  int FrameOf(std::string_view text) const {
+    for (const auto& l : lines_) {
+      if (l.text.find(text) != std::string::npos) return l.frame;
+    }
+    return -1;
+  }
+  int Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
+      return l.text.find(text) != std::string::npos;
+    }));
+  }
+  double LuaNumber(const char* name) {
+    lua_State* L = LuaScriptMgr::Instance().L();
+    lua_getglobal(L, name);
+    double v = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return v;
+  }
+
+  test::TempDir package_;
+  test::TempDir data_;
+  std::vector<Line> lines_;
+  int observer_ = 0;
+  int host_log_ = 0;
+};
+
+TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
+  BuildScene();
+  std::vector<std::string> trace;
+  xClientProxy::frame_trace = &trace;
+
+  Frames(2);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  EXPECT_EQ(FrameOf("Init Engine point suc"), 1);
+  EXPECT_EQ(FrameOf("[keypath] xClientProxy_FirstInit_end"), 2);
+  EXPECT_TRUE(xClientProxy::instance->gameObject()->keptAcrossScenes());
+  // Frames 1 and 2 run no phase, and the fixed and late steps wait for the start-up.
+  EXPECT_TRUE(trace.empty());
+
+  Frames(1);
+  EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
+  EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
+  const std::vector<std::string> frame3 = {
+      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",     "UpdateControllerEx.Update",
+      "HttpAccessor.OnUpdate",     "DownloadManager.Update",  "ResService.Update",
+      "ZipLoader.Update",          "CheckUnloadUnusedAssets", "LuaScriptMgr.FixedUpdate",
+      "BatchManager.OnLateUpdate", "LuaScriptMgr.LateUpate"};
+  EXPECT_EQ(trace, frame3);
+
+  // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
+  trace.clear();
+  Frames(496);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "IUnloadUnusedAssetsEx"), 0);
+  Frames(1);
+  EXPECT_EQ(host::Time::frameCount(), 500);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "IUnloadUnusedAssetsEx"), 1);
+  EXPECT_EQ(xClientProxy::instance->mLastGCFrameCount, 500);
+  // The first late step logs its duration once.
+  EXPECT_EQ(Count("ModelDataManager.first update"), 1);
+}
+
+TEST_F(XClientProxyTest, WithoutMainCameraNothingStarts) {
+  BuildScene(/*with_camera=*/false);
+  Frames(3);
+  EXPECT_EQ(xClientProxy::instance, nullptr);
+  EXPECT_EQ(FrameOf("MainStart Start : find MainCamera failed "), 1);
+  EXPECT_EQ(FrameOf("Init Engine point faild"), 1);
+  EXPECT_EQ(Count("xClientProxy_Init_begin"), 0);
+}
+
+// The quit sequence used to run twice when the application quit was followed by the driver's
+// destruction, calling Lua "Stop" and shutting the workers down again.
+TEST_F(XClientProxyTest, QuitRunsOnceThroughQuitAndDestruction) {
+  BuildScene();
+  Frames(3);
+  LuaScriptMgr::Instance().DoString("stops = 0 function Stop() stops = stops + 1 end");
+  auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
+  EXPECT_TRUE(driver->SendMessage("OnCancleGameStart"));
+  host::Host::Shutdown();  // application quit, then every object destroyed
+  EXPECT_TRUE(driver->quitDone());
+  EXPECT_EQ(LuaNumber("stops"), 1);
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_begin"), 1);
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
+  EXPECT_EQ(xClientProxy::instance, nullptr);
+}
+
+TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
+  BuildScene();
+  Frames(3);
+  xClientProxy::UnloadUnusedAssets(30);
+  xClientProxy::UnloadUnusedAssets(12);
+  EXPECT_TRUE(xClientProxy::mNeedUnloadUnusedAssets);
+  EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 42);
+
+  auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
+  EXPECT_TRUE(driver->SendMessage("GetMemWarning"));
+  EXPECT_FALSE(xClientProxy::mNeedUnloadUnusedAssets);
+  EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 0);
+  EXPECT_FLOAT_EQ(CommonConst::TemplateFactoryCacheTime, 30);
+  driver->GetMemWarning();
+  EXPECT_FLOAT_EQ(CommonConst::ModelResCacheTime, 30);
+  CommonProxy::Reset();  // the slot the scene driver re-arms it through
+  driver->GetMemWarning();
+  EXPECT_FLOAT_EQ(CommonConst::TemplateFactoryCacheTime, 15);
+  EXPECT_FLOAT_EQ(CommonConst::ModelResCacheTime, 15);
+}
+
+// A missing hook or a failing "start" used to end the game start, leaving "OnCreateUiManager"
+// and the other hooks unset.
+TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
+  WritePackages({{"main.lua",
+                  "main_runs = (main_runs or 0) + 1\n"
+                  "updates = 0 ui = 0 lates = 0 reconnects = 0\n"
+                  "function start() starts = (starts or 0) + 1 error('start broke') end\n"
+                  "function update(dt) updates = updates + 1 end\n"
+                  "function lateUpdate() lates = lates + 1 end\n"
+                  "function OnCreateUiManager() ui = ui + 1 end\n"
+                  "function ReConnectSuccess() reconnects = reconnects + 1 end\n"},
+                 {"reload.lua", "reload_runs = (reload_runs or 0) + 1\n"}});
+  BuildScene();
+  Frames(4);  // the bindings are registered by the driver's step from frame 3 on
+  ASSERT_NE(xClientProxy::instance, nullptr);
+
+  const int begin = host::Time::frameCount();
+  xClientProxy::StartYieldletFunc(xClientProxy::Reload());
+  Frames(10);
+
+  EXPECT_EQ(FrameOf("[keypath] xClientProxy_Reload_begin at Time:"), begin);
+  EXPECT_EQ(FrameOf("LuaLoader Reload Pak"), begin + 1);
+  const int lua_start = FrameOf("[key_stat] LuaScriptMgr.Start:");
+  EXPECT_EQ(lua_start, begin + 2);
+  // After the registration routine ends, one more frame, then "main.lua".
+  EXPECT_GT(FrameOf("LoadMainLua"), lua_start);
+  EXPECT_GT(FrameOf("[keypath] xClientProxy_Reload_end at Time:"), FrameOf("LoadMainLua"));
+  EXPECT_TRUE(LuaBinder::register_over);
+  EXPECT_TRUE(xClientProxy::mLoadMainLua);
+
+  lua_State* L = LuaScriptMgr::Instance().L();
+  for (const char* g : {xClientProxy::kBindingLayerGlobal, "OPEN_LUA_GC",
+                        "OPEN_JUDGE_FUNCTION_EXIST", "OPEN_DEBUG_MODULE"}) {
+    lua_getglobal(L, g);
+    EXPECT_EQ(lua_toboolean(L, -1),
+              g != std::string("OPEN_DEBUG_MODULE") || ClientInfo::open_debug_module)
+        << g;
+    lua_pop(L, 1);
+  }
+  EXPECT_EQ(LuaNumber("main_runs"), 1);
+  EXPECT_EQ(LuaNumber("starts"), 1);
+  EXPECT_GE(Count("start broke"), 1);
+  EXPECT_GE(Count("Lua function fixedUpdate not exists"), 1);
+  EXPECT_EQ(LuaNumber("ui"), 1);
+  EXPECT_GT(LuaNumber("updates"), 0);
+  EXPECT_GT(LuaNumber("lates"), 0);
+
+  // A reconnect: "main.lua" is asked for again, "reload" runs, "ReConnectSuccess" is called and
+  // the game is not started again.
+  xClientProxy::IsReConnect = true;
+  xClientProxy::mLoadMainLua = false;
+  LuaScriptMgr::Instance().SetLuaUpdateFun("");
+  xClientProxy::StartYieldletFunc(xClientProxy::Reload());
+  Frames(10);
+  EXPECT_EQ(Count("LoadMainLua"), 2);
+  EXPECT_EQ(LuaNumber("reconnects"), 1);
+  EXPECT_GE(LuaNumber("reload_runs"), 1);
+  EXPECT_EQ(LuaNumber("starts"), 1);
+  EXPECT_EQ(LuaNumber("ui"), 1);
+  const double updates = LuaNumber("updates");
+  Frames(1);
+  EXPECT_EQ(LuaNumber("updates"), updates + 1);  // the hooks are set again
+}
+
+// The game start used to log "Shader not load complete yet" every frame for as long as the
+// shaders were missing, and to wait for ever on a shader bundle that could not be loaded.
+TEST_F(XClientProxyTest, GameStartWaitLogsSparselyAndEndsOnAFailedShaderBundle) {
+  WritePackages({});
+  BuildScene();
+  Frames(10);
+  ASSERT_TRUE(ShaderManager::Instance().CheckAllShaderLoadComplete());
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failed bundle" : "late bundle");
+    LuaScriptMgr::Instance().DoString("starts = 0 function start() starts = starts + 1 end");
+    ShaderManager::DestroyInstance();  // nothing loaded, nothing loading
+    lines_.clear();
+    xClientProxy::StartYieldletFunc(xClientProxy::StartLuaAfterShaderComplete());
+    Frames(420);                                                              // 10.5 s of frames
+    EXPECT_EQ(Count("Shader not load complete yet, can't start lua!!!"), 3);  // 0 s, 5 s, 10 s
+    EXPECT_EQ(LuaNumber("starts"), 0);
+    if (fail) {
+      ShaderManager::Instance().ShaderBundleFailed("");
+    } else {
+      ShaderManager::Instance().LoadIndependentShaderComplete({}, "");
+    }
+    Frames(2);
+    EXPECT_EQ(LuaNumber("starts"), fail ? 0 : 1);
+    EXPECT_EQ(xClientProxy::mShaderLoadFailed, fail);
+    EXPECT_EQ(Count("Shader bundle failed to load, can't start lua!!!"), fail ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace orv
