@@ -247,16 +247,6 @@ void xClientProxy::SetDelegate() {
   // The update flow's services.
   UpdateControllerEx::Hooks& hooks = UpdateControllerEx::hooks;
   hooks.ResetDownloads = [] { DownloadManager::Instance().Reset(); };
-  hooks.AddBatchDownload = [](std::shared_ptr<UpdateFileList> list,
-                              UpdateControllerEx::DownloadAllComplete done, FileType type) {
-    DiffFileList batch;
-    if (list) {
-      for (const auto& [path, info] : list->list) batch.Add(path, info);
-      batch.size = static_cast<int32_t>(list->size);
-      batch.file_type = list->file_type;
-    }
-    DownloadManager::Instance().AddBatchDownload(batch, std::move(done), type);
-  };
   hooks.ShowDownSize = [] { return DownloadManager::Instance().ShowDownSize(); };
   hooks.TotalDownSize = [] { return DownloadManager::Instance().TotalDownSize(); };
   hooks.ShowDownSpeed = [] { return DownloadManager::Instance().ShowDownSpeed(); };
