@@ -38,6 +38,11 @@ void EnterBundleWorld(std::shared_ptr<BundleResSource> source) {
   BundleResSource::Install(std::move(source));
 }
 
+void StepBundleWorld() {
+  host::Host::Frame(0.033);
+  if (auto* m = BatchManager::instance()) m->OnLateUpdate();
+}
+
 void LeaveBundleWorld() {
   BundleResSource::Install(nullptr);
   CommonProxy::ClearSlots();

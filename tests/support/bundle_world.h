@@ -24,6 +24,8 @@ class ServedFileSource : public BundleResSource {
 
 // Resets the loop and the batch manager and installs `source`.
 void EnterBundleWorld(std::shared_ptr<BundleResSource> source);
+// One frame of the loader tests' driver: the host frame, then the batch manager's late step.
+void StepBundleWorld();
 // Restores the default source and empties the loop and the batch manager.
 void LeaveBundleWorld();
 

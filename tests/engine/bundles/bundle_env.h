@@ -81,12 +81,8 @@ class BundleEnv : public ::testing::Test {
                                std::filesystem::copy_options::overwrite_existing);
     return Serve(name + ".assetpk", dst.string());
   }
-  // One frame of the driver: the host frame, then the batch manager's late step.
   void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      host::Host::Frame(0.033);
-      if (auto* m = BatchManager::instance()) m->OnLateUpdate();
-    }
+    for (int i = 0; i < n; ++i) StepBundleWorld();
   }
   bool Logged(const std::string& part) const {
     for (const auto& [level, text] : logs_)

@@ -129,12 +129,11 @@ class LuaResEnv : public ::testing::Test {
     return path;
   }
 
-  // One frame of the driver: the host frame, then the batch manager's late step.
+  // Downloads asked for in the last frame fail, then one frame of the driver.
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       source_->FailDownloads();
-      host::Host::Frame(0.033);
-      if (auto* m = BatchManager::instance()) m->OnLateUpdate();
+      StepBundleWorld();
     }
   }
   bool Logged(const std::string& part) const {
