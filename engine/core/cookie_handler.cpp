@@ -20,6 +20,7 @@
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "host/files/app_paths.h"
+#include "host/lua/sandbox.h"
 
 namespace orv {
 namespace {
@@ -53,20 +54,6 @@ int32_t GetI32(std::span<const uint8_t> b, size_t at) {
 
 bool IsNumberKeyValid(lua_State* L, int index) {
   return lua_type(L, index) != LUA_TNUMBER || !std::isnan(lua_tonumber(L, index));
-}
-
-// Budget of one cookie chunk run; the hook raises a Lua error when it is spent.
-struct RunBudget {
-  long instructions_left = 0;
-  int memory_limit_kb = 0;
-};
-RunBudget g_budget;
-
-void BudgetHook(lua_State* L, lua_Debug*) {
-  if (--g_budget.instructions_left < 0) luaL_error(L, "cookie text runs too long");
-  if (lua_gc(L, LUA_GCCOUNT, 0) > g_budget.memory_limit_kb) {
-    luaL_error(L, "cookie text uses too much memory");
-  }
 }
 
 }  // namespace
@@ -319,38 +306,20 @@ bool CookieHandler::RunCookieText(std::string_view text, const std::string& chun
     return false;
   }
   const int top = lua_gettop(L);
-  // Text only: a precompiled chunk is refused by the loader itself.
-  if (luaL_loadbufferx(L, text.data(), text.size(), chunk_name.c_str(), "t") != 0) {
-    *error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "load failed";
-    lua_settop(L, top);
-    return false;
-  }
   // The chunk sees `Cookies` and nothing else.
   lua_newtable(L);
   lua_getfield(L, LUA_GLOBALSINDEX, Define::COOKIE_VAR);
   lua_setfield(L, -2, Define::COOKIE_VAR);
-  lua_setfenv(L, -2);
-  // Interpreted, so the budget hook sees every instruction.
-  luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
-
-  lua_Hook old_hook = lua_gethook(L);
-  const int old_mask = lua_gethookmask(L);
-  const int old_count = lua_gethookcount(L);
-  RunBudget saved = g_budget;
-  g_budget.instructions_left = 10000 + 4 * static_cast<long>(text.size());
-  g_budget.memory_limit_kb = lua_gc(L, LUA_GCCOUNT, 0) + 16 * 1024 +
-                             static_cast<int>(std::min<size_t>(text.size() / 128, 1 << 20));
-  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-  const int rc = lua_pcall(L, 0, 0, 0);
-  lua_sethook(L, old_hook, old_mask, old_count);
-  g_budget = saved;
-  if (rc != 0) {
-    *error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error object is not a string";
-    lua_settop(L, top);
-    return false;
-  }
+  host::lua::SandboxBudget budget;
+  budget.instructions = 10000 + 4 * static_cast<long>(text.size());
+  budget.memory_headroom_kb =
+      16 * 1024 + static_cast<int>(std::min<size_t>(text.size() / 128, 1 << 20));
+  budget.too_long = "cookie text runs too long";
+  budget.too_big = "cookie text uses too much memory";
+  const bool ok =
+      host::lua::RunSandboxedText(L, text, chunk_name.c_str(), lua_gettop(L), budget, error);
   lua_settop(L, top);
-  return true;
+  return ok;
 }
 
 bool CookieHandler::ReadCookie(std::string& table_name, const std::string& ext_info) {

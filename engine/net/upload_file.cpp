@@ -32,6 +32,25 @@ std::string EncodeQueryValue(const std::string& s) {
              : host::http::UrlEncode(s);
 }
 
+// One request polled from a routine: `co_await finished`, then read the reply. Lives in the
+// routine's frame (the wait refers to it, so it never moves).
+struct PolledExchange {
+  explicit PolledExchange(host::http::Request http)
+      : request(std::move(http)), finished([this] { return request.Poll(); }) {}
+  PolledExchange(const PolledExchange&) = delete;
+  PolledExchange& operator=(const PolledExchange&) = delete;
+
+  // The transport error, else the failing HTTP status; empty when the request succeeded.
+  std::string Error() const {
+    const host::http::Response& reply = request.response();
+    if (!reply.error.empty()) return reply.error;
+    return reply.http_error() ? "HTTP status " + std::to_string(reply.status) : std::string();
+  }
+
+  host::http::PolledRequest request;
+  host::Until finished;
+};
+
 void Start(host::Routine routine) {
   if (HttpAccessor::StartYieldletFunc) {
     HttpAccessor::StartYieldletFunc(std::move(routine));
@@ -92,13 +111,10 @@ host::Routine UploadFile::UploadRoutine(std::string url, std::string boundary, s
   http.url = url;
   http.body = std::move(body);
   http.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
-  auto polled = std::make_unique<host::http::PolledRequest>(std::move(http));
-  host::http::PolledRequest* attempt = polled.get();
-  host::Until finished([attempt] { return attempt->Poll(); });
-  co_await finished;
-  const host::http::Response& reply = polled->response();
-  std::string error = reply.error;
-  if (error.empty() && reply.http_error()) error = "HTTP status " + std::to_string(reply.status);
+  PolledExchange exchange(std::move(http));
+  co_await exchange.finished;
+  const host::http::Response& reply = exchange.request.response();
+  std::string error = exchange.Error();
   if (!error.empty()) {
     QLog::LogWarning("UploadFile error : {0}", error);
     if (callback) callback.Call(false, error);
@@ -133,13 +149,10 @@ host::Routine UploadFile::DownloadRoutine(std::string url, std::string path,
                                           host::lua::FunctionRef callback) {
   host::http::Request http;
   http.url = url;
-  auto polled = std::make_unique<host::http::PolledRequest>(std::move(http));
-  host::http::PolledRequest* attempt = polled.get();
-  host::Until finished([attempt] { return attempt->Poll(); });
-  co_await finished;
-  const host::http::Response& reply = polled->response();
-  std::string error = reply.error;
-  if (error.empty() && reply.http_error()) error = "HTTP status " + std::to_string(reply.status);
+  PolledExchange exchange(std::move(http));
+  co_await exchange.finished;
+  const host::http::Response& reply = exchange.request.response();
+  std::string error = exchange.Error();
   if (!error.empty()) {
     QLog::LogWarning("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
   } else if (auto picture = host::image::Decode(reply.body); !picture) {

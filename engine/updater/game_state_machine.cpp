@@ -21,6 +21,26 @@ bool Contains(const std::vector<T>& list, const T& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Runs the one callback the state's callback type selects: `on_listner(*listner)` (when a listener
+// is set), `in_table()` or `func_obj()`; none for CALLT_NONE.
+template <typename Listner, typename OnListner, typename InTable, typename FuncObj>
+void DispatchCallback(StateCallbackType type, Listner* listner, OnListner&& on_listner,
+                      InTable&& in_table, FuncObj&& func_obj) {
+  switch (type) {
+    case StateCallbackType::CALLT_C_LISTNER:
+      if (listner) on_listner(*listner);
+      break;
+    case StateCallbackType::CALLT_FUNC_IN_TABLE:
+      in_table();
+      break;
+    case StateCallbackType::CALLT_MULIT_FUNC_OBJ:
+      func_obj();
+      break;
+    case StateCallbackType::CALLT_NONE:
+      break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -141,51 +161,22 @@ void StateMachineState::CallTableField(const char* field, bool with_time, float 
 }
 
 void StateMachineState::RunEnterFunction() {
-  switch (m_callback_type) {
-    case StateCallbackType::CALLT_C_LISTNER:
-      if (m_listner) m_listner->OnStateEnter(this);
-      break;
-    case StateCallbackType::CALLT_FUNC_IN_TABLE:
-      CallTableField("StateEnter", false, 0);
-      break;
-    case StateCallbackType::CALLT_MULIT_FUNC_OBJ:
-      m_enter_func.Call(m_state_name);
-      break;
-    case StateCallbackType::CALLT_NONE:
-      break;
-  }
+  DispatchCallback(
+      m_callback_type, m_listner, [&](auto& l) { l.OnStateEnter(this); },
+      [&] { CallTableField("StateEnter", false, 0); }, [&] { m_enter_func.Call(m_state_name); });
 }
 
 void StateMachineState::RunExcuteFunction(float elapse_time) {
-  switch (m_callback_type) {
-    case StateCallbackType::CALLT_C_LISTNER:
-      if (m_listner) m_listner->OnStateUpdate(this, elapse_time);
-      break;
-    case StateCallbackType::CALLT_FUNC_IN_TABLE:
-      CallTableField("StateUpdate", true, elapse_time);
-      break;
-    case StateCallbackType::CALLT_MULIT_FUNC_OBJ:
-      m_excute_func.Call(m_state_name, elapse_time);
-      break;
-    case StateCallbackType::CALLT_NONE:
-      break;
-  }
+  DispatchCallback(
+      m_callback_type, m_listner, [&](auto& l) { l.OnStateUpdate(this, elapse_time); },
+      [&] { CallTableField("StateUpdate", true, elapse_time); },
+      [&] { m_excute_func.Call(m_state_name, elapse_time); });
 }
 
 void StateMachineState::RunExitFunction() {
-  switch (m_callback_type) {
-    case StateCallbackType::CALLT_C_LISTNER:
-      if (m_listner) m_listner->OnStateQuit(this);
-      break;
-    case StateCallbackType::CALLT_FUNC_IN_TABLE:
-      CallTableField("StateQuit", false, 0);
-      break;
-    case StateCallbackType::CALLT_MULIT_FUNC_OBJ:
-      m_exit_func.Call(m_state_name);
-      break;
-    case StateCallbackType::CALLT_NONE:
-      break;
-  }
+  DispatchCallback(
+      m_callback_type, m_listner, [&](auto& l) { l.OnStateQuit(this); },
+      [&] { CallTableField("StateQuit", false, 0); }, [&] { m_exit_func.Call(m_state_name); });
 }
 
 void StateMachineState::Enter() {

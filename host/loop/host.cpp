@@ -37,6 +37,25 @@ void CallEach(void (Component::*fn)(), const char* callback) {
 
 }  // namespace
 
+// The list may grow while it runs (entries added are not started, so they are skipped). The
+// callback is a template argument rather than going through Guarded so that it stays a direct
+// virtual call in the hottest loop of the host.
+template <void (Component::*Fn)()>
+void Host::CallStarted(const char* callback) {
+  auto& list = Scene().behaviours;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (c->live_ && c->started_) {
+      try {
+        (c->*Fn)();
+      } catch (...) {
+        internal::LogCallbackException(*c, callback);
+      }
+    }
+  }
+}
+
 void Host::Frame(double dt) {
   if (!(dt > 0.0)) dt = 0.0;
   HostState& h = H();
@@ -51,22 +70,7 @@ void Host::Frame(double dt) {
 
   SceneOps::RunPendingStarts();
 
-  {
-    auto& list = Scene().behaviours;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = list[i].get();
-      if (c->live_ && c->started_) {
-        // The call is made here rather than through Guarded so that it stays a direct virtual
-        // call in the hottest loop of the host.
-        try {
-          c->Update();
-        } catch (...) {
-          internal::LogCallbackException(*c, "Update");
-        }
-      }
-    }
-  }
+  CallStarted<&Component::Update>("Update");
 
   RoutineScheduler::RunWaiting();
 
@@ -75,39 +79,11 @@ void Host::Frame(double dt) {
   while (t.fixed_time + t.fixed_delta <= t.time + 1e-9) {
     t.fixed_time += t.fixed_delta;
     t.in_fixed = true;
-    auto& list = Scene().behaviours;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = list[i].get();
-      if (c->live_ && c->started_) {
-        // The call is made here rather than through Guarded so that it stays a direct virtual
-        // call in the hottest loop of the host.
-        try {
-          c->FixedUpdate();
-        } catch (...) {
-          internal::LogCallbackException(*c, "FixedUpdate");
-        }
-      }
-    }
+    CallStarted<&Component::FixedUpdate>("FixedUpdate");
     t.in_fixed = false;
   }
 
-  {
-    auto& list = Scene().behaviours;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = list[i].get();
-      if (c->live_ && c->started_) {
-        // The call is made here rather than through Guarded so that it stays a direct virtual
-        // call in the hottest loop of the host.
-        try {
-          c->LateUpdate();
-        } catch (...) {
-          internal::LogCallbackException(*c, "LateUpdate");
-        }
-      }
-    }
-  }
+  CallStarted<&Component::LateUpdate>("LateUpdate");
 
   RoutineScheduler::RunEndOfFrame();
 

@@ -19,6 +19,8 @@
 
 namespace orv::host {
 
+class Component;
+
 class Host {
  public:
   // Runs one frame of dt seconds (negative counts as 0). The clock's OnFrame(dt) runs first.
@@ -44,6 +46,11 @@ class Host {
   // OnApplicationQuit on every enabled component of an active object, then every scene object is
   // destroyed (OnDisable, OnDestroy) and every routine ends.
   static void Shutdown();
+
+ private:
+  // One per-frame callback (Update, FixedUpdate, LateUpdate) on every started, live component.
+  template <void (Component::*Fn)()>
+  static void CallStarted(const char* callback);
 };
 
 }  // namespace orv::host

@@ -127,6 +127,11 @@ void PushSiteClosure(lua_State* L, CallSite* site, lua_CFunction guard) {
   lua_pushcclosure(L, guard, 1);
 }
 
+void SetSiteClosure(lua_State* L, int table_ref, const char* key, CallSite* site,
+                    lua_CFunction guard) {
+  SetRefField(L, table_ref, key, [&] { PushSiteClosure(L, site, guard); });
+}
+
 }  // namespace detail
 
 Binder::Binder(lua_State* L) : L_(L), core_(StateCore::From(L)) {

@@ -421,6 +421,19 @@ namespace detail {
 // Copies every entry of table `from` missing in table `to` (both registry refs).
 void CopyMissing(lua_State* L, int from_ref, int to_ref);
 void PushSiteClosure(lua_State* L, CallSite* site, lua_CFunction guard);
+// Sets field `key` of the table held by registry ref `table_ref` to the one value `push()` pushes
+// (the stack is left as it was).
+template <typename Push>
+void SetRefField(lua_State* L, int table_ref, const char* key, Push&& push) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref);
+  push();
+  lua_setfield(L, -2, key);
+  lua_pop(L, 1);
+}
+// Stores the closure of `guard` over `site` as field `key` of the table held by registry ref
+// `table_ref`.
+void SetSiteClosure(lua_State* L, int table_ref, const char* key, CallSite* site,
+                    lua_CFunction guard);
 }  // namespace detail
 
 template <typename T>
@@ -465,26 +478,18 @@ ClassBuilder<T>& ClassBuilder<T>::Property(std::string_view name) {
   std::string key(name);
   if constexpr (std::is_member_object_pointer_v<decltype(G)>) {
     using M = std::remove_cvref_t<decltype(std::declval<T&>().*G)>;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->getters_ref);
-    detail::PushSiteClosure(L, site, &detail::Guard<&detail::GetField<T, M, G>>);
-    lua_setfield(L, -2, key.c_str());
-    lua_pop(L, 1);
+    detail::SetSiteClosure(L, cls_->getters_ref, key.c_str(), site,
+                           &detail::Guard<&detail::GetField<T, M, G>>);
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(std::declval<T&>().*G)>>) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->setters_ref);
-      detail::PushSiteClosure(L, site, &detail::Guard<&detail::SetField<T, M, G>>);
-      lua_setfield(L, -2, key.c_str());
-      lua_pop(L, 1);
+      detail::SetSiteClosure(L, cls_->setters_ref, key.c_str(), site,
+                             &detail::Guard<&detail::SetField<T, M, G>>);
     }
   } else {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->getters_ref);
-    detail::PushSiteClosure(L, site, &detail::Guard<&detail::CallImpl<G, T>>);
-    lua_setfield(L, -2, key.c_str());
-    lua_pop(L, 1);
+    detail::SetSiteClosure(L, cls_->getters_ref, key.c_str(), site,
+                           &detail::Guard<&detail::CallImpl<G, T>>);
     if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->setters_ref);
-      detail::PushSiteClosure(L, site, &detail::Guard<&detail::CallImpl<S, T>>);
-      lua_setfield(L, -2, key.c_str());
-      lua_pop(L, 1);
+      detail::SetSiteClosure(L, cls_->setters_ref, key.c_str(), site,
+                             &detail::Guard<&detail::CallImpl<S, T>>);
     }
   }
   return *this;
@@ -496,15 +501,11 @@ ClassBuilder<T>& ClassBuilder<T>::StaticProperty(std::string_view name) {
   lua_State* L = b_.L();
   CallSite* site = b_.NewSite(Qualify(name), cls_, false);
   std::string key(name);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->static_getters_ref);
-  detail::PushSiteClosure(L, site, &detail::Guard<&detail::CallImpl<G, T>>);
-  lua_setfield(L, -2, key.c_str());
-  lua_pop(L, 1);
+  detail::SetSiteClosure(L, cls_->static_getters_ref, key.c_str(), site,
+                         &detail::Guard<&detail::CallImpl<G, T>>);
   if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->static_setters_ref);
-    detail::PushSiteClosure(L, site, &detail::Guard<&detail::CallImpl<S, T>>);
-    lua_setfield(L, -2, key.c_str());
-    lua_pop(L, 1);
+    detail::SetSiteClosure(L, cls_->static_setters_ref, key.c_str(), site,
+                           &detail::Guard<&detail::CallImpl<S, T>>);
   }
   return *this;
 }
@@ -544,10 +545,8 @@ ClassBuilder<T>& ClassBuilder<T>::Add(std::string_view name, lua_CFunction guard
 template <typename T>
 ClassBuilder<T>& ClassBuilder<T>::Constant(std::string_view name, lua_Number value) {
   lua_State* L = b_.L();
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
-  lua_pushnumber(L, value);
-  lua_setfield(L, -2, std::string(name).c_str());
-  lua_pop(L, 1);
+  detail::SetRefField(L, cls_->table_ref, std::string(name).c_str(),
+                      [&] { lua_pushnumber(L, value); });
   return *this;
 }
 
@@ -555,24 +554,21 @@ template <typename T>
 ClassBuilder<T>& ClassBuilder<T>::Enum(
     std::string_view name, std::initializer_list<std::pair<const char*, lua_Number>> values) {
   lua_State* L = b_.L();
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
-  lua_createtable(L, 0, static_cast<int>(values.size()));
-  for (auto& [k, v] : values) {
-    lua_pushnumber(L, v);
-    lua_setfield(L, -2, k);
-  }
-  lua_setfield(L, -2, std::string(name).c_str());
-  lua_pop(L, 1);
+  detail::SetRefField(L, cls_->table_ref, std::string(name).c_str(), [&] {
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    for (auto& [k, v] : values) {
+      lua_pushnumber(L, v);
+      lua_setfield(L, -2, k);
+    }
+  });
   return *this;
 }
 
 template <typename T>
 ClassBuilder<T>& ClassBuilder<T>::Raw(std::string_view name, lua_CFunction fn) {
   lua_State* L = b_.L();
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
-  lua_pushcfunction(L, fn);
-  lua_setfield(L, -2, std::string(name).c_str());
-  lua_pop(L, 1);
+  detail::SetRefField(L, cls_->table_ref, std::string(name).c_str(),
+                      [&] { lua_pushcfunction(L, fn); });
   return *this;
 }
 
@@ -637,10 +633,7 @@ requires IsValueType<T>
 void ValueBuilder<T>::Set(std::string_view name, lua_CFunction guard, bool method) {
   lua_State* L = b_.L();
   CallSite* site = b_.NewSite(b_.Intern(cls_->name + "." + std::string(name)), cls_, method);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
-  detail::PushSiteClosure(L, site, guard);
-  lua_setfield(L, -2, std::string(name).c_str());
-  lua_pop(L, 1);
+  detail::SetSiteClosure(L, cls_->table_ref, std::string(name).c_str(), site, guard);
 }
 
 template <typename T>
@@ -660,10 +653,8 @@ template <typename T>
 requires IsValueType<T> ValueBuilder<T>
 &ValueBuilder<T>::Raw(std::string_view name, lua_CFunction fn) {
   lua_State* L = b_.L();
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls_->table_ref);
-  lua_pushcfunction(L, fn);
-  lua_setfield(L, -2, std::string(name).c_str());
-  lua_pop(L, 1);
+  detail::SetRefField(L, cls_->table_ref, std::string(name).c_str(),
+                      [&] { lua_pushcfunction(L, fn); });
   return *this;
 }
 

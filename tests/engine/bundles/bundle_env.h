@@ -19,13 +19,13 @@
 #include "engine/resources/www_loader.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/host.h"
+#include "tests/support/bundle_world.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv::test {
 
-class ScriptedResSource : public BundleResSource {
+class ScriptedResSource : public ServedFileSource {
  public:
-  std::map<std::string, std::string> files;  // lower-cased resource path -> file
   std::set<std::string> outdated;
   struct Quest {
     std::string path;
@@ -35,39 +35,23 @@ class ScriptedResSource : public BundleResSource {
   std::vector<Quest> quests;
 
   LoadInfo GetResLoadInfo(const std::string& path) override {
-    LoadInfo info;
-    auto it = files.find(path);
-    info.exist = it != files.end() && std::filesystem::exists(it->second);
-    if (info.exist) info.path_for_loadfromfile = it->second;
-    info.text = "\nres_name:" + path + ",\nres_status:" + (info.exist ? "1" : "2");
+    LoadInfo info = ServedFileSource::GetResLoadInfo(path);
+    info.text += std::string(",\nres_status:") + (info.exist ? "1" : "2");
     return info;
   }
   bool CheckIsNeedUpdate(const std::string& path) override { return outdated.contains(path); }
   void CreateNewLoadQuest(const std::string& path, int priority, DownloadDone done) override {
     quests.push_back({path, priority, std::move(done)});
   }
-  std::optional<std::vector<uint8_t>> ReadFileWithVersion(const std::string& path) override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    std::ifstream in(it->second, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-  }
 };
 
 class BundleEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::Host::Reset();
-    BatchManager::ResetForTests();
-    host::AssetBundle::SetAsyncFrames(1);
     host::AssetBundle::ResetStats();
-    CommonProxy::ClearSlots();
-    CommonProxy::GetAssetPathFun = [](const std::string& n) { return Util::GetAssetPath(n); };
     CommonProxy::set_bPlayResDownload(true);
     source_ = std::make_shared<ScriptedResSource>();
-    BundleResSource::Install(source_);
+    EnterBundleWorld(source_);
     observer_ = QLog::AddObserver([this](int level, std::string_view text) {
       logs_.push_back({level, std::string(text)});
     });
@@ -75,11 +59,8 @@ class BundleEnv : public ::testing::Test {
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
-    BundleResSource::Install(nullptr);
-    CommonProxy::ClearSlots();
+    LeaveBundleWorld();
     CommonProxy::set_bPlayResDownload(false);
-    host::Host::Reset();
-    BatchManager::ResetForTests();
   }
 
   // "<name>.assetpk" under the asset root, served from `file`.
@@ -100,12 +81,8 @@ class BundleEnv : public ::testing::Test {
                                std::filesystem::copy_options::overwrite_existing);
     return Serve(name + ".assetpk", dst.string());
   }
-  // One frame of the driver: the host frame, then the batch manager's late step.
   void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      host::Host::Frame(0.033);
-      if (auto* m = BatchManager::instance()) m->OnLateUpdate();
-    }
+    for (int i = 0; i < n; ++i) StepBundleWorld();
   }
   bool Logged(const std::string& part) const {
     for (const auto& [level, text] : logs_)

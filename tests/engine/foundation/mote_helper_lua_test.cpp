@@ -6,7 +6,7 @@
 #include "host/loop/host.h"
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
-#include "host/lua/state.h"
+#include "tests/support/lua_test_state.h"
 
 namespace orv {
 void BindMoteHelper(host::lua::Binder& b);
@@ -28,33 +28,22 @@ class MoteHelperLua : public ::testing::Test {
     lua_setglobal(state_.L(), "helper");
   }
   void TearDown() override { host::Host::Reset(); }
-  void Run(const std::string& code) {
-    std::string error;
-    ASSERT_TRUE(state_.DoBuffer(code, "=test", &error)) << error;
-  }
-  std::string Eval(const std::string& expr) {
-    std::string error;
-    EXPECT_TRUE(state_.DoBuffer("return tostring(" + expr + ")", "=test", &error, 1)) << error;
-    const char* s = lua_tostring(state_.L(), -1);
-    std::string out = s ? s : "";
-    lua_pop(state_.L(), 1);
-    return out;
-  }
-  host::lua::State state_;
+  test::LuaTestState state_;
   std::shared_ptr<host::SceneObject> go_;
   std::shared_ptr<MoteHelper> helper_;
 };
 
 TEST_F(MoteHelperLua, LuaRegistersEventsAndSetsTheVisibilityHandler) {
   host::lua::StackGuard guard(state_.L());
-  Run("seen = {} local function note(s) seen[#seen + 1] = s end "
+  state_.Run(
+      "seen = {} local function note(s) seen[#seen + 1] = s end "
       "helper:RigisterStartCall(function() note('start') end) "
       "helper:RigisterUpdateCall(function() note('update') end) "
       "helper:RigisterUpdateCall(nil) "
       "helper.OnBecameVisibleDelete = function(o) note('visible ' .. o:GetName()) end");
   host::Host::Frame(0.02);
   helper_->OnBecameVisible();
-  EXPECT_EQ(Eval("table.concat(seen, ',')"), "start,update,visible mote");
+  EXPECT_EQ(state_.Eval("table.concat(seen, ',')"), "start,update,visible mote");
   EXPECT_EQ(helper_->luaCallBackList().size(), 2u);
   EXPECT_EQ(guard.Delta(), 0);
 }

@@ -7,7 +7,7 @@
 #include "host/files/app_paths.h"
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
-#include "host/lua/state.h"
+#include "tests/support/lua_test_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -23,16 +23,8 @@ class UtilLua : public ::testing::Test {
     host::lua::Binder b(state_.L());
     BindUtil(b);
   }
-  std::string Eval(const std::string& expr) {
-    std::string error;
-    EXPECT_TRUE(state_.DoBuffer("return tostring(" + expr + ")", "=test", &error, 1)) << error;
-    const char* s = lua_tostring(state_.L(), -1);
-    std::string out = s ? s : "";
-    lua_pop(state_.L(), 1);
-    return out;
-  }
   test::TempDir dir_;
-  host::lua::State state_;
+  test::LuaTestState state_;
 };
 
 TEST_F(UtilLua, PathsDigestsAndFieldsFromLua) {
@@ -51,7 +43,7 @@ TEST_F(UtilLua, PathsDigestsAndFieldsFromLua) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
-    EXPECT_EQ(Eval(c.expr), c.want);
+    EXPECT_EQ(state_.Eval(c.expr), c.want);
   }
   EXPECT_EQ(guard.Delta(), 0);
 }

@@ -13,6 +13,7 @@
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zlib_compress.h"
 
 namespace orv {
 namespace {
@@ -21,17 +22,7 @@ using test::HttpServer;
 using test::Scenario;
 
 std::string Gzip(const std::string& text) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  std::string out(compressBound(text.size()) + 64, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  zs.avail_in = static_cast<uInt>(text.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
+  return test::ZlibCompress(text, 31, Z_DEFAULT_COMPRESSION);
 }
 
 struct LogCapture {

@@ -6,9 +6,9 @@
 
 #include "engine/foundation/util.h"
 #include "host/lua/binder.h"
-#include "host/lua/state.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
+#include "tests/support/lua_test_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -31,26 +31,20 @@ class HttpManagerLua : public ::testing::Test {
     HttpAccessor::DestroyInstance();
     host::http::PolledRequest::CloseIdleConnections();
   }
+  // A chunk that leaves the stack as it found it.
   void Run(const std::string& code) {
-    std::string error;
     const int top = lua_gettop(state_.L());
-    ASSERT_TRUE(state_.DoBuffer(code, "=test", &error)) << error;
+    state_.Run(code);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(lua_gettop(state_.L()), top);
   }
-  std::string Eval(const std::string& expr) {
-    std::string error;
-    EXPECT_TRUE(state_.DoBuffer("return tostring(" + expr + ")", "=test", &error, 1)) << error;
-    std::string out = lua_tostring(state_.L(), -1) ? lua_tostring(state_.L(), -1) : "";
-    lua_pop(state_.L(), 1);
-    return out;
-  }
   void FramesUntilCalls(int n) {
-    driver_.FramesUntil([&] { return Eval("#calls") == std::to_string(n); });
+    driver_.FramesUntil([&] { return state_.Eval("#calls") == std::to_string(n); });
   }
 
   test::RoutineDriver driver_;
   HttpServer server_;
-  host::lua::State state_;
+  test::LuaTestState state_;
 };
 
 TEST_F(HttpManagerLua, GetWithEncodedQueryAndPostForm) {
@@ -67,17 +61,17 @@ TEST_F(HttpManagerLua, GetWithEncodedQueryAndPostForm) {
       "') p:SetIsPost(true) "
       "p:SetParams('k', 'v') p:SetRetryCount(2) p:SetCallBackFunc(record) p:AsyncHttpRequest()");
   FramesUntilCalls(2);
-  ASSERT_EQ(Eval("#calls"), "2");
+  ASSERT_EQ(state_.Eval("#calls"), "2");
   EXPECT_EQ(server_.Requests("/get").at(0).target, "/get?a=3&b=x%20y%26z");
   EXPECT_EQ(server_.Requests("/post").size(), 2u);
   EXPECT_EQ(server_.Requests("/post").at(0).body, "k=v");
   Run("table.sort(calls, function(x, y) return x.code > y.code end)");
-  EXPECT_EQ(Eval("calls[1].code"), "1");
-  EXPECT_EQ(Eval("calls[1].text"), "hé!");
-  EXPECT_EQ(Eval("calls[1].len"), "3");
-  EXPECT_EQ(Eval("calls[1].flag"), "true");
-  EXPECT_EQ(Eval("calls[2].code"), "-1");
-  EXPECT_EQ(Eval("calls[2].flag"), "true");
+  EXPECT_EQ(state_.Eval("calls[1].code"), "1");
+  EXPECT_EQ(state_.Eval("calls[1].text"), "hé!");
+  EXPECT_EQ(state_.Eval("calls[1].len"), "3");
+  EXPECT_EQ(state_.Eval("calls[1].flag"), "true");
+  EXPECT_EQ(state_.Eval("calls[2].code"), "-1");
+  EXPECT_EQ(state_.Eval("calls[2].flag"), "true");
 }
 
 TEST_F(HttpManagerLua, RawPostSendsParamsAsHeaders) {
@@ -86,7 +80,7 @@ TEST_F(HttpManagerLua, RawPostSendsParamsAsHeaders) {
       "') "
       "m:SetParams('X-Sign', 'abc') m:SetCallBackFunc(record) m:AsyncHttpPost('{\"a\":1}')");
   FramesUntilCalls(1);
-  EXPECT_EQ(Eval("calls[1].text"), "done");
+  EXPECT_EQ(state_.Eval("calls[1].text"), "done");
   const auto seen = server_.Requests("/raw").at(0);
   EXPECT_EQ(seen.body, "{\"a\":1}");
   EXPECT_EQ(seen.Header("X-Sign").value_or(""), "abc");
@@ -105,10 +99,10 @@ TEST_F(HttpManagerLua, EachRequestKeepsItsOwnCallback) {
       server_.Url("/fast") +
       "') "
       "m:SetCallBackFunc(function(c, t) second[#second + 1] = t end) m:AsyncHttpRequest()");
-  driver_.FramesUntil([&] { return Eval("#first + #second") == "2"; });
-  EXPECT_EQ(Eval("first[1]"), "first");
-  EXPECT_EQ(Eval("second[1]"), "second");
-  EXPECT_EQ(Eval("#first"), "1");
+  driver_.FramesUntil([&] { return state_.Eval("#first + #second") == "2"; });
+  EXPECT_EQ(state_.Eval("first[1]"), "first");
+  EXPECT_EQ(state_.Eval("second[1]"), "second");
+  EXPECT_EQ(state_.Eval("#first"), "1");
 }
 
 TEST_F(HttpManagerLua, WriteFileModeWritesTheReplyUnderTheWritableRoot) {
@@ -128,11 +122,11 @@ TEST_F(HttpManagerLua, WriteFileModeWritesTheReplyUnderTheWritableRoot) {
       "m:AsyncHttpRequest()");
   FramesUntilCalls(2);
   Run("table.sort(calls, function(x, y) return x.code > y.code end)");
-  EXPECT_EQ(Eval("calls[1].code"), "1");
-  EXPECT_EQ(Eval("calls[1].text"), "pack.bin");
+  EXPECT_EQ(state_.Eval("calls[1].code"), "1");
+  EXPECT_EQ(state_.Eval("calls[1].text"), "pack.bin");
   EXPECT_EQ(dir.Read("dl/pack.bin"), std::string("\x01\x02\x00\x03", 4));
-  EXPECT_EQ(Eval("calls[2].code"), "-1");
-  EXPECT_EQ(Eval("calls[2].flag"), "false");
+  EXPECT_EQ(state_.Eval("calls[2].code"), "-1");
+  EXPECT_EQ(state_.Eval("calls[2].flag"), "false");
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "host/image/image_codec.h"
 #include "host/lua/binder.h"
-#include "host/lua/state.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
+#include "tests/support/lua_test_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -29,27 +29,16 @@ class UploadFileLua : public ::testing::Test {
   void SetUp() override {
     host::lua::Binder b(state_.L());
     BindUploadFile(b);
-    Run("calls = {} function record(ok, err) calls[#calls + 1] = {ok = ok, err = err} end");
+    state_.Run("calls = {} function record(ok, err) calls[#calls + 1] = {ok = ok, err = err} end");
   }
   void TearDown() override { host::http::PolledRequest::CloseIdleConnections(); }
-  void Run(const std::string& code) {
-    std::string error;
-    ASSERT_TRUE(state_.DoBuffer(code, "=test", &error)) << error;
-  }
-  std::string Eval(const std::string& expr) {
-    std::string error;
-    EXPECT_TRUE(state_.DoBuffer("return tostring(" + expr + ")", "=test", &error, 1)) << error;
-    std::string out = lua_tostring(state_.L(), -1) ? lua_tostring(state_.L(), -1) : "";
-    lua_pop(state_.L(), 1);
-    return out;
-  }
   void FramesUntilCalls(int n) {
-    driver_.FramesUntil([&] { return Eval("#calls") == std::to_string(n); });
+    driver_.FramesUntil([&] { return state_.Eval("#calls") == std::to_string(n); });
   }
   test::RoutineDriver driver_;
   HttpServer server_;
   test::TempDir dir_;
-  host::lua::State state_;
+  test::LuaTestState state_;
 };
 
 TEST_F(UploadFileLua, DownloadIsReencodedByThePathsName) {
@@ -60,11 +49,12 @@ TEST_F(UploadFileLua, DownloadIsReencodedByThePathsName) {
   } cases[] = {{"a.png", "\x89PNG"}, {"b.png.tmp", "\x89PNG"}, {"c.jpg", "\xFF\xD8"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Run("calls = {} local u = UploadFile.New() u:SetParams('id', '7') "
+    state_.Run(
+        "calls = {} local u = UploadFile.New() u:SetParams('id', '7') "
         "u:StartDownLoadFile('" +
         server_.Url("/pic") + "', record, '" + dir_.str() + "/" + c.name + "')");
     FramesUntilCalls(1);
-    EXPECT_EQ(Eval("calls[1].ok"), "true");
+    EXPECT_EQ(state_.Eval("calls[1].ok"), "true");
     EXPECT_EQ(dir_.Read(c.name).substr(0, c.magic.size()), c.magic);
     EXPECT_TRUE(host::image::Decode(dir_.Read(c.name)).has_value());
   }
@@ -83,18 +73,19 @@ TEST_F(UploadFileLua, DownloadFailuresReachLua) {
   cases[2].path = "/ok";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    Run("calls = {} UploadFile.New():StartDownLoadFile('" + server_.Url(c.path) + "', record, '" +
-        c.file + "')");
+    state_.Run("calls = {} UploadFile.New():StartDownLoadFile('" + server_.Url(c.path) +
+               "', record, '" + c.file + "')");
     FramesUntilCalls(1);
-    EXPECT_EQ(Eval("calls[1].ok"), "false");
-    EXPECT_NE(Eval("calls[1].err"), "nil");
+    EXPECT_EQ(state_.Eval("calls[1].ok"), "false");
+    EXPECT_NE(state_.Eval("calls[1].err"), "nil");
   }
 }
 
 TEST_F(UploadFileLua, UploadSendsFieldsAndTheFixedFilePart) {
   server_.Route("/up", Scenario{.body = "saved"});
   dir_.Write("me.png", TinyPng());
-  Run("local u = UploadFile.New() u:SetParams('uid', '9') "
+  state_.Run(
+      "local u = UploadFile.New() u:SetParams('uid', '9') "
       "u:StartUploadFile('" +
       server_.Url("/up") + "', '" + dir_.str() +
       "/me.png', record) "
@@ -102,8 +93,8 @@ TEST_F(UploadFileLua, UploadSendsFieldsAndTheFixedFilePart) {
       server_.Url("/up") + "', '" + dir_.str() + "/missing.png', record)");
   FramesUntilCalls(1);
   driver_.FramesUntil([] { return false; }, 3);
-  EXPECT_EQ(Eval("#calls"), "1");
-  EXPECT_EQ(Eval("calls[1].ok"), "true");
+  EXPECT_EQ(state_.Eval("#calls"), "1");
+  EXPECT_EQ(state_.Eval("calls[1].ok"), "true");
   const auto seen = server_.Requests("/up");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_NE(seen[0].body.find("name=\"uid\"\r\n\r\n9\r\n"), std::string::npos);

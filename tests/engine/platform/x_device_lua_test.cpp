@@ -9,7 +9,7 @@
 #include "host/activity/scripted_activity.h"
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
-#include "host/lua/state.h"
+#include "tests/support/lua_test_state.h"
 
 namespace orv {
 void BindXDevice(host::lua::Binder& b);
@@ -37,30 +37,22 @@ class DeviceLua : public ::testing::Test {
     XDevice::DestroyInstance();
     PlatformSDK::DestroyInstance();
   }
-  std::string Eval(const std::string& expr) {
-    std::string error;
-    EXPECT_TRUE(state_.DoBuffer("return tostring(" + expr + ")", "=test", &error, 1)) << error;
-    const char* s = lua_tostring(state_.L(), -1);
-    std::string out = s ? s : "";
-    lua_pop(state_.L(), 1);
-    return out;
-  }
   std::shared_ptr<host::ScriptedActivity> activity_;
-  host::lua::State state_;
+  test::LuaTestState state_;
 };
 
 TEST_F(DeviceLua, HoldersAnswerTheOneInstance) {
   host::lua::StackGuard guard(state_.L());
-  EXPECT_EQ(Eval("Singleton_XDevice.GetInstance(0)"), "nil");  // never creates
-  EXPECT_EQ(Eval("Singleton_XDevice.GetInstance() == Singleton_XDevice.Instance"), "true");
-  EXPECT_EQ(Eval("Singleton_XDevice.GetInstance(0) == Singleton_XDevice.Instance"), "true");
-  EXPECT_EQ(Eval("Singleton_XDevice.GetInstance(1)"), "nil");
-  EXPECT_EQ(Eval("Singleton_XDevice.New() ~= nil"), "true");
+  EXPECT_EQ(state_.Eval("Singleton_XDevice.GetInstance(0)"), "nil");  // never creates
+  EXPECT_EQ(state_.Eval("Singleton_XDevice.GetInstance() == Singleton_XDevice.Instance"), "true");
+  EXPECT_EQ(state_.Eval("Singleton_XDevice.GetInstance(0) == Singleton_XDevice.Instance"), "true");
+  EXPECT_EQ(state_.Eval("Singleton_XDevice.GetInstance(1)"), "nil");
+  EXPECT_EQ(state_.Eval("Singleton_XDevice.New() ~= nil"), "true");
   std::string error;
   ASSERT_TRUE(state_.DoBuffer("Singleton_XDevice.DestroyInstance()", "=test", &error)) << error;
   EXPECT_EQ(XDevice::GetInstance(0), nullptr);
   EXPECT_FALSE(state_.DoBuffer("Singleton_XDevice.GetInstance(1, 2)", "=test", &error));
-  EXPECT_EQ(Eval("Singleton_PlatformSDK.Instance:GetPlatForm()"), "true");
+  EXPECT_EQ(state_.Eval("Singleton_PlatformSDK.Instance:GetPlatForm()"), "true");
   EXPECT_EQ(guard.Delta(), 0);
 }
 
@@ -88,7 +80,7 @@ TEST_F(DeviceLua, DeviceCallsReachTheActivity) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
-    EXPECT_EQ(Eval(c.expr), c.want);
+    EXPECT_EQ(state_.Eval(c.expr), c.want);
   }
   EXPECT_EQ(ClientInfo::ResLevel(), 40);
   ClientInfo::SetResLevel(0);

@@ -24,22 +24,13 @@
 #include "host/image/image_codec.h"
 #include "host/loop/host.h"
 #include "host/lua/lua.h"
+#include "tests/support/bundle_world.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv::test {
 
-class FileResSource : public BundleResSource {
+class FileResSource : public ServedFileSource {
  public:
-  std::map<std::string, std::string> files;  // lower-cased resource path -> file
-
-  LoadInfo GetResLoadInfo(const std::string& path) override {
-    LoadInfo info;
-    auto it = files.find(path);
-    info.exist = it != files.end() && std::filesystem::exists(it->second);
-    if (info.exist) info.path_for_loadfromfile = it->second;
-    info.text = "\nres_name:" + path;
-    return info;
-  }
   bool CheckIsNeedUpdate(const std::string&) override { return false; }
   // Every download fails, answered at the start of the next test frame.
   void CreateNewLoadQuest(const std::string&, int, DownloadDone done) override {
@@ -51,26 +42,13 @@ class FileResSource : public BundleResSource {
     for (auto& done : list) done(false);
   }
   std::vector<DownloadDone> pending;
-  std::optional<std::vector<uint8_t>> ReadFileWithVersion(const std::string& path) override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    std::ifstream in(it->second, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-  }
 };
 
 class LuaResEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::Host::Reset();
-    BatchManager::ResetForTests();
-    host::AssetBundle::SetAsyncFrames(1);
-    CommonProxy::ClearSlots();
-    CommonProxy::GetAssetPathFun = [](const std::string& n) { return Util::GetAssetPath(n); };
     source_ = std::make_shared<FileResSource>();
-    BundleResSource::Install(source_);
+    EnterBundleWorld(source_);
     observer_ = QLog::AddObserver([this](int level, std::string_view text) {
       logs_.push_back({level, std::string(text)});
     });
@@ -79,10 +57,7 @@ class LuaResEnv : public ::testing::Test {
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
-    BundleResSource::Install(nullptr);
-    CommonProxy::ClearSlots();
-    host::Host::Reset();
-    BatchManager::ResetForTests();
+    LeaveBundleWorld();
     LuaBinder::Reset();
   }
 
@@ -154,12 +129,11 @@ class LuaResEnv : public ::testing::Test {
     return path;
   }
 
-  // One frame of the driver: the host frame, then the batch manager's late step.
+  // Downloads asked for in the last frame fail, then one frame of the driver.
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       source_->FailDownloads();
-      host::Host::Frame(0.033);
-      if (auto* m = BatchManager::instance()) m->OnLateUpdate();
+      StepBundleWorld();
     }
   }
   bool Logged(const std::string& part) const {

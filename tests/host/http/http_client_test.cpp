@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/http_server.h"
+#include "tests/support/zlib_compress.h"
 
 namespace orv::host::http {
 namespace {
@@ -14,19 +15,9 @@ namespace {
 using test::HttpServer;
 using test::Scenario;
 
-// Compresses with zlib: window_bits 15 + 16 gives gzip, 15 a zlib stream ("deflate").
+// window_bits 15 + 16 gives gzip, 15 a zlib stream ("deflate").
 std::string Compress(const std::string& text, int window_bits) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(compressBound(text.size()) + 64, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  zs.avail_in = static_cast<uInt>(text.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
+  return test::ZlibCompress(text, window_bits, Z_BEST_COMPRESSION);
 }
 
 Response Get(const std::string& url, int timeout_ms = 5000) {

@@ -1,0 +1,30 @@
+#pragma once
+// Running outside Lua text (a cookie file, a server reply) in a sandbox: the text is loaded as a
+// text-only chunk (a precompiled chunk is refused by the loader), runs with an environment table
+// the caller builds, interpreted (so the count hook sees every instruction) and under a budget of
+// instructions and, optionally, of memory. Main thread only, like the state it runs in; a run
+// nested inside another keeps the outer run's budget intact.
+
+#include <string>
+#include <string_view>
+
+#include <lua.hpp>
+
+namespace orv::host::lua {
+
+struct SandboxBudget {
+  long instructions = 0;       // VM instructions the chunk may run
+  int memory_headroom_kb = 0;  // heap growth allowed over the heap at the run's start (KiB,
+                               // lua_gc count); 0: no ceiling
+  const char* too_long = "sandboxed text runs too long";        // raised when instructions run out
+  const char* too_big = "sandboxed text uses too much memory";  // raised above the memory ceiling
+};
+
+// Loads `text` as chunk `chunk_name` (text only), gives it the table at stack index `env_index` as
+// its environment and runs it under `budget`. The stack is left as it was on entry (the environment
+// table stays where it was, so the caller can read what the chunk put in it). On failure returns
+// false with the load or run error in *error.
+bool RunSandboxedText(lua_State* L, std::string_view text, const char* chunk_name, int env_index,
+                      const SandboxBudget& budget, std::string* error);
+
+}  // namespace orv::host::lua
