@@ -5,17 +5,10 @@
 
 #include <lua.hpp>
 
+#include "host/lua/sandbox.h"
+
 namespace orv {
 namespace {
-
-struct Budget {
-  long instructions_left = 0;
-};
-Budget g_budget;
-
-void BudgetHook(lua_State* L, lua_Debug*) {
-  if (--g_budget.instructions_left < 0) luaL_error(L, "configuration script ran too long");
-}
 
 // A fresh table holding the fields of the global library `name` (so the reply cannot change the
 // game's own libraries).
@@ -62,11 +55,6 @@ bool MobileTable::Run(lua_State* L, const std::string& text, std::string* error)
   lua_newtable(L);
   lua_setfield(L, LUA_GLOBALSINDEX, kName);
 
-  if (luaL_loadbufferx(L, text.data(), text.size(), "=MobileTable", "t") != 0) {
-    *error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "load failed";
-    lua_settop(L, top);
-    return false;
-  }
   lua_newtable(L);  // environment
   lua_getfield(L, LUA_GLOBALSINDEX, kName);
   lua_setfield(L, -2, kName);
@@ -84,22 +72,11 @@ bool MobileTable::Run(lua_State* L, const std::string& text, std::string* error)
   lua_setfield(L, -2, "__index");
   lua_setmetatable(L, -2);
   const int env = lua_gettop(L);
-  lua_pushvalue(L, -1);
-  lua_setfenv(L, -3);
-  lua_pushvalue(L, -2);  // the chunk on top
-  luaJIT_setmode(L, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
 
-  lua_Hook old_hook = lua_gethook(L);
-  const int old_mask = lua_gethookmask(L);
-  const int old_count = lua_gethookcount(L);
-  Budget saved = g_budget;
-  g_budget.instructions_left = 100000 + 16 * static_cast<long>(text.size());
-  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-  const int rc = lua_pcall(L, 0, 0, 0);
-  lua_sethook(L, old_hook, old_mask, old_count);
-  g_budget = saved;
-  if (rc != 0) {
-    *error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error object is not a string";
+  host::lua::SandboxBudget budget;
+  budget.instructions = 100000 + 16 * static_cast<long>(text.size());
+  budget.too_long = "configuration script ran too long";
+  if (!host::lua::RunSandboxedText(L, text, "=MobileTable", env, budget, error)) {
     lua_settop(L, top);
     return false;
   }
