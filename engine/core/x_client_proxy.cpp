@@ -246,15 +246,7 @@ void xClientProxy::SetDelegate() {
   ResService::SetRoutineRunner(&StartStoreRoutine, &StopStoreRoutine);
   // The update flow's services.
   UpdateControllerEx::Hooks& hooks = UpdateControllerEx::hooks;
-  hooks.ResetDownloads = [] { DownloadManager::Instance().Reset(); };
-  hooks.ShowDownSize = [] { return DownloadManager::Instance().ShowDownSize(); };
-  hooks.TotalDownSize = [] { return DownloadManager::Instance().TotalDownSize(); };
-  hooks.ShowDownSpeed = [] { return DownloadManager::Instance().ShowDownSpeed(); };
-  hooks.UnzipFile = [](std::vector<std::string> files, std::function<void(bool)> done) {
-    ZipLoader::Instance().UnzipFile(std::move(files), [done](ZipLoader::UnzipResult r) {
-      if (done) done(r == ZipLoader::UnzipResult::Success);
-    });
-  };
+  // Downloads, sizes and extraction keep their defaults (the download manager, the unzip worker).
   hooks.StartReload = [] { StartYieldletFunc(Reload()); };
   hooks.StartYieldletFunc = &xClientProxy::StartYieldletFunc;
 
