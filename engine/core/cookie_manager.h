@@ -17,6 +17,8 @@ class CookieManager : public std::enable_shared_from_this<CookieManager> {
 
   // The shared instance, created (and its handler initialised on `m_state`) on first use.
   static CookieManager* sharedCookieManager();
+  // The shared instance when one exists; never creates.
+  static CookieManager* currentCookieManager() { return s_cookie_manager.get(); }
   // Drops the shared instance (tests; the next use makes a new one on the current `m_state`).
   static void DestroySharedCookieManager();
 

@@ -19,7 +19,10 @@ struct SingletonAccess<CookieManager> {
   static std::shared_ptr<CookieManager> Get() {
     return CookieManager::sharedCookieManager()->shared_from_this();
   }
-  static std::shared_ptr<CookieManager> Current() { return Get(); }
+  static std::shared_ptr<CookieManager> Current() {
+    CookieManager* current = CookieManager::currentCookieManager();
+    return current ? current->shared_from_this() : nullptr;
+  }
   static void Create() { CookieManager::sharedCookieManager(); }
   static void Destroy() { CookieManager::DestroySharedCookieManager(); }
 };

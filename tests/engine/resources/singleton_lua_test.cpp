@@ -64,6 +64,8 @@ TEST_F(SingletonLua, HoldersFollowTheInstanceLifeCycle) {
       {"Singleton_ShaderManager", [] { return (const void*)ShaderManager::GetInstance(0); }},
       {"Singleton_TweenSupervise", [] { return (const void*)TweenSupervise::GetInstance(0); }},
       {"Singleton_LevelPackManager", [] { return (const void*)LevelPackManager::GetInstance(0); }},
+      {"Singleton_CookieManagerSpace_CookieManager",
+       [] { return (const void*)CookieManager::currentCookieManager(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
