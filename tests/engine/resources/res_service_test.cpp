@@ -19,6 +19,7 @@
 #include "engine/resources/sql_tools.h"
 #include "host/files/app_paths.h"
 #include "host/loop/host.h"
+#include "tests/support/held_downloader.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -49,56 +50,7 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
-// Serves requests only when the test says so; records what it was handed.
-class ScriptedDownloader : public ResDownloader {
- public:
-  void Start(int threadNum) override {
-    ++starts;
-    last_thread_num = threadNum;
-    running = true;
-  }
-  bool HasRunningWorkers() const override { return running; }
-  int StartRequestGetEx(const DownResInfo& request) override {
-    requests.push_back(request);
-    return next_id++;
-  }
-  std::optional<DownResInfo> TakeFinished() override {
-    if (finished.empty()) return std::nullopt;
-    DownResInfo r = std::move(finished.front());
-    finished.pop_front();
-    return r;
-  }
-  void SetThreadStartFlag(bool flag) override { running = flag; }
-  void OnDestroy() override { running = false; }
-  int GetDownloadSizeForSpeed() const override { return 0; }
-  int GetDownloadSizeForProgress() const override { return 0; }
-
-  // Finishes the oldest handed-over request of the path with the result.
-  void Finish(const std::string& path, DownloadResult result) {
-    for (auto it = requests.begin(); it != requests.end(); ++it) {
-      if (it->Path == path) {
-        DownResInfo r = *it;
-        r.Result = result;
-        requests.erase(it);
-        finished.push_back(std::move(r));
-        return;
-      }
-    }
-    ADD_FAILURE() << "no request for " << path;
-  }
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> p;
-    for (auto& r : requests) p.push_back(r.Path);
-    return p;
-  }
-
-  std::vector<DownResInfo> requests;  // handed over, not finished yet
-  std::deque<DownResInfo> finished;
-  bool running = false;
-  int starts = 0;
-  int last_thread_num = 0;
-  int next_id = 0;
-};
+using ScriptedDownloader = test::HeldDownloader;
 
 // A data root (packaged and writable copies, the info database), the service with scripted
 // downloaders and a frame loop that resumes its routines.

@@ -18,6 +18,7 @@
 #include "engine/core/q_log.h"
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/www_downloader2.h"
+#include "tests/support/held_downloader.h"
 
 namespace orv::test {
 
@@ -157,48 +158,5 @@ inline bool WaitUntil(const std::function<bool()>& pred, int max_ms = 30000) {
   return pred();
 }
 
-// Holds the requests it is handed until the test finishes them.
-class HeldDownloader : public ResDownloader {
- public:
-  void Start(int) override { running = true; }
-  bool HasRunningWorkers() const override { return running; }
-  int StartRequestGetEx(const DownResInfo& request) override {
-    requests.push_back(request);
-    return next_id++;
-  }
-  std::optional<DownResInfo> TakeFinished() override {
-    if (finished.empty()) return std::nullopt;
-    DownResInfo r = std::move(finished.front());
-    finished.pop_front();
-    return r;
-  }
-  void SetThreadStartFlag(bool flag) override { running = flag; }
-  void OnDestroy() override { running = false; }
-  int GetDownloadSizeForSpeed() const override { return speed; }
-  int GetDownloadSizeForProgress() const override { return progress; }
-
-  void Finish(const std::string& path, DownloadResult result) {
-    for (auto it = requests.begin(); it != requests.end(); ++it) {
-      if (it->Path != path) continue;
-      DownResInfo r = *it;
-      r.Result = result;
-      if (result == DownloadResult::SUCCESS) progress += r.size;
-      requests.erase(it);
-      finished.push_back(std::move(r));
-      return;
-    }
-    ADD_FAILURE() << "no request for " << path;
-  }
-  void FinishAll(DownloadResult result) {
-    while (!requests.empty()) Finish(requests.front().Path, result);
-  }
-
-  std::vector<DownResInfo> requests;
-  std::deque<DownResInfo> finished;
-  bool running = false;
-  int next_id = 0;
-  int speed = 0;
-  int progress = 0;
-};
 
 }  // namespace orv::test
