@@ -274,12 +274,18 @@ StateMachineState* GameStateMachine::CreateNormalState(uint16_t state_id, uint16
 
 StateMachineState* GameStateMachine::CreateNormalState(const std::string& state_name,
                                                        const std::string& sink_name) {
+  return CreateNamedState(state_name, sink_name, StateComposeType::SCT_NORMAL, kNull);
+}
+
+StateMachineState* GameStateMachine::CreateNamedState(const std::string& state_name,
+                                                      const std::string& sink_name,
+                                                      StateComposeType com_type,
+                                                      uint16_t parent_id) {
   uint16_t sink_id = GetSinkIdFromName(sink_name);
   if (sink_id == GameStatePredependency::NULL_STATE_SINK_ID || m_free_state_id_list.empty()) {
     return nullptr;
   }
-  return CreateStateImpl(m_free_state_id_list.front(), state_name, sink_id,
-                         StateComposeType::SCT_NORMAL, kNull);
+  return CreateStateImpl(m_free_state_id_list.front(), state_name, sink_id, com_type, parent_id);
 }
 
 StateMachineState* GameStateMachine::CreateComposeState(uint16_t state_id, uint16_t sink_id) {
@@ -289,12 +295,7 @@ StateMachineState* GameStateMachine::CreateComposeState(uint16_t state_id, uint1
 
 StateMachineState* GameStateMachine::CreateComposeState(const std::string& state_name,
                                                         const std::string& sink_name) {
-  uint16_t sink_id = GetSinkIdFromName(sink_name);
-  if (sink_id == GameStatePredependency::NULL_STATE_SINK_ID || m_free_state_id_list.empty()) {
-    return nullptr;
-  }
-  return CreateStateImpl(m_free_state_id_list.front(), state_name, sink_id,
-                         StateComposeType::SCT_COMPOSE, kNull);
+  return CreateNamedState(state_name, sink_name, StateComposeType::SCT_COMPOSE, kNull);
 }
 
 StateMachineState* GameStateMachine::CreateSubState(uint16_t state_id, uint16_t sink_id,
@@ -306,14 +307,9 @@ StateMachineState* GameStateMachine::CreateSubState(uint16_t state_id, uint16_t 
 StateMachineState* GameStateMachine::CreateSubState(const std::string& state_name,
                                                     const std::string& sink_name,
                                                     const std::string& parent_name) {
-  uint16_t sink_id = GetSinkIdFromName(sink_name);
   uint16_t parent_id = GetStateIdFromName(parent_name);
-  if (sink_id == GameStatePredependency::NULL_STATE_SINK_ID || !FindState(parent_id) ||
-      m_free_state_id_list.empty()) {
-    return nullptr;
-  }
-  return CreateStateImpl(m_free_state_id_list.front(), state_name, sink_id,
-                         StateComposeType::SCT_SUB, parent_id);
+  if (!FindState(parent_id)) return nullptr;
+  return CreateNamedState(state_name, sink_name, StateComposeType::SCT_SUB, parent_id);
 }
 
 StateMachineState* GameStateMachine::CreateStateImpl(uint16_t state_id,

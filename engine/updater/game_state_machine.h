@@ -181,6 +181,10 @@ class GameStateMachine {
   StateMachineState* CreateStateImpl(uint16_t state_id, const std::string& state_name,
                                      uint16_t sink_id, StateComposeType com_type,
                                      uint16_t parent_id);
+  // CreateStateImpl on the sink named `sink_name` with the first free state id (none when the
+  // sink is unknown or no id is free).
+  StateMachineState* CreateNamedState(const std::string& state_name, const std::string& sink_name,
+                                      StateComposeType com_type, uint16_t parent_id);
   static std::string GetDefaultStateNameFromId(uint16_t id);
   static std::string GetDefaultSinkNameFromId(uint16_t id);
 
