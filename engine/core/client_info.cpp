@@ -140,9 +140,20 @@ bool DoFile(const std::string& bytes, const std::string& name, std::string* erro
   return true;
 }
 
-// Sets the global to nil: works before the game scripts define their own table clearing.
+// The scripts' own "DeleteTabel" when they define it; before that the global is set to nil.
 void ClearTable(const char* name) {
   lua_State* L = State();
+  lua_getglobal(L, "DeleteTabel");
+  if (lua_isfunction(L, -1)) {
+    lua_pushstring(L, name);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+      std::string error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "DeleteTabel failed";
+      lua_pop(L, 1);
+      throw ReadError(error);
+    }
+    return;
+  }
+  lua_pop(L, 1);
   lua_pushnil(L);
   lua_setglobal(L, name);
 }
@@ -210,13 +221,15 @@ void ClientInfo::SetbPlayResDownload(bool value) {
 }
 
 int ClientInfo::ResLevel() {
-  if (CommonProxy::ResLevel() != res_level_) CommonProxy::SetResLevelValue(res_level_);
-  return res_level_;
+  const int level = ResService::Instance().GetLocalLevel();
+  if (CommonProxy::ResLevel() != level) CommonProxy::SetResLevelValue(level);
+  return level;
 }
 
+// CommonProxy's write calls back here through its slot and then finds the value equal.
 void ClientInfo::SetResLevel(int level) {
-  res_level_ = level;
   CommonProxy::SetResLevelValue(level);
+  ResService::Instance().SetLocalLevel(level);
 }
 
 std::string ClientInfo::GetTableName(std::string& key) {

@@ -76,10 +76,9 @@ class ClientInfo {
   static bool bPlayResDownload() { return play_res_download_; }
   static void SetbPlayResDownload(bool value);
 
-  // The resource store's global version and local level. Until the resource store exists they
-  // are kept here; the level is mirrored into CommonProxy.ResLevel. 40 means a full package.
-  // The local resource version is the resource store's global version (its info database):
-  // reading and writing it here reads and writes the store.
+  // The resource store's global version and local level (its info database): reading and writing
+  // them here reads and writes the store. The level is mirrored into CommonProxy.ResLevel; 40
+  // means a full package.
   static int localResVersion();
   static void set_localResVersion(int v);
   static int ResLevel();
@@ -134,7 +133,6 @@ class ClientInfo {
   static inline std::string error_url_;
   static inline bool scene_res_download_ = false;
   static inline bool play_res_download_ = false;
-  static inline int res_level_ = 0;
 };
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/q_log.h"
+#include "host/screen/screen.h"
 
 namespace orv {
 namespace {
@@ -65,49 +66,17 @@ std::string ReplaceDoubleSlashes(std::string_view in) {
 }  // namespace
 
 void CommonProxy::ClearSlots() {
-  GCCollectFun = nullptr;
-  UnloadUnusedAssetsFun = nullptr;
-  SetGCWeightThresholdFun = nullptr;
-  SetGCDelayTimeFun = nullptr;
-  DoUnloadUnusedAssetsFun = nullptr;
-  StartYieldletFuncFun = nullptr;
-  StopYieldletFuncFun = nullptr;
-  ResetFun = nullptr;
-  GetFilePathWithVersionFun = nullptr;
-  GetAssetPathFun = nullptr;
-  GetWritablePathFun = nullptr;
-  IsIos512MFun = nullptr;
-  GetReadOnlyPathFun = nullptr;
-  GetReadOnlyPathForLoadFromFileFun = nullptr;
-  GetReadablePathForLoadFromFileFun = nullptr;
-  GetHTTPDownloadPathFun = nullptr;
-  GetReadablePathFun = nullptr;
-  GetDownStreamPathFun = nullptr;
-  GetDownWritablePathFun = nullptr;
-  GetDownReadOnlyPathFun = nullptr;
-  ReadFileWithVersionFun = nullptr;
-  readBytesFromAssetsFun = nullptr;
-  SetIsFullPackageFun = nullptr;
-  SetbSceneResDownloadFun = nullptr;
-  SetbPlayResDownloadFun = nullptr;
-  getNumberOfCPUCoresFun = nullptr;
-  getCPUMaxFreqKHzFun = nullptr;
-  AddBatchDownloadFun = nullptr;
-  GetMemoryVailFun = nullptr;
-  GetUsedMemoryFun = nullptr;
-  getDeviceModelFun = nullptr;
-  ClearLuaPakFun = nullptr;
-  GetLuaPakCountFun = nullptr;
-  SetHttpCallBackFun = nullptr;
-  SetResLevelFun = nullptr;
-  ReadLoadingModuleStringFun = nullptr;
-  AddBatchDownload2Fun = nullptr;
-  SetObjectAndChildrenLayerFun = nullptr;
-  GetChildFun = nullptr;
-  getNativeHeapAllocateSizeFun = nullptr;
-  GetTotalDownSizeFun = nullptr;
-  GetShowDownSizeFun = nullptr;
-  GetShowDownSpeedFun = nullptr;
+#define ORV_CLEAR_COMMON_PROXY_SLOT(kind, slot) slot = nullptr;
+  ORV_COMMON_PROXY_SLOTS(ORV_CLEAR_COMMON_PROXY_SLOT)
+#undef ORV_CLEAR_COMMON_PROXY_SLOT
+}
+
+std::vector<CommonProxy::SlotState> CommonProxy::SlotStates() {
+  return {
+#define ORV_COMMON_PROXY_SLOT_STATE(kind, slot) {#slot, static_cast<bool>(slot)},
+      ORV_COMMON_PROXY_SLOTS(ORV_COMMON_PROXY_SLOT_STATE)
+#undef ORV_COMMON_PROXY_SLOT_STATE
+  };
 }
 
 void CommonProxy::DoGCCollect() {
@@ -131,6 +100,15 @@ void CommonProxy::StopYieldletFunc(const host::RoutineHandle& handle) {
 }
 void CommonProxy::Reset() {
   if (auto f = ResetFun) f();
+}
+std::shared_ptr<host::Texture2D> CommonProxy::LoadTexture(const std::string& resName) {
+  return LoadTextureFun ? LoadTextureFun(resName) : nullptr;
+}
+std::shared_ptr<host::SceneObject> CommonProxy::LoadScenodeFromBundle(const std::string& resName) {
+  return LoadScenodeFromBundleFun ? LoadScenodeFromBundleFun(resName) : nullptr;
+}
+std::shared_ptr<host::Texture2D> CommonProxy::LoadTextureFromBundle(const std::string& resName) {
+  return LoadTextureFromBundleFun ? LoadTextureFromBundleFun(resName) : nullptr;
 }
 std::string CommonProxy::GetFilePathWithVersion(const std::string& path) {
   if (path.empty() || !GetFilePathWithVersionFun) return {};
@@ -272,7 +250,7 @@ void CommonProxy::Iflog(bool flag, std::string_view content, const LogArgs& args
 }
 
 float CommonProxy::GetDeviceScreenSize() {
-  return ScreenDiagonal(screen.width, screen.height, screen.dpi);
+  return ScreenDiagonal(host::Screen::width(), host::Screen::height(), host::Screen::dpi());
 }
 
 float CommonProxy::ScreenDiagonal(int width, int height, float dpi) {

@@ -21,6 +21,7 @@
 #include "engine/foundation/log_arg.h"
 #include "host/loop/routine.h"
 #include "host/lua/ref.h"
+#include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -29,13 +30,6 @@ namespace orv {
 class DiffFileList;
 enum class DownloadResult : int;
 enum class FileType : int;
-
-// Screen size in pixels and dots per inch (0 when the platform does not know).
-struct DeviceScreenMetrics {
-  int width = 1280;
-  int height = 720;
-  float dpi = 0;
-};
 
 class CommonProxy {
  public:
@@ -69,51 +63,71 @@ class CommonProxy {
   using TypeGetChild = std::function<std::shared_ptr<host::SceneObject>(
       const std::shared_ptr<host::SceneObject>&, const std::string&, bool)>;
 
-  // Slots, in declaration order (the three texture and bundle-object slots join with the bundle
-  // loaders' types).
-  static inline TypeNullNull GCCollectFun;
-  static inline TypeIntNull UnloadUnusedAssetsFun;
-  static inline TypeIntNull SetGCWeightThresholdFun;
-  static inline TypeDoubleNull SetGCDelayTimeFun;  // never filled; no forwarder
-  static inline TypeBoolNull DoUnloadUnusedAssetsFun;
-  static inline TypeStartYieldletFunc StartYieldletFuncFun;
-  static inline TypeStopYieldletFunc StopYieldletFuncFun;
-  static inline TypeNullNull ResetFun;
-  static inline TypeStringString GetFilePathWithVersionFun;
-  static inline TypeStringString GetAssetPathFun;
-  static inline TypeStringString GetWritablePathFun;
-  static inline TypeNullBool IsIos512MFun;
-  static inline TypeStringString GetReadOnlyPathFun;
-  static inline TypeStringString GetReadOnlyPathForLoadFromFileFun;
-  static inline TypeStringString GetReadablePathForLoadFromFileFun;
-  static inline TypeGetHTTPDownloadPath GetHTTPDownloadPathFun;
-  static inline TypeStringString GetReadablePathFun;
-  static inline TypeStringString GetDownStreamPathFun;
-  static inline TypeStringString GetDownWritablePathFun;
-  static inline TypeStringString GetDownReadOnlyPathFun;
-  static inline TypeStringBytes ReadFileWithVersionFun;
-  static inline TypeStringBytes readBytesFromAssetsFun;
-  static inline TypeBoolNull SetIsFullPackageFun;  // never filled
-  static inline TypeBoolNull SetbSceneResDownloadFun;
-  static inline TypeBoolNull SetbPlayResDownloadFun;
-  static inline TypeNullInt getNumberOfCPUCoresFun;
-  static inline TypeNullInt getCPUMaxFreqKHzFun;
-  static inline TypeAddBatchDownload AddBatchDownloadFun;
-  static inline TypeNullFloat GetMemoryVailFun;
-  static inline TypeNullInt GetUsedMemoryFun;  // never filled
-  static inline TypeNullString getDeviceModelFun;
-  static inline TypeNullNull ClearLuaPakFun;
-  static inline TypeNullInt GetLuaPakCountFun;
-  static inline TypeLuaFunctionNull SetHttpCallBackFun;
-  static inline TypeIntNull SetResLevelFun;
-  static inline TypeStringRefStringNull ReadLoadingModuleStringFun;
-  static inline TypeAddBatchDownload2 AddBatchDownload2Fun;
-  static inline TypeSetObjectAndChildrenLayer SetObjectAndChildrenLayerFun;
-  static inline TypeGetChild GetChildFun;
-  static inline TypeNullFloat getNativeHeapAllocateSizeFun;
-  static inline TypeNullFloat GetTotalDownSizeFun;
-  static inline TypeNullFloat GetShowDownSizeFun;
-  static inline TypeNullFloat GetShowDownSpeedFun;
+  using TypeLoadTexture = std::function<std::shared_ptr<host::Texture2D>(const std::string&)>;
+  using TypeLoadTextureFromBundle = TypeLoadTexture;
+  using TypeLoadScenodeFromBundle =
+      std::function<std::shared_ptr<host::SceneObject>(const std::string&)>;
+
+// The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots
+// and SlotStates are made from.
+#define ORV_COMMON_PROXY_SLOTS(X)                                       \
+  X(TypeNullNull, GCCollectFun)                                         \
+  X(TypeIntNull, UnloadUnusedAssetsFun)                                 \
+  X(TypeIntNull, SetGCWeightThresholdFun)                               \
+  X(TypeDoubleNull, SetGCDelayTimeFun) /* never filled; no forwarder */ \
+  X(TypeBoolNull, DoUnloadUnusedAssetsFun)                              \
+  X(TypeStartYieldletFunc, StartYieldletFuncFun)                        \
+  X(TypeStopYieldletFunc, StopYieldletFuncFun)                          \
+  X(TypeNullNull, ResetFun)                                             \
+  X(TypeLoadTexture, LoadTextureFun)                                    \
+  X(TypeLoadScenodeFromBundle, LoadScenodeFromBundleFun)                \
+  X(TypeLoadTextureFromBundle, LoadTextureFromBundleFun)                \
+  X(TypeStringString, GetFilePathWithVersionFun)                        \
+  X(TypeStringString, GetAssetPathFun)                                  \
+  X(TypeStringString, GetWritablePathFun)                               \
+  X(TypeNullBool, IsIos512MFun)                                         \
+  X(TypeStringString, GetReadOnlyPathFun)                               \
+  X(TypeStringString, GetReadOnlyPathForLoadFromFileFun)                \
+  X(TypeStringString, GetReadablePathForLoadFromFileFun)                \
+  X(TypeGetHTTPDownloadPath, GetHTTPDownloadPathFun)                    \
+  X(TypeStringString, GetReadablePathFun)                               \
+  X(TypeStringString, GetDownStreamPathFun)                             \
+  X(TypeStringString, GetDownWritablePathFun)                           \
+  X(TypeStringString, GetDownReadOnlyPathFun)                           \
+  X(TypeStringBytes, ReadFileWithVersionFun)                            \
+  X(TypeStringBytes, readBytesFromAssetsFun)                            \
+  X(TypeBoolNull, SetIsFullPackageFun) /* never filled */               \
+  X(TypeBoolNull, SetbSceneResDownloadFun)                              \
+  X(TypeBoolNull, SetbPlayResDownloadFun)                               \
+  X(TypeNullInt, getNumberOfCPUCoresFun)                                \
+  X(TypeNullInt, getCPUMaxFreqKHzFun)                                   \
+  X(TypeAddBatchDownload, AddBatchDownloadFun)                          \
+  X(TypeNullFloat, GetMemoryVailFun)                                    \
+  X(TypeNullInt, GetUsedMemoryFun) /* never filled */                   \
+  X(TypeNullString, getDeviceModelFun)                                  \
+  X(TypeNullNull, ClearLuaPakFun)                                       \
+  X(TypeNullInt, GetLuaPakCountFun)                                     \
+  X(TypeLuaFunctionNull, SetHttpCallBackFun)                            \
+  X(TypeIntNull, SetResLevelFun)                                        \
+  X(TypeStringRefStringNull, ReadLoadingModuleStringFun)                \
+  X(TypeAddBatchDownload2, AddBatchDownload2Fun)                        \
+  X(TypeSetObjectAndChildrenLayer, SetObjectAndChildrenLayerFun)        \
+  X(TypeGetChild, GetChildFun)                                          \
+  X(TypeNullFloat, getNativeHeapAllocateSizeFun)                        \
+  X(TypeNullFloat, GetTotalDownSizeFun)                                 \
+  X(TypeNullFloat, GetShowDownSizeFun)                                  \
+  X(TypeNullFloat, GetShowDownSpeedFun)
+
+#define ORV_DECLARE_COMMON_PROXY_SLOT(kind, slot) static inline kind slot;
+  ORV_COMMON_PROXY_SLOTS(ORV_DECLARE_COMMON_PROXY_SLOT)
+#undef ORV_DECLARE_COMMON_PROXY_SLOT
+
+  // Every slot by name, in declaration order, with whether it holds a delegate.
+  struct SlotState {
+    const char* name;
+    bool filled;
+  };
+  static std::vector<SlotState> SlotStates();
 
   // Empties every slot (tests and a fresh driver).
   static void ClearSlots();
@@ -127,6 +141,9 @@ class CommonProxy {
   static host::RoutineHandle StartYieldletFunc(host::Routine routine);
   static void StopYieldletFunc(const host::RoutineHandle& handle);
   static void Reset();
+  static std::shared_ptr<host::Texture2D> LoadTexture(const std::string& resName);
+  static std::shared_ptr<host::SceneObject> LoadScenodeFromBundle(const std::string& resName);
+  static std::shared_ptr<host::Texture2D> LoadTextureFromBundle(const std::string& resName);
   static std::string GetFilePathWithVersion(const std::string& path);
   static std::string GetAssetPath(const std::string& resName);
   static std::string GetWritablePath(const std::string& url);
@@ -195,11 +212,10 @@ class CommonProxy {
 
   static void Iflog(bool flag, std::string_view content, const LogArgs& args = {});
 
-  // The screen diagonal in inches: sqrt(w*w + h*h) (integer squares) / dpi, or / 100 for dpi 0.
+  // The diagonal of the host screen (host::Screen) in inches: sqrt(w*w + h*h) (integer squares)
+  // / dpi, or / 100 for dpi 0.
   static float GetDeviceScreenSize();
   static float ScreenDiagonal(int width, int height, float dpi);
-  // The screen the diagonal is computed from; the host side sets it at start-up.
-  static inline DeviceScreenMetrics screen;
 
   // MD5 (RFC 1321) as 32 lower-case hex digits. A digest that cannot be computed is logged as an
   // error ("md5file() fail, error:" ...) and answers the empty string. Any thread.

@@ -101,7 +101,6 @@ void Fill() {
   // Engine core.
   LuaBinder::Add(&BindQLog, "");
   LuaBinder::Add(&BindLuaHelper, "");
-  LuaBinder::Add(&BindCookieManager, "");
 
   // Resource store. The host classes go under the host table, after their base Object.
   LuaBinder::Add(&host::BindShader, kHostTable);
@@ -125,6 +124,9 @@ void Fill() {
   LuaBinder::Add(&BindSingletonXDevice, "");
   LuaBinder::Add(&BindPlatformSDK, "");
   LuaBinder::Add(&BindSingletonPlatformSDK, "");
+
+  // Classes under the table of their namespace.
+  LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
 
   // Single-instance holders ("Singleton_..."), after every class they hold.
   LuaBinder::Add(&BindSingletonLevelPackManager, "");

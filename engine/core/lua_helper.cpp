@@ -2,6 +2,7 @@
 
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/core/x_client_proxy.h"
 
 namespace orv {
 
@@ -65,7 +66,9 @@ std::vector<std::shared_ptr<host::Transform>> LuaHelper::GetAllChild(
 
 void LuaHelper::UnloadUnusedAssets() {
   QLog::Log("KeyPath: LuaHelper do UnloadUnusedAssets and GC");
-  // The driver's unload of unused assets joins here when the driver exists.
+  xClientProxy::DoUnloadUnusedAssets(false);
+  // The request alone unloads nothing; the scripts ask for the unload itself.
+  xClientProxy::IUnloadUnusedAssetsEx();
 }
 
 }  // namespace orv

@@ -27,7 +27,9 @@ class LuaHelper {
   static std::function<void()> VoidDelegateFromLuaFunction(host::lua::FunctionRef func);
   // True when the bound class named `className` has a method, else a property, named pn.
   static bool IsMemExist(const std::string& className, const std::string& pn);
+  // Logs, clears the driver's unload request and unloads the unused host assets, then collects.
   static void UnloadUnusedAssets();
+
   // The host's lookup of a component on obj by class name; none for a dead object.
   static std::shared_ptr<host::Component> GetComponent(
       const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);

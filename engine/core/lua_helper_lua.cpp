@@ -1,4 +1,7 @@
 #include "engine/core/lua_helper.h"
+#include "engine/core/x_client_proxy.h"
+#include "engine/foundation/util.h"
+#include "engine/platform/plinth3d_helper.h"
 
 namespace orv {
 
@@ -12,6 +15,10 @@ void BindLuaHelper(host::lua::Binder& b) {
       .Static<&LuaHelper::VoidDelegateFromLuaFunction>("VoidDelegateFromLuaFunction")
       .Static<&LuaHelper::IsMemExist>("IsMemExist")
       .Static<&LuaHelper::UnloadUnusedAssets>("UnloadUnusedAssets")
+      .Static<&Plinth3DHelper::memory_vail>("GetMemoryVail")
+      .Static<&Util::ClearLuaPak>("ClearLuaPak")
+      .Static<&xClientProxy::SetGCDelayTime>("SetGCDelayTime")
+      .Static<&xClientProxy::SetGCWeightThreshold>("SetGCWeightThreshold")
       .Static<&LuaHelper::GetComponent>("GetComponent")
       .Static<&LuaHelper::GetAllChild>("GetAllChild")
       .Raw("ObjectIsExisted", [](lua_State* L) {

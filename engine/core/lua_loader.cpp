@@ -9,6 +9,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
+#include "engine/foundation/util.h"
 #include "engine/foundation/x_read_stream.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
@@ -47,15 +48,9 @@ bool ValidEntryName(std::string_view name) {
 LuaLoader::LuaLoader()
     : read_pak_([](const std::string& path) { return FileHelperEx::ReadFileByPath(path); }) {}
 
-std::string LuaLoader::LuaSourcePath(const std::string& name) {
-  std::string path = "lua_source/" + name;
-  if (!path.ends_with(".lua")) path += ".lua";
-  return Instance().IsFileExist(path) ? path : std::string();
-}
-
 void LuaLoader::Init() {
   QLog::Log("LuaLoader Init");
-  LuaScriptMgr::LuaPath(&LuaLoader::LuaSourcePath);
+  LuaScriptMgr::LuaPath(&Util::LuaPath);
   // The Lua side compiles the bytes at once, so copying out of the shared buffer is the only use.
   LuaScriptMgr::LuaGetBuf([](const std::string& path) -> std::optional<std::string> {
     const std::vector<uint8_t>* bytes = Instance().GetFileBuff(path);

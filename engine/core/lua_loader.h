@@ -79,12 +79,10 @@ class LuaLoader : public Singleton<LuaLoader> {
   LuaLoader();
 
   // Installs the path and byte providers of the Lua state manager and hands the Lua state to the
-  // binder (driver frame 3).
+  // binder (driver frame 3). The path provider is Util::LuaPath.
   void Init();
   // Starts the Lua state (each reload), timed as "LuaScriptMgr.Start".
   void Start();
-  // The path provider: "lua_source/" + name (+ ".lua"), when the tree holds it; else "".
-  static std::string LuaSourcePath(const std::string& name);
 
   bool ReloadPak();
   bool LoadPak();

@@ -6,21 +6,22 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "engine/core/client_info.h"
-#include "engine/core/config_switch_listeners.h"
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
+#include "engine/core/config_switch_listeners.h"
 #include "engine/core/cookie_manager.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_collector.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
@@ -28,6 +29,7 @@
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
+#include "engine/resources/sync_res_loader.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
@@ -37,9 +39,11 @@
 #include "engine/updater/www_downloader2.h"
 #include "engine/updater/zip_loader.h"
 #include "engine/updater/zip_package_manager.h"
+#include "host/activity/host_activity.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
+#include "host/screen/screen.h"
 
 namespace orv {
 namespace {
@@ -97,6 +101,18 @@ std::optional<std::vector<uint8_t>> ReadPackagedFile(const std::string& path) {
   if (!in) return std::nullopt;
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
+}
+
+// A device query of a service slot: the host activity answers, and a failing host call (no
+// activity, no such method) is logged and answers what the empty slot would.
+template <typename T>
+T AskHost(const char* what, T (*query)(), T neutral) {
+  try {
+    return query();
+  } catch (const host::ActivityError& e) {
+    QLog::LogWarning("Plinth3DHelper.{0} failed: {1}", what, e.what());
+    return neutral;
+  }
 }
 
 }  // namespace
@@ -181,7 +197,12 @@ void xClientProxy::SetDelegate() {
   CommonProxy::UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets;
   CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
   CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
+  CommonProxy::StartYieldletFuncFun = &xClientProxy::StartYieldletFunc;
+  CommonProxy::StopYieldletFuncFun = &xClientProxy::StopYieldletFunc;
   CommonProxy::ResetFun = &xClientProxy::Reset;
+  CommonProxy::LoadTextureFun = &SyncResLoader::LoadTexture;
+  CommonProxy::LoadScenodeFromBundleFun = &SyncResLoader::LoadScenodeFromBundle;
+  CommonProxy::LoadTextureFromBundleFun = &SyncResLoader::LoadTextureFromBundle;
   CommonProxy::GetFilePathWithVersionFun = [](const std::string& p) {
     return ResService::Instance().GetFilePathWithVersion(p);
   };
@@ -215,11 +236,16 @@ void xClientProxy::SetDelegate() {
   CommonProxy::SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload;
   CommonProxy::SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload;
   CommonProxy::getNumberOfCPUCoresFun = [] {
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    return AskHost("getNumberOfCPUCores", &Plinth3DHelper::getNumberOfCPUCores, 1);
+  };
+  CommonProxy::getCPUMaxFreqKHzFun = [] {
+    return AskHost("getCPUMaxFreqKHz", &Plinth3DHelper::getCPUMaxFreqKHz, 1);
+  };
+  CommonProxy::GetMemoryVailFun = [] {
+    return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f);
   };
   CommonProxy::getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); };
-  CommonProxy::ClearLuaPakFun = [] { LuaLoader::Instance().ClearLuaPak(); };
+  CommonProxy::ClearLuaPakFun = &Util::ClearLuaPak;
   CommonProxy::GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); };
   CommonProxy::SetResLevelFun = &ClientInfo::SetResLevel;
   CommonProxy::ReadLoadingModuleStringFun = [](const std::string& key, std::string& value) {
@@ -233,6 +259,13 @@ void xClientProxy::SetDelegate() {
                                          CommonProxy::DownloadAllComplete done, FileType type) {
     DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
   };
+  CommonProxy::SetObjectAndChildrenLayerFun = &Util::SetObjectAndChildrenLayer;
+  CommonProxy::GetChildFun = &Util::GetChild;
+  CommonProxy::getNativeHeapAllocateSizeFun = [] {
+    return AskHost("getNativeHeapAllocateSize", &Plinth3DHelper::getNativeHeapAllocateSize, 0.0f);
+  };
+  // SetHttpCallBackFun is filled by the host message receiver, which keeps the pending reply
+  // callback of the host-performed GET.
   CommonProxy::GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); };
   CommonProxy::GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); };
   CommonProxy::GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); };
@@ -257,10 +290,9 @@ void xClientProxy::SetDelegate() {
 }
 
 void xClientProxy::Setting() {
-  // The screen never sleeps: nothing to do headless.
+  host::Screen::SetSleepTimeout(host::Screen::NeverSleep);
   if (auto size = ClientInfo::ReadScreenSetting()) {
-    CommonProxy::screen.width = size->first;
-    CommonProxy::screen.height = size->second;
+    host::Screen::SetResolution(size->first, size->second, false);
   }
   ClientInfo::ReadAllConfig();
   Util::SetParams();
@@ -269,7 +301,9 @@ void xClientProxy::Setting() {
 void xClientProxy::TakeConfigSwitches(const ClientEngineSwitches& s) {
   m_upload_engine_error = s.upload_engine_error;
   mGCDelayTime = s.gc_time;
+  StatHelper::SetNeedShowErrorWindow(s.error_printer);
   StatHelper::SetUploadLuaError(s.upload_lua_error);
+  StatHelper::SetMemStaticFlag(s.print_mem_static);
 }
 
 // ---- Routines on the driver ----------------------------------------------------------------
@@ -306,7 +340,8 @@ void xClientProxy::Init() {
   // services.
   if (m_upload_engine_error && host_log_subscription_ == 0) {
     QLog::Log("[keypath] engine error forwarding on");
-    host_log_subscription_ = host::HostLog::Subscribe(&xClientProxy::HandleLog);
+    host_log_subscription_ =
+        PlinthInterfaceAdapter::RegisterExceptionHandler(&xClientProxy::HandleLog);
   }
   LuaLoader::Instance().Init();
   ResService::Instance();
@@ -491,7 +526,7 @@ void xClientProxy::HandleLog(std::string_view condition, std::string_view stackT
 
 void xClientProxy::OnDisable() {
   if (host_log_subscription_ != 0) {
-    host::HostLog::Unsubscribe(host_log_subscription_);
+    PlinthInterfaceAdapter::UnregisterExceptionHandler(host_log_subscription_);
     host_log_subscription_ = 0;
   }
 }

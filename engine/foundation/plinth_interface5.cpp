@@ -1,9 +1,31 @@
 #include "engine/foundation/plinth_interface5.h"
 
 #include "engine/core/q_log.h"
+#include "engine/foundation/ui_helper.h"
 #include "host/scene/component_registry.h"
 
 namespace orv {
+
+std::shared_ptr<host::Object> PlinthInterface5::Load(
+    const std::shared_ptr<host::AssetBundle>& bundle, const std::string& resName,
+    host::AssetKind type) {
+  if (bundle && !resName.empty()) return bundle->LoadAsset(resName, type);
+  constexpr const char* kFailed =
+      "Load asset failed, bundle or resName is null. bundle = {0}, resName = {1}";
+  const LogArgs args = MakeLogArgs(bundle ? bundle->name() : std::string("null"), resName);
+  // The interface toolkit's log when it is installed, the engine log until then.
+  if (UIHelper::logError) {
+    UIHelper::LogError(kFailed, args);
+  } else {
+    QLog::EngineLog(1, kFailed, args);
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<host::Object>> PlinthInterface5::LoadAll(
+    const std::shared_ptr<host::AssetBundle>& bundle) {
+  return bundle ? bundle->LoadAllAssets() : std::vector<std::shared_ptr<host::Object>>();
+}
 
 int PlinthInterface5::GetBitsPerPixel(int format) {
   switch (format) {

@@ -4,15 +4,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "host/scene/scene_object.h"
-
+#include "host/assets/asset_bundle.h"
 #include "host/math/rect.h"
+#include "host/scene/scene_object.h"
 
 namespace orv {
 
 class PlinthInterface5 {
  public:
+  // The bundle's asset of that name (and kind); none, with the error "Load asset failed, bundle or
+  // resName is null. bundle = {0}, resName = {1}", for an absent bundle or an empty name.
+  static std::shared_ptr<host::Object> Load(const std::shared_ptr<host::AssetBundle>& bundle,
+                                            const std::string& resName,
+                                            host::AssetKind type = host::AssetKind::Any);
+  static std::vector<std::shared_ptr<host::Object>> LoadAll(
+      const std::shared_ptr<host::AssetBundle>& bundle);
   // Bits per pixel of a texture format by the engine's format number; 0 for unknown numbers.
   static int GetBitsPerPixel(int format);
   static host::Rect CreateRect(float x, float y, float width, float height) {

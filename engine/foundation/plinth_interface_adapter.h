@@ -1,10 +1,17 @@
 #pragma once
 // The fixed surface over host-engine calls that differ between engine versions. Static, main
 // thread. Forwards part of its operations to PlinthInterface5 and answers the rest itself.
+//
+// Scene loading, lightmap offsets and camera projection join here with the host's scene loading,
+// renderers and cameras.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/plinth_interface5.h"
+#include "host/assets/asset_bundle.h"
+#include "host/log/host_log.h"
 #include "host/math/rect.h"
 #include "host/math/vector4.h"
 
@@ -12,7 +19,28 @@ namespace orv {
 
 class PlinthInterfaceAdapter {
  public:
+  // A bundle from bytes, loaded at once; none (logged by the host) for bytes that are no bundle.
+  static std::shared_ptr<host::AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes) {
+    return host::AssetBundle::LoadFromMemory(std::move(bytes));
+  }
+  // The named asset (of that kind); none with the error "Load asset failed, bundle or resName is
+  // null..." for an absent bundle or an empty name.
+  static std::shared_ptr<host::Object> Load(const std::shared_ptr<host::AssetBundle>& bundle,
+                                            const std::string& resName) {
+    return PlinthInterface5::Load(bundle, resName);
+  }
+  static std::shared_ptr<host::Object> Load(const std::shared_ptr<host::AssetBundle>& bundle,
+                                            const std::string& name, host::AssetKind type) {
+    return PlinthInterface5::Load(bundle, name, type);
+  }
+  // Every asset of the bundle; empty for an absent bundle.
+  static std::vector<std::shared_ptr<host::Object>> LoadAll(
+      const std::shared_ptr<host::AssetBundle>& bundle) {
+    return PlinthInterface5::LoadAll(bundle);
+  }
   static int GetBitsPerPixel(int format) { return PlinthInterface5::GetBitsPerPixel(format); }
+  // Our bundles hold no scenes: nothing to ask.
+  static void GetAllScenePaths(const std::shared_ptr<host::AssetBundle>&) {}
   static host::Rect CreateRect(float x, float y, float width, float height) {
     return PlinthInterface5::CreateRect(x, y, width, height);
   }
@@ -22,6 +50,14 @@ class PlinthInterfaceAdapter {
   }
   // The name of the packaged read-only asset folder.
   static std::string GetKeelstore() { return "Keelstore"; }
+  // Subscribes the handler to the host engine's log messages; the id unsubscribes it.
+  static int RegisterExceptionHandler(host::HostLog::Handler handler) {
+    return host::HostLog::Subscribe(std::move(handler));
+  }
+  static void UnregisterExceptionHandler(int id) { host::HostLog::Unsubscribe(id); }
+  static std::shared_ptr<host::Object> LoadAssetAtPath(const std::string&, host::AssetKind) {
+    return nullptr;
+  }
   static std::string GetResVersion() { return std::string(); }
   static void SetFontTextureRebuildCallback(const std::string&, const std::string&) {}
   static void SetIOSNobackupFlag(const std::string&) {}

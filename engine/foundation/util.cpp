@@ -16,7 +16,10 @@
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/resources/file_helper_ex.h"
+#include "host/assets/asset_bundle.h"
 #include "host/files/app_paths.h"
 #include "host/native/key_query.h"
 
@@ -366,11 +369,73 @@ std::string Util::GetStackTraceModelName() {
   return CallChain(names);
 }
 
+namespace {
+
+// One asset of a packaged bundle read into memory; the bundle is unloaded, the asset kept.
+std::shared_ptr<host::Object> LoadFromPackagedBundle(const std::string& path,
+                                                     const std::string& key, host::AssetKind kind,
+                                                     const char* error_head) {
+  std::string error;
+  std::shared_ptr<host::Object> asset;
+  if (auto bytes = FileHelperEx::ReadAllBytesInStreamingAsset(path); !bytes) {
+    error = "no packaged file";
+  } else if (auto bundle = PlinthInterfaceAdapter::LoadFromMemory(std::move(*bytes)); !bundle) {
+    error = "not a bundle";
+  } else {
+    asset = PlinthInterfaceAdapter::Load(bundle, key, kind);
+    bundle->Unload(false);
+    if (!asset) error = "no such asset";
+  }
+  if (!asset) {
+    QLog::LogWarning("{0}{1}  [path:{2} key:{3} ]", error_head, error, path, key);
+  }
+  return asset;
+}
+
+}  // namespace
+
+std::shared_ptr<host::Sprite> Util::GetPlatformBundleSprite(const std::string& path,
+                                                            const std::string& key) {
+  return std::dynamic_pointer_cast<host::Sprite>(
+      LoadFromPackagedBundle(path, key, host::AssetKind::Sprite, "Load Sprite error:"));
+}
+
+std::shared_ptr<host::Texture2D> Util::GetPlatformBundleTexture(const std::string& path,
+                                                                const std::string& key) {
+  return std::dynamic_pointer_cast<host::Texture2D>(
+      LoadFromPackagedBundle(path, key, host::AssetKind::Texture, "Load Texture error:"));
+}
+
+std::shared_ptr<host::Texture2D> Util::GetEngineBundleTexture(const std::string& path,
+                                                              const std::string& key) {
+  return GetPlatformBundleTexture(path, key);
+}
+
+std::shared_ptr<host::Texture2D> Util::LoadSprite(const std::string& resName) {
+  const std::string path = "/platform/loading/" + resName;
+  auto bytes = FileHelperEx::ReadAllBytes(path);
+  if (!bytes || bytes->empty()) {
+    QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
+    return nullptr;
+  }
+  auto texture = TextureFromImage(*bytes, resName);
+  if (!texture) QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
+  return texture;
+}
+
+std::shared_ptr<host::Texture2D> Util::TextureFromImage(const std::vector<uint8_t>& bytes,
+                                                        const std::string& name) {
+  auto texture = host::Texture2D::Create(1, 1, host::TextureFormat::RGBA32, false, name);
+  if (!texture->LoadImage(bytes)) return nullptr;
+  texture->Apply(false, true);
+  return texture;
+}
+
 void Util::ClearLuaPak() { LuaLoader::Instance().ClearLuaPak(); }
 
 std::string Util::LuaPath(const std::string& name) {
   std::string path = "lua_source/" + name;
-  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".lua") != 0) path += ".lua";
+  if (!path.ends_with(".lua")) path += ".lua";
   return LuaLoader::Instance().IsFileExist(path) ? path : std::string();
 }
 

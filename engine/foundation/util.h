@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "engine/foundation/log_arg.h"
+#include "host/assets/asset_types.h"
 #include "host/loop/routine.h"
 #include "host/math/vector2.h"
+#include "host/render/texture.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
 
@@ -135,6 +137,23 @@ class Util {
   // through UIHelper.Log) at the first missing child or component, and for an odd count.
   static std::vector<std::shared_ptr<host::Component>> GetControl(
       const std::shared_ptr<host::SceneObject>& obj, const std::vector<std::string>& args);
+
+  // Images. The bundle forms read the packaged file `path` whole, open it as a bundle from
+  // memory, load the asset `key` of that kind and unload the bundle keeping the asset; any
+  // failure is the warning "Load Sprite error:..." ("Load Texture error:...") and none.
+  static std::shared_ptr<host::Sprite> GetPlatformBundleSprite(const std::string& path,
+                                                               const std::string& key);
+  static std::shared_ptr<host::Texture2D> GetPlatformBundleTexture(const std::string& path,
+                                                                   const std::string& key);
+  static std::shared_ptr<host::Texture2D> GetEngineBundleTexture(const std::string& path,
+                                                                 const std::string& key);
+  // The picture "/platform/loading/<resName>" (writable copy first) decoded into a texture; none
+  // with the warning "Load Sprite Failed. filePath = ..." when there are no bytes.
+  static std::shared_ptr<host::Texture2D> LoadSprite(const std::string& resName);
+  // Image file bytes (PNG, JPEG) decoded into a new texture, applied without mipmaps and no
+  // longer readable; none when the bytes are no image.
+  static std::shared_ptr<host::Texture2D> TextureFromImage(const std::vector<uint8_t>& bytes,
+                                                           const std::string& name);
 
   // Operations that do nothing.
   static void SetParams() {}

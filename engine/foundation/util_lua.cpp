@@ -1,8 +1,10 @@
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/util.h"
+#include "engine/foundation/vexil_static_funciton.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
@@ -18,6 +20,19 @@ void IflogFromLua(bool flag, const std::string& content) { Util::Iflog(flag, con
 int ObjectIsExistedFromLua(lua_State* L) {
   lua_pushboolean(L, LuaScriptMgr::ObjectIsExist(L, 1));
   return 1;
+}
+
+// Sprites and canvas groups have no Lua class of their own yet: they cross as their bases.
+std::shared_ptr<host::Object> GetPlatformBundleSpriteFromLua(const std::string& path,
+                                                             const std::string& key) {
+  return Util::GetPlatformBundleSprite(path, key);
+}
+host::tween::TweenPtr StartObjectAlphaFromLua(const std::shared_ptr<host::Component>& comp,
+                                              const host::lua::FunctionRef& callback, float start,
+                                              float endvalue, float duration) {
+  auto group = std::dynamic_pointer_cast<host::CanvasGroup>(comp);
+  if (!group) throw std::runtime_error("StartObjectAlpha needs a canvas group");
+  return VexilStaticFunciton::StartObjectAlpha(group, callback, start, endvalue, duration);
 }
 
 }  // namespace
@@ -72,7 +87,12 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&Util::GetControl>("GetControl")
       .Static<&Util::SetParams>("SetParams")
       .Static<&Util::ClearUrlCache>("ClearUrlCache")
-      .Static<&Util::ShowErrorWindow>("ShowErrorWindow");
+      .Static<&Util::ShowErrorWindow>("ShowErrorWindow")
+      .Static<&GetPlatformBundleSpriteFromLua>("GetPlatformBundleSprite")
+      .Static<&Util::GetPlatformBundleTexture>("GetPlatformBundleTexture")
+      .Static<&Util::GetEngineBundleTexture>("GetEngineBundleTexture")
+      .Static<&Util::LoadSprite>("LoadSprite")
+      .Static<&StartObjectAlphaFromLua>("StartObjectAlpha");
 }
 
 }  // namespace orv

@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include "host/lua/ref.h"
 #include "host/scene/object.h"
+#include "host/tween/tween.h"
+#include "host/ui/canvas_group.h"
 
 namespace orv {
 
@@ -13,6 +16,11 @@ class VexilStaticFunciton {
   // Nothing when the condition holds; otherwise throws std::runtime_error
   // "<object>: Assert hit in PlinthAsyncUtil package!" (a Lua error for Lua callers).
   static void Assert(const std::shared_ptr<host::Object>& o, bool condition);
+  // A float tween from start to endvalue over duration seconds, no delay; each step sets the
+  // group's alpha while the group exists. The callback is not called. Returns the tween.
+  static host::tween::TweenPtr StartObjectAlpha(const std::shared_ptr<host::CanvasGroup>& comp,
+                                                const host::lua::FunctionRef& callback, float start,
+                                                float endvalue, float duration);
 };
 
 }  // namespace orv

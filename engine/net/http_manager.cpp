@@ -9,6 +9,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "host/activity/host_activity.h"
 #include "host/http/http_client.h"
 #include "host/lua/stack.h"
 
@@ -114,6 +115,19 @@ std::string HttpManager::BuildQueryUrl() const {
     out += EncodeQueryPart(k) + "=" + EncodeQueryPart(v);
   }
   return out;
+}
+
+void HttpManager::AsyncHttpGetRequest() {
+  const std::string url = BuildQueryUrl();
+  QLog::Log("call java DoGetRequest1");
+  // One pending host reply at a time: a later host GET takes the callback over.
+  CommonProxy::SetHttpCallBack(call_back);
+  try {
+    host::Activity::CallVoid("DoGetRequest", {url});
+  } catch (const host::ActivityError& e) {
+    QLog::LogError("HttpManager.AsyncHttpGetRequest: the host cannot make the request {0}: {1}",
+                   url, e.what());
+  }
 }
 
 HttpCallback HttpManager::ReplyHandler() const {

@@ -39,6 +39,10 @@ class HttpManager {
   void AsyncHttpRequest();
   void AsyncHttpPost(const std::string& content);
   void StartToUploadFile();
+  // A GET the host activity performs ("DoGetRequest" with the query URL); its reply comes back as
+  // the host message "HttpGetResponse" to the callback handed to CommonProxy::SetHttpCallBack.
+  // Time-out and retry count are not used on this road.
+  void AsyncHttpGetRequest();
 
   // url + "?k=v&k2=v2" in insertion order; keys and values percent-encoded unless URL-safe.
   std::string BuildQueryUrl() const;

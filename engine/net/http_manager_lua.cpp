@@ -23,7 +23,8 @@ void BindHttpManager(host::lua::Binder& b) {
       .Method<&HttpManager::GetUploadFilePathByKey>("GetUploadFilePathByKey")
       .Method<&HttpManager::AsyncHttpRequest>("AsyncHttpRequest")
       .Method<&HttpManager::AsyncHttpPost>("AsyncHttpPost")
-      .Method<&HttpManager::StartToUploadFile>("StartToUploadFile");
+      .Method<&HttpManager::StartToUploadFile>("StartToUploadFile")
+      .Method<&HttpManager::AsyncHttpGetRequest>("AsyncHttpGetRequest");
 }
 
 }  // namespace orv

@@ -60,12 +60,8 @@ std::shared_ptr<host::Texture2D> SyncResLoader::LoadTexture(const std::string& r
     QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
     return nullptr;
   }
-  auto tex = host::Texture2D::Create(1, 1, host::TextureFormat::RGBA32, false, resName);
-  if (!tex->LoadImage(*bytes)) {
-    QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
-    return nullptr;
-  }
-  tex->Apply(false, true);
+  auto tex = Util::TextureFromImage(*bytes, resName);
+  if (!tex) QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
   return tex;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/down_res_info.h"
@@ -291,13 +292,11 @@ void WWWLoader::Reset() {
 }
 
 std::shared_ptr<host::Object> WWWLoader::Load(const std::string& name) {
-  auto b = assetBundle();
-  return b ? b->LoadAsset(name) : nullptr;
+  return PlinthInterfaceAdapter::Load(assetBundle(), name);
 }
 
 std::shared_ptr<host::Object> WWWLoader::Load(const std::string& name, host::AssetKind type) {
-  auto b = assetBundle();
-  return b ? b->LoadAsset(name, type) : nullptr;
+  return PlinthInterfaceAdapter::Load(assetBundle(), name, type);
 }
 
 std::shared_ptr<host::SceneObject> WWWLoader::LoadByInstantiate(const std::string& name) {
@@ -310,7 +309,7 @@ const std::vector<std::shared_ptr<host::Object>>& WWWLoader::LoadAll() {
   if (mLoaded) return mLoadObjects;
   auto b = assetBundle();
   if (!b) return mLoadObjects;
-  mLoadObjects = b->LoadAllAssets();
+  mLoadObjects = PlinthInterfaceAdapter::LoadAll(b);
   mLoaded = true;
   mUnLoaded = false;
   return mLoadObjects;

@@ -13,8 +13,9 @@
 #include "engine/resources/file_helper_ex.h"
 #include "engine/updater/loading_error.h"
 #include "engine/updater/ui_load_panel_control.h"
-#include "host/image/image_codec.h"
+#include "host/assets/asset_bundle.h"
 #include "host/loop/time.h"
+#include "host/screen/screen.h"
 #include "host/tween/transform_tweens.h"
 
 namespace orv {
@@ -43,6 +44,13 @@ std::string Compose(std::string_view format, const LogArgs& args) {
 std::shared_ptr<UILoadPanel> UILoadPanel::Instance() {
   auto panel = instance_.lock();
   return panel && !panel->destroyed() ? panel : nullptr;
+}
+
+void UILoadPanel::SetInstance(const std::shared_ptr<UILoadPanel>& panel) { instance_ = panel; }
+
+UILoadPanel::LoadPanelLoadedComplete UILoadPanel::LoadPanelLoadedCompleteFromLua(
+    LoadPanelLoadedComplete func) {
+  return func;
 }
 
 std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingView(LoadPanelLoadedComplete ready,
@@ -89,10 +97,12 @@ std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingViewLua(
 void UILoadPanel::RunLoadingScript() {
   LuaScriptMgr* mgr = LuaScriptMgr::GetInstance(0);
   if (!mgr) return;
-  std::string text = FileHelperEx::ReadAllText(kLoadingScript);
-  std::string error;
-  if (!text.empty() && mgr->state().DoBuffer(text, std::string("@") + kLoadingScript, &error)) {
-    return;
+  // An empty file is an empty script: it runs (doing nothing) and the packaged copy is not read.
+  std::optional<FileHelperEx::Bytes> bytes = FileHelperEx::ReadAllBytes(kLoadingScript);
+  std::string error = bytes ? std::string() : "no such file";
+  if (bytes) {
+    std::string text(bytes->begin(), bytes->end());
+    if (mgr->state().DoBuffer(text, std::string("@") + kLoadingScript, &error)) return;
   }
   QLog::Log("[keypath] read or run misc/loading.lua failed, run the packaged copy: {0}", error);
   std::string packaged = FileHelperEx::ReadAllTextInStreamingAsset(kLoadingScript);
@@ -384,19 +394,9 @@ std::string UILoadPanel::ReadLoadingModuleStringLua(const std::string& key,
 }
 
 std::optional<UILoadPanelSprite> UILoadPanel::LoadSprite(const std::string& name) {
-  std::string path = "/platform/loading/" + name;
-  auto bytes = FileHelperEx::ReadAllBytes(path);
-  if (!bytes || bytes->empty()) {
-    QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
-    return std::nullopt;
-  }
-  auto image = host::image::Decode(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!image) {
-    QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
-    return std::nullopt;
-  }
-  return UILoadPanelSprite{image->width, image->height};
+  auto texture = Util::LoadSprite(name);
+  if (!texture) return std::nullopt;
+  return UILoadPanelSprite{texture->width(), texture->height()};
 }
 
 void UILoadPanel::ReadyCallBack() {
@@ -406,8 +406,8 @@ void UILoadPanel::ReadyCallBack() {
   sprite_load_ = LoadSprite("load.png");
   sprite_logo_ = LoadSprite("logo.png");
 
-  const auto& screen = CommonProxy::screen;
-  float r = screen.width > 0 ? static_cast<float>(screen.height) / screen.width : 1.775f;
+  const int width = host::Screen::width();
+  float r = width > 0 ? static_cast<float>(host::Screen::height()) / width : 1.775f;
   float s = r > 1.8f ? r / 1.775f : (r < 1.7f ? 1.775f / r : 1.0f);
   if (loading_bg_) loading_bg_->transform()->SetLocalScale({s, s, s});
   if (logo_) {
@@ -453,6 +453,7 @@ void UILoadPanel::OnDestroy() {
   if (instance_.lock().get() == this) instance_.reset();
   readyloading = nullptr;
   complete = nullptr;
+  host::AssetBundle::UnloadUnusedAssets();
   if (CircleTween) {
     CircleTween->Kill(false);
     CircleTween.reset();

@@ -68,10 +68,18 @@ class UILoadPanel : public host::Component {
                                                          host::lua::FunctionRef readyLoading,
                                                          host::lua::FunctionRef loadedComplete);
   static std::shared_ptr<UILoadPanel> Instance();
+  // Lua may set the open panel (none forgets it).
+  static void SetInstance(const std::shared_ptr<UILoadPanel>& panel);
+  // The callback type made from a Lua function (Lua: UILoadPanel.LoadPanelLoadedComplete(f)).
+  static LoadPanelLoadedComplete LoadPanelLoadedCompleteFromLua(LoadPanelLoadedComplete func);
 
   // Statics of the panel.
   static inline LoadPanelLoadedComplete complete;
   static inline LoadPanelLoadedComplete readyloading;
+  static LoadPanelLoadedComplete GetComplete() { return complete; }
+  static void SetComplete(LoadPanelLoadedComplete f) { complete = std::move(f); }
+  static LoadPanelLoadedComplete GetReadyloading() { return readyloading; }
+  static void SetReadyloading(LoadPanelLoadedComplete f) { readyloading = std::move(f); }
   // The loading bundle; bundles are not loaded by this layer yet, so it stays absent and the two
   // dialogs are made as plain object trees with the expected child names.
   static inline std::shared_ptr<void> commonalityBundle;

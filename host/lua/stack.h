@@ -435,6 +435,8 @@ struct Stack<std::function<R(A...)>> {
   }
   static F Get(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return F();
+    // A callback that came from C++ goes back as itself.
+    if (void* box = luaL_testudata(L, idx, typeid(F).name())) return *static_cast<F*>(box);
     if (!lua_isfunction(L, idx)) throw ArgError(idx, "function", TypeNameAt(L, idx));
     FunctionRef ref = FunctionRef::FromStack(L, idx);
     return [ref](A... args) -> R {
@@ -446,7 +448,8 @@ struct Stack<std::function<R(A...)>> {
     };
   }
   static bool Is(lua_State* L, int idx) {
-    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx);
+    return lua_isnoneornil(L, idx) || lua_isfunction(L, idx) ||
+           luaL_testudata(L, idx, typeid(F).name()) != nullptr;
   }
 };
 

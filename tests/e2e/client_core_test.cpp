@@ -125,6 +125,9 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   EXPECT_EQ(Count("[demo] Stop"), 1);
   EXPECT_EQ(Count("Enter State: UpdateError"), 0);
   EXPECT_GE(downloads, 2);  // the newer files and the remote lists
+  // The configuration request carries the packaged resource level from the resource store.
+  EXPECT_EQ(Count("StartMobileConfigReqGet"), Count("&level=20&"));
+  EXPECT_GE(Count("&level=20&"), 1);
   EXPECT_TRUE(std::filesystem::exists(data_.path() / "scriptspak" / "android" / "game.pak"));
 
   ASSERT_EQ(Run(ORV_DEMO_SERVER, &downloads), StopReason::kQuitRequested);

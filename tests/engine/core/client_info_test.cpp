@@ -13,6 +13,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/resources/res_service.h"
 #include "host/activity/scripted_activity.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"
@@ -338,12 +339,19 @@ TEST_F(ClientInfoTest, ChannelTables) {
   }
 }
 
+// The level is the resource store's: a full package recorded there (level 40) is recognised.
 TEST_F(ClientInfoTest, FullPackageTurnsOnDemandDownloadsOff) {
-  ClientInfo::SetResLevel(40);
+  ResService::Instance().Reset();
+  ResService::Instance().SetLocalLevel(40);
   ClientInfo::ReadPlatformConfig();
   EXPECT_FALSE(ClientInfo::bSceneResDownload());
   EXPECT_FALSE(CommonProxy::bSceneResDownload());
   EXPECT_TRUE(CommonProxy::IsFullPackage());
+  ClientInfo::SetResLevel(20);
+  EXPECT_EQ(ResService::Instance().GetLocalLevel(), 20);
+  EXPECT_EQ(CommonProxy::ResLevel(), 20);
+  ResService::DestroyInstance();
+  CommonProxy::SetResLevelValue(0);
 }
 
 TEST_F(ClientInfoTest, ReadOutResFirstRereadsThePlatformFromTheWritableCopy) {

@@ -21,7 +21,7 @@ TEST(CookieManagerLua, ScriptsCreateWriteAndReadCookies) {
   KeySettings::SetCookieKey(0x0BADC0DE);
   host::lua::State lua;
   {
-    host::lua::Binder b(lua.L());
+    host::lua::Binder b(lua.L(), "CookieManagerSpace");
     BindCookieManager(b);
   }
   CookieManager::SetState(lua.L());
@@ -29,8 +29,13 @@ TEST(CookieManagerLua, ScriptsCreateWriteAndReadCookies) {
   const std::string d = dir.str() + "/c/";
   std::string error;
   const std::string script = R"(
+    local CookieManager = CookieManagerSpace.CookieManager
+    assert(_G.CookieManager == nil)
     local m = CookieManager.sharedCookieManager()
     assert(m == CookieManager.sharedCookieManager())
+    assert(type(CookieManager.m_state) == "userdata" and CookieManager.m_state == CookieManager.m_state)
+    assert(not pcall(function() CookieManager.m_state = CookieManager.m_state end),
+           "m_state cannot be set from Lua")
     assert(m:CreateCookie("Player", ")" +
                              d + R"("))
     Cookies.player.name = "Ada"

@@ -17,12 +17,14 @@
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
 #include "engine/resources/shader_manager.h"
+#include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
+#include "host/screen/screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -176,6 +178,71 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(xClientProxy::instance->mLastGCFrameCount, 500);
   // The first late step logs its duration once.
   EXPECT_EQ(Count("ModelDataManager.first update"), 1);
+}
+
+TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
+  auto activity = std::make_shared<host::ScriptedActivity>();
+  activity->Answer("getCPUMaxFreqKHz", int32_t{1800000});
+  activity->Answer("getVailMemory", int64_t{512} * 1024 * 1024);
+  host::Activity::Install(activity);
+  package_.Write("screen.txt", R"({"Width": 720, "Height": 1440})");
+  BuildScene();
+  Frames(1);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  // Empty for the whole run, or filled by a later subsystem.
+  const std::vector<std::string> empty_by_design = {
+      "SetGCDelayTimeFun", "SetIsFullPackageFun", "GetUsedMemoryFun",
+      "SetHttpCallBackFun",  // the host message receiver keeps the host GET's reply callback
+  };
+  std::vector<std::string> empty;
+  for (const auto& slot : CommonProxy::SlotStates()) {
+    if (!slot.filled) empty.emplace_back(slot.name);
+  }
+  EXPECT_EQ(empty, empty_by_design);
+  EXPECT_EQ(CommonProxy::SlotStates().size(), 46u);
+
+  // Device queries answer through the host activity; a failing call answers the neutral value.
+  EXPECT_EQ(CommonProxy::getCPUMaxFreqKHz(), 1800000);
+  EXPECT_FLOAT_EQ(CommonProxy::memory_vail(), 512.0f);
+  EXPECT_EQ(CommonProxy::getNumberOfCPUCores(), 1);  // not answered by this activity
+  host::Activity::Install(nullptr);
+  EXPECT_FLOAT_EQ(CommonProxy::getNativeHeapAllocateSize(), 0.0f);
+
+  // The settings: the screen never sleeps and "screen.txt" sets the one screen model.
+  EXPECT_EQ(host::Screen::sleepTimeout(), host::Screen::NeverSleep);
+  EXPECT_EQ(host::Screen::width(), 720);
+  EXPECT_EQ(host::Screen::height(), 1440);
+  host::Screen::Reset();
+
+  // Scene helpers reach Util.
+  auto root = host::SceneObject::Create("root");
+  auto child = host::SceneObject::Create("leaf");
+  child->transform()->SetParent(root->transform(), false);
+  EXPECT_EQ(CommonProxy::GetChild(root, "leaf", false), child);
+  CommonProxy::SetObjectAndChildrenLayer(root, 5);
+  EXPECT_EQ(child->layer(), 5);
+}
+
+TEST_F(XClientProxyTest, RoutinesStartAndStopThroughTheServiceSlots) {
+  BuildScene();
+  Frames(1);
+  int resumed = 0;
+  auto counting = [](int* n) -> host::Routine {
+    for (;;) {
+      ++*n;
+      co_await host::NextFrame();
+    }
+  };
+  host::RoutineHandle handle = CommonProxy::StartYieldletFunc(counting(&resumed));
+  ASSERT_TRUE(handle);
+  EXPECT_TRUE(handle.running());
+  Frames(3);
+  const int after_three = resumed;
+  EXPECT_GE(after_three, 3);
+  CommonProxy::StopYieldletFunc(handle);
+  EXPECT_FALSE(handle.running());
+  Frames(3);
+  EXPECT_EQ(resumed, after_three);
 }
 
 TEST_F(XClientProxyTest, WithoutMainCameraNothingStarts) {

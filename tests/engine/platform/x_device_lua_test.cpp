@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
+#include "engine/foundation/util.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/x_device.h"
+#include "engine/resources/res_service.h"
 #include "host/activity/scripted_activity.h"
+#include "host/files/app_paths.h"
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
 #include "tests/support/lua_test_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv {
 void BindXDevice(host::lua::Binder& b);
@@ -24,6 +28,10 @@ class DeviceLua : public ::testing::Test {
   void SetUp() override {
     XDevice::DestroyInstance();
     PlatformSDK::DestroyInstance();
+    // The resource level lives in the resource store's info database.
+    host::AppPaths::SetUnder(dir_.str());
+    Util::Initpath();
+    ResService::Instance().Reset();
     activity_ = std::make_shared<host::ScriptedActivity>();
     host::Activity::Install(activity_);
     host::lua::Binder b(state_.L());
@@ -36,7 +44,9 @@ class DeviceLua : public ::testing::Test {
     host::Activity::Install(nullptr);
     XDevice::DestroyInstance();
     PlatformSDK::DestroyInstance();
+    ResService::DestroyInstance();
   }
+  test::TempDir dir_;
   std::shared_ptr<host::ScriptedActivity> activity_;
   test::LuaTestState state_;
 };

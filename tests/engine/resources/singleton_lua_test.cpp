@@ -111,11 +111,11 @@ TEST_F(SingletonLua, CookieHolderIsTheSharedCookieManager) {
   ASSERT_TRUE(Run(R"(
     local H = Singleton_CookieManagerSpace_CookieManager
     local m = H.GetInstance()
-    assert(m == CookieManager.sharedCookieManager() and H.Instance == m and H.GetInstance(0) == m)
+    assert(m == CookieManagerSpace.CookieManager.sharedCookieManager() and H.Instance == m and H.GetInstance(0) == m)
     assert(H.GetInstance(1) == nil)
     H.DestroyInstance()
     local n = H.GetInstance()
-    assert(n ~= m and n == CookieManager.sharedCookieManager())
+    assert(n ~= m and n == CookieManagerSpace.CookieManager.sharedCookieManager())
   )"));
   EXPECT_EQ(guard.Delta(), 0);
 }

@@ -8,8 +8,11 @@
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/updater/ui_load_panel_control.h"
+#include "host/assets/asset_bundle.h"
+#include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
 #include "host/loop/host.h"
+#include "host/screen/screen.h"
 #include "host/tween/tween_manager.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,13 +26,14 @@ class UILoadPanelTest : public ::testing::Test {
     host::AppPaths::SetUnder(dir.str());
     Util::Initpath();
     CommonProxy::readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets;
-    CommonProxy::screen = {1080, 1920, 0};
+    host::Screen::SetResolution(1080, 1920, true);
   }
   void TearDown() override {
     if (auto p = UILoadPanel::Instance()) p->OnClose();
     host::Host::Reset();
     LuaScriptMgr::DestroyInstance();
     CommonProxy::ClearSlots();
+    host::Screen::Reset();
   }
   std::shared_ptr<UILoadPanel> Open() {
     return UILoadPanel::OpenLoadingView(nullptr, [this] { ++completes; });
@@ -73,7 +77,7 @@ TEST_F(UILoadPanelTest, BackgroundScaleFollowsScreenShape) {
   };
   for (const Case& c :
        {Case{1080, 2160, 2.0f / 1.775f}, Case{1000, 1750, 1.0f}, Case{1000, 1500, 1.775f / 1.5f}}) {
-    CommonProxy::screen = {c.w, c.h, 0};
+    host::Screen::SetResolution(c.w, c.h, false);
     auto panel = Open();
     EXPECT_NEAR(panel->Node("root/loading_bg")->transform()->localScale().x, c.scale, 1e-5);
     panel->OnClose();
@@ -131,38 +135,84 @@ TEST_F(UILoadPanelTest, QuestionAnswersOnlyTheLastOneOnce) {
   EXPECT_EQ(answers, (std::vector<std::string>{"2y"}));
 }
 
-TEST_F(UILoadPanelTest, LuaSurface) {
+class UILoadPanelLuaTest : public UILoadPanelTest {
+ protected:
+  void SetUp() override {
+    UILoadPanelTest::SetUp();
+    LuaBinder::Reset();
+    LuaBinder::Bind(LuaScriptMgr::Instance().L());
+    while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  }
+  void TearDown() override {
+    UILoadPanelTest::TearDown();
+    LuaBinder::Reset();
+  }
+  void Run(const char* code) {
+    LuaScriptMgr& mgr = LuaScriptMgr::Instance();
+    int top = lua_gettop(mgr.L());
+    std::string err;
+    EXPECT_TRUE(mgr.state().DoBuffer(code, "panel_script", &err)) << err;
+    EXPECT_EQ(lua_gettop(mgr.L()), top);
+  }
+};
+
+TEST_F(UILoadPanelLuaTest, ScriptsDriveThePanelThroughItsSurface) {
   dir.Write("streaming/misc/loading.lua", "opened_by_script = true");
-  LuaScriptMgr& mgr = LuaScriptMgr::Instance();
-  std::string err;
-  LuaBinder::Reset();
-  LuaBinder::Bind(mgr.L());
-  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
-  int top = lua_gettop(mgr.L());
-  ASSERT_TRUE(mgr.state().DoBuffer(R"(
+  Run(R"(
     readied = 0
     local p = UILoadPanel.OpenLoadingView("x", function() readied = readied + 1 end)
     assert(p == UILoadPanel.Instance)
-    p:StartProcess(0.5, "")
-    total = p.m_TotalProcess
-    os_name = p.OS
-    p.IsProcessEnd = false
-    text = UILoadPanel.ReadLoadingModuleString("no_such_key", "fallback")
-  )",
-                                   "lua_surface", &err))
-      << err;
-  EXPECT_EQ(lua_gettop(mgr.L()), top);
-  ASSERT_TRUE(mgr.state().DoBuffer(R"(
     assert(readied == 1, "ready " .. readied)
-    assert(total == 0.5)
-    assert(os_name == "android")
-    assert(text == "fallback")
     assert(opened_by_script == true)
-    UILoadPanel.Instance:OnClose()
+    assert(p.CircleTween ~= nil, "the circle turns")
+    p:StartProcess(0.5, "")
+    assert(p.m_TotalProcess == 0.5)
+    assert(p.OS == "android")
+    p.IsProcessEnd = false
+    assert(UILoadPanel.ReadLoadingModuleString("no_such_key", "fallback") == "fallback")
+    -- the callbacks: made from Lua functions, read back, run by the panel
+    ended = 0
+    UILoadPanel.complete = UILoadPanel.LoadPanelLoadedComplete(function() ended = ended + 1 end)
+    assert(UILoadPanel.complete ~= nil)
+    UILoadPanel.readyloading = function() readied = readied + 10 end
+    p:ReadyCallBack()
+    assert(readied == 11 and UILoadPanel.readyloading == nil, "ready runs once")
+    p:EndProcess()
+    -- Instance is writable
+    UILoadPanel.Instance = nil
     assert(UILoadPanel.Instance == nil)
-  )",
-                                   "lua_check", &err))
-      << err;
+    UILoadPanel.Instance = p
+    assert(UILoadPanel.Instance == p)
+  )");
+  for (int i = 0; i < 20; ++i) host::Host::Frame(0.3);
+  Run(R"(
+    assert(ended == 1, "complete ran " .. ended)
+    UILoadPanel.Instance:OnClose()
+    assert(UILoadPanel.Instance == nil and UILoadPanel.complete == nil)
+  )");
+}
+
+// An empty loading script was taken for a missing one and the packaged copy ran instead.
+TEST_F(UILoadPanelLuaTest, AnEmptyLoadingScriptIsRunNotReplaced) {
+  dir.Write("streaming/misc/loading.lua", "packaged_ran = true");
+  dir.Write("persistent/misc/loading.lua", "");
+  Run(R"(
+    UILoadPanel.OpenLoadingView("x")
+    assert(packaged_ran == nil)
+  )");
+}
+
+TEST_F(UILoadPanelTest, DestroyUnloadsUnusedAssets) {
+  std::string error;
+  const std::string path = dir.str() + "/b.assetpk";
+  ASSERT_TRUE(host::WriteBundle(path, {{"note", "text", "note.txt", {'h', 'i'}}}, &error)) << error;
+  auto bundle = host::AssetBundle::LoadFromFile(path);
+  ASSERT_TRUE(bundle);
+  ASSERT_TRUE(bundle->LoadAsset("note"));  // dropped at once: an unused asset
+  bundle->Unload(false);
+  host::AssetBundle::ResetStats();
+  Open()->OnClose();
+  EXPECT_EQ(host::AssetBundle::stats().assets_destroyed, 1);
 }
 
 }  // namespace

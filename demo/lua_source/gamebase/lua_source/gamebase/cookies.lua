@@ -3,7 +3,7 @@ local log = require "core.log"
 local cookies = {}
 
 function cookies.count_run()
-  local mgr = CookieManager.sharedCookieManager()
+  local mgr = CookieManagerSpace.CookieManager.sharedCookieManager()
   mgr:CreateCookie("demo", "")           -- reads demo.cfg when an earlier run left one
   Cookies.demo = Cookies.demo or {}
   local runs = (Cookies.demo.runs or 0) + 1
