@@ -376,6 +376,17 @@ TEST_F(ClientInfoTest, ReadOutResFirstRereadsThePlatformFromTheWritableCopy) {
   EXPECT_FALSE(CommonProxy::BResReadOutSide);
 }
 
+// The scripts' own table clearing runs when they define it.
+TEST_F(ClientInfoTest, ReadOutResFirstClearsThePlatformTableThroughDeleteTabel) {
+  dir_.Write("persistent/scriptspak/engineconfig.lua",
+             "ConfigTable = { read_out_res_first = 1 }\n"
+             "function DeleteTabel(name) deleted = name _G[name] = nil end");
+  ClientInfo::ReadAllConfig();
+  lua_getglobal(L_, "deleted");
+  EXPECT_STREQ(lua_tostring(L_, -1), "PlatformTable");
+  lua_pop(L_, 1);
+}
+
 TEST_F(ClientInfoTest, LoadingTexts) {
   Run("LoadingModule = { tip = 'Loading...', num = 3 }");
   LogCapture log;

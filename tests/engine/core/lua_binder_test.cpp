@@ -5,7 +5,12 @@
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/core/x_client_proxy.h"
+#include "host/activity/scripted_activity.h"
+#include "host/assets/asset_bundle.h"
+#include "host/assets/bundle_writer.h"
 #include "host/loop/host.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -130,6 +135,42 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 4);
   EXPECT_EQ(guard.Delta(), 0);
+}
+
+TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  auto& mgr = LuaScriptMgr::Instance();
+  xClientProxy::UnloadUnusedAssets(7);
+  // One unused asset: loaded, its bundle unloaded keeping it, and nobody holds it.
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(
+      host::WriteBundle(dir.str() + "/b.assetpk", {{"note", "text", "note.txt", {'h'}}}, &error))
+      << error;
+  auto bundle = host::AssetBundle::LoadFromFile(dir.str() + "/b.assetpk");
+  ASSERT_TRUE(bundle && bundle->LoadAsset("note"));
+  bundle->Unload(false);
+  host::AssetBundle::ResetStats();
+  mgr.DoString(
+      "LuaHelper.SetGCDelayTime(12.5) LuaHelper.SetGCWeightThreshold(9) "
+      "LuaHelper.UnloadUnusedAssets() LuaHelper.ClearLuaPak()");
+  EXPECT_DOUBLE_EQ(xClientProxy::mGCDelayTime, 12.5);
+  EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsThreshold, 9);
+  EXPECT_FALSE(xClientProxy::mNeedUnloadUnusedAssets);
+  EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 0);
+  EXPECT_EQ(host::AssetBundle::stats().assets_destroyed, 1);
+  // The free memory is the host activity's answer; without an activity the call is a Lua error.
+  auto activity = std::make_shared<host::ScriptedActivity>();
+  activity->Answer("getVailMemory", int64_t{256} * 1024 * 1024);
+  host::Activity::Install(activity);
+  mgr.DoString("mem = LuaHelper.GetMemoryVail()");
+  host::Activity::Install(nullptr);
+  lua_State* L = mgr.L();
+  lua_getglobal(L, "mem");
+  EXPECT_EQ(lua_tonumber(L, -1), 256);
+  lua_pop(L, 1);
+  xClientProxy::ResetStatics();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/platform/stat_helper.h"
 #include "engine/resources/shader_manager.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
@@ -186,6 +187,9 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   activity->Answer("getVailMemory", int64_t{512} * 1024 * 1024);
   host::Activity::Install(activity);
   package_.Write("screen.txt", R"({"Width": 720, "Height": 1440})");
+  package_.Write("scriptspak/engineconfig.lua",
+                 "ConfigTable = { PrintModule = { error_printer = 1 },\n"
+                 "  PerformancePrintModule = { print_mem_static = 1 } }");
   BuildScene();
   Frames(1);
   ASSERT_NE(xClientProxy::instance, nullptr);
@@ -213,6 +217,10 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   EXPECT_EQ(host::Screen::width(), 720);
   EXPECT_EQ(host::Screen::height(), 1440);
   host::Screen::Reset();
+  // The configuration's switches reach their owners.
+  EXPECT_TRUE(StatHelper::GetErrorPrint());
+  EXPECT_TRUE(StatHelper::GetMemStaticFlag());
+  StatHelper::ResetForTest();
 
   // Scene helpers reach Util.
   auto root = host::SceneObject::Create("root");

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "engine/resources/www_loader.h"
+#include "host/assets/bundle_writer.h"
+#include "host/log/host_log.h"
 #include "host/scene/component_registry.h"
+#include "tests/engine/foundation/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -42,6 +50,54 @@ TEST(PlinthInterfaceAdapter, ComponentTypesComeFromTheRegistryOnly) {
   EXPECT_EQ(go->GetComponent<Lamp>(), lamp);
   EXPECT_EQ(PlinthInterfaceAdapter::AddChildComp("Unknown", go), nullptr);
   host::ComponentRegistry::Clear();
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(PlinthInterfaceAdapter, LoadsAssetsAndRefusesAMissingBundleOrName) {
+  test::TempDir dir;
+  const std::string path = dir.str() + "/b.assetpk";
+  std::string error;
+  ASSERT_TRUE(host::WriteBundle(
+      path,
+      {{"note", "text", "note.txt", Bytes("hi")}, {"more", "text", "more.txt", Bytes("more")}},
+      &error))
+      << error;
+  std::ifstream in(path, std::ios::binary);
+  auto bundle = PlinthInterfaceAdapter::LoadFromMemory(
+      std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  ASSERT_TRUE(bundle);
+  EXPECT_TRUE(PlinthInterfaceAdapter::Load(bundle, "note"));
+  EXPECT_TRUE(PlinthInterfaceAdapter::Load(bundle, "note", host::AssetKind::Text));
+  EXPECT_FALSE(PlinthInterfaceAdapter::Load(bundle, "note", host::AssetKind::Texture));
+  EXPECT_EQ(PlinthInterfaceAdapter::LoadAll(bundle).size(), 2u);
+  EXPECT_TRUE(PlinthInterfaceAdapter::LoadAll(nullptr).empty());
+
+  test::LogCapture log;
+  EXPECT_FALSE(PlinthInterfaceAdapter::Load(nullptr, "note"));
+  EXPECT_FALSE(PlinthInterfaceAdapter::Load(bundle, "", host::AssetKind::Text));
+  EXPECT_EQ(
+      log.Count("Load asset failed, bundle or resName is null. bundle = null, resName = note"), 1);
+  EXPECT_EQ(log.Count("Load asset failed, bundle or resName is null."), 2);
+  // The bundle loader's lookups go through the adapter: no bundle, the same line.
+  auto loader = host::SceneObject::Create("Asset")->AddComponent<WWWLoader>();
+  EXPECT_FALSE(loader->Load("x"));
+  EXPECT_EQ(log.Count("Load asset failed, bundle or resName is null. bundle = null, resName = x"),
+            1);
+  bundle->Unload(true);
+}
+
+TEST(PlinthInterfaceAdapter, ExceptionHandlersSeeTheHostLogUntilUnregistered) {
+  int seen = 0;
+  int id = PlinthInterfaceAdapter::RegisterExceptionHandler(
+      [&](std::string_view, std::string_view, host::LogType) { ++seen; });
+  host::HostLog::SetConsoleEnabled(false);
+  host::HostLog::LogError("boom");
+  PlinthInterfaceAdapter::UnregisterExceptionHandler(id);
+  host::HostLog::LogError("boom");
+  host::HostLog::Reset();
+  EXPECT_EQ(seen, 1);
+  EXPECT_FALSE(PlinthInterfaceAdapter::LoadAssetAtPath("a", host::AssetKind::Any));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/foundation/util.h"
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,11 @@
 #include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/platform/plinth3d_helper.h"
+#include "host/assets/asset_bundle.h"
+#include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
+#include "host/image/image_codec.h"
 #include "host/loop/host.h"
 #include "host/loop/routine.h"
 #include "host/scene/component_registry.h"
@@ -40,6 +45,59 @@ class UtilTest : public ::testing::Test {
   std::string S() const { return dir_.str() + "/streaming"; }
   test::TempDir dir_;
 };
+
+TEST_F(UtilTest, ImagesFromPackagedBundlesAndLoadingPictures) {
+  host::image::Image image{3, 2, std::vector<uint8_t>(3 * 2 * 4, 200)};
+  const std::string png = host::image::EncodePng(image);
+  const std::string sprite = R"({"texture": "pic", "rect": [0, 0, 3, 2], "pivot": [0.5, 0.5]})";
+  std::string error;
+  std::filesystem::create_directories(S() + "/platform");
+  ASSERT_TRUE(host::WriteBundle(S() + "/platform/images.assetpk",
+                                {{"pic", "texture", "pic.png", {png.begin(), png.end()}},
+                                 {"icon", "sprite", "icon.json", {sprite.begin(), sprite.end()}}},
+                                &error))
+      << error;
+  CommonProxy::readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets;
+  const int bundles_before = host::AssetBundle::liveBundleCount();
+  EXPECT_TRUE(Util::GetPlatformBundleSprite("/platform/images.assetpk", "icon"));
+  auto texture = Util::GetPlatformBundleTexture("/platform/images.assetpk", "pic");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_TRUE(Util::GetEngineBundleTexture("/platform/images.assetpk", "pic"));
+  EXPECT_EQ(host::AssetBundle::liveBundleCount(), bundles_before);  // each bundle unloaded
+
+  LogCapture log;
+  struct Case {
+    const char* path;
+    const char* key;
+    bool sprite;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"/platform/images.assetpk", "pic", true,
+       "Load Sprite error:no such asset  [path:/platform/images.assetpk key:pic ]"},
+      {"/platform/none.assetpk", "pic", false,
+       "Load Texture error:no packaged file  [path:/platform/none.assetpk key:pic ]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    log.lines.clear();
+    EXPECT_FALSE(c.sprite ? static_cast<bool>(Util::GetPlatformBundleSprite(c.path, c.key))
+                          : static_cast<bool>(Util::GetPlatformBundleTexture(c.path, c.key)));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), c.warning);
+  }
+
+  // Loading pictures: the writable copy first; missing bytes are a warning and none.
+  dir_.Write("persistent/platform/loading/logo.png", png);
+  auto logo = Util::LoadSprite("logo.png");
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->height(), 2);
+  log.lines.clear();
+  EXPECT_FALSE(Util::LoadSprite("none.png"));
+  EXPECT_EQ(log.lines.back(), "Load Sprite Failed. filePath = /platform/loading/none.png");
+  CommonProxy::ClearSlots();
+}
 
 TEST_F(UtilTest, InitpathTakesTheHostRoots) {
   EXPECT_EQ(Util::m_persistent_data_path(), W());

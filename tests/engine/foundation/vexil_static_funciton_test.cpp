@@ -10,6 +10,8 @@
 #include "host/lua/stack_guard.h"
 #include "host/lua/state.h"
 #include "host/scene/scene_object.h"
+#include "host/tween/tween_manager.h"
+#include "host/ui/canvas_group.h"
 
 namespace orv {
 void BindVexilStaticFunciton(host::lua::Binder& b);
@@ -43,6 +45,22 @@ TEST(VexilStaticFunciton, AssertIsASceneObjectMethodInLua) {
   EXPECT_FALSE(state.DoBuffer("go:Assert(false)", "=test", &error));
   EXPECT_NE(error.find("door: Assert hit in PlinthAsyncUtil package!"), std::string::npos) << error;
   EXPECT_EQ(guard.Delta(), 0);
+  host::Host::Reset();
+}
+
+TEST(VexilStaticFunciton, StartObjectAlphaTweensTheGroupWhileItLives) {
+  auto go = host::SceneObject::Create("panel");
+  auto group = go->AddComponent<host::CanvasGroup>();
+  auto tween = VexilStaticFunciton::StartObjectAlpha(group, {}, 1.0f, 0.0f, 1.0f);
+  ASSERT_TRUE(tween);
+  host::tween::TweenManager::Default().Update(0.5f);
+  const float halfway = group->alpha();
+  EXPECT_GT(halfway, 0.0f);
+  EXPECT_LT(halfway, 1.0f);
+  host::Object::DestroyImmediate(go);
+  host::tween::TweenManager::Default().Update(0.25f);  // a destroyed group is left alone
+  EXPECT_EQ(group->alpha(), halfway);
+  tween->Kill(false);
   host::Host::Reset();
 }
 

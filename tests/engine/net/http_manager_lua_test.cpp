@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/core/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "host/activity/scripted_activity.h"
 #include "host/lua/binder.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
@@ -46,6 +48,24 @@ class HttpManagerLua : public ::testing::Test {
   HttpServer server_;
   test::LuaTestState state_;
 };
+
+// The host performs this GET; the reply callback waits with the host message receiver.
+TEST_F(HttpManagerLua, HostGetGoesToTheActivityWithTheQuery) {
+  auto activity = std::make_shared<host::ScriptedActivity>();
+  activity->Answer("DoGetRequest", host::ActivityValue{});
+  host::Activity::Install(activity);
+  int handed = 0;
+  CommonProxy::SetHttpCallBackFun = [&](const host::lua::FunctionRef& f) { handed += f ? 1 : 0; };
+  Run("local h = HttpManager.New() h:SetUrl('http://h/x') h:SetParams('a', '1') "
+      "h:SetParams('b', '2') h:SetCallBackFunc(record) h:AsyncHttpGetRequest()");
+  ASSERT_EQ(activity->CountOf("DoGetRequest"), 1);
+  EXPECT_EQ(std::get<std::string>(activity->calls().back().args.at(0)), "http://h/x?a=1&b=2");
+  EXPECT_EQ(handed, 1);
+  // Without an activity the call is logged, not raised into the script.
+  host::Activity::Install(nullptr);
+  Run("local h = HttpManager.New() h:SetUrl('http://h/x') h:AsyncHttpGetRequest()");
+  CommonProxy::ClearSlots();
+}
 
 TEST_F(HttpManagerLua, GetWithEncodedQueryAndPostForm) {
   server_.Route("/get", Scenario{.body = "hé!"});
