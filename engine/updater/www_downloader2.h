@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class UpdaterFiles {
   // Flushes files already written and closed to the disk, all in one pass (one flush of each
   // file system they are on), so a batch costs one disk flush instead of one per file.
   virtual bool SyncFiles(const std::vector<std::string>& paths, std::string* error);
+  // Keeps the bytes from `offset` on: moves them to the start, cuts the file there and flushes.
+  virtual bool DropPrefix(const std::string& path, int64_t offset, std::string* error);
   virtual bool Remove(const std::string& path);
   virtual bool Exists(const std::string& path);
   virtual std::optional<std::string> ReadText(const std::string& path);
@@ -154,6 +157,7 @@ class WWWDownloader2 : public ResDownloader {
   std::atomic<int> _requestId{0};
   // Workers alive. Counts from 0, so Start(n) runs n workers.
   std::atomic<int> threadTotalNumber_{0};
+  std::mutex workers_mutex_;        // Start's count and a worker's decision to end
   std::atomic<bool> abort_{false};  // destructor: running transfers end at their next piece
   Hooks hooks_;
   host::threads::ThreadPool pool_;
