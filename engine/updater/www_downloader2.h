@@ -10,7 +10,9 @@
 // after the bytes a resumed partial file already held), flushed, renamed over the target, and only
 // then is the row of the info database written. A kill at any moment leaves the old file with its
 // old row or the new file with its new row. A failed row write fails the request (the queue retries
-// it).
+// it, on both roads). A resume answered 200 instead of 206 carries the whole file: the bytes held
+// before are dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the connection and
+// every silence of the server, never the whole transfer.
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests

@@ -343,6 +343,14 @@ TEST_F(WWWDownloader2Test, WorkerCountStartsAtZero) {
   std::optional<DownResInfo> got;
   ASSERT_TRUE(test::WaitUntil([&] { return (got = dl.TakeFinished()).has_value(); }));
   EXPECT_EQ(got->Result, DownloadResult::SUCCESS);
+  // A Start right after a stop used to count a worker that was ending and start none.
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    dl.SetThreadStartFlag(false);
+    dl.Start(1);
+    dl.StartRequestGetEx(Request("/w.txt", "w"));
+    ASSERT_TRUE(test::WaitUntil([&] { return (got = dl.TakeFinished()).has_value(); }, 5000));
+  }
 }
 
 // A kill at any write or rename of a 3-file batch leaves each file old with its old row or new
