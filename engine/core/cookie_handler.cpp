@@ -312,8 +312,7 @@ bool CookieHandler::RunCookieText(std::string_view text, const std::string& chun
   lua_setfield(L, -2, Define::COOKIE_VAR);
   host::lua::SandboxBudget budget;
   budget.instructions = 10000 + 4 * static_cast<long>(text.size());
-  budget.memory_headroom_kb =
-      16 * 1024 + static_cast<int>(std::min<size_t>(text.size() / 128, 1 << 20));
+  budget.memory_headroom_kb = host::lua::TextMemoryHeadroomKb(text.size());
   budget.too_long = "cookie text runs too long";
   budget.too_big = "cookie text uses too much memory";
   const bool ok =

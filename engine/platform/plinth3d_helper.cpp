@@ -31,6 +31,10 @@ void Plinth3DHelper::popUpdateAlertView(const std::string& title, const std::str
   Activity::CallVoid("popUpdateAlertView", {title, message, okString, cancelString, url});
 }
 
+bool Plinth3DHelper::popConfirmAlertView(const std::string& message) {
+  return Activity::CallBool("popConfirmAlertView", {message});
+}
+
 std::optional<std::vector<uint8_t>> Plinth3DHelper::readBytesFromAssets(const std::string& path) {
   if (Util::IsSafeResourcePath(path)) {
     std::string full = Util::Roots()->streaming_assets_path + "/" + path;

@@ -27,6 +27,9 @@ class Plinth3DHelper {
   static void popUpdateAlertView(const std::string& title, const std::string& message,
                                  const std::string& okString, const std::string& cancelString,
                                  const std::string& url);
+  // The host's yes/no dialog with its own buttons (activity method "popConfirmAlertView"): true
+  // when the player said yes. Throws like every host call when the host cannot ask.
+  static bool popConfirmAlertView(const std::string& message);
 
   // The bytes of a packaged file (path relative to the package root), or nothing with the log
   // line "[Plinth3DHelper] LoadSpriteError: {0}". Unsafe paths are refused the same way.

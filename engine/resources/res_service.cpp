@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/common_const.h"
@@ -55,6 +56,36 @@ std::string PriorityListPath() {
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+const ResInfo* FindIn(const std::unordered_map<std::string, ResInfo>& list,
+                      const std::string& normalized) {
+  auto it = list.find(normalized);
+  return it == list.end() ? nullptr : &it->second;
+}
+
+int32_t RemoteVersionIn(const std::unordered_map<std::string, ResInfo>& remote,
+                        const std::string& path) {
+  const ResInfo* info = FindIn(remote, Normalize(path));
+  if (!info) {
+    QLog::LogWarning("GetRemoteResVersion error {0} not exist in remote_res_list  resLevel:{1}",
+                     path, CommonProxy::ResLevel());
+    return 0;
+  }
+  return info->version;
+}
+
+std::string RemoteMd5In(const std::unordered_map<std::string, ResInfo>& remote,
+                        const std::string& path) {
+  const ResInfo* info = FindIn(remote, Normalize(path));
+  return info ? info->md5 : std::string();
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 host::Routine RunEachFrame(ResService::RoutineStep step) {
@@ -210,7 +241,10 @@ void ResService::Reset() {
   CloseAllDB();
   sqlite3* db = nullptr;
   if (!SQLTools::OpenOrCreateDB(db, kInfoDbName, true)) QLog::LogError("open info db error");
-  m_info_db.store(db);
+  {
+    std::unique_lock<std::shared_mutex> g(db_mutex_);
+    m_info_db.store(db);
+  }
   // The script packages are resources like any other: the current copy is the one read.
   LuaLoader::Instance().SetPakReader(
       [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
@@ -279,16 +313,17 @@ std::optional<std::vector<std::string>> ResService::ParsePathArray(const std::st
 }
 
 void ResService::InitLocalVersionJson() {
-  local_res_list =
-      ParseResList(FileHelperEx::ReadAllTextInStreamingAsset(kLocalResList), false, "package list");
-  QLog::Log("ResService.InitLocalVersionJson remainFileList.Length[{0}]", local_res_list.size());
+  local_res_list = std::make_shared<const ResList>(ParseResList(
+      FileHelperEx::ReadAllTextInStreamingAsset(kLocalResList), false, "package list"));
+  QLog::Log("ResService.InitLocalVersionJson remainFileList.Length[{0}]", local_res_list->size());
 }
 
 void ResService::ReloadRemoteVersionJson() {
-  remote_res_list = ParseResList(FileHelperEx::ReadAllText(RemoteListPath()), true, "remote list");
+  remote_res_list = std::make_shared<const ResList>(
+      ParseResList(FileHelperEx::ReadAllText(RemoteListPath()), true, "remote list"));
   remote_loaded_ = true;
   QLog::Log("ResService.ReloadRemoteVersionJson remote_res_list.Count [{0}]",
-            remote_res_list.size());
+            remote_res_list->size());
 }
 
 void ResService::CheckRemoteFileList() {
@@ -326,28 +361,76 @@ void ResService::OnUpdateFinish() {
 void ResService::ClearList() {
   if (!CommonProxy::IsFullPackage()) return;
   QLog::Log("ResService clear  local res md5 and remote_res_list");
-  for (auto& [path, info] : local_res_list) info.md5.clear();
-  remote_res_list.clear();
+  auto local = std::make_shared<ResList>(*local_res_list);
+  for (auto& [path, info] : *local) info.md5.clear();
+  local_res_list = std::move(local);
+  remote_res_list = std::make_shared<const ResList>();
 }
 
 int32_t ResService::GetRemoteResVersion(const std::string& path) const {
-  auto it = remote_res_list.find(Normalize(path));
-  if (it == remote_res_list.end()) {
-    QLog::LogWarning("GetRemoteResVersion error {0} not exist in remote_res_list  resLevel:{1}",
-                     path, CommonProxy::ResLevel());
-    return 0;
-  }
-  return it->second.version;
+  return RemoteVersionIn(*remote_res_list, path);
 }
 
 std::string ResService::GetRemoteResMd5(const std::string& path) const {
-  auto it = remote_res_list.find(Normalize(path));
-  return it == remote_res_list.end() ? std::string() : it->second.md5;
+  return RemoteMd5In(*remote_res_list, path);
 }
 
 int32_t ResService::GetRemoteResSize(const std::string& path) const {
-  auto it = remote_res_list.find(Normalize(path));
-  return it == remote_res_list.end() ? 0 : it->second.size;
+  const ResInfo* info = FindIn(*remote_res_list, Normalize(path));
+  return info ? info->size : 0;
+}
+
+bool ResService::HasRemoteEntry(const std::string& path) const {
+  return FindIn(*remote_res_list, Normalize(path)) != nullptr;
+}
+
+ResService::VersionSnapshot ResService::Snapshot() const {
+  VersionSnapshot s;
+  s.service_ = this;
+  s.local_ = local_res_list;
+  s.remote_ = remote_res_list;
+  return s;
+}
+
+int32_t ResService::VersionSnapshot::GetRemoteResVersion(const std::string& path) const {
+  return RemoteVersionIn(*remote_, path);
+}
+
+std::string ResService::VersionSnapshot::GetRemoteResMd5(const std::string& path) const {
+  return RemoteMd5In(*remote_, path);
+}
+
+bool ResService::VersionSnapshot::CheckIsNeedUpdate(const std::string& path) const {
+  return service_->NeedUpdateIn(*local_, path, GetRemoteResVersion(path));
+}
+
+int ResService::ForgetStaleCopies() {
+  sqlite3* db = m_info_db.load();
+  if (!db || remote_res_list->empty()) return 0;
+  auto rows = SQLTools::ExecuteQuery(db, "select path, md5 from update_file_info");
+  if (!rows) return 0;
+  int forgotten = 0;
+  for (const auto& row : rows->Rows) {
+    const std::string path = row.GetString("path").value_or("");
+    const ResInfo* listed = FindIn(*remote_res_list, path);
+    if (!listed || listed->md5.empty()) continue;
+    const std::string md5 = row.GetString("md5").value_or("");
+    if (EqualsIgnoreCase(md5, listed->md5)) continue;
+    // The row goes first: a kill before the file goes leaves a file no row declares current.
+    if (SQLTools::ExecuteWrite(db, "delete from update_file_info where path = ?", {path}) !=
+        SQLITE_DONE) {
+      continue;
+    }
+    std::error_code ec;
+    const std::string copy = Util::GetWritablePath(path);
+    if (!copy.empty()) std::filesystem::remove(copy, ec);
+    QLog::Log(
+        "[KeyPath] ResService forgets the copy of an abandoned update  path[{0}]  md5[{1}]  "
+        "listed_md5[{2}]",
+        path, md5, listed->md5);
+    ++forgotten;
+  }
+  return forgotten;
 }
 
 int32_t ResService::GetLocalDBResVersion(sqlite3* db, const std::string& path) {
@@ -361,19 +444,24 @@ std::optional<std::string> ResService::GetLocalResMd5(sqlite3* db, const std::st
 }
 
 int32_t ResService::GetLocalJsonResVersion(const std::string& path) const {
-  auto it = local_res_list.find(Normalize(path));
-  return it == local_res_list.end() ? 0 : it->second.version;
+  const ResInfo* info = FindIn(*local_res_list, Normalize(path));
+  return info ? info->version : 0;
 }
 
-int32_t ResService::LocalVersionOfNormalized(const std::string& path) const {
-  const int32_t db = GetLocalDBResVersion(m_info_db.load(), path);
+int32_t ResService::RecordedVersion(const std::string& path) const {
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
+  return GetLocalDBResVersion(m_info_db.load(), path);
+}
+
+int32_t ResService::LocalVersionIn(const ResList& local, const std::string& path) const {
+  const int32_t db = RecordedVersion(path);
   if (db != 0) return db;
-  auto it = local_res_list.find(path);
-  return it == local_res_list.end() ? 0 : it->second.version;
+  const ResInfo* info = FindIn(local, path);
+  return info ? info->version : 0;
 }
 
 int32_t ResService::GetLocalResVersion(const std::string& path) const {
-  return LocalVersionOfNormalized(Normalize(path));
+  return LocalVersionIn(*local_res_list, Normalize(path));
 }
 
 int32_t ResService::GetClientInfo(const std::string& key) {
@@ -431,6 +519,7 @@ void ResService::SetFirstEnterGameFlag(bool flag) { SetClientInfo("first_game", 
 bool ResService::NeverDownloadSqlite() { return GetClientInfo("never_download_sqlite") == 1; }
 
 bool ResService::UpdateRes(const std::string& path, int32_t version, const std::string& md5) {
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
   return SQLTools::UpdateRes(m_info_db.load(), Normalize(path), version, md5);
 }
 
@@ -464,15 +553,15 @@ void ResService::set_BResReadOutSide(bool flag) {
 LocalResourceStatus ResService::StatusOfNormalized(const std::string& path) const {
   if (_BResReadOutSide) {
     if (FileExists(Util::GetWritablePath(path))) return LocalResourceStatus::READ_PERSISTENTDATA;
-    auto it = local_res_list.find(path);
-    if (it != local_res_list.end() && it->second.version > 0) {
+    const ResInfo* info = FindIn(*local_res_list, path);
+    if (info && info->version > 0) {
       return LocalResourceStatus::READ_KEELSTORE;
     }
     return LocalResourceStatus::RESOURCE_NOT_FOUND;
   }
-  const int32_t d = GetLocalDBResVersion(m_info_db.load(), path);
-  auto it = local_res_list.find(path);
-  const int32_t p = it == local_res_list.end() ? 0 : it->second.version;
+  const int32_t d = RecordedVersion(path);
+  const ResInfo* info = FindIn(*local_res_list, path);
+  const int32_t p = info ? info->version : 0;
   if (d == 0 && p == 0) return LocalResourceStatus::RESOURCE_NOT_FOUND;
   return d >= p ? LocalResourceStatus::READ_PERSISTENTDATA : LocalResourceStatus::READ_KEELSTORE;
 }
@@ -486,11 +575,16 @@ bool ResService::CheckIsNeedUpdate(const std::string& path) const {
 }
 
 bool ResService::CheckIsNeedUpdate(const std::string& path, int32_t remoteVersion) const {
+  return NeedUpdateIn(*local_res_list, path, remoteVersion);
+}
+
+bool ResService::NeedUpdateIn(const ResList& local, const std::string& path,
+                              int32_t remoteVersion) const {
   if (remoteVersion == 0) {
     QLog::Log("[KeyPath]CheckIsNeedUpdate remote version not exist   {0} ", path);
     return false;
   }
-  return GetLocalResVersion(path) < remoteVersion;
+  return LocalVersionIn(local, Normalize(path)) < remoteVersion;
 }
 
 int64_t ResService::BatchEnsureFileList(const std::vector<std::string>& files,
@@ -512,8 +606,8 @@ int64_t ResService::BatchEnsureFileList(const std::vector<std::string>& files,
   int64_t size = 0;
   for (const auto& f : files) {
     std::string p = Normalize(f);
-    auto it = remote_res_list.find(p);
-    const int32_t remote = it == remote_res_list.end() ? 0 : it->second.version;
+    const ResInfo* listed = FindIn(*remote_res_list, p);
+    const int32_t remote = listed ? listed->version : 0;
     if (remote == 0) {
       QLog::Log("[KeyPath]CheckIsNeedUpdate remote version not exist   {0} ", p);
       continue;
@@ -523,14 +617,14 @@ int64_t ResService::BatchEnsureFileList(const std::vector<std::string>& files,
       auto r = recorded->find(p);
       local = r == recorded->end() ? 0 : r->second;
       if (local == 0) {
-        auto l = local_res_list.find(p);
-        local = l == local_res_list.end() ? 0 : l->second.version;
+        const ResInfo* packaged = FindIn(*local_res_list, p);
+        local = packaged ? packaged->version : 0;
       }
     } else {
-      local = LocalVersionOfNormalized(p);
+      local = LocalVersionIn(*local_res_list, p);
     }
     if (local < remote) {
-      size += it->second.size;
+      size += listed->size;
       output.push_back(std::move(p));
     }
   }
@@ -609,6 +703,12 @@ void ResService::StartDownLoadResSilence(int threadNum) {
   QLog::Log("[KeyPath] ResService.StartDownLoadResSilence  threadNum[{0}]", threadNum);
   if (!m_back_downloader2 && downloader_factory_) {
     m_back_downloader2 = downloader_factory_(DownloaderRole::Background);
+    // Without a worker the background requests would wait for ever.
+    if (threadNum < 1) {
+      QLog::LogWarning("ResService.StartDownLoadResSilence threadNum[{0}] is below 1, using 1",
+                       threadNum);
+      threadNum = 1;
+    }
     back_thread_num_ = threadNum;
     if (m_back_downloader2) m_back_downloader2->Start(threadNum);
   }
@@ -762,7 +862,8 @@ void ResService::EnsureForegroundDownloader() {
   }
 }
 
-void ResService::DispatchTo(ResDownloader* downloader, int threadNum, DownResInfo request) {
+void ResService::DispatchTo(ResDownloader* downloader, int threadNum, DownResInfo request,
+                            bool background) {
   // Workers end when their run flag is cleared (end of the update, the all-done stop); a request
   // handed over afterwards must still be served, so workers are started again on demand.
   if (!downloader->HasRunningWorkers()) {
@@ -770,7 +871,7 @@ void ResService::DispatchTo(ResDownloader* downloader, int threadNum, DownResInf
     downloader->Start(threadNum);
   }
   const int id = downloader->StartRequestGetEx(request);
-  m_downloading_list2.emplace(request.Path, id);
+  m_downloading_list2.emplace(request.Path, InFlight{id, background});
 }
 
 void ResService::UnHanlderResDownLoad() {
@@ -780,14 +881,14 @@ void ResService::UnHanlderResDownLoad() {
     EnsureForegroundDownloader();
     if (!m_downloader2) return;  // no downloader yet: requests wait
     auto node = m_unhandle_res_request_list.extract(m_unhandle_res_request_list.begin());
-    DispatchTo(m_downloader2.get(), m_download_thread_num, std::move(node.mapped()));
+    DispatchTo(m_downloader2.get(), m_download_thread_num, std::move(node.mapped()), false);
     return;
   }
   // A background request waits until the first silent start has made the background downloader.
   if (!m_back_downloader2) return;
   auto node = m_unhandle_back_res_request_list.extract(m_unhandle_back_res_request_list.begin());
   m_unhandle_res_key_list.erase(node.mapped().Path);
-  DispatchTo(m_back_downloader2.get(), back_thread_num_, std::move(node.mapped()));
+  DispatchTo(m_back_downloader2.get(), back_thread_num_, std::move(node.mapped()), true);
 }
 
 void ResService::Update(float deltaTime) {
@@ -799,6 +900,7 @@ void ResService::Update(float deltaTime) {
     cb();
   }
   UnHanlderResDownLoad();
+  KeepServing();
   for (ResDownloader* d : {m_downloader2.get(), m_back_downloader2.get()}) {
     if (!d) continue;
     if (auto finished = d->TakeFinished()) HttpDownloadComplete(std::move(*finished));
@@ -834,6 +936,23 @@ void ResService::Update(float deltaTime) {
   }
 }
 
+void ResService::KeepServing() {
+  // A stop of the threads (end of the update, all downloaded) may come after a request was handed
+  // over; a request whose caller still waits is served by workers started again.
+  bool restart[2] = {false, false};
+  for (const auto& [path, flight] : m_downloading_list2) {
+    if (m_res_request_map.count(path)) restart[flight.background] = true;
+  }
+  const int counts[2] = {m_download_thread_num, back_thread_num_};
+  ResDownloader* downloaders[2] = {m_downloader2.get(), m_back_downloader2.get()};
+  for (int i = 0; i < 2; ++i) {
+    if (!restart[i] || !downloaders[i] || downloaders[i]->HasRunningWorkers()) continue;
+    QLog::Log("[KeyPath] ResService start download workers for waiting requests  threadNum[{0}]",
+              counts[i]);
+    downloaders[i]->Start(counts[i]);
+  }
+}
+
 void ResService::HttpDownloadComplete(DownResInfo request) {
   QLog::Log("HttpDownloadComplete: {0}", request.Path);
   AddToFinishQueue(std::move(request));
@@ -853,13 +972,27 @@ void ResService::Start() {
 
 void ResService::StopDownloadOrWriteFile() {
   QLog::Log("[KeyPath]StopDownloadOrWriteFile");
+  // Every caller whose request is dropped hears of it once, as a failure, so its loader or batch
+  // completes. Taken out first: a callback may queue again.
+  auto dropped = std::move(m_res_request_map);
   m_res_request_map.clear();
+  std::unordered_map<std::string, DownResInfo> requests;
+  for (auto& [key, request] : m_unhandle_res_request_list) requests.emplace(request.Path, request);
   m_unhandle_res_request_list.clear();
   {
     std::lock_guard<std::mutex> g(m_finish_queue_locker);
     m_finish_queue.clear();
   }
   StopDownloadThread();
+  for (auto& [path, callbacks] : dropped) {
+    DownResInfo failed;
+    if (auto it = requests.find(path); it != requests.end()) failed = std::move(it->second);
+    failed.Path = path;
+    failed.Result = DownloadResult::FAILED;
+    failed.Buffer.clear();
+    QLog::Log("[KeyPath] ResService drops the download of  {0}", path);
+    for (const auto& cb : callbacks) cb(failed);
+  }
 }
 
 void ResService::StopDownloadThread() {
@@ -893,6 +1026,8 @@ void ResService::OnDestroy() {
 }
 
 void ResService::CloseAllDB() {
+  // Waits for a worker's statement in progress; later ones find no handle and fail.
+  std::unique_lock<std::shared_mutex> g(db_mutex_);
   sqlite3* db = m_info_db.exchange(nullptr);
   SQLTools::CloseDB(db);
 }

@@ -5,11 +5,13 @@
 // and client values from the info database, and owns the prioritised download queue and the
 // silent background download.
 //
-// Threads: main thread, except UpdateRes, UpdateResData, CheckIsNeedUpdate, GetRemoteResMd5,
-// GetRemoteResVersion and the settings read by the download and unzip workers. The lists are
-// replaced only on the main thread while no worker reads them; the database connection is shared
-// in SQLite's serialised mode. The finish queue is the one structure under a lock of its own
-// (m_finish_queue_locker); no other lock is taken while it is held.
+// Threads: main thread, except UpdateRes, UpdateResData and the settings read by the download and
+// unzip workers, and a VersionSnapshot, which a worker reads. The lists are immutable once loaded:
+// a reload on the main thread puts new ones in place and a snapshot keeps the ones it was taken
+// with. The database connection is shared in SQLite's serialised mode; workers use it under the
+// shared side of db_mutex_ and closing it takes the exclusive side, so a close waits for the
+// statement a worker runs and later worker statements find no handle. The finish queue is under a
+// lock of its own (m_finish_queue_locker); no other lock is taken while it is held.
 //
 // Downloaders are made through a factory (the thread-pool downloader in the game, a scripted one
 // in tests); without a factory requests wait in their lists.
@@ -22,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +42,8 @@ struct sqlite3;
 namespace orv {
 
 class ResService : public Singleton<ResService> {
+  using ResList = std::unordered_map<std::string, orv::ResInfo>;
+
  public:
   using ResInfo = orv::ResInfo;
   using ResLoadInfo = orv::ResLoadInfo;
@@ -53,6 +58,22 @@ class ResService : public Singleton<ResService> {
   static constexpr const char* kInfoDbName = "pack/rawpack/update_res.orvdb";
   static constexpr const char* kLocalResList = "pack/rawpack/local_res.json";
   static constexpr const char* kVersionFile = "version/version.txt";
+
+  // The version lists as they were when it was taken, with the live database behind them: what a
+  // worker reads while the main thread may reload the lists. Taken on the main thread; read on
+  // any thread while the service lives.
+  class VersionSnapshot {
+   public:
+    bool CheckIsNeedUpdate(const std::string& path) const;
+    int32_t GetRemoteResVersion(const std::string& path) const;
+    std::string GetRemoteResMd5(const std::string& path) const;
+
+   private:
+    friend class ResService;
+    const ResService* service_ = nullptr;
+    std::shared_ptr<const ResList> local_;
+    std::shared_ptr<const ResList> remote_;
+  };
 
   ResService();
   ~ResService();
@@ -79,10 +100,16 @@ class ResService : public Singleton<ResService> {
   std::optional<std::vector<std::string>> ReadResPriorityList();
   void OnUpdateFinish();
   void ClearList();
+  VersionSnapshot Snapshot() const;
+  // After a version is committed and its remote list loaded: a row (and its writable copy) whose
+  // MD5 differs from the one the remote list gives is left from an abandoned update, so both go;
+  // the path then reads the packaged copy or needs update. The number of copies forgotten.
+  int ForgetStaleCopies();
 
   int32_t GetRemoteResVersion(const std::string& path) const;
   std::string GetRemoteResMd5(const std::string& path) const;
   int32_t GetRemoteResSize(const std::string& path) const;
+  bool HasRemoteEntry(const std::string& path) const;
   static int32_t GetLocalDBResVersion(sqlite3* db, const std::string& path);
   static std::optional<std::string> GetLocalResMd5(sqlite3* db, const std::string& path);
   int32_t GetLocalJsonResVersion(const std::string& path) const;
@@ -186,7 +213,6 @@ class ResService : public Singleton<ResService> {
   const bool BCheckMd5 = true;
 
  private:
-  using ResList = std::unordered_map<std::string, ResInfo>;
   class SilentDownloadRoutine;
   class RemainCheckRoutine;
 
@@ -194,17 +220,23 @@ class ResService : public Singleton<ResService> {
   static std::optional<std::vector<std::string>> ParsePathArray(const std::string& text,
                                                                 std::string* error);
   LocalResourceStatus StatusOfNormalized(const std::string& path) const;
-  int32_t LocalVersionOfNormalized(const std::string& path) const;
+  int32_t LocalVersionIn(const ResList& local, const std::string& path) const;
+  bool NeedUpdateIn(const ResList& local, const std::string& path, int32_t remoteVersion) const;
+  // The path's recorded version, 0 without a row or a database; any thread.
+  int32_t RecordedVersion(const std::string& path) const;
+  // Restarts the workers of a downloader that has requests in flight whose callers still wait.
+  void KeepServing();
   void EnsureForegroundDownloader();
-  void DispatchTo(ResDownloader* downloader, int threadNum, DownResInfo request);
+  void DispatchTo(ResDownloader* downloader, int threadNum, DownResInfo request, bool background);
   int StartRoutine(RoutineStep step);
   void StopRoutine(int handle);
 
   uint64_t m_res_request_handle_count = 0;
   std::atomic<int> _ResDownloadTimeoutSecond{120};
   std::atomic<sqlite3*> m_info_db{nullptr};
-  ResList local_res_list;
-  ResList remote_res_list;
+  mutable std::shared_mutex db_mutex_;
+  std::shared_ptr<const ResList> local_res_list = std::make_shared<const ResList>();
+  std::shared_ptr<const ResList> remote_res_list = std::make_shared<const ResList>();
   bool remote_loaded_ = false;
   std::vector<std::string> _remainFileList;
   std::unordered_map<std::string, std::deque<DownloadFileCompleteCallback>> m_res_request_map;
@@ -212,7 +244,11 @@ class ResService : public Singleton<ResService> {
   std::map<uint64_t, DownResInfo> m_unhandle_back_res_request_list;
   std::unordered_map<std::string, uint64_t> m_unhandle_res_key_list;
   std::unique_ptr<ResDownloader> m_downloader2;
-  std::unordered_map<std::string, int> m_downloading_list2;
+  struct InFlight {
+    int id = 0;
+    bool background = false;
+  };
+  std::unordered_map<std::string, InFlight> m_downloading_list2;
   std::unique_ptr<ResDownloader> m_back_downloader2;
   int back_thread_num_ = 0;
   std::deque<DownResInfo> m_finish_queue;

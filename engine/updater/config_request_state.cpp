@@ -320,6 +320,15 @@ void ConfigRequestState::GoToDownload(MobileJsonTable table, FileType fileType) 
     list->Add(remain_key, DataInfo{0, table.remain_file_md5, remote, table.remain_file_size});
     list->size += table.remain_file_size;
   }
+  // The reply's list MD5s are optional: without one the list is fetched unchecked.
+  for (const std::string& key : {remote_key, remain_key}) {
+    auto info = list->Find(key);
+    if (info && info->md5.empty()) {
+      QLog::LogWarning("[KeyPath] GoToDownload no md5 for {0}, it is downloaded without a check",
+                       key);
+      info->check_md5 = false;
+    }
+  }
   int64_t space = Ask<int64_t>(
       "free space", [] { return Plinth3DHelper::getSDCardAvailaleSize(); }, INT64_MAX);
   QLog::Log("[KeyPath] Available system space: {0}", space);
@@ -336,23 +345,33 @@ void ConfigRequestState::GoToDownload(MobileJsonTable table, FileType fileType) 
       },
       false);
   QLog::Log("flag{0}", mobile);
-  auto panel = Panel();
-  if (mobile && panel) {
+  if (mobile) {
     QLog::Log("GoToDownload");
-    ShowTip(LoadingText("confirm_update_tips", "你当前未使用Wifi，是否使用手机流量下载资源?"));
+    const std::string question =
+        LoadingText("confirm_update_tips", "你当前未使用Wifi，是否使用手机流量下载资源?");
+    ShowTip(question);
     std::weak_ptr<int> alive = alive_;
     int run = run_;
-    panel->ShowConfirmUpdateButton(
-        true, static_cast<int>(list->size), [this, alive, run, list, fileType](bool yes) {
-          if (alive.expired() || run != run_ || !IsCurrent()) return;
-          if (yes) {
-            QLog::Log("[KeyPath]GoToDownload User sure to download resource without wifi");
-            controller_->ToFileDownload(list, fileType);
-          } else {
-            QLog::Log("[KeyPath]GoToDownload User cancel download");
-            controller_->ToUpdateError(LoadingError::LS_USER_CANCEL_UPDATE);
-          }
-        });
+    auto answer = [this, alive, run, list, fileType](bool yes) {
+      if (alive.expired() || run != run_ || !IsCurrent()) return;
+      if (yes) {
+        QLog::Log("[KeyPath]GoToDownload User sure to download resource without wifi");
+        controller_->ToFileDownload(list, fileType);
+      } else {
+        QLog::Log("[KeyPath]GoToDownload User cancel download");
+        controller_->ToUpdateError(LoadingError::LS_USER_CANCEL_UPDATE);
+      }
+    };
+    if (auto panel = Panel()) {
+      panel->ShowConfirmUpdateButton(true, static_cast<int>(list->size), answer);
+      return;
+    }
+    // Never on mobile data without the player's yes: with no panel the host's dialog asks, and
+    // a host that cannot ask counts as a no.
+    QLog::Log("[KeyPath]GoToDownload no loading panel, asking through the host dialog");
+    answer(Ask<bool>(
+        "mobile data dialog", [&] { return Plinth3DHelper::popConfirmAlertView(question); },
+        false));
     return;
   }
   controller_->ToFileDownload(list, fileType);

@@ -16,6 +16,9 @@ struct DataInfo {
   std::string md5;
   int32_t version = 0;
   int32_t size = 0;
+  // False only for a version list whose MD5 the configuration reply left out: it is fetched
+  // without a check. Not part of the JSON form.
+  bool check_md5 = true;
 
   nlohmann::ordered_json ToJson() const;
   // None (with the reason) for a value that is not an object or whose members have other types;

@@ -142,6 +142,7 @@ void DownloadManager::Update() {
     request.priority = info->priority;
     request.version = info->version;
     request.size = info->size;
+    request.check_md5 = info->check_md5;
     request.OutputPath = Util::GetWritablePath(path);
     request.FileType = _downloadList.file_type;
     std::weak_ptr<DownloadManager> self = weak_from_this();

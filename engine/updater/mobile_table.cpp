@@ -75,7 +75,9 @@ bool MobileTable::Run(lua_State* L, const std::string& text, std::string* error)
 
   host::lua::SandboxBudget budget;
   budget.instructions = 100000 + 16 * static_cast<long>(text.size());
+  budget.memory_headroom_kb = host::lua::TextMemoryHeadroomKb(text.size());
   budget.too_long = "configuration script ran too long";
+  budget.too_big = "configuration script uses too much memory";
   if (!host::lua::RunSandboxedText(L, text, "=MobileTable", env, budget, error)) {
     lua_settop(L, top);
     return false;

@@ -12,8 +12,8 @@ void ShowLoadingPanelState::OnStateEnter(StateMachine::StateMachineState*) {
 }
 
 void ShowLoadingPanelState::OnStateUpdate(StateMachine::StateMachineState*, float) {
-  auto panel = UILoadPanel::Instance();
-  if (panel && panel->IsShowComplete) controller_->ToFirstTimeGame();
+  auto panel = UpdateControllerEx::PanelOrGoOn(StateName());
+  if (!panel || panel->IsShowComplete) controller_->ToFirstTimeGame();
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
-// "ShowLoadingPanel": waits until the loading panel is on screen. Its entry clears the panel's
+// "ShowLoadingPanel": waits until the loading panel is on screen (without a panel the flow goes
+// on). Its entry clears the panel's
 // IsProcessEnd so the finish state waits for a fresh end of the bar. Main thread only.
 
 #include <string>

@@ -117,6 +117,12 @@ host::RoutineHandle UpdateControllerEx::StartRoutine(host::Routine routine) {
   return Hooks::DefaultStartYieldletFunc(std::move(routine));
 }
 
+std::shared_ptr<UILoadPanel> UpdateControllerEx::PanelOrGoOn(const std::string& state) {
+  auto panel = UILoadPanel::Instance();
+  if (!panel) QLog::LogWarning("[keypath] {0} goes on without a loading panel", state);
+  return panel;
+}
+
 void UpdateControllerExHooks::DefaultResetDownloads() { DownloadManager::Instance().Reset(); }
 
 void UpdateControllerExHooks::DefaultAddBatchDownload(std::shared_ptr<DiffFileList> list,

@@ -28,6 +28,7 @@
 namespace orv {
 
 class ShowLoadingPanelState;
+class UILoadPanel;
 class FirstTimeGameState;
 class ConfigRequestState;
 class FileDownloadState;
@@ -96,6 +97,9 @@ class UpdateControllerEx : public Singleton<UpdateControllerEx> {
   void Update(float deltaTime);
 
   static host::RoutineHandle StartRoutine(host::Routine routine);
+  // The one rule for a flow without a loading panel: it goes on. The panel, or null after the
+  // line "[keypath] {state} goes on without a loading panel".
+  static std::shared_ptr<UILoadPanel> PanelOrGoOn(const std::string& state);
 
   bool m_is_inited = false;
   bool isUpdateFinish = false;

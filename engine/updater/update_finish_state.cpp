@@ -13,6 +13,7 @@
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "engine/updater/download_manager.h"
 #include "engine/updater/loading_error.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
@@ -38,8 +39,8 @@ void UpdateFinishState::OnStateEnter(StateMachine::StateMachineState*) {
 }
 
 void UpdateFinishState::OnStateUpdate(StateMachine::StateMachineState*, float) {
-  auto p = UILoadPanel::Instance();
   // Without a panel there is no bar to wait for.
+  auto p = UpdateControllerEx::PanelOrGoOn(StateName());
   if (!p || p->GetIsProcessEnd()) Reload();
 }
 
@@ -76,6 +77,14 @@ void UpdateFinishState::Reload() {
   }
   if (controller_->bHasUpdate) res.ClearResourceStatusCache();
   res.ReloadRemoteVersionJson();
+  if (!ClientInfo::bSkipUpdate) {
+    // The committed version is the one every read follows: nothing of an unfinished download is
+    // left to resume, and no copy an abandoned update left may shadow what its list names.
+    std::error_code ec;
+    fs::remove(Util::GetWritablePath(DownloadManager::kPendingList), ec);
+    res.SetTempVersion(ClientInfo::remoteResVersion);
+    res.ForgetStaleCopies();
+  }
   if (UpdateControllerEx::hooks.StartReload) {
     UpdateControllerEx::hooks.StartReload();
   } else {

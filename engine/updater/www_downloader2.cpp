@@ -122,9 +122,16 @@ bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest&
   return true;
 }
 
-int MaxRetryTime() {
+// The time-out bounds the connection and every silence of the server, never the whole transfer:
+// a large file on a slow link takes as long as it needs while its bytes keep coming.
+host::http::Request DownloadRequest(const std::string& url) {
   ResService* svc = ResService::GetInstance(0);
-  return svc ? svc->m_download_max_retry_time.load() : 3;
+  const int seconds = svc ? svc->ResDownloadTimeoutSecond() : CommonProxy::ResDownloadTimeoutSecond;
+  host::http::Request req;
+  req.url = url;
+  req.connect_timeout_ms = seconds * 1000;
+  req.stall_timeout_ms = seconds * 1000;
+  return req;
 }
 
 }  // namespace
@@ -179,6 +186,36 @@ bool UpdaterFiles::SyncFiles(const std::vector<std::string>& paths, std::string*
     if (!ok) return false;
   }
   return true;
+}
+
+bool UpdaterFiles::DropPrefix(const std::string& path, int64_t offset, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Errno();
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  int64_t at = 0;
+  bool ok = true;
+  while (ok) {
+    ssize_t n = ::pread(fd, buf.data(), buf.size(), offset + at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::pwrite(fd, buf.data() + done, static_cast<std::size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    at += n;
+  }
+  ok = ok && ::ftruncate(fd, at) == 0 && ::fdatasync(fd) == 0;
+  if (!ok) *error = Errno();
+  ::close(fd);
+  return ok;
 }
 
 bool UpdaterFiles::Remove(const std::string& path) {
@@ -244,6 +281,9 @@ bool WWWDownloader2::IsAllowedUrl(const std::string& url) {
 
 void WWWDownloader2::Start(int num) {
   host::http::SetMaxConnectionsPerHost(50);
+  // A worker decides to end and leaves the count under the same lock: every worker counted here
+  // sees the flag set and goes on.
+  std::lock_guard<std::mutex> g(workers_mutex_);
   _threadStartFlag.store(true);
   pool_.Reap();
   // Workers still alive (a stop they have not noticed yet) count: they see the flag set again.
@@ -297,7 +337,14 @@ void WWWDownloader2::OnDestroy() {
 
 void WWWDownloader2::WorkerLoop(int index) {
   host::http::BlockingClient client;
-  while (_threadStartFlag.load()) {
+  while (true) {
+    if (!_threadStartFlag.load()) {
+      std::lock_guard<std::mutex> g(workers_mutex_);
+      if (!_threadStartFlag.load()) {
+        threadTotalNumber_.fetch_sub(1);
+        return;
+      }
+    }
     auto request = RequestQueue.TryPop();
     if (!request) {
       DownloadEvent.WaitFor(500);
@@ -306,7 +353,6 @@ void WWWDownloader2::WorkerLoop(int index) {
     request->ThreadId = index;
     Run(*request, client);
   }
-  threadTotalNumber_.fetch_sub(1);
 }
 
 void WWWDownloader2::Run(DownResInfoEx& r, host::http::BlockingClient& client) {
@@ -350,9 +396,7 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   }
   if (r.OutputPath.empty()) return fail(DownloadResult::FAILED, "no output path");
 
-  host::http::Request req;
-  req.url = r.Url;
-  req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
+  host::http::Request req = DownloadRequest(r.Url);
   std::string body;
   if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
   req.on_body = [&](const char* data, std::size_t n) {
@@ -370,7 +414,7 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   }
 
   const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
-  if (!EqualsIgnoreCase(md5, r.md5)) {
+  if (r.check_md5 && !EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError(
         "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
         r.Path, r.md5, md5);
@@ -393,8 +437,6 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
 }
 
 void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& client) {
-  // Fetched once: the queue does not retry a large file.
-  r.RetryTime = MaxRetryTime() + 1;
   const std::string part = r.OutputPath + ".part";
   const std::string side = r.OutputPath + ".version";
   const std::string version_text = std::to_string(r.version);
@@ -431,15 +473,16 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   auto out = fsys.Open(part, true, &length, &error);
   if (!out) return fail(false, error);
   AddProgress(length);
-  // The digest follows the bytes as they are written, so the file is never read back whole.
+  // The digest follows the bytes as they are written, so the file is never read back whole. A
+  // continuation also keeps the digest of the body alone, for a server that ignores the range.
   CommonProxy::MD5Digest digest;
+  CommonProxy::MD5Digest body_digest;
   std::string hash_error;
   const bool hashed_prefix = HashPrefix(part, length, digest, &hash_error);
+  bool restarted = false;  // the reply held the whole file
 
   if (static_cast<int64_t>(r.size) - length >= 1) {
-    host::http::Request req;
-    req.url = r.Url;
-    req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
+    host::http::Request req = DownloadRequest(r.Url);
     req.decode_content = false;  // byte ranges address the stored bytes
     if (length > 0) req.headers.emplace_back("Range", "bytes=" + std::to_string(length) + "-");
     bool stopped = false;
@@ -452,6 +495,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       }
       if (!out->Write(data, n, &write_error)) return false;
       digest.Update(data, n);
+      if (length > 0) body_digest.Update(data, n);
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
@@ -468,13 +512,28 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       return fail(true,
                   resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status));
     }
+    if (length > 0 && resp.status != 206) {
+      // The whole body came after the bytes already held: it alone is the file.
+      QLog::Log("BreakPoint: range ignored (status {0}), restart from 0  path[{1}]", resp.status,
+                r.Path);
+      if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
+      out.reset();
+      fsys.Remove(side);  // a kill during the move leaves no continuable partial file
+      if (!fsys.DropPrefix(part, length, &error)) return fail(false, error);
+      AddProgress(-length);
+      restarted = true;
+    }
   }
-  if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
+  if (out && (!out->Sync(&error) || !out->Close(&error))) return fail(false, error);
   out.reset();
 
-  if (!hashed_prefix) QLog::LogError("md5file() fail, error:{0} ({1})", hash_error, part);
-  const std::string md5 = hashed_prefix ? digest.HexDigest() : std::string();
-  if (!EqualsIgnoreCase(md5, r.md5)) {
+  if (!hashed_prefix && !restarted) {
+    QLog::LogError("md5file() fail, error:{0} ({1})", hash_error, part);
+  }
+  const std::string md5 = restarted       ? body_digest.HexDigest()
+                          : hashed_prefix ? digest.HexDigest()
+                                          : std::string();
+  if (md5.empty() || (r.check_md5 && !EqualsIgnoreCase(md5, r.md5))) {
     QLog::LogError("[KeyPath]md5 error    path[{0}]   remote_md5[{1}] local_md5[{2}]", r.Path,
                    Lower(r.md5), md5);
     // The live file and its row stay as they were; the bad partial file goes.

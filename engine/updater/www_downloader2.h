@@ -10,7 +10,9 @@
 // after the bytes a resumed partial file already held), flushed, renamed over the target, and only
 // then is the row of the info database written. A kill at any moment leaves the old file with its
 // old row or the new file with its new row. A failed row write fails the request (the queue retries
-// it).
+// it, on both roads). A resume answered 200 instead of 206 carries the whole file: the bytes held
+// before are dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the connection and
+// every silence of the server, never the whole transfer.
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +64,8 @@ class UpdaterFiles {
   // Flushes files already written and closed to the disk, all in one pass (one flush of each
   // file system they are on), so a batch costs one disk flush instead of one per file.
   virtual bool SyncFiles(const std::vector<std::string>& paths, std::string* error);
+  // Keeps the bytes from `offset` on: moves them to the start, cuts the file there and flushes.
+  virtual bool DropPrefix(const std::string& path, int64_t offset, std::string* error);
   virtual bool Remove(const std::string& path);
   virtual bool Exists(const std::string& path);
   virtual std::optional<std::string> ReadText(const std::string& path);
@@ -154,6 +159,7 @@ class WWWDownloader2 : public ResDownloader {
   std::atomic<int> _requestId{0};
   // Workers alive. Counts from 0, so Start(n) runs n workers.
   std::atomic<int> threadTotalNumber_{0};
+  std::mutex workers_mutex_;        // Start's count and a worker's decision to end
   std::atomic<bool> abort_{false};  // destructor: running transfers end at their next piece
   Hooks hooks_;
   host::threads::ThreadPool pool_;

@@ -51,6 +51,8 @@ int ZipLoader::UnzipFile(std::vector<std::string> fileList, UnzipCallback callba
   request.FileList = std::move(fileList);
   request.UnzipCallbackList = std::move(callback);
   request.Result = UnzipResult::Waiting;
+  // The lists the request is checked against: a reload while it runs does not touch them.
+  if (ResService* svc = ResService::GetInstance(0)) request.versions = svc->Snapshot();
   const int id = request.Id;
   _unzipList.Push(std::move(request));
   UnzipEvent.Set();
@@ -77,6 +79,7 @@ void ZipLoader::WorkerLoop() {
 void ZipLoader::Extract(UnzipRequest& request) {
   QLog::Log("[keypath] ZipLoader unzip_begin");
   request.Result = UnzipResult::Success;
+  versions_ = request.versions ? &*request.versions : nullptr;
   _currentUnzippedByte.store(0);
   std::vector<char> buffer(kCopyBufferSize);
   for (const std::string& package : request.FileList) {
@@ -103,14 +106,13 @@ void ZipLoader::Extract(UnzipRequest& request) {
         QLog::LogError("[keypath]\tZipLoader res_path_refused\tres[{0}]", info->name);
         request.Result = UnzipResult::ResWriteError;
       } else if (outcome == EntryOutcome::WriteError) {
+        // Ends this archive only; the next one is still opened.
         QLog::LogError("[keypath]\tZipLoader res_write_error\tres[{0}]",
                        CommonProxy::NormalizePath(info->name));
         request.Result = UnzipResult::ResWriteError;
-        stop_request = true;
         break;
       } else if (outcome == EntryOutcome::CommitError) {
         request.Result = UnzipResult::ResWriteError;
-        stop_request = true;
         break;
       } else if (outcome == EntryOutcome::ReadError) {
         QLog::LogError("[keypath]\tZipLoader unzip_error\tzip_file[{0}]\terror[{1}]", zip_path,
@@ -122,10 +124,7 @@ void ZipLoader::Extract(UnzipRequest& request) {
     }
     // The entries checked before a failure or a stop are put in place as they would have been
     // one by one.
-    if (!CommitBatch(batch)) {
-      request.Result = UnzipResult::ResWriteError;
-      stop_request = true;
-    }
+    if (!CommitBatch(batch)) request.Result = UnzipResult::ResWriteError;
     if (stop_request) break;
     if (_stopUnzipFlag.load()) {
       QLog::Log("[keypath]\tZipLoader user_cancel");
@@ -133,6 +132,7 @@ void ZipLoader::Extract(UnzipRequest& request) {
       break;
     }
   }
+  versions_ = nullptr;
   QLog::Log("[keypath] ZipLoader unzip_finish\tresult[{0}]", static_cast<int>(request.Result));
 }
 
@@ -144,9 +144,8 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, 
   if (info.is_directory) return EntryOutcome::Skipped;
   if (info.name.empty() || !Util::IsSafeResourcePath(info.name)) return EntryOutcome::Refused;
   const std::string res = CommonProxy::NormalizePath(info.name);
-  ResService* svc = ResService::GetInstance(0);
-  const bool need =
-      hooks_.need_update ? hooks_.need_update(res) : (svc && svc->CheckIsNeedUpdate(res));
+  const bool need = hooks_.need_update ? hooks_.need_update(res)
+                                       : (versions_ && versions_->CheckIsNeedUpdate(res));
   if (!need) {
     QLog::Log("[keypath] ZipLoader res_not_need_update\t[{0}]", res);
     return EntryOutcome::Skipped;
@@ -191,8 +190,9 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, 
     return discard(EntryOutcome::WriteError);
   }
   const std::string md5 = digest.HexDigest();
-  const std::string expected =
-      hooks_.remote_md5 ? hooks_.remote_md5(res) : (svc ? svc->GetRemoteResMd5(res) : "");
+  const std::string expected = hooks_.remote_md5
+                                   ? hooks_.remote_md5(res)
+                                   : (versions_ ? versions_->GetRemoteResMd5(res) : "");
   if (md5.empty() || !EqualsIgnoreCase(md5, expected)) {
     QLog::LogError("[keypath] ZipLoader res_md5_error\tres[{0}]\tres_md5[{1}]\tremote_md5[{2}]",
                    res, md5, Lower(expected));
@@ -221,8 +221,9 @@ bool ZipLoader::CommitBatch(std::vector<Pending>& batch) {
       failed = leftover = i;
       break;
     }
-    const int32_t version = hooks_.remote_version ? hooks_.remote_version(p.res)
-                                                  : (svc ? svc->GetRemoteResVersion(p.res) : 0);
+    const int32_t version = hooks_.remote_version
+                                ? hooks_.remote_version(p.res)
+                                : (versions_ ? versions_->GetRemoteResVersion(p.res) : 0);
     const bool recorded = hooks_.update_res ? hooks_.update_res(p.res, version, p.md5)
                                             : (svc && svc->UpdateRes(p.res, version, p.md5));
     if (!recorded) {

@@ -13,7 +13,8 @@
 //
 // Threads: UnzipFile, Update, StopZipFile and the getters run on the main thread; the worker
 // (created by the first UnzipFile with the configured stack size, joined when the instance goes)
-// runs the extraction, including file writes and database rows. _unzipList and _unzipFinishList
+// runs the extraction, including file writes and database rows, against the version lists as they
+// were when the request was queued. _unzipList and _unzipFinishList
 // each have their own lock, never held together; the byte counter and the stop flag are atomic.
 //
 // Archives are read through host::ZipReader, which checks each entry's size and CRC.
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "engine/foundation/singleton.h"
+#include "engine/resources/res_service.h"
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
@@ -54,6 +56,7 @@ class ZipLoader : public Singleton<ZipLoader> {
     std::vector<std::string> FileList;  // zip package paths, relative to the data roots
     UnzipCallback UnzipCallbackList;
     UnzipResult Result = UnzipResult::Waiting;
+    std::optional<ResService::VersionSnapshot> versions;  // taken when the request is queued
   };
 
   // What the worker asks of the resource store; the defaults call ResService. Worker thread.
@@ -127,6 +130,7 @@ class ZipLoader : public Singleton<ZipLoader> {
   std::atomic<int> _currentUnzippedByte{0};
   std::atomic<bool> _stopUnzipFlag{false};
   Hooks hooks_;
+  const ResService::VersionSnapshot* versions_ = nullptr;  // of the running request; worker
 };
 
 }  // namespace orv

@@ -28,6 +28,9 @@ struct Request {
   std::string body;
   int timeout_ms = 0;          // whole transfer; 0: none
   int connect_timeout_ms = 0;  // connection phase; 0: libcurl's default
+  // The transfer fails when no byte arrives for this long (waiting for the reply included), so a
+  // slow but moving transfer may run past it. Whole seconds, rounded up; 0: no stall limit.
+  int stall_timeout_ms = 0;
   bool follow_redirects = true;
   bool decode_content = true;      // ask for and decode gzip and deflate replies
   std::size_t max_body_bytes = 0;  // 0: unlimited; a longer reply fails the transfer

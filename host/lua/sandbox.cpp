@@ -1,5 +1,7 @@
 #include "host/lua/sandbox.h"
 
+#include <algorithm>
+
 namespace orv::host::lua {
 namespace {
 
@@ -20,6 +22,10 @@ void BudgetHook(lua_State* L, lua_Debug*) {
 }
 
 }  // namespace
+
+int TextMemoryHeadroomKb(std::size_t text_size) {
+  return 16 * 1024 + static_cast<int>(std::min<std::size_t>(text_size / 128, 1 << 20));
+}
 
 bool RunSandboxedText(lua_State* L, std::string_view text, const char* chunk_name, int env_index,
                       const SandboxBudget& budget, std::string* error) {

@@ -5,6 +5,7 @@
 // instructions and, optionally, of memory. Main thread only, like the state it runs in; a run
 // nested inside another keeps the outer run's budget intact.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct SandboxBudget {
   const char* too_long = "sandboxed text runs too long";        // raised when instructions run out
   const char* too_big = "sandboxed text uses too much memory";  // raised above the memory ceiling
 };
+
+// The heap growth a sandboxed text of this length may cause (KiB): 16 MiB plus a KiB per 128
+// bytes of text, at most 1 GiB more. Every outside text (cookies, configuration replies) gets it.
+int TextMemoryHeadroomKb(std::size_t text_size);
 
 // Loads `text` as chunk `chunk_name` (text only), gives it the table at stack index `env_index` as
 // its environment and runs it under `budget`. The stack is left as it was on entry (the environment

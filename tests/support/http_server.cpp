@@ -195,7 +195,25 @@ void HttpServer::Serve(const httplib::Request& raw, RecordedRequest req, httplib
   // the handler leaves the status to it.
   if (scenario.honour_range && scenario.status == 200 && !raw.ranges.empty()) res.status = 206;
   for (const auto& [name, value] : scenario.headers) res.set_header(name, value);
-  if (scenario.truncate_after && *scenario.truncate_after < scenario.body.size()) {
+  if (scenario.piece_bytes > 0 || scenario.stall_after) {
+    auto body = std::make_shared<std::string>(std::move(scenario.body));
+    const std::size_t piece = scenario.piece_bytes > 0 ? scenario.piece_bytes : body->size();
+    const int pace_ms = scenario.pace_ms;
+    const std::optional<std::size_t> stall = scenario.stall_after;
+    res.set_content_provider(
+        body->size(), scenario.content_type,
+        [this, body, piece, pace_ms, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (stall && offset >= *stall) {
+            Wait(24 * 3600 * 1000);  // until the server stops
+            return false;
+          }
+          if (pace_ms > 0 && !Wait(pace_ms)) return false;
+          std::size_t n = std::min({length, piece, body->size() - offset});
+          if (stall) n = std::min(n, *stall - offset);
+          sink.write(body->data() + offset, n);
+          return true;
+        });
+  } else if (scenario.truncate_after && *scenario.truncate_after < scenario.body.size()) {
     const std::size_t cut = *scenario.truncate_after;
     auto body = std::make_shared<std::string>(std::move(scenario.body));
     res.set_content_provider(body->size(), scenario.content_type,

@@ -45,6 +45,11 @@ struct Scenario {
   int delay_ms = 0;     // wait before answering; cut short when the server stops
   // Announce the full length but send only this many body bytes, then drop the connection.
   std::optional<std::size_t> truncate_after;
+  // Send the body in pieces of this many bytes, waiting pace_ms before each (a slow link).
+  std::size_t piece_bytes = 0;
+  int pace_ms = 0;
+  // Send this many body bytes, then nothing more until the server stops (a stalled link).
+  std::optional<std::size_t> stall_after;
   // Answer a "Range: bytes=a-b" request with 206 and the slice; false sends the whole body, 200.
   bool honour_range = true;
 };

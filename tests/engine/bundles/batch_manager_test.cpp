@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/resources/res_service.h"
 #include "engine/resources/www_loader_batch.h"
 #include "tests/engine/bundles/bundle_env.h"
 
@@ -201,6 +202,44 @@ TEST_F(BatchManagerTest, OutdatedBundleDownloadsBeforeItLoads) {
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(loader->assetBundle());
   EXPECT_EQ(not_found.size(), 1u);
+}
+
+// The download queue's stop dropped the callback of a queued bundle download, so its loader and
+// batch waited for ever: the stop fails it and the batch completes invalid.
+TEST_F(BatchManagerTest, AQueuedDownloadDroppedByTheStopEndsInAnInvalidBatch) {
+  // Downloads go through the resource store's own queue, which has no downloader here: the
+  // request waits in it.
+  struct QueueSource : ScriptedResSource {
+    void CreateNewLoadQuest(const std::string& path, int priority, DownloadDone done) override {
+      BundleResSource::CreateNewLoadQuest(path, priority, std::move(done));
+    }
+  };
+  const std::string path = ServeCopy("queued", "tex");
+  auto source = std::make_shared<QueueSource>();
+  source->files = source_->files;
+  source->outdated.insert(path);
+  BundleResSource::Install(source);
+  ResService::DestroyInstance();
+  int calls = 0;
+  bool valid = true;
+  auto b = mgr_->CreateBatchLoader(
+      [&](const BatchPtr& batch) {
+        ++calls;
+        valid = WWWLoaderBatch::CheckBatchValid(batch);
+      },
+      nullptr, false);
+  mgr_->AddDependentLoaderToBatch(b, path, nullptr, AssetPRI::DownloadPRI_Common);
+  b->CmpInsertElementToBatch();
+  ASSERT_TRUE(ResService::Instance().IsQueued(path));
+  Step(3);
+  EXPECT_EQ(calls, 0);
+  ResService::Instance().StopDownloadOrWriteFile();
+  Step(3);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(valid);
+  EXPECT_EQ(mgr_->wwwDownloadingAssetCnt(), 0);
+  mgr_->TryReleaseBatchImmediate(b, true);
+  ResService::DestroyInstance();
 }
 
 // A batch released while its loader runs and rented again used to be told of the old loader's

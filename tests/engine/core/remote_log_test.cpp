@@ -218,7 +218,13 @@ TEST(RemoteLog, IsTheLoggersServerOutput) {
   QLog::LuaLog(1, "from lua");
   QLog::SetOutToLogServer(false);
   QLog::Log("not sent");
-  EXPECT_EQ(server.ReadMessage(), "Warning:\thello 7");
+  // Lines that earlier code of the process sent to the server output wait in the single sender's
+  // queue and go out first, in order; this test's lines follow them.
+  std::optional<std::string> message;
+  do {
+    message = server.ReadMessage();
+  } while (message && *message != "Warning:\thello 7");
+  EXPECT_EQ(message, "Warning:\thello 7");
   EXPECT_EQ(server.ReadMessage(), "Error:\tfrom lua");
   RemoteLog::Instance().Disconnect();
 }

@@ -1,10 +1,13 @@
 #include "engine/resources/res_service.h"
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -251,6 +254,36 @@ TEST_F(ResServiceTest, WithoutDatabaseVersionsReadZero) {
   EXPECT_EQ(S().GetTempVersion(), 0);
 }
 
+// The unzip worker read the lists while the main thread could replace them; a snapshot keeps the
+// lists it was taken with.
+TEST_F(ResServiceTest, ASnapshotKeepsItsListsAcrossAReload) {
+  RemoteList("{" + Entry("/a", 3) + "}");
+  Boot();
+  ResService::VersionSnapshot snapshot = S().Snapshot();
+  RemoteList("{\"/a\":{\"size\":1,\"version\":4,\"md5\":\"new\"}}");
+  S().ReloadRemoteVersionJson();
+  EXPECT_EQ(S().GetRemoteResMd5("/a"), "new");
+  EXPECT_EQ(snapshot.GetRemoteResMd5("/a"), "md5_/a");
+  EXPECT_EQ(snapshot.GetRemoteResVersion("/a"), 3);
+  Row("/a", 3);
+  EXPECT_FALSE(snapshot.CheckIsNeedUpdate("/a"));
+  EXPECT_TRUE(S().CheckIsNeedUpdate("/a"));
+}
+
+// Reset and CloseAllDB closed the shared connection under a worker writing its row.
+TEST_F(ResServiceTest, ClosingTheDatabaseWaitsForAWorkersRow) {
+  Boot();
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) S().UpdateRes("/w", 1, "m");
+  });
+  for (int i = 0; i < 20; ++i) S().Reset();
+  S().CloseAllDB();
+  stop.store(true);
+  worker.join();
+  EXPECT_FALSE(S().UpdateRes("/w", 1, "m"));  // no connection: the write fails cleanly
+}
+
 // Remote lists come from outside: a key that would leave the data root is refused.
 TEST_F(ResServiceTest, RemoteListKeysLeavingTheDataRootAreRefused) {
   RemoteList("{" + Entry("/ok.txt", 3) + "," + Entry("/../../etc/passwd", 3) + "," +
@@ -483,17 +516,41 @@ TEST_F(DownloadQueueTest, AtMostSixInFlight) {
   EXPECT_EQ(fore_->requests.back().Path, "/f6");
 }
 
-TEST_F(DownloadQueueTest, AfterStopAnInFlightSuccessCallsNothing) {
+// The stop used to drop the callbacks silently: a bundle loader or batch waiting on a request
+// never completed. Every dropped caller (in flight, waiting in either list) hears one failure.
+TEST_F(DownloadQueueTest, StopFailsEveryDroppedCallerOnce) {
   std::vector<std::string> calls;
-  S().CreateNewLoadQuest("f1", 1, Record(calls, "cb"));
+  S().CreateNewLoadQuest("f1", 1, Record(calls, "flight"));
   Frame();
+  S().CreateNewLoadQuest("f2", 1, Record(calls, "fore"));
+  S().CreateNewLoadQuest("f3", 7, Record(calls, "back"));
   S().StopDownloadOrWriteFile();
   EXPECT_FALSE(fore_->running);
+  std::sort(calls.begin(), calls.end());
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"back:/f3:FAILED", "flight:/f1:FAILED", "fore:/f2:FAILED"}));
+  calls.clear();
   LogCapture log;
   fore_->Finish("/f1", DownloadResult::SUCCESS);
   Frame();
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(log.Has("[key-path] ResService callback error, not in callback queue  /f1"));
+  EXPECT_FALSE(fore_->running);  // nobody waits: the stop holds
+}
+
+// A request handed over before the threads were stopped waited for a later dispatch; while its
+// caller waits the downloader gets workers again.
+TEST_F(DownloadQueueTest, AStopAfterTheHandOverStillServesAWaitingCaller) {
+  std::vector<std::string> calls;
+  S().CreateNewLoadQuest("f1", 1, Record(calls, "cb"));
+  Frame();
+  S().StopDownloadThread();
+  EXPECT_FALSE(fore_->running);
+  Frame();
+  EXPECT_TRUE(fore_->running);
+  fore_->Finish("/f1", DownloadResult::SUCCESS);
+  Frame();
+  EXPECT_EQ(calls, std::vector<std::string>{"cb:/f1:SUCCESS"});
 }
 
 // After the update stops the workers, later requests (bundle loader, silent download) must still
@@ -521,6 +578,16 @@ TEST_F(DownloadQueueTest, BackgroundRequestsWaitForTheBackgroundDownloader) {
   S().Update(0);
   EXPECT_EQ(back_->Paths(), std::vector<std::string>{"/f1"});
   EXPECT_EQ(S().BackgroundWaiting(), 0u);
+}
+
+// A silent start with no thread count left background requests unserved for ever.
+TEST_F(DownloadQueueTest, SilentStartWithoutThreadsStillServes) {
+  S().CreateNewLoadQuest("f1", 7, {});
+  S().StartDownLoadResSilence(0);
+  ASSERT_NE(back_, nullptr);
+  EXPECT_EQ(back_->last_thread_num, 1);
+  S().Update(0);
+  EXPECT_EQ(back_->Paths(), std::vector<std::string>{"/f1"});
 }
 
 TEST_F(DownloadQueueTest, OrvdbFilesGoToTheDataDatabasePath) {

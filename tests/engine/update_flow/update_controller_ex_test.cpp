@@ -175,22 +175,27 @@ class UpdateOverLoopbackTest : public ::testing::Test {
     return out;
   }
 
-  // Version 101 to a client that asks from 100; "nothing to do" to one that has 101.
+  // Version `served_version` (101 unless a test moves it) to a client that asks from 100, with the
+  // difference list `diff` (a.txt and c.txt by default); "nothing to do" to one that has it.
   void ServeConfig(const std::string& path) {
     server.Route(path, [this](const RecordedRequest& req) {
       const bool old =
           req.Query().find("local_res_version=" + std::to_string(kPackaged)) != std::string::npos;
-      const std::string list =
-          old ? "{\"/a.txt\":" + Entry(new_a, kRemote) + ",\"/c.txt\":" + Entry(c, kRemote) + "}"
-              : "{}";
+      const std::string list = !old           ? "{}"
+                               : diff.empty() ? "{\"/a.txt\":" + Entry(new_a, kRemote) +
+                                                    ",\"/c.txt\":" + Entry(c, kRemote) + "}"
+                                              : diff;
       const int size = old ? static_cast<int>(new_a.size() + c.size()) : 0;
-      const std::string json =
-          "{\"status\":0,\"zip_mode\":0,\"diff_file_list\":{\"list\":" + list +
-          ",\"size\":" + std::to_string(size) + ",\"file_type\":0},\"remote_file_md5\":\"" +
-          Md5(remote_list) + "\",\"remote_file_size\":" + std::to_string(remote_list.size()) +
-          ",\"remain_file_md5\":\"" + Md5(remain_list) +
-          "\",\"remain_file_size\":" + std::to_string(remain_list.size()) + "}";
-      const std::string lua = "MobileTable.remote_version = " + std::to_string(kRemote) +
+      std::string json = "{\"status\":0,\"zip_mode\":0,\"diff_file_list\":{\"list\":" + list +
+                         ",\"size\":" + std::to_string(size) + ",\"file_type\":0}";
+      if (list_md5s) {
+        json += ",\"remote_file_md5\":\"" + Md5(remote_list) +
+                "\",\"remote_file_size\":" + std::to_string(remote_list.size()) +
+                ",\"remain_file_md5\":\"" + Md5(remain_list) +
+                "\",\"remain_file_size\":" + std::to_string(remain_list.size());
+      }
+      json += "}";
+      const std::string lua = "MobileTable.remote_version = " + std::to_string(served_version) +
                               "\nMobileTable.res_root = '" + server.Url("/res") +
                               "'\nMobileTable.res_root_bak = '" + server.Url("/bak") + "'\n";
       return Scenario{.status = 200,
@@ -227,6 +232,9 @@ class UpdateOverLoopbackTest : public ::testing::Test {
     return n;
   }
 
+  int served_version = kRemote;
+  std::string diff;       // empty: a.txt and c.txt at 101
+  bool list_md5s = true;  // the reply gives the MD5s of the two version lists
   test::TempDir dir;
   test::HttpServer server;
   std::shared_ptr<host::ScriptedActivity> activity;
@@ -294,6 +302,69 @@ TEST_F(UpdateOverLoopbackTest, UpdatesThenASecondRunDownloadsNothing) {
   EXPECT_TRUE(Downloads().empty());
   EXPECT_EQ(R().GetGlobalVersion(), kRemote);
   EXPECT_EQ(Writable("a.txt"), new_a);
+}
+
+// The reply's list MD5s are optional, yet a reply without them failed every update (the lists were
+// checked against an empty MD5): they are fetched unchecked and the update completes.
+TEST_F(UpdateOverLoopbackTest, AReplyWithoutListMd5sCompletes) {
+  list_md5s = false;
+  ASSERT_TRUE(RunUntil([&] { return reloads > 0 || C().IsUpdateError(); })) << State();
+  EXPECT_EQ(State(), "UpdateFinish");
+  EXPECT_EQ(Writable("version/remote/android_remote_file.json"), remote_list);
+  EXPECT_EQ(R().GetRemoteResVersion("/c.txt"), kRemote);
+  EXPECT_EQ(ClientInfo::localResVersion(), kRemote);
+}
+
+// The pending list and the temp version outlived the update they belonged to.
+TEST_F(UpdateOverLoopbackTest, ACommitLeavesNoPendingList) {
+  LuaScriptMgr::Instance().DoString("ConfigTable = {EngineModule = {download_store_count = 1}}");
+  const std::string pending = Util::GetWritablePath(DownloadManager::kPendingList);
+  bool stored = false;
+  ASSERT_TRUE(RunUntil([&] {
+    stored = stored || fs::exists(pending);
+    return reloads > 0 || C().IsUpdateError();
+  })) << State();
+  ASSERT_EQ(State(), "UpdateFinish");
+  EXPECT_TRUE(stored);  // the download kept its pending list while it ran
+  EXPECT_FALSE(fs::exists(pending));
+  EXPECT_EQ(R().GetTempVersion(), kRemote);
+  EXPECT_EQ(R().GetTempVersion(), R().GetGlobalVersion());  // an update to come starts afresh
+}
+
+// Killed during version 101 after a.txt@101 was in place; the server then moves to 102, whose
+// list gives a.txt back at the packaged copy (100, its MD5). The update completed to 102 and the
+// game still read a.txt of 101: a committed version reads no copy its list disagrees with.
+TEST_F(UpdateOverLoopbackTest, AnAbandonedVersionDoesNotShadowTheListedPackagedCopy) {
+  for (const char* root : {"/res", "/bak"}) {
+    server.Route(RouteOf(root, "/c.txt"), Scenario{.status = 404});
+  }
+  ASSERT_TRUE(RunUntil([&] { return C().IsUpdateError(); })) << State();
+  ASSERT_TRUE(RunUntil(
+      [&] { return ResService::GetLocalDBResVersion(R().info_db(), "/a.txt") == kRemote; }));
+  ASSERT_EQ(Writable("a.txt"), new_a);
+  EndProcess();  // the kill
+
+  constexpr int kMoved = 102;
+  const std::string c2 = "new file c, version 102";
+  served_version = kMoved;
+  diff = "{\"/c.txt\":" + Entry(c2, kMoved) + "}";
+  remote_list = "{\"/a.txt\":" + Entry(old_a, kPackaged) + ",\"/b.txt\":" + Entry(b, kPackaged) +
+                ",\"/c.txt\":" + Entry(c2, kMoved) + "}";
+  for (const char* root : {"/res", "/bak"}) {
+    Serve(root, "/c.txt", c2);
+    Serve(root, "/version/remote/android_remote_file.json", remote_list);
+  }
+  reloads = 0;
+  StartProcess();
+  ASSERT_TRUE(RunUntil([&] { return reloads > 0 || C().IsUpdateError(); })) << State();
+  ASSERT_EQ(State(), "UpdateFinish");
+  EXPECT_EQ(ClientInfo::localResVersion(), kMoved);
+  EXPECT_EQ(FileHelperEx::ReadAllText("/c.txt"), c2);
+  EXPECT_EQ(R().GetLocalResourceStatus("/a.txt"), LocalResourceStatus::READ_KEELSTORE);
+  auto bytes = R().ReadFileWithVersion("/a.txt");
+  EXPECT_EQ(std::string(bytes ? std::string(bytes->begin(), bytes->end()) : ""), old_a);
+  EXPECT_FALSE(R().CheckIsNeedUpdate("/a.txt"));
+  EXPECT_FALSE(fs::exists(Util::GetWritablePath("a.txt")));
 }
 
 // A changed file whose bytes do not match the listed MD5 (on the main and the backup root) ends

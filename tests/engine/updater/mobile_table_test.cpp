@@ -42,6 +42,8 @@ TEST(MobileTable, RefusesAnythingOutsideItsEnvironment) {
       "setfenv(1, _G)",
       "getmetatable('').__index.x = 1 string.rep = nil print('x')",
       "while true do end",
+      // Grows the heap far past its ceiling in few instructions.
+      "local t = {} for i = 1, 64 do t[i] = string.rep('x', 1048576) .. i end",
       "\x1bLJ binary chunk",
       "MobileTable.x = ",
   };

@@ -1,6 +1,7 @@
 #include "engine/updater/update_controller_ex.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/updater/file_extract_state.h"
 #include "engine/updater/first_time_game_state.h"
@@ -276,6 +277,38 @@ TEST_F(UpdateFlowTest, MobileDataQuestion) {
     // A second click answers nothing.
     panel->ClickQuestionButton("_leftButton");
     EXPECT_EQ(State(), yes ? "FileDownload" : "UpdateError");
+  }
+}
+
+// Without a loading panel "ShowLoadingPanel" waited for ever while "UpdateFinish" went on; on
+// mobile data nobody was asked. The flow goes on (logged) and the host's dialog asks; a host that
+// cannot ask counts as a no.
+TEST_F(UpdateFlowTest, WithoutAPanelTheFlowGoesOnAndTheHostAsks) {
+  panel->OnClose();
+  panel.reset();
+  ASSERT_EQ(UILoadPanel::Instance(), nullptr);
+  activity->Answer("isWifiConnected", false);
+  activity->Answer("is4GConnected", true);
+  struct Case {
+    const char* name;
+    std::optional<bool> answer;  // none: the host has no such dialog
+    const char* state;
+  } cases[] = {{"yes", true, "FileDownload"},
+               {"no", false, "UpdateError"},
+               {"cannot ask", std::nullopt, "UpdateError"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer) {
+      activity->Answer("popConfirmAlertView", *c.answer);
+    } else {
+      activity->Fail("popConfirmAlertView", "no dialog");
+    }
+    Logs logs;
+    ToConfigRequest();
+    EXPECT_TRUE(logs.Has("[keypath] ShowLoadingPanel goes on without a loading panel"));
+    Config().MobileConfigCallBack(Result(200, Reply(Json(0, kOneFile), Lua(101))));
+    EXPECT_EQ(State(), c.state);
+    if (!c.answer || !*c.answer) EXPECT_EQ(ErrorCode(), LoadingError::LS_USER_CANCEL_UPDATE);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,8 +115,8 @@ TEST_F(WWWDownloader2Test, InMemoryUpToTheLimitResumeOneByteMore) {
     Make().Start(1);
     DownResInfo got = Fetch(Request(path, body));
     ASSERT_EQ(got.Result, DownloadResult::SUCCESS) << got.Path;
-    // The resume download is fetched once: its retry count is set beyond the queue's limit.
-    EXPECT_EQ(got.RetryTime, c.resume ? 4 : 0);
+    // Both roads keep the queue's retries: a large file is not fetched once only.
+    EXPECT_EQ(got.RetryTime, 0);
     EXPECT_EQ(got.Buffer.size(), c.resume ? 0u : c.size);
     EXPECT_EQ(Read(Util::GetWritablePath(path)), body);
     EXPECT_EQ(rows_.Get(got.Path), (test::FakeRows::Row{kVersion, CommonProxy::MD5Buffer(body)}));
@@ -176,7 +177,9 @@ TEST_F(WWWDownloader2Test, PartialOfAnotherVersionRestartsFromZero) {
   EXPECT_EQ(Read(Util::GetWritablePath(path)), body);
 }
 
-TEST_F(WWWDownloader2Test, ServerIgnoringRangeFailsMd5AndKeepsOldFile) {
+// A resume answered 200 (a server that ignores Range) appended the whole body to the partial file
+// and failed its MD5 on every attempt: a 200 is the whole file, written from the start.
+TEST_F(WWWDownloader2Test, ResumeAnswered200IsWrittenFromTheStart) {
   const std::string path = "/res/r.bin";
   const std::string body = Body(10485760 + 10);
   Serve(path, {.body = body, .honour_range = false});
@@ -184,16 +187,65 @@ TEST_F(WWWDownloader2Test, ServerIgnoringRangeFailsMd5AndKeepsOldFile) {
   dir_.Write("persistent/res/r.bin.part", body.substr(0, 4096));
   dir_.Write("persistent/res/r.bin.version", std::to_string(kVersion));
   rows_.Set("/res/r.bin", 3, "oldmd5");
-  test::SafeLog log;
   Make().Start(1);
   DownResInfo got = Fetch(Request(path, body));
-  EXPECT_EQ(got.Result, DownloadResult::MD5_NOT_MATCH);
+  EXPECT_EQ(got.Result, DownloadResult::SUCCESS);
   EXPECT_EQ(Hits(path)[0].Header("Range").value_or(""), "bytes=4096-");
-  EXPECT_TRUE(log.Has("[KeyPath]md5 error    path[/res/r.bin]   remote_md5["));
   const std::string target = Util::GetWritablePath(path);
-  EXPECT_EQ(Read(target), "old good file");
+  EXPECT_EQ(Read(target), body);
   EXPECT_FALSE(fs::exists(target + ".part"));
-  EXPECT_EQ(rows_.Get("/res/r.bin"), (test::FakeRows::Row{3, "oldmd5"}));
+  EXPECT_FALSE(fs::exists(target + ".version"));
+  EXPECT_EQ(rows_.Get("/res/r.bin"), (test::FakeRows::Row{kVersion, CommonProxy::MD5Buffer(body)}));
+  EXPECT_EQ(dl_->GetDownloadSizeForProgress(), static_cast<int>(body.size()));
+}
+
+// The time-out bounded the whole transfer, so a file on a slow link failed on every attempt. It
+// bounds the wait for the server and every silence: a slow, steady transfer runs past it, one
+// that stops sending fails. Both roads, with a 2 s time-out (the stall check samples each second),
+// all cases at once.
+TEST_F(WWWDownloader2Test, TimeOutIsAStallLimitNotATransferLimit) {
+  CommonProxy::ResDownloadTimeoutSecond = 2;
+  const int saved_limit = WWWDownloader2::sizeAllowResumeDownload;
+  WWWDownloader2::sizeAllowResumeDownload = 4096;  // bodies above it take the resume road
+  const std::string small = Body(1500), large = Body(6000);
+  struct Case {
+    std::string path;
+    const std::string& body;
+    Scenario scenario;
+    DownloadResult result;
+  } cases[] = {
+      {"/slow/small.bin",
+       small,
+       {.body = small, .piece_bytes = 50, .pace_ms = 100},
+       DownloadResult::SUCCESS},
+      {"/slow/large.bin",
+       large,
+       {.body = large, .piece_bytes = 200, .pace_ms = 100},
+       DownloadResult::SUCCESS},
+      {"/stall/large.bin", large, {.body = large, .stall_after = 0}, DownloadResult::FAILED},
+      {"/stall/small.bin", small, {.body = small, .delay_ms = 60000}, DownloadResult::FAILED},
+  };
+  WWWDownloader2& dl = Make();
+  dl.Start(4);
+  for (auto& c : cases) {
+    Serve(c.path, c.scenario);
+    dl.StartRequestGetEx(Request(c.path, c.body));
+  }
+  std::map<std::string, DownloadResult> results;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    while (auto got = dl.TakeFinished()) results[got->Path] = got->Result;
+    return results.size() == std::size(cases);
+  }));
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(results[c.path], c.result);
+    if (c.result == DownloadResult::SUCCESS) {
+      EXPECT_EQ(Read(Util::GetWritablePath(c.path)), c.body);
+    } else {
+      EXPECT_FALSE(fs::exists(Util::GetWritablePath(c.path)));
+    }
+  }
+  WWWDownloader2::sizeAllowResumeDownload = saved_limit;
 }
 
 TEST_F(WWWDownloader2Test, CompletePartialIsNotRequestedAgain) {
@@ -291,6 +343,14 @@ TEST_F(WWWDownloader2Test, WorkerCountStartsAtZero) {
   std::optional<DownResInfo> got;
   ASSERT_TRUE(test::WaitUntil([&] { return (got = dl.TakeFinished()).has_value(); }));
   EXPECT_EQ(got->Result, DownloadResult::SUCCESS);
+  // A Start right after a stop used to count a worker that was ending and start none.
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    dl.SetThreadStartFlag(false);
+    dl.Start(1);
+    dl.StartRequestGetEx(Request("/w.txt", "w"));
+    ASSERT_TRUE(test::WaitUntil([&] { return (got = dl.TakeFinished()).has_value(); }, 5000));
+  }
 }
 
 // A kill at any write or rename of a 3-file batch leaves each file old with its old row or new

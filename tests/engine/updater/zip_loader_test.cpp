@@ -173,6 +173,52 @@ TEST_F(ZipLoaderTest, FailedRowWriteIsAWriteError) {
   EXPECT_EQ(Run({{"pack/p1.zip"}}), (std::vector<Result>{Result::ResWriteError}));
 }
 
+// A file layer whose writes or renames fail for one target only.
+class FailsFor : public UpdaterFiles {
+ public:
+  FailsFor(std::string target, bool at_rename) : target_(std::move(target)), rename_(at_rename) {}
+  std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
+                               std::string* error) override {
+    if (!rename_ && path.find(target_) != std::string::npos) {
+      *error = "disk says no";
+      return nullptr;
+    }
+    return UpdaterFiles::Open(path, append, length, error);
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string* error) override {
+    if (rename_ && to.find(target_) != std::string::npos) {
+      *error = "disk says no";
+      return false;
+    }
+    return UpdaterFiles::Rename(from, to, error);
+  }
+
+ private:
+  std::string target_;
+  bool rename_;
+};
+
+// A write error or a failed commit left both loops, so the later archives of the request were
+// never opened: it ends only its own archive.
+TEST_F(ZipLoaderTest, AFailedArchiveDoesNotStopTheNextOne) {
+  MakeZip("pack/p1.zip", {{"a.txt", "A"}});
+  MakeZip("pack/p2.zip", {{"c.txt", "C"}});
+  for (bool at_rename : {false, true}) {
+    SCOPED_TRACE(at_rename ? "commit fails" : "write fails");
+    fs::remove(Util::GetWritablePath("c.txt"));
+    FailsFor files("a.txt", at_rename);
+    ZipLoader loader;
+    ZipLoader::Hooks hooks = MakeHooks();
+    hooks.files = &files;
+    loader.SetHooks(std::move(hooks));
+    EXPECT_EQ(Run({{"pack/p1.zip", "pack/p2.zip"}}, loader),
+              (std::vector<Result>{Result::ResWriteError}));
+    EXPECT_EQ(Out("a.txt"), "<missing>");
+    EXPECT_EQ(Out("c.txt"), "C");
+    EXPECT_EQ(rows_.Get("/c.txt"), (test::FakeRows::Row{9, CommonProxy::MD5Buffer("C")}));
+  }
+}
+
 TEST_F(ZipLoaderTest, TwoRequestsGiveTwoCallbacksInOrder) {
   MakeZip("pack/p1.zip", {{"a.txt", "A"}});
   MakeZip("pack/p2.zip", {{"b.txt", "B"}});
