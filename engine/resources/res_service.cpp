@@ -238,9 +238,9 @@ ResService::ResList ResService::ParseResList(const std::string& text, bool from_
       continue;
     }
     ResInfo info;
-    auto num = [&](const char* name) -> int32_t {
-      auto it = entry.find(name);
-      return it != entry.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+    auto num = [&fields = entry](const char* name) -> int32_t {
+      auto it = fields.find(name);
+      return it != fields.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
     };
     info.size = num("size");
     info.version = num("version");
