@@ -91,6 +91,11 @@ bool ClientCore::Boot() {
 
 void ClientCore::CheckEngineState() {
   if (state_ != StopReason::kRunning) return;
+  if (!xClientProxy::mStopCause.empty()) {
+    error_ = xClientProxy::mStopCause;
+    state_ = StopReason::kEngineError;
+    return;
+  }
   if (host::Host::quitRequested()) {
     state_ = StopReason::kQuitRequested;
     return;

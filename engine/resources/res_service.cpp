@@ -214,6 +214,20 @@ void ResService::Reset() {
   // The script packages are resources like any other: the current copy is the one read.
   LuaLoader::Instance().SetPakReader(
       [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
+  // A downloaded package the loader refuses was damaged after its download: forget its row.
+  LuaLoader::Instance().SetPakRefusedHandler([](const std::string& path) {
+    ResService& s = ResService::Instance();
+    const std::string p = Normalize(path);
+    if (s._BResReadOutSide || s.StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
+      return;
+    }
+    if (SQLTools::DeleteRes(s.m_info_db.load(), p)) {
+      QLog::LogWarning(
+          "[KeyPath] {0} in the data folder is damaged; its record is reset so the next update "
+          "fetches it again",
+          p);
+    }
+  });
   InitLocalVersionJson();
   ReloadRemoteVersionJson();
 }

@@ -396,4 +396,9 @@ bool SQLTools::UpdateRes(sqlite3* handle, const std::string& path, int32_t versi
   return ExecuteWrite(handle, kReplaceFileRow, {path, version, md5}) == SQLITE_DONE;
 }
 
+bool SQLTools::DeleteRes(sqlite3* handle, const std::string& path) {
+  if (!handle) return false;
+  return ExecuteWrite(handle, "delete from update_file_info where path = ?", {path}) == SQLITE_DONE;
+}
+
 }  // namespace orv
