@@ -109,7 +109,7 @@ bool LuaLoader::LoadPak() {
       QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type, name, "");
       load_error_ = std::string("script package ") + name +
                     (found ? " is damaged: " + reason : std::string(" is missing"));
-      if (found && pak_refused_) pak_refused_(path);
+      if (pak_refused_) pak_refused_(path);
       return false;
     }
   }

@@ -97,8 +97,8 @@ class LuaLoader : public Singleton<LuaLoader> {
   // the resource store switches this to its versioned read. Packages come from
   // "/scriptspak/<CommonProxy::GetOsType()>/<name>".
   void SetPakReader(PakReadFunc reader) { read_pak_ = std::move(reader); }
-  // Called with the resource path of a package that was read but refused (the resource store
-  // forgets a damaged downloaded copy, so the next update fetches it again).
+  // Called with the resource path of a package that is missing or refused (the resource store
+  // forgets a damaged or lost downloaded copy, so the next update fetches it again).
   void SetPakRefusedHandler(std::function<void(const std::string&)> handler) {
     pak_refused_ = std::move(handler);
   }

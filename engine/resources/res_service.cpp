@@ -214,7 +214,8 @@ void ResService::Reset() {
   // The script packages are resources like any other: the current copy is the one read.
   LuaLoader::Instance().SetPakReader(
       [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
-  // A downloaded package the loader refuses was damaged after its download: forget its row.
+  // A downloaded package the loader refuses (or cannot find) was damaged after its download:
+  // forget its row.
   LuaLoader::Instance().SetPakRefusedHandler([](const std::string& path) {
     ResService& s = ResService::Instance();
     const std::string p = Normalize(path);
@@ -223,8 +224,8 @@ void ResService::Reset() {
     }
     if (SQLTools::DeleteRes(s.m_info_db.load(), p)) {
       QLog::LogWarning(
-          "[KeyPath] {0} in the data folder is damaged; its record is reset so the next update "
-          "fetches it again",
+          "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
+          "update fetches it again",
           p);
     }
   });
