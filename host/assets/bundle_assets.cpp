@@ -7,8 +7,12 @@
 //   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
 //   template  {"name": "hero", "tag": "Player", "layer": 9, "active": true,
 //              "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
+//              "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
+//                       "sizeDelta": [w, h], "anchoredPosition": [x, y] or [x, y, z]},
 //              "components": [{"type": "<registered name>", "enabled": true, "data": {...}}],
 //              "children": [<the same, recursively>]}
+// A "rect" block gives the object a rect transform (missing fields keep its defaults), applied
+// after "position", so that the anchored position decides x and y.
 // A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
 // component types come from the ComponentRegistry. A material's shader is looked up first among
 // the bundle's own shader assets, then among the live shaders (Shader::Find).
@@ -21,6 +25,7 @@
 #include "host/render/texture.h"
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/rect_transform.h"
 
 namespace orv::host {
 
@@ -38,6 +43,24 @@ Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
   return Vector3(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y), Num(*it, 2, fallback.z));
 }
 
+Vector2 Vec2(const json& j, const char* key, Vector2 fallback) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return fallback;
+  return Vector2(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y));
+}
+
+bool ApplyRect(const json& block, SceneObject& obj) {
+  if (!block.is_object()) return false;
+  auto rect = obj.AddComponent<RectTransform>();
+  if (!rect) return false;
+  rect->SetAnchors(Vec2(block, "anchorMin", rect->anchorMin()),
+                   Vec2(block, "anchorMax", rect->anchorMax()));
+  rect->SetPivot(Vec2(block, "pivot", rect->pivot()));
+  rect->SetSizeDelta(Vec2(block, "sizeDelta", rect->sizeDelta()));
+  rect->SetAnchoredPosition3D(Vec3(block, "anchoredPosition", rect->anchoredPosition3D()));
+  return true;
+}
+
 bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
                    std::shared_ptr<SceneObject>* out, int depth) {
   if (!node.is_object() || depth > 64) return false;
@@ -50,6 +73,7 @@ bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
   t->SetLocalPosition(Vec3(node, "position", Vector3(0, 0, 0)));
   t->SetLocalEulerAngles(Vec3(node, "euler", Vector3(0, 0, 0)));
   t->SetLocalScale(Vec3(node, "scale", Vector3(1, 1, 1)));
+  if (auto it = node.find("rect"); it != node.end() && !ApplyRect(*it, *obj)) return false;
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const auto& c : *it) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
