@@ -1,6 +1,7 @@
 #include "host/ui/canvas_update_registry.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace {
 
 struct RegistryState {
   std::vector<std::weak_ptr<RectTransform>> layout;
+  // The rects in `layout`, for the once-only test, by ownership (a destroyed rect's entry can
+  // never match a new one).
+  std::set<std::weak_ptr<RectTransform>, std::owner_less<>> layout_queued;
   std::vector<std::weak_ptr<ICanvasElement>> graphics;
   bool rebuilding_layout = false;
   bool rebuilding_graphics = false;
@@ -34,6 +38,7 @@ int Depth(const Transform& t) {
 void RunLayout() {
   RegistryState& r = R();
   std::vector<std::shared_ptr<RectTransform>> roots;
+  r.layout_queued.clear();
   for (const auto& weak : std::exchange(r.layout, {})) {
     auto rect = weak.lock();
     if (Alive(rect)) roots.push_back(std::move(rect));
@@ -88,10 +93,9 @@ void CanvasUpdateRegistry::PerformUpdate() {
 
 void CanvasUpdateRegistry::RegisterLayoutRebuild(const std::shared_ptr<RectTransform>& root) {
   if (!Alive(root)) return;
-  auto& queue = R().layout;
-  for (const auto& weak : queue)
-    if (weak.lock() == root) return;
-  queue.push_back(root);
+  RegistryState& r = R();
+  if (!r.layout_queued.insert(root).second) return;
+  r.layout.push_back(root);
 }
 
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(
@@ -120,6 +124,7 @@ int CanvasUpdateRegistry::pendingLayoutRebuilds() { return static_cast<int>(R().
 void CanvasUpdateRegistry::Reset() {
   RegistryState& r = R();
   r.layout.clear();
+  r.layout_queued.clear();
   r.graphics.clear();
   r.rebuilding_layout = false;
   r.rebuilding_graphics = false;

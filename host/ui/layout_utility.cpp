@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/scene/scene_object.h"
+#include "host/ui/layout_roles.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv::host {
@@ -15,8 +16,9 @@ float LayoutUtility::GetLayoutProperty(const RectTransform& rect, Getter propert
   float value = default_value;
   int best_priority = std::numeric_limits<int>::min();
   for (const auto& c : owner->components()) {
-    const auto* element = dynamic_cast<const ILayoutElement*>(c.get());
-    if (!element || c->destroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+    const ILayoutElement* element = LayoutRoles::Of(*c).element;
+    if (!element) continue;
     const int priority = element->layoutPriority();
     if (priority < best_priority) continue;
     const float v = property(*element);

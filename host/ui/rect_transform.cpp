@@ -1,5 +1,6 @@
 #include "host/ui/rect_transform.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "host/math/mathf.h"
@@ -7,6 +8,13 @@
 #include "host/scene/scene_ops.h"
 
 namespace orv::host {
+
+RectTransform* RectTransform::Of(Transform* t) {
+  if (!t) return nullptr;
+  const std::type_info& type = typeid(*t);
+  if (type == typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return type == typeid(Transform) ? nullptr : dynamic_cast<RectTransform*>(t);
+}
 
 void RectTransform::SetAnchorMin(const Vector2& v) { SetAnchors(v, anchor_max_); }
 
@@ -121,7 +129,7 @@ void RectTransform::TookPlaceOfPlain() {
 }
 
 Rect RectTransform::ParentRect() const {
-  const auto* parent = dynamic_cast<const RectTransform*>(parentRaw());
+  const RectTransform* parent = Of(parentRaw());
   return parent ? parent->rect_ : Rect();
 }
 
@@ -150,7 +158,7 @@ void RectTransform::Recompute(bool propagate) {
   if (!changed || !propagate) return;
   const auto children = this->children();  // a callback may reparent
   for (const auto& child : children) {
-    if (auto* rt = dynamic_cast<RectTransform*>(child->transform().get())) rt->Recompute();
+    if (auto* rt = Of(child->transform().get())) rt->Recompute();
   }
 }
 
@@ -163,8 +171,10 @@ void RectTransform::KeepLocalPosition(bool propagate) {
 void RectTransform::SendDimensionsChanged() {
   SceneObject* owner = sceneObject();
   if (!owner || !owner->activeInHierarchy()) return;
-  const auto components = owner->components();  // callbacks may add or remove components
-  for (const auto& c : components) {
+  // By index: a callback may add components (they are told too) or remove some.
+  const auto& components = owner->components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    const std::shared_ptr<Component> c = components[i];
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
     try {
       c->OnRectTransformDimensionsChange();

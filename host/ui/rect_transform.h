@@ -57,6 +57,10 @@ class RectTransform : public Transform {
 
   RectTransform() = default;
 
+  // The transform as a rect transform; null for a plain one (cheaper than a dynamic_cast).
+  static RectTransform* Of(Transform* t);
+  static const RectTransform* Of(const Transform* t) { return Of(const_cast<Transform*>(t)); }
+
   // In the object's own space; a copy of the cached value.
   Rect rect() const { return rect_; }
   const Vector2& anchorMin() const { return anchor_min_; }
