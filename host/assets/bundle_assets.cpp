@@ -176,54 +176,61 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
   }
   json j = json::parse(bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-  switch (entry.kind) {
-    case AssetKind::Sprite: {
-      auto tex = std::dynamic_pointer_cast<Texture2D>(
-          bundle.LoadAsset(j.value("texture", std::string()), AssetKind::Texture));
-      if (!tex) return fail("sprite without its texture");
-      const json rect = j.value("rect", json::array());
-      const json pivot = j.value("pivot", json::array());
-      Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
-             Num(rect, 3, static_cast<float>(tex->height())));
-      return Sprite::Create(entry.name, tex, r, Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+  // A field of the wrong type (a number where a name belongs) makes the JSON reader throw; the
+  // asset then fails like any other broken description.
+  try {
+    switch (entry.kind) {
+      case AssetKind::Sprite: {
+        auto tex = std::dynamic_pointer_cast<Texture2D>(
+            bundle.LoadAsset(j.value("texture", std::string()), AssetKind::Texture));
+        if (!tex) return fail("sprite without its texture");
+        const json rect = j.value("rect", json::array());
+        const json pivot = j.value("pivot", json::array());
+        Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
+               Num(rect, 3, static_cast<float>(tex->height())));
+        return Sprite::Create(entry.name, tex, r,
+                              Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+      }
+      case AssetKind::Shader:
+        return Shader::Create(j.value("name", entry.name), j.value("supported", true),
+                              j.value("maximumLOD", -1));
+      case AssetKind::Material: {
+        auto m = Material::Create(ShaderFromBundle(bundle, j.value("shader", std::string())),
+                                  entry.name);
+        m->SetRenderQueue(j.value("renderQueue", -1));
+        if (auto it = j.find("keywords"); it != j.end() && it->is_array())
+          for (const auto& k : *it)
+            if (k.is_string()) m->EnableKeyword(k.get<std::string>());
+        if (auto it = j.find("floats"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            if (v.is_number()) m->SetFloat(k, v.get<float>());
+        if (auto it = j.find("colors"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            m->SetColor(k, Color(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3, 1.0f)));
+        if (auto it = j.find("vectors"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            m->SetVector(k, Vector4(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3)));
+        if (auto it = j.find("textures"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            if (v.is_string())
+              m->SetTexture(k, std::dynamic_pointer_cast<Texture2D>(
+                                   bundle.LoadAsset(v.get<std::string>(), AssetKind::Texture)));
+        return m;
+      }
+      case AssetKind::AudioClip:
+        return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
+                                 j.value("channels", 1));
+      case AssetKind::Template: {
+        std::shared_ptr<SceneObject> root;
+        if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
+        root->SetName(entry.name);
+        return root;
+      }
+      default:
+        break;
     }
-    case AssetKind::Shader:
-      return Shader::Create(j.value("name", entry.name), j.value("supported", true),
-                            j.value("maximumLOD", -1));
-    case AssetKind::Material: {
-      auto m =
-          Material::Create(ShaderFromBundle(bundle, j.value("shader", std::string())), entry.name);
-      m->SetRenderQueue(j.value("renderQueue", -1));
-      if (auto it = j.find("keywords"); it != j.end() && it->is_array())
-        for (const auto& k : *it)
-          if (k.is_string()) m->EnableKeyword(k.get<std::string>());
-      if (auto it = j.find("floats"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          if (v.is_number()) m->SetFloat(k, v.get<float>());
-      if (auto it = j.find("colors"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          m->SetColor(k, Color(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3, 1.0f)));
-      if (auto it = j.find("vectors"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          m->SetVector(k, Vector4(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3)));
-      if (auto it = j.find("textures"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          if (v.is_string())
-            m->SetTexture(k, std::dynamic_pointer_cast<Texture2D>(
-                                 bundle.LoadAsset(v.get<std::string>(), AssetKind::Texture)));
-      return m;
-    }
-    case AssetKind::AudioClip:
-      return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
-                               j.value("channels", 1));
-    case AssetKind::Template: {
-      std::shared_ptr<SceneObject> root;
-      if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
-      root->SetName(entry.name);
-      return root;
-    }
-    default:
-      break;
+  } catch (const json::exception& e) {
+    return fail(std::string("a field of the wrong type: ") + e.what());
   }
   return fail("unknown asset type");
 }

@@ -248,17 +248,27 @@ TEST_F(AssetBundleTest, TemplateRectBlocksInstantiateWithTheirRects) {
   test::TempDir dir;
   std::string error;
   const std::string path = dir.str() + "/ui.assetpk";
-  ASSERT_TRUE(WriteBundle(
-      path,
-      {{"panel", "template", "panel.json", {panel.begin(), panel.end()}},
-       {"broken", "template", "broken.json", {'{', '"', 'r', 'e', 'c', 't', '"', ':', '5', '}'}}},
-      &error))
+  const auto bytes = [](std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  ASSERT_TRUE(
+      WriteBundle(path,
+                  {{"panel", "template", "panel.json", bytes(panel)},
+                   {"broken", "template", "broken.json", bytes(R"({"rect": 5})")},
+                   {"wrong_name", "template", "wrong_name.json",
+                    bytes(R"({"name": [1, 2, 3], "children": [{"name": "c"}]})")},
+                   {"wrong_sprite", "sprite", "wrong_sprite.json", bytes(R"({"texture": 5})")}},
+                  &error))
       << error;
   auto bundle = AssetBundle::LoadFromFile(path);
   ASSERT_TRUE(bundle);
   auto tmpl = bundle->LoadAsset<SceneObject>("panel");
   ASSERT_TRUE(tmpl);
   EXPECT_FALSE(bundle->LoadAsset("broken"));  // a rect block must be an object
+  // Regression: a field of the wrong type threw out of the decoder (the JSON reader's type
+  // error) instead of failing the asset.
+  EXPECT_FALSE(bundle->LoadAsset("wrong_name"));
+  EXPECT_FALSE(bundle->LoadAsset("wrong_sprite"));
 
   auto canvas = SceneObject::Create("canvas")->AddComponent<Canvas>();
   auto copy = Object::Instantiate(tmpl, canvas->transform(), false);
