@@ -16,6 +16,7 @@
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/ui_component_types.h"
 
 namespace orv::app {
 
@@ -64,6 +65,7 @@ bool ClientCore::Boot() {
   // The desktop host activity answers the SDK and device queries with its documented defaults.
   host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
   host::Host::Reset();
+  host::RegisterUIComponentTypes();
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
   const std::string data = fs::absolute(options_.data_dir).lexically_normal().string();

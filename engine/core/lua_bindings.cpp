@@ -15,6 +15,12 @@ void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
 void BindScreen(lua::Binder& b);
+void BindCamera(lua::Binder& b);
+void BindRectTransform(lua::Binder& b);
+void BindCanvas(lua::Binder& b);
+void BindCanvasScaler(lua::Binder& b);
+void BindCanvasGroup(lua::Binder& b);
+void BindLayoutElement(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -81,6 +87,13 @@ void Fill() {
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
   LuaBinder::Add(&host::BindScreen, kHostTable);
+  // The interface toolkit and its camera.
+  LuaBinder::Add(&host::BindCamera, kHostTable);
+  LuaBinder::Add(&host::BindRectTransform, kHostTable);
+  LuaBinder::Add(&host::BindCanvas, kHostTable);
+  LuaBinder::Add(&host::BindCanvasScaler, kHostTable);
+  LuaBinder::Add(&host::BindCanvasGroup, kHostTable);
+  LuaBinder::Add(&host::BindLayoutElement, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).

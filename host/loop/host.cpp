@@ -4,6 +4,7 @@
 #include "host/loop/time.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_ops.h"
+#include "host/ui/canvas_update_registry.h"
 
 namespace orv::host {
 namespace {
@@ -85,6 +86,8 @@ void Host::Frame(double dt) {
 
   CallStarted<&Component::LateUpdate>("LateUpdate");
 
+  CanvasUpdateRegistry::PerformUpdate();
+
   RoutineScheduler::RunEndOfFrame();
 
   SceneOps::RunDestructions(t.time, false);
@@ -103,6 +106,7 @@ void Host::Frame() {
 void Host::Reset() {
   SceneOps::DestroyEverything();
   RoutineScheduler::Reset();
+  CanvasUpdateRegistry::Reset();
   internal::TimeNow() = internal::TimeState();
   HostState& h = H();
   h.clock = std::make_shared<SteppedClock>();

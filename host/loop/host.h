@@ -5,9 +5,10 @@
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
 //   4. as many fixed steps (FixedUpdate) as the elapsed time asks, Time::fixedDeltaTime() each
 //   5. LateUpdate
-//   6. routines waiting for the end of the frame
-//   7. destructions requested with Object::Destroy that are due
-// Components added or enabled during steps 2-7 start in the next frame; removals during a step
+//   6. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
+//   7. routines waiting for the end of the frame
+//   8. destructions requested with Object::Destroy that are due
+// Components added or enabled during steps 2-8 start in the next frame; removals during a step
 // take effect at once (no further callbacks) and are compacted after the frame.
 //
 // All host state (scene, routines, time) is process-wide; Reset() returns it to start-up for
