@@ -21,6 +21,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
@@ -146,6 +147,7 @@ void xClientProxy::ResetEngine() {
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
   BatchManager::ResetForTests();
+  NetManager::ResetNetworking();
   ResetStatics();
 }
 
@@ -154,7 +156,7 @@ void xClientProxy::ResetEngine() {
 void xClientProxy::Awake() {
   instance = this;
   IsReConnect = false;
-  // The native network manager's poll routine joins here with the native transport.
+  StartRoutine(NetManager::EndOfFramePoll());
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
