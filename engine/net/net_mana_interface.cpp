@@ -33,8 +33,8 @@ auto Entry(Slot& slot, const char* name) {
     slot.generation = lib.generation;
   }
   if (slot.fn == nullptr) {
-    throw std::runtime_error(std::string("NetManaInterface: entry point ") + name + " not found in " +
-                             NetManaInterface::NETWORKDLL);
+    throw std::runtime_error(std::string("NetManaInterface: entry point ") + name +
+                             " not found in " + NetManaInterface::NETWORKDLL);
   }
   return reinterpret_cast<decltype(Native)>(slot.fn);
 }
@@ -87,8 +87,8 @@ bool NetManaInterface::NetworkManager_Listen(int32_t handle, uint16_t port, int3
 bool NetManaInterface::NetworkManager_Connect(int32_t& handle, uint32_t address, uint16_t port,
                                               int32_t& net_id, uint64_t time_out) {
   static Slot s;
-  return Entry<&native::NetworkManager_Connect>(s, "NetworkManager_Connect")(
-             handle, address, port, net_id, time_out) != 0;
+  return Entry<&native::NetworkManager_Connect>(s, "NetworkManager_Connect")(handle, address, port,
+                                                                             net_id, time_out) != 0;
 }
 
 bool NetManaInterface::NetworkManager_ConnectAsynByDotted(int32_t& handle, const char* address,
@@ -104,7 +104,8 @@ bool NetManaInterface::NetworkManager_ConnectAsynByWithDns(int32_t& handle, cons
                                                            uint64_t time_out) {
   static Slot s;
   return Entry<&native::NetworkManager_ConnectAsynByWithDns>(
-             s, "NetworkManager_ConnectAsynByWithDns")(handle, address, port, net_id, time_out) != 0;
+             s, "NetworkManager_ConnectAsynByWithDns")(handle, address, port, net_id, time_out) !=
+         0;
 }
 
 bool NetManaInterface::NetworkManager_ConnectAsyn(int32_t& handle, const uint8_t* address,

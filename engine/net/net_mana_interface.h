@@ -35,8 +35,7 @@ class NetManaInterface {
   static bool NetworkManager_Connect(int32_t& handle, uint32_t address, uint16_t port,
                                      int32_t& net_id, uint64_t time_out);
   static bool NetworkManager_ConnectAsynByDotted(int32_t& handle, const char* address,
-                                                 uint16_t port, int32_t& net_id,
-                                                 uint64_t time_out);
+                                                 uint16_t port, int32_t& net_id, uint64_t time_out);
   static bool NetworkManager_ConnectAsynByWithDns(int32_t& handle, const uint8_t* address,
                                                   uint16_t port, int32_t& net_id,
                                                   uint64_t time_out);

@@ -559,8 +559,9 @@ int32_t Protocal::WriteFmt(std::string_view fmt, const std::vector<Arg>& args) {
 int32_t Protocal::Send(uint32_t net_id) {
   const int32_t length = std::clamp(g_cur_write_length, 0, kBufferSize);
   // The managed transport's switch joins here with the managed transport.
-  NetManager::Instance().Send(net_id, std::string_view(reinterpret_cast<const char*>(g_write_msg.data()),
-                                                       static_cast<size_t>(length)),
+  NetManager::Instance().Send(net_id,
+                              std::string_view(reinterpret_cast<const char*>(g_write_msg.data()),
+                                               static_cast<size_t>(length)),
                               length);
   std::memset(g_write_msg.data(), 0, static_cast<size_t>(length));
   return 0;
@@ -714,13 +715,15 @@ std::string Protocal::SaveBlob() {
   if (stamp <= g_last_blob_stamp) stamp = g_last_blob_stamp + 1;
   g_last_blob_stamp = stamp;
   std::string name = "file_" + std::to_string(stamp) + "." + g_cur_savefile_format;
-  std::string dir = g_cur_savefile_path.empty() ? Util::m_persistent_data_path() : g_cur_savefile_path;
+  std::string dir =
+      g_cur_savefile_path.empty() ? Util::m_persistent_data_path() : g_cur_savefile_path;
   if (InsideWritableRoot(dir) || dir == Util::m_persistent_data_path()) {
     FileHelperEx::WriteFile(p + 4, static_cast<size_t>(length), (fs::path(dir) / name).string());
   } else {
-    QLog::LogError("Protocal: file blob not saved, save directory \"{0}\" is outside the data "
-                   "directory",
-                   dir);
+    QLog::LogError(
+        "Protocal: file blob not saved, save directory \"{0}\" is outside the data "
+        "directory",
+        dir);
   }
   g_read_msg_length += static_cast<int32_t>(4 + length);
   return name;
@@ -789,7 +792,8 @@ std::optional<std::vector<Protocal::Value>> Protocal::ReadFmt(std::string_view f
   return out;
 }
 
-// ---- File blob settings --------------------------------------------------------------------------
+// ---- File blob settings
+// --------------------------------------------------------------------------
 
 bool Protocal::SetFileSavePath(const std::string& file_path) {
   std::string full;
@@ -800,6 +804,8 @@ bool Protocal::SetFileSavePath(const std::string& file_path) {
     return false;
   }
   if (full.empty()) full = Util::m_persistent_data_path();
+  full = fs::path(full).lexically_normal().string();
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
   std::error_code ec;
   fs::create_directories(full, ec);
   g_cur_savefile_path = full;
@@ -817,7 +823,8 @@ bool Protocal::SetFileSaveFormate(const std::string& cur_formate) {
 
 bool Protocal::SetSaveFilePathField(const std::string& path) {
   if (!path.empty() && !InsideWritableRoot(path) &&
-      fs::path(path).lexically_normal() != fs::path(Util::m_persistent_data_path()).lexically_normal()) {
+      fs::path(path).lexically_normal() !=
+          fs::path(Util::m_persistent_data_path()).lexically_normal()) {
     QLog::LogError("Protocal.g_cur_savefile_path refused \"{0}\": outside the data directory",
                    path);
     return false;
@@ -826,7 +833,8 @@ bool Protocal::SetSaveFilePathField(const std::string& path) {
   return true;
 }
 
-// ---- Other operations ------------------------------------------------------------------------------
+// ---- Other operations
+// ------------------------------------------------------------------------------
 
 int32_t Protocal::CharaterCount(std::string_view str) {
   int32_t n = 0;

@@ -36,8 +36,8 @@ class Protocal {
   static constexpr int kBufferSize = 131072;
 
   // A value of the array form: empty slot, typed number or text.
-  using Value = std::variant<std::monostate, int8_t, uint8_t, int16_t, uint16_t, int32_t,
-                             uint32_t, int64_t, uint64_t, float, double, std::string>;
+  using Value = std::variant<std::monostate, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t,
+                             int64_t, uint64_t, float, double, std::string>;
   // An argument of WriteFmt: nil, boolean, number or text (what a script passes).
   using Arg = std::variant<std::monostate, bool, double, std::string>;
 

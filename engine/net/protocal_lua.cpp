@@ -81,8 +81,8 @@ int WriteFmt(lua_State* L) {
           args.emplace_back(std::monostate{});
           break;
         default:
-          throw std::runtime_error("Protocal.WriteFmt: value " + std::to_string(i - 1) +
-                                   " is a " + luaL_typename(L, -1));
+          throw std::runtime_error("Protocal.WriteFmt: value " + std::to_string(i - 1) + " is a " +
+                                   luaL_typename(L, -1));
       }
       lua_pop(L, 1);
     }
@@ -109,8 +109,9 @@ void PushValue(lua_State* L, const Protocal::Value& v) {
 int ReadFmt(lua_State* L) {
   const std::string_view fmt = FormatArg(L, "Protocal.ReadFmt");
   auto values = Protocal::ReadFmt(fmt);
-  if (!values) throw std::runtime_error("Protocal.ReadFmt: format \"" + std::string(fmt) +
-                                        "\" has an s without digits");
+  if (!values)
+    throw std::runtime_error("Protocal.ReadFmt: format \"" + std::string(fmt) +
+                             "\" has an s without digits");
   lua_createtable(L, static_cast<int>(values->size()), 0);
   for (size_t i = 0; i < values->size(); ++i) {
     PushValue(L, (*values)[i]);
@@ -156,12 +157,12 @@ void BindProtocal(host::lua::Binder& b) {
                       &StaticSet<&Protocal::g_read_msg_length>>("g_read_msg_length")
       .StaticProperty<&StaticGet<&Protocal::g_read_msg_type>,
                       &StaticSet<&Protocal::g_read_msg_type>>("g_read_msg_type")
-      .StaticProperty<&StaticGet<&Protocal::m_reader_SByte>,
-                      &StaticSet<&Protocal::m_reader_SByte>>("m_reader_SByte")
+      .StaticProperty<&StaticGet<&Protocal::m_reader_SByte>, &StaticSet<&Protocal::m_reader_SByte>>(
+          "m_reader_SByte")
       .StaticProperty<&StaticGet<&Protocal::m_reader_byte>, &StaticSet<&Protocal::m_reader_byte>>(
           "m_reader_byte")
-      .StaticProperty<&StaticGet<&Protocal::m_reader_Int16>,
-                      &StaticSet<&Protocal::m_reader_Int16>>("m_reader_Int16")
+      .StaticProperty<&StaticGet<&Protocal::m_reader_Int16>, &StaticSet<&Protocal::m_reader_Int16>>(
+          "m_reader_Int16")
       .StaticProperty<&StaticGet<&Protocal::m_reader_UInt16>,
                       &StaticSet<&Protocal::m_reader_UInt16>>("m_reader_UInt16")
       .StaticProperty<&StaticGet<&Protocal::g_cur_savefile_path>, &SetSaveFilePath>(

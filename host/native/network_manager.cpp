@@ -218,7 +218,8 @@ void FinishConnect(Manager& m, const ConnPtr& c, bool ready) {
   c->kind = Conn::Kind::kOpen;
   c->deadline.reset();
   if (!Flush(*c)) c->failed = true;
-  if (c->report_connect && m.connect) m.connect(1, static_cast<int32_t>(c->id), c->id, address, port);
+  if (c->report_connect && m.connect)
+    m.connect(1, static_cast<int32_t>(c->id), c->id, address, port);
 }
 
 void AcceptAll(Manager& m, Conn& listener) {
@@ -451,8 +452,7 @@ int32_t NetworkManager_ConnectAsyn(int32_t& handle, const uint8_t* address, uint
   return NetworkManager_ConnectAsynByWithDns(handle, address, port, net_id, time_out);
 }
 
-int32_t NetworkManager_Send(int32_t& handle, uint32_t net_id, const uint8_t* body,
-                            int32_t length) {
+int32_t NetworkManager_Send(int32_t& handle, uint32_t net_id, const uint8_t* body, int32_t length) {
   Manager* m = Find(handle);
   if (m == nullptr || length < 0 || length > kMaxFrameBody || (body == nullptr && length > 0)) {
     return 0;

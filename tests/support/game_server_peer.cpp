@@ -42,7 +42,8 @@ bool Flush(Client& c) {
 
 uint32_t TypeOf(std::span<const uint8_t> body) {
   uint32_t type = 0;
-  for (size_t i = 0; i < 4 && i < body.size(); ++i) type |= static_cast<uint32_t>(body[i]) << (8 * i);
+  for (size_t i = 0; i < 4 && i < body.size(); ++i)
+    type |= static_cast<uint32_t>(body[i]) << (8 * i);
   return type;
 }
 
@@ -187,7 +188,8 @@ void GameServerPeer::Run() {
       }
     }
     if (fds[1].revents & POLLIN) {
-      for (int fd; (fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+      for (int fd;
+           (fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Client>();
@@ -199,7 +201,8 @@ void GameServerPeer::Run() {
     }
     // Walk backwards so dropping a client keeps the indices of the rest.
     for (size_t i = clients.size(); i-- > 0;) {
-      const short rev = i + 2 < fds.size() && fds[i + 2].fd == clients[i]->fd ? fds[i + 2].revents : 0;
+      const short rev =
+          i + 2 < fds.size() && fds[i + 2].fd == clients[i]->fd ? fds[i + 2].revents : 0;
       Client& c = *clients[i];
       bool alive = true;
       if (rev & (POLLIN | POLLHUP | POLLERR)) {
