@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engine/core/client_info.h"
+#include "engine/core/config_switch_listeners.h"
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
-#include "engine/core/config_switch_listeners.h"
 #include "engine/core/cookie_manager.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_collector.h"

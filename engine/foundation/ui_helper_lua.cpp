@@ -46,9 +46,10 @@ int LogFromLua(lua_State* L) {
 }  // namespace
 
 void BindUIHelper(host::lua::Binder& b) {
-#define ORV_UI_SWITCH(name)                                                                       \
-  StaticProperty<&host::lua::StaticGet<&UIHelper::name>, &host::lua::StaticSet<&UIHelper::name>>( \
-      #name)
+  using host::lua::StaticGet;
+  using host::lua::StaticSet;
+#define ORV_UI_SWITCH(name) \
+  StaticProperty<&StaticGet<&UIHelper::name>, &StaticSet<&UIHelper::name>>(#name)
   b.Class<UIHelper>("UIHelper")
       .Raw("Log", &LogFromLua<&UIHelper::Log>)
       .Raw("IfLog", &LogFromLua<&UIHelper::IfLog>)
