@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
@@ -273,40 +274,6 @@ void WriteBits(char letter, uint64_t bits) {
   Protocal::g_cur_write_length += width;
 }
 
-// The value of an integer field read at the read position, sign-extended for the signed letters.
-double NumberAt(char letter, const uint8_t* p) {
-  const uint64_t raw = GetLE(p, WidthOf(letter));
-  switch (letter) {
-    case 'c':
-      return static_cast<int8_t>(raw);
-    case 'C':
-      return static_cast<uint8_t>(raw);
-    case 'h':
-      return static_cast<int16_t>(raw);
-    case 'H':
-      return static_cast<uint16_t>(raw);
-    case 'i':
-      return static_cast<int32_t>(raw);
-    case 'I':
-      return static_cast<uint32_t>(raw);
-    case 'l':
-      return static_cast<double>(static_cast<int64_t>(raw));
-    case 'L':
-      return static_cast<double>(raw);
-    case 'f': {
-      float f;
-      const uint32_t u = static_cast<uint32_t>(raw);
-      std::memcpy(&f, &u, 4);
-      return f;
-    }
-    default: {
-      double d;
-      std::memcpy(&d, &raw, 8);
-      return d;
-    }
-  }
-}
-
 // The typed value of a number field whose bytes are at p (the array form).
 Protocal::Value TypedAt(char letter, const uint8_t* p) {
   const uint64_t raw = GetLE(p, WidthOf(letter));
@@ -327,11 +294,31 @@ Protocal::Value TypedAt(char letter, const uint8_t* p) {
       return static_cast<int64_t>(raw);
     case 'L':
       return raw;
-    case 'f':
-      return static_cast<float>(NumberAt('f', p));
-    default:
-      return NumberAt('d', p);
+    case 'f': {
+      float f;
+      const uint32_t u = static_cast<uint32_t>(raw);
+      std::memcpy(&f, &u, 4);
+      return f;
+    }
+    default: {
+      double d;
+      std::memcpy(&d, &raw, 8);
+      return d;
+    }
   }
+}
+
+// The value of a number field as a Lua number (64-bit integers lose precision past 2^53).
+double NumberAt(char letter, const uint8_t* p) {
+  return std::visit(
+      [](const auto& v) -> double {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) {
+          return static_cast<double>(v);
+        } else {
+          return 0;
+        }
+      },
+      TypedAt(letter, p));
 }
 
 // Array-form field bytes pass through the scratch region of their width.
