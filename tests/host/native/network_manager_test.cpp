@@ -142,9 +142,12 @@ class NetworkManagerTest : public ::testing::Test {
   uint32_t ConnectToPeer() {
     int32_t id = -1;
     const size_t before = events_.connected.size();
+    const int accepted = peer_.accepted();
     EXPECT_TRUE(NetworkManager_ConnectAsynByDotted(handle_, "127.0.0.1",
                                                    static_cast<uint16_t>(peer_.port()), id, 3000));
-    EXPECT_TRUE(UpdateUntil([&] { return events_.connected.size() > before; }));
+    // Connected on our side, and taken by the peer (so that it can send to us).
+    EXPECT_TRUE(UpdateUntil(
+        [&] { return events_.connected.size() > before && peer_.accepted() > accepted; }));
     return static_cast<uint32_t>(id);
   }
 
