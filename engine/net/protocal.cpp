@@ -308,19 +308,6 @@ Protocal::Value TypedAt(char letter, const uint8_t* p) {
   }
 }
 
-// The value of a number field as a Lua number (64-bit integers lose precision past 2^53).
-double NumberAt(char letter, const uint8_t* p) {
-  return std::visit(
-      [](const auto& v) -> double {
-        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) {
-          return static_cast<double>(v);
-        } else {
-          return 0;
-        }
-      },
-      TypedAt(letter, p));
-}
-
 // Array-form field bytes pass through the scratch region of their width.
 const uint8_t* ThroughScratch(int width) {
   const uint8_t* src = ReadAt(width);
@@ -559,43 +546,25 @@ int32_t Protocal::Send(uint32_t net_id) {
 void Protocal::ReadNumberPush(char letter, lua_State* L) {
   CheckStack(L);
   const int width = WidthOf(letter);
-  const uint8_t* p = ReadAt(width);
-  const double v = NumberAt(letter, p);
-  const uint64_t raw = GetLE(p, width);
-  switch (letter) {
-    case 'c':
-      m_reader_SByte = static_cast<int8_t>(raw);
-      break;
-    case 'C':
-      m_reader_byte = static_cast<uint8_t>(raw);
-      break;
-    case 'h':
-      m_reader_Int16 = static_cast<int16_t>(raw);
-      break;
-    case 'H':
-      m_reader_UInt16 = static_cast<uint16_t>(raw);
-      break;
-    case 'i':
-      m_reader_Int32 = static_cast<int32_t>(raw);
-      break;
-    case 'I':
-      m_reader_Uint32 = static_cast<uint32_t>(raw);
-      break;
-    case 'l':
-      m_reader_Int64 = static_cast<int64_t>(raw);
-      break;
-    case 'L':
-      m_reader_Uint64 = raw;
-      break;
-    case 'f':
-      m_reader_float = static_cast<float>(v);
-      break;
-    default:
-      m_reader_double = v;
-      break;
-  }
+  std::visit(
+      [L](auto v) {
+        using V = decltype(v);
+        if constexpr (std::is_arithmetic_v<V>) {
+          if constexpr (std::is_same_v<V, int8_t>) m_reader_SByte = v;
+          if constexpr (std::is_same_v<V, uint8_t>) m_reader_byte = v;
+          if constexpr (std::is_same_v<V, int16_t>) m_reader_Int16 = v;
+          if constexpr (std::is_same_v<V, uint16_t>) m_reader_UInt16 = v;
+          if constexpr (std::is_same_v<V, int32_t>) m_reader_Int32 = v;
+          if constexpr (std::is_same_v<V, uint32_t>) m_reader_Uint32 = v;
+          if constexpr (std::is_same_v<V, int64_t>) m_reader_Int64 = v;
+          if constexpr (std::is_same_v<V, uint64_t>) m_reader_Uint64 = v;
+          if constexpr (std::is_same_v<V, float>) m_reader_float = v;
+          if constexpr (std::is_same_v<V, double>) m_reader_double = v;
+          lua_pushnumber(L, static_cast<lua_Number>(v));
+        }
+      },
+      TypedAt(letter, ReadAt(width)));
   g_read_msg_length += width;
-  lua_pushnumber(L, v);
 }
 
 int32_t Protocal::ReadChar(lua_State* L) {
