@@ -1,6 +1,7 @@
 #include "app/orv-client/client_core.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "app/orv-client/demo_server.h"
@@ -60,6 +61,13 @@ bool ClientCore::Boot() {
       return false;
     }
     config_url_ = server_->ConfigUrl();
+  }
+  // The demo game reads where its game server listens from the data folder.
+  const fs::path game_server_note = fs::path(options_.data_dir) / "demo_game_server.txt";
+  if (server_) {
+    std::ofstream(game_server_note) << "localhost " << server_->gameServerPort() << "\n";
+  } else {
+    fs::remove(game_server_note, ec);
   }
 
   // The desktop host activity answers the SDK and device queries with its documented defaults.

@@ -58,6 +58,8 @@ void BindLevelPackManager(host::lua::Binder& b);
 // Networking.
 void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
+void BindProtocal(host::lua::Binder& b);
+void BindNetManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -130,6 +132,8 @@ void Fill() {
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
   LuaBinder::Add(&BindUploadFile, "");
+  LuaBinder::Add(&BindProtocal, "");
+  LuaBinder::Add(&BindNetManager, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

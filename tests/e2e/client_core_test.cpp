@@ -121,6 +121,7 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] game logic: game package 2 (downloaded by the update)",
                  "[demo] OnCreateUiManager",
                  "[demo] update called",
+                 "[demo] game server replied 1002: code 1, \"welcome, hero\"",
                  "asking to quit",
                  "[keypath] xClientProxy_OnQuitGame_begin",
                  "[demo] Stop"});
