@@ -13,6 +13,7 @@
 #include "host/activity/desktop_activity.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
+#include "host/http/http_client.h"
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
@@ -123,6 +124,18 @@ StopReason ClientCore::Frame(double dt) {
   return state_;
 }
 
+void ClientCore::Pause() {
+  if (!booted_ || shut_down_) return;
+  host::Host::SetApplicationFocus(false);
+  host::Host::SetApplicationPause(true);
+}
+
+void ClientCore::Resume() {
+  if (!booted_ || shut_down_) return;
+  host::Host::SetApplicationPause(false);
+  host::Host::SetApplicationFocus(true);
+}
+
 std::optional<ClientCore::Progress> ClientCore::LoadingProgress() const {
   auto panel = UILoadPanel::Instance();
   if (!panel || panel->destroyed()) return std::nullopt;
@@ -138,11 +151,14 @@ void ClientCore::Shutdown() {
   }
   if (error_observer_ != 0) QLog::RemoveObserver(error_observer_);
   error_observer_ = 0;
-  if (server_) server_->Stop();
   if (booted_) {
+    // The engine's workers are joined and this thread's kept-alive connections closed before the
+    // server stops: it waits for every connection still open to it.
     ResetEngineState();
+    host::http::PolledRequest::CloseIdleConnections();
     host::Activity::Install(nullptr);
   }
+  if (server_) server_->Stop();
 }
 
 }  // namespace orv::app

@@ -47,8 +47,13 @@ class ClientCore {
   StopReason state() const { return state_; }
   const std::string& error() const { return error_; }
 
-  // Quits the engine (OnApplicationQuit, then every scene object destroyed), stops the server and
-  // drops the engine's single instances. Safe to call twice.
+  // The application goes to the background (focus lost, then paused) and comes back (pause ended,
+  // then focus back). Workers and transfers are not touched: a download in flight completes.
+  void Pause();
+  void Resume();
+
+  // Quits the engine (OnApplicationQuit, then every scene object destroyed), drops the engine's
+  // single instances (their workers joined) and stops the server. Safe to call twice.
   void Shutdown();
 
   // The loading panel's progress (0..1) and tip, when a panel is open.

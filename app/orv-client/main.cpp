@@ -2,7 +2,8 @@
 // directory, runs the frame loop paced in real time, shows the loading panel's progress and the
 // log in the terminal, and quits cleanly when the game asks to or after the given frames or
 // seconds. Exit status: 0 after a clean quit, 1 when the engine stopped on an error, 2 for bad
-// arguments.
+// arguments, 128 + the signal's number after a quit asked by SIGINT or SIGTERM.
+// SIGTSTP and SIGCONT are the application's pause and resume (see runner_signals.h).
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "app/orv-client/client_core.h"
+#include "app/orv-client/runner_signals.h"
 #include "engine/core/q_log.h"
 #include "host/log/host_log.h"
 
@@ -32,7 +34,16 @@ constexpr const char* kUsage =
     "  --seconds S      quit after S seconds\n"
     "  --fps N          frames per second, paced in real time (default 30)\n"
     "  --log-level N    print log lines up to level N: 0 Critical, 1 Error, 3 Warn, 4 Info,\n"
-    "                   5 Debug (default 4)\n";
+    "                   5 Debug (default 4)\n"
+    "\n"
+    "The update's configuration server: when a folder named after the package with \"-server\"\n"
+    "appended sits beside it (DIR-server, e.g. " ORV_DEFAULT_PACKAGE
+    "-server), orv-client serves its\n"
+    "content from a loopback HTTP server on 127.0.0.1 and points the configuration request at it.\n"
+    "Without that folder the request goes to the package's own configuration server, the\n"
+    "config_url and config_url2 of platform/platform.lua in the package: copy the package\n"
+    "without its -server folder and set them to use another configuration server.\n"
+    "Ctrl-C or SIGTERM quits cleanly (a second one at once); Ctrl-Z pauses, fg resumes.\n";
 
 struct Args {
   std::string package = ORV_DEFAULT_PACKAGE;
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
   });
 
   orv::app::ClientCore core({.package_dir = args.package, .data_dir = args.data});
+  orv::app::RunnerSignals::Install();
   int status = 0;
   if (!core.Boot()) {
     std::fprintf(stderr, "orv-client: %s\n", core.error().c_str());
@@ -172,16 +184,32 @@ int main(int argc, char** argv) {
   } else {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const auto period = std::chrono::duration<double>(1.0 / args.fps);
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / args.fps));
+    auto next = start;
     for (long frame = 0;; ++frame) {
       if (args.frames >= 0 && frame >= args.frames) break;
       if (args.seconds >= 0 &&
           std::chrono::duration<double>(Clock::now() - start).count() >= args.seconds) {
         break;
       }
+      if (int sig = orv::app::RunnerSignals::QuitSignal(); sig != 0) {
+        status = orv::app::RunnerSignals::ExitStatus(sig);
+        break;
+      }
+      if (orv::app::RunnerSignals::TakePauseRequest()) {
+        console.EndBar();
+        core.Pause();
+        orv::app::RunnerSignals::StopForPause();
+        core.Resume();
+        next = Clock::now();
+      }
       // Frames must not outrun the clock: the update's timers count frame time.
-      std::this_thread::sleep_until(
-          start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(frame)));
+      std::this_thread::sleep_until(next);
+      // Frames missed by a stall (the process stopped, a slow frame) are not made up for: the next
+      // frame comes one period after this one.
+      next += period;
+      if (const auto now = Clock::now(); next < now) next = now + period;
       orv::app::StopReason r = core.Frame(0);
       if (auto p = core.LoadingProgress()) console.Progress(p->fraction, p->tip);
       if (r == orv::app::StopReason::kQuitRequested) break;

@@ -225,8 +225,8 @@ WWWDownloader2::WWWDownloader2() : WWWDownloader2(Hooks{}) {}
 WWWDownloader2::WWWDownloader2(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 WWWDownloader2::~WWWDownloader2() {
-  abort_.store(true);
   _threadStartFlag.store(false);
+  stop_.Stop();
   DownloadEvent.WakeAll();
   pool_.JoinAll();
 }
@@ -244,6 +244,7 @@ bool WWWDownloader2::IsAllowedUrl(const std::string& url) {
 
 void WWWDownloader2::Start(int num) {
   host::http::SetMaxConnectionsPerHost(50);
+  stop_.Reset();
   _threadStartFlag.store(true);
   pool_.Reap();
   // Workers still alive (a stop they have not noticed yet) count: they see the flag set again.
@@ -292,7 +293,9 @@ void WWWDownloader2::SetThreadStartFlag(bool flag) { _threadStartFlag.store(flag
 void WWWDownloader2::OnDestroy() {
   QLog::Log("WWWDownloader2 OnDestroy");
   _threadStartFlag.store(false);
-  DownloadEvent.Set();
+  // Transfers in progress end now, also one waiting for bytes; the workers' waits end too.
+  stop_.Stop();
+  DownloadEvent.WakeAll();
 }
 
 void WWWDownloader2::WorkerLoop(int index) {
@@ -300,7 +303,7 @@ void WWWDownloader2::WorkerLoop(int index) {
   while (_threadStartFlag.load()) {
     auto request = RequestQueue.TryPop();
     if (!request) {
-      DownloadEvent.WaitFor(500);
+      DownloadEvent.WaitFor(500, _threadStartFlag);
       continue;
     }
     request->ThreadId = index;
@@ -353,15 +356,19 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   host::http::Request req;
   req.url = r.Url;
   req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
+  req.stop = &stop_;
   std::string body;
   if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
   req.on_body = [&](const char* data, std::size_t n) {
-    if (abort_.load()) return false;
     body.append(data, n);
     AddSpeed(n);
     return true;
   };
   host::http::Response resp = client.Perform(req);
+  if (resp.stopped) {
+    QLog::Log("http request stopped {0}", r.Path);
+    return fail(DownloadResult::FAILED, "download stopped");
+  }
   if (resp.network_error() || resp.http_error()) {
     std::string msg =
         resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status);
@@ -441,12 +448,13 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
     req.url = r.Url;
     req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
     req.decode_content = false;  // byte ranges address the stored bytes
+    req.stop = &stop_;
     if (length > 0) req.headers.emplace_back("Range", "bytes=" + std::to_string(length) + "-");
     bool stopped = false;
     std::string write_error;
     int64_t written = length;
     req.on_body = [&](const char* data, std::size_t n) {
-      if (abort_.load() || !_threadStartFlag.load()) {
+      if (!_threadStartFlag.load()) {
         stopped = true;
         return false;
       }
@@ -459,7 +467,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       return true;
     };
     host::http::Response resp = client.Perform(req);
-    if (stopped) {
+    if (stopped || resp.stopped) {
       out->Close(&error);
       return fail(false, "download stopped");  // the partial file and its side file stay
     }

@@ -16,7 +16,8 @@
 // called from the main thread. Workers own everything of a request while they run it; requests
 // cross threads only through the two queues, whose locks are never held together. DownloadEvent is
 // one auto-reset event shared by all downloaders; a worker looks at its queue at least every
-// 500 ms. The destructor clears the run flag, aborts running transfers and joins the workers.
+// 500 ms, and a stop wakes it at once. OnDestroy and the destructor also end running transfers at
+// once (a resumed large file keeps its partial file); the destructor then joins the workers.
 
 #include <atomic>
 #include <cstddef>
@@ -29,13 +30,10 @@
 
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/down_res_info.h"
+#include "host/http/http_client.h"
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
-
-namespace orv::host::http {
-class BlockingClient;
-}
 
 namespace orv {
 
@@ -154,7 +152,8 @@ class WWWDownloader2 : public ResDownloader {
   std::atomic<int> _requestId{0};
   // Workers alive. Counts from 0, so Start(n) runs n workers.
   std::atomic<int> threadTotalNumber_{0};
-  std::atomic<bool> abort_{false};  // destructor: running transfers end at their next piece
+  // OnDestroy and the destructor: running transfers end at once, even while no bytes arrive.
+  host::http::StopSignal stop_;
   Hooks hooks_;
   host::threads::ThreadPool pool_;
 };
