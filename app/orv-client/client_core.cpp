@@ -51,7 +51,9 @@ bool ClientCore::Boot() {
     if (!package.has_filename()) package = package.parent_path();
     server_dir = package.string() + "-server";
   }
-  if (options_.serve_demo && fs::is_directory(server_dir, ec)) {
+  if (!options_.config_url.empty()) {
+    config_url_ = options_.config_url;
+  } else if (options_.serve_demo && fs::is_directory(server_dir, ec)) {
     server_ = std::make_unique<DemoServer>(server_dir);
     if (!server_->Start()) {
       error_ = "demo server could not start";

@@ -6,7 +6,8 @@
 //
 // With a demo server directory (the package folder's sibling "<package>-server", or one given
 // in the options) it serves the update content from a loopback HTTP server and points the
-// configuration request at it, so the update runs for real.
+// configuration request at it, so the update runs for real. A configuration URL given in the
+// options replaces both: the request goes there and no server is started.
 //
 // Main thread only, except the server's threads (inside DemoServer).
 
@@ -25,6 +26,8 @@ struct ClientOptions {
   // Update content to serve; empty: "<package_dir>-server" when that folder exists.
   std::string server_dir;
   bool serve_demo = true;
+  // The configuration server to ask instead of the demo server or the package's own; empty: none.
+  std::string config_url;
   // Real-time clock for the runner; a stepped clock (frames of exactly 1/fps s) otherwise.
   bool real_time = true;
 };
