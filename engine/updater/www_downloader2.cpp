@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -26,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Errno() { return std::strerror(errno); }
+
+// Body pieces of a large download: fewer, larger writes than libcurl's 16 KiB default.
+constexpr std::size_t kLargeReceiveBuffer = 256u << 10;
 
 class FdWriter : public UpdaterFiles::Writer {
  public:
@@ -121,6 +127,86 @@ bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest&
   ::close(fd);
   return true;
 }
+
+// Feeds a digest on a thread of its own, so that hashing a large file overlaps its transfer and
+// its writes instead of adding to them. Bytes go over in blocks; at most kMaxBlocks wait, so a
+// slow hash holds the transfer back instead of filling memory. Without its thread it hashes on the
+// caller's. Owner's thread only (the hashing thread only takes blocks).
+class DigestThread {
+ public:
+  explicit DigestThread(CommonProxy::MD5Digest& digest)
+      : digest_(digest), thread_([this] { Run(); }) {}
+  // Drops the blocks not hashed yet (a transfer that failed or stopped).
+  ~DigestThread() {
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      blocks_.clear();
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.Join();
+  }
+  DigestThread(const DigestThread&) = delete;
+  DigestThread& operator=(const DigestThread&) = delete;
+
+  void Update(const char* data, std::size_t n) {
+    if (!thread_.started()) return digest_.Update(data, n);
+    while (n > 0) {
+      if (block_.capacity() < kBlock) block_.reserve(kBlock);
+      const std::size_t take = std::min(n, kBlock - block_.size());
+      block_.append(data, take);
+      data += take;
+      n -= take;
+      if (block_.size() == kBlock) Hand();
+    }
+  }
+  // Returns once every byte handed over is in the digest.
+  void Finish() {
+    if (!thread_.started()) return;
+    if (!block_.empty()) Hand();
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.Join();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1u << 20;
+  static constexpr std::size_t kMaxBlocks = 8;
+
+  void Hand() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return blocks_.size() < kMaxBlocks; });
+    blocks_.push_back(std::move(block_));
+    block_ = std::string();
+    lock.unlock();
+    cv_.notify_all();
+  }
+  void Run() {
+    for (;;) {
+      std::string block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return !blocks_.empty() || done_; });
+        if (blocks_.empty()) return;
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+      }
+      cv_.notify_all();
+      digest_.Update(block.data(), block.size());
+    }
+  }
+
+  CommonProxy::MD5Digest& digest_;
+  std::string block_;  // filling, owner's thread
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::string> blocks_;
+  bool done_ = false;
+  host::threads::Thread thread_;  // last: starts once everything it uses is made
+};
 
 int MaxRetryTime() {
   ResService* svc = ResService::GetInstance(0);
@@ -449,17 +535,19 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
     req.timeout_ms = CommonProxy::ResDownloadTimeoutSecond * 1000;
     req.decode_content = false;  // byte ranges address the stored bytes
     req.stop = &stop_;
+    req.receive_buffer_bytes = kLargeReceiveBuffer;
     if (length > 0) req.headers.emplace_back("Range", "bytes=" + std::to_string(length) + "-");
     bool stopped = false;
     std::string write_error;
     int64_t written = length;
+    DigestThread hasher(digest);
     req.on_body = [&](const char* data, std::size_t n) {
       if (!_threadStartFlag.load()) {
         stopped = true;
         return false;
       }
       if (!out->Write(data, n, &write_error)) return false;
-      digest.Update(data, n);
+      hasher.Update(data, n);
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
@@ -467,6 +555,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       return true;
     };
     host::http::Response resp = client.Perform(req);
+    if (write_error.empty() && !resp.network_error() && !resp.http_error()) hasher.Finish();
     if (stopped || resp.stopped) {
       out->Close(&error);
       return fail(false, "download stopped");  // the partial file and its side file stay

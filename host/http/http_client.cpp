@@ -110,6 +110,8 @@ void Configure(CURL* easy, Transfer& t) {
   if (r.connect_timeout_ms > 0)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connect_timeout_ms));
   if (r.decode_content) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (r.receive_buffer_bytes > 0)
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(r.receive_buffer_bytes));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error_buffer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);

@@ -56,9 +56,10 @@ struct Request {
   int timeout_ms = 0;          // whole transfer; 0: none
   int connect_timeout_ms = 0;  // connection phase; 0: libcurl's default
   bool follow_redirects = true;
-  bool decode_content = true;      // ask for and decode gzip and deflate replies
-  std::size_t max_body_bytes = 0;  // 0: unlimited; a longer reply fails the transfer
-  std::string ca_file;             // extra CA bundle (tests); empty: the system store
+  bool decode_content = true;            // ask for and decode gzip and deflate replies
+  std::size_t max_body_bytes = 0;        // 0: unlimited; a longer reply fails the transfer
+  std::string ca_file;                   // extra CA bundle (tests); empty: the system store
+  std::size_t receive_buffer_bytes = 0;  // bytes per body piece at most; 0: libcurl's default
   // When set, body bytes go here instead of Response::body; returning false aborts the transfer.
   // Called on the thread that runs the transfer.
   std::function<bool(const char* data, std::size_t size)> on_body;
