@@ -326,8 +326,12 @@ void HttpAccessor::WorkerLoop(int index) {
       host::http::Response reply = client.Perform(http);
       if (reply.network_error() || reply.http_error()) {
         const std::string message = reply.network_error() ? reply.error : StatusError(reply.status);
-        QLog::LogWarning("StartRequestInThread:http request WebException {0} error {1}", log_url,
-                         message);
+        if (reply.stopped) {
+          QLog::Log("StartRequestInThread:http request stopped {0}", log_url);
+        } else {
+          QLog::LogWarning("StartRequestInThread:http request WebException {0} error {1}", log_url,
+                           message);
+        }
         // A protocol error keeps its reply code; no reply at all counts as 404.
         result->Status = reply.http_error() ? reply.status : 404;
         result->Error = message;
