@@ -6,11 +6,11 @@
 //
 // Putting a file in place: the bytes go to a sibling temporary file ("<path>.tmp" for files held
 // in memory, "<path>.part" for large files with resume, whose version lives in the side file
-// "<path>.version"), are checked against the MD5 (of a large file: computed as the body arrives,
-// after the bytes a resumed partial file already held), flushed, renamed over the target, and only
-// then is the row of the info database written. A kill at any moment leaves the old file with its
-// old row or the new file with its new row. A failed row write fails the request (the queue retries
-// it).
+// "<path>.version"), are checked against the MD5 (of a large file: computed on a thread of its own
+// as the body arrives, after the bytes a resumed partial file already held, so hashing overlaps
+// the transfer), flushed to the disk, renamed over the target, and only then is the row of the
+// info database written. A kill at any moment leaves the old file with its old row or the new file
+// with its new row. A failed row write fails the request (the queue retries it).
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
