@@ -60,8 +60,16 @@ class FdWriter : public UpdaterFiles::Writer {
     }
     return true;
   }
+  // The file's data reaches the disk before the rename makes it live; its size and name go with
+  // the file system's journal, whose commit comes after the data. Not a full fdatasync: that
+  // commits the journal once per file, which made a batch of small downloads several times
+  // slower than the transfer itself.
   bool Sync(std::string* error) override {
     unsynced_ = 0;
+    constexpr unsigned kWriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(fd_, 0, 0, kWriteAndWait) == 0) return true;
+    // A file system without it (ENOSYS, EINVAL...): the full flush.
     if (::fdatasync(fd_) == 0) return true;
     *error = Errno();
     return false;

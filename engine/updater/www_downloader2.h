@@ -8,9 +8,9 @@
 // in memory, "<path>.part" for large files with resume, whose version lives in the side file
 // "<path>.version"), are checked against the MD5 (of a large file: computed on a thread of its own
 // as the body arrives, after the bytes a resumed partial file already held, so hashing overlaps
-// the transfer), flushed to the disk, renamed over the target, and only then is the row of the
-// info database written. A kill at any moment leaves the old file with its old row or the new file
-// with its new row. A failed row write fails the request (the queue retries it).
+// the transfer), written through to the disk, renamed over the target, and only then is the row of
+// the info database written. A kill at any moment leaves the old file with its old row or the new
+// file with its new row. A failed row write fails the request (the queue retries it).
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
@@ -45,7 +45,7 @@ class UpdaterFiles {
    public:
     virtual ~Writer() = default;
     virtual bool Write(const void* data, std::size_t size, std::string* error) = 0;
-    // Flushes to the disk (before a rename makes the content live).
+    // Writes the data to the disk and waits for it (before a rename makes the content live).
     virtual bool Sync(std::string* error) = 0;
     virtual bool Close(std::string* error) = 0;
   };
