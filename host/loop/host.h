@@ -26,7 +26,9 @@ class Host {
  public:
   // Runs one frame of dt seconds (negative counts as 0). The clock's OnFrame(dt) runs first.
   static void Frame(double dt);
-  // Runs one frame whose dt is the clock time since the previous frame (the runner, real clock).
+  // Runs one frame whose dt is the clock time since the previous frame (the runner, real clock),
+  // at most Time::maximumDeltaTime(): a stall (the process stopped, a slow frame) costs the game
+  // one long frame, never a jump.
   static void Frame();
 
   // Destroys every scene object (OnDisable, OnDestroy), ends every routine, zeroes Time, installs
@@ -38,9 +40,12 @@ class Host {
   // The installed clock when it is the stepped one, else null.
   static SteppedClock* steppedClock();
 
-  // OnApplicationPause(paused) on every enabled component of an active object.
+  // OnApplicationPause(paused) on every live component.
   static void SetApplicationPause(bool paused);
   static bool applicationPaused();
+  // OnApplicationFocus(focused) on every live component.
+  static void SetApplicationFocus(bool focused);
+  static bool applicationFocused();
   // The game asks to quit; the runner polls quitRequested() and then calls Shutdown().
   static void Quit();
   static bool quitRequested();
@@ -52,6 +57,8 @@ class Host {
   // One per-frame callback (Update, FixedUpdate, LateUpdate) on every started, live component.
   template <void (Component::*Fn)()>
   static void CallStarted(const char* callback);
+  // An application callback (pause, focus) on every live component.
+  static void CallLive(void (Component::*fn)(bool), bool value, const char* callback);
 };
 
 }  // namespace orv::host

@@ -7,7 +7,7 @@
 //   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
 //   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
 //   OnDestroy    when destroyed, if Awake ran
-//   OnApplicationPause(paused) / OnApplicationQuit   from Host
+//   OnApplicationFocus(focused) / OnApplicationPause(paused) / OnApplicationQuit   from Host
 // An exception from a callback is logged as an exception and the loop goes on.
 //
 // Ownership: a scene object owns its components (shared_ptr); a component refers back to its
@@ -86,6 +86,7 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool focused) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
 
