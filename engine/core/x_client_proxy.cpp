@@ -540,7 +540,10 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (quit_done_) return;
   quit_done_ = true;
   QLog::Log("[keypath] xClientProxy_OnQuitGame_begin");
-  if (auto* mgr = LuaScriptMgr::GetInstance(0)) {
+  // A quit before any game script ran (during the update) has no "Stop" to call; once
+  // "main.lua" ran, a missing "Stop" is the game's fault and is reported by the call.
+  auto* mgr = LuaScriptMgr::GetInstance(0);
+  if (mgr && (mLoadMainLua || mgr->IsFuncExists("Stop"))) {
     try {
       mgr->CallLuaFunction("Stop");
     } catch (const std::exception& e) {

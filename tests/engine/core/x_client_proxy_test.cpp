@@ -278,6 +278,18 @@ TEST_F(XClientProxyTest, QuitRunsOnceThroughQuitAndDestruction) {
   EXPECT_EQ(xClientProxy::instance, nullptr);
 }
 
+// A quit during the update (Ctrl-C before any game script ran) used to warn "Lua function Stop
+// not exists", an error-looking line on a normal stop.
+TEST_F(XClientProxyTest, QuitBeforeTheGameScriptsRanCallsNoStop) {
+  BuildScene();
+  Frames(3);
+  auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
+  EXPECT_TRUE(driver->SendMessage("OnCancleGameStart"));
+  EXPECT_TRUE(driver->quitDone());
+  EXPECT_EQ(Count("Lua function Stop not exists"), 0);
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
+}
+
 TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
   BuildScene();
   Frames(3);
