@@ -66,6 +66,11 @@ function(orv_add_bench_tree root)
     if(TARGET orv_test_support)
       target_link_libraries(${name} PRIVATE orv_test_support)
     endif()
+    # A benchmark may add what it links beside it (<name>.cmake, with ORV_BENCH_TARGET set).
+    if(EXISTS ${root}/${name}.cmake)
+      set(ORV_BENCH_TARGET ${name})
+      include(${root}/${name}.cmake)
+    endif()
   endforeach()
 endfunction()
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -157,30 +158,34 @@ class Parser {
     return true;
   }
 
+  // A fixed-size little-endian value of type T, kept as `kind`.
+  template <typename T>
+  bool Fixed(ValueKind kind, Value& v) {
+    T x{};
+    if (!Raw(&x, sizeof(T))) return false;
+    v.kind = kind;
+    if constexpr (std::is_floating_point_v<T>) {
+      const double d = x;
+      std::memcpy(&v.bits, &d, 8);
+    } else if constexpr (std::is_signed_v<T>) {
+      v.bits = static_cast<uint64_t>(int64_t{x});
+    } else {
+      v.bits = uint64_t{x};
+    }
+    return true;
+  }
+
   bool ReadPrimitive(uint8_t code, Value& v) {
     v = Value{};
     switch (code) {
-      case kBoolean: {
-        uint8_t b = 0;
-        if (!U8(b)) return false;
-        v.kind = ValueKind::Bool;
-        v.bits = b != 0;
+      case kBoolean:
+        if (!Fixed<uint8_t>(ValueKind::Bool, v)) return false;
+        v.bits = v.bits != 0;
         return true;
-      }
-      case kByte: {
-        uint8_t b = 0;
-        if (!U8(b)) return false;
-        v.kind = ValueKind::UInt;
-        v.bits = b;
-        return true;
-      }
-      case kSByte: {
-        int8_t b = 0;
-        if (!Raw(&b, 1)) return false;
-        v.kind = ValueKind::Int;
-        v.bits = static_cast<uint64_t>(int64_t{b});
-        return true;
-      }
+      case kByte:
+        return Fixed<uint8_t>(ValueKind::UInt, v);
+      case kSByte:
+        return Fixed<int8_t>(ValueKind::Int, v);
       case kChar: {
         // One UTF-8 encoded character; its lead byte tells the length.
         uint8_t lead = 0;
@@ -202,65 +207,24 @@ class Parser {
         v.ref = static_cast<int32_t>(AddText(std::move(text)));
         return true;
       }
-      case kDouble: {
-        double d = 0;
-        if (!Raw(&d, 8)) return false;
-        v.kind = ValueKind::Float;
-        std::memcpy(&v.bits, &d, 8);
-        return true;
-      }
-      case kSingle: {
-        float f = 0;
-        if (!Raw(&f, 4)) return false;
-        const double d = f;
-        v.kind = ValueKind::Float;
-        std::memcpy(&v.bits, &d, 8);
-        return true;
-      }
-      case kInt16: {
-        int16_t x = 0;
-        if (!Raw(&x, 2)) return false;
-        v.kind = ValueKind::Int;
-        v.bits = static_cast<uint64_t>(int64_t{x});
-        return true;
-      }
-      case kInt32: {
-        int32_t x = 0;
-        if (!Raw(&x, 4)) return false;
-        v.kind = ValueKind::Int;
-        v.bits = static_cast<uint64_t>(int64_t{x});
-        return true;
-      }
+      case kDouble:
+        return Fixed<double>(ValueKind::Float, v);
+      case kSingle:
+        return Fixed<float>(ValueKind::Float, v);
+      case kInt16:
+        return Fixed<int16_t>(ValueKind::Int, v);
+      case kInt32:
+        return Fixed<int32_t>(ValueKind::Int, v);
       case kInt64:
-      case kTimeSpan: {
-        int64_t x = 0;
-        if (!Raw(&x, 8)) return false;
-        v.kind = ValueKind::Int;
-        v.bits = static_cast<uint64_t>(x);
-        return true;
-      }
-      case kUInt16: {
-        uint16_t x = 0;
-        if (!Raw(&x, 2)) return false;
-        v.kind = ValueKind::UInt;
-        v.bits = x;
-        return true;
-      }
-      case kUInt32: {
-        uint32_t x = 0;
-        if (!Raw(&x, 4)) return false;
-        v.kind = ValueKind::UInt;
-        v.bits = x;
-        return true;
-      }
+      case kTimeSpan:
+        return Fixed<int64_t>(ValueKind::Int, v);
+      case kUInt16:
+        return Fixed<uint16_t>(ValueKind::UInt, v);
+      case kUInt32:
+        return Fixed<uint32_t>(ValueKind::UInt, v);
       case kUInt64:
-      case kDateTime: {
-        uint64_t x = 0;
-        if (!Raw(&x, 8)) return false;
-        v.kind = ValueKind::UInt;
-        v.bits = x;
-        return true;
-      }
+      case kDateTime:
+        return Fixed<uint64_t>(ValueKind::UInt, v);
       default:
         return Fail("unknown primitive type " + std::to_string(code));
     }

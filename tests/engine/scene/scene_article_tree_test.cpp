@@ -341,3 +341,72 @@ TEST(SceneArticleTree, RefusesMembersOfTheWrongKind) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Each primitive code has its own width; one read too short or too long would shift the string
+// member after them.
+TEST(ObjectGraphReader, ReadsEveryPrimitiveWithItsWidth) {
+  using M = ObjectGraphWriter::Member;
+  struct Prim {
+    uint8_t code;
+    std::vector<uint8_t> bytes;
+    double number;
+  };
+  const std::vector<Prim> prims = {
+      {fmt::kBoolean, {1}, 1},
+      {fmt::kByte, {200}, 200},
+      {fmt::kChar, {0xE2, 0x82, 0xAC}, 0},  // a three-byte character
+      {fmt::kDecimal, {3, '1', '.', '5'}, 0},
+      {fmt::kDouble, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, 1.5},
+      {fmt::kInt16, {0xFE, 0xFF}, -2},
+      {fmt::kInt32, {0xFD, 0xFF, 0xFF, 0xFF}, -3},
+      {fmt::kInt64, {0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -4},
+      {fmt::kSByte, {0xFB}, -5},
+      {fmt::kSingle, {0, 0, 0x20, 0x40}, 2.5},
+      {fmt::kTimeSpan, {6, 0, 0, 0, 0, 0, 0, 0}, 6},
+      {fmt::kDateTime, {7, 0, 0, 0, 0, 0, 0, 0}, 7},
+      {fmt::kUInt16, {8, 0}, 8},
+      {fmt::kUInt32, {9, 0, 0, 0}, 9},
+      {fmt::kUInt64, {10, 0, 0, 0, 0, 0, 0, 0}, 10},
+  };
+  std::vector<M> members;
+  for (size_t i = 0; i < prims.size(); ++i) {
+    members.push_back(M{"p" + std::to_string(i), fmt::kPrimitive, prims[i].code});
+  }
+  members.push_back(M{"tail", fmt::kString});
+  ObjectGraphWriter w;
+  w.Header(1);
+  w.Library(2, "L");
+  w.Class(1, "AllPrimitives", members, 2);
+  for (const auto& p : prims) {
+    for (uint8_t b : p.bytes) w.Byte(b);
+  }
+  w.String(3, "end");
+  // The same primitives boxed in an object array, and as a typed array of doubles.
+  w.ArrayOfObjects(4, 1);
+  w.BoxedInt32(42);
+  w.ArrayOfPrimitives(5, 2, fmt::kDouble);
+  w.Double(0.25);
+  w.Double(-8);
+  w.End();
+  std::string error;
+  const auto graph = ObjectGraphReader::Read(w.bytes(), &error);
+  ASSERT_TRUE(graph) << error;
+  const auto* o = graph->Root();
+  const auto values = graph->Values(*o);
+  ASSERT_EQ(values.size(), prims.size() + 1);
+  for (size_t i = 0; i < prims.size(); ++i) {
+    SCOPED_TRACE(int(prims[i].code));
+    if (values[i].IsNumber()) EXPECT_EQ(values[i].Number(), prims[i].number);
+  }
+  EXPECT_EQ(graph->texts[size_t(values[2].ref)], "\xE2\x82\xAC");
+  EXPECT_EQ(graph->texts[size_t(values[3].ref)], "1.5");
+  EXPECT_EQ(graph->texts[graph->Find(values.back().ref)->first], "end");
+  EXPECT_EQ(graph->Values(*graph->Find(4))[0].Number(), 42);
+  EXPECT_EQ(graph->Values(*graph->Find(5))[1].Number(), -8);
+}
+
+}  // namespace
+}  // namespace orv
