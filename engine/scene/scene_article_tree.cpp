@@ -269,16 +269,20 @@ std::shared_ptr<SceneArticleTree> SceneArticleTree::FromGraph(const ObjectGraph&
     *error = "the root object is not an article tree";
     return nullptr;
   }
+  const Value* root = graph.Member(*top, "root");
+  if (root == nullptr) {
+    *error = "the root object has no member root: not an article tree";
+    return nullptr;
+  }
   auto tree = std::make_shared<SceneArticleTree>();
   ArticleMapper mapper(graph, error);
-  const Value* root = graph.Member(*top, "root");
   const Value* count = graph.Member(*top, "nodeCount");
   const Value* sky = graph.Member(*top, "skyBoxNode");
   if (count != nullptr && !mapper.Int32(*count, "nodeCount", tree->nodeCount)) return nullptr;
   const auto link = [](SceneArticle& parent, const std::shared_ptr<SceneArticle>& child) {
     LinkChild(parent, child);
   };
-  if (root != nullptr && root->kind != ValueKind::Null) {
+  if (root->kind != ValueKind::Null) {
     if (root->kind != ValueKind::Object) {
       mapper.Fail("member root is not an article");
       return nullptr;

@@ -337,13 +337,20 @@ TEST(SceneArticleTree, RefusesMembersOfTheWrongKind) {
     EXPECT_FALSE(Read(s.End(), &error));
     EXPECT_NE(error.find("key"), std::string::npos) << error;
   }
+  // A graph of another type: its root has no tree members.
+  for (bool is_class : {true, false}) {
+    Stream s;
+    if (is_class) {
+      s.w.Class(1, "Other", {M{"name", fmt::kString}}, 2);
+      s.w.String(3, "x");
+    } else {
+      s.w.String(1, "just a string");
+    }
+    std::string error;
+    EXPECT_FALSE(Read(s.End(), &error));
+    EXPECT_NE(error.find("not an article tree"), std::string::npos) << error;
+  }
 }
-
-}  // namespace
-}  // namespace orv
-
-namespace orv {
-namespace {
 
 // Each primitive code has its own width; one read too short or too long would shift the string
 // member after them.
