@@ -5,6 +5,7 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/q_log.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_mana_interface.h"
 #include "engine/net/protocal.h"
 #include "engine/net/protocal_analyze.h"
@@ -97,6 +98,7 @@ host::Routine NetManager::EndOfFramePoll() {
 
 void NetManager::ResetNetworking() {
   DestroyInstance();
+  NNetManager::Reset();
   ProtocalAnalyze::onNetRecv.Release();
   Protocal::Reset();
 }
@@ -169,7 +171,10 @@ int32_t NetManager::ConnectAsynByWithDns(const std::string& address, uint16_t po
 }
 
 bool NetManager::Send(uint32_t id, std::string_view body, int32_t length) {
-  // The managed transport's switch joins here with the managed transport.
+  if (NNetManager::USE_NEWNETMODEL) {
+    NNetManager::ProtocalSend(static_cast<int32_t>(id), body, length);
+    return true;
+  }
   if (length < 0 || static_cast<size_t>(length) > body.size()) {
     QLog::LogError("NetManager.Send: length {0} outside the {1} bytes given", length,
                    static_cast<int>(body.size()));
@@ -180,6 +185,10 @@ bool NetManager::Send(uint32_t id, std::string_view body, int32_t length) {
 }
 
 void NetManager::Disconnect(uint32_t id) {
+  if (NNetManager::USE_NEWNETMODEL) {
+    NNetManager::DisConnect(static_cast<int32_t>(id));
+    return;
+  }
   NetManaInterface::NetworkManager_Disconnect(m_net_manager, id);
 }
 
