@@ -71,11 +71,14 @@ class NetTransportLua : public NetManagerLua, public ::testing::WithParamInterfa
       Run("events = {} id = nil GameNetC.NNetManager.USE_NEWNETMODEL = true "
           "r = GameNetC.NNetManager.ConnectAsync(" +
           args + ", function(i) id = i end)");
-      EXPECT_EQ(Eval("r"), "0");
     } else {
       Run("events = {} id = net:ConnectAsyn(" + args + ")");
       EXPECT_NE(Eval("id"), "-1");
     }
+  }
+  // The managed call answers 0, or the result when the I/O thread finished the connect first.
+  void CheckReturned() {
+    if (managed()) EXPECT_EQ(Eval("r == 0 or r == (id or -1)"), "true") << Eval("r");
   }
   void Poll() {
     if (managed()) {
@@ -129,10 +132,12 @@ TEST_P(NetTransportLua, ConnectsByAddressOrNameAndExchangesMessages) {
       ASSERT_TRUE(PollUntilEvents(1));
       EXPECT_EQ(Eval("events[1]"), "connected false");
       EXPECT_EQ(Eval("id"), "nil");
+      CheckReturned();
       continue;
     }
     ASSERT_TRUE(PollUntilEvents(2)) << Eval("table.concat(events, ', ')");
     const std::string id = Eval("id");
+    CheckReturned();
     EXPECT_EQ(Eval("events[1]"), "connected true");
     EXPECT_EQ(Eval("events[2]"), "recv 1001 42 hello from " + id);
     ASSERT_EQ(peer.Received().size(), 1u);
