@@ -58,21 +58,17 @@ uint16_t NNetManager::GetRandomUnusedPort() { return host::tcp::PickUnusedPort()
 
 int32_t NNetManager::ConnectAsync(const std::string& IP, uint16_t port, uint64_t,
                                   host::lua::FunctionRef call_back) {
-  std::string address = IP;
-  if (!host::tcp::IsLiteralAddress(IP)) {
-    std::string error;
-    const auto found = host::tcp::Resolve(IP, &error);
-    if (found.empty()) {
-      throw std::runtime_error("NNetManager.ConnectAsync: host " + IP +
-                               " cannot be resolved: " + error);
-    }
-    address = found.front().text;
+  std::string error;
+  const auto to = host::tcp::AddressOf(IP, &error);
+  if (!to) {
+    throw std::runtime_error("NNetManager.ConnectAsync: host " + IP +
+                             " cannot be resolved: " + error);
   }
   QLog::LogWarning("Connecting: {0}, {1}", IP, port);
   attempt_id_ = 0;
   try {
     const NetEndPoint local{"0.0.0.0", GetRandomUnusedPort(), false};
-    const NetEndPoint remote{address, port, host::tcp::IsIPv6Literal(address)};
+    const NetEndPoint remote{to->address.text, port, to->address.ipv6};
     auto client = std::make_shared<Client>(local, remote);
     // Shared so that the last copy, and with it the Lua reference, goes on the main thread.
     auto fn = std::make_shared<host::lua::FunctionRef>(std::move(call_back));

@@ -130,17 +130,16 @@ int32_t NetManager::Connect(uint32_t address, uint16_t port, uint64_t time_out) 
 
 int32_t NetManager::ConnectAsyn(const std::string& host, uint16_t port, uint64_t time_out) {
   QLog::LogWarning("ConnectAsyn {0} {1} {2}", host, port, time_out);
-  std::string address = host;
-  if (!host::tcp::IsLiteralAddress(host)) {
-    std::string error;
-    const auto found = host::tcp::Resolve(host, &error);
-    if (found.empty()) {
-      throw std::runtime_error("NetManager.ConnectAsyn: host \"" + host +
-                               "\" cannot be resolved: " + error);
-    }
-    if (found.front().ipv6) return ConnectAsynByWithDns(found.front().text, port, time_out);
-    address = found.front().text;
+  std::string error;
+  const auto to = host::tcp::AddressOf(host, &error);
+  if (!to) {
+    throw std::runtime_error("NetManager.ConnectAsyn: host \"" + host +
+                             "\" cannot be resolved: " + error);
   }
+  if (to->looked_up && to->address.ipv6) {
+    return ConnectAsynByWithDns(to->address.text, port, time_out);
+  }
+  const std::string& address = to->address.text;
   int32_t id = -1;
   if (!NetManaInterface::NetworkManager_ConnectAsynByDotted(m_net_manager, address.c_str(), port,
                                                             id, time_out)) {

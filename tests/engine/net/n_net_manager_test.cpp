@@ -69,6 +69,13 @@ class NNetManagerTest : public test::NetLuaEnv {
     if (peer && !WaitFor([&] { return peer->accepted() == accepted; })) return -1;
     return std::stoi(Eval("ids[" + std::to_string(n) + "]"));
   }
+  // Starts `peer`, clears what the script got and connects to it: the client, null on failure.
+  std::shared_ptr<Client> Open(GameServerPeer& peer) {
+    if (!peer.Start()) return nullptr;
+    Run("got = {}");
+    const int32_t id = Connect(peer.port(), &peer);
+    return id > 0 ? NNetManager::Find(id) : nullptr;
+  }
   // Waits until `client` holds `bytes` received bytes not yet delivered.
   static bool WaitHeld(const Client& client, size_t bytes) {
     return WaitFor([&] { return client.UserToKen.Buffered() + client.WaitData.Count() == bytes; });
@@ -103,12 +110,9 @@ TEST_F(NNetManagerTest, CutsFramesWhateverThePiecesTheyArriveIn) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     GameServerPeer peer;
-    ASSERT_TRUE(peer.Start());
-    Run("got = {}");
-    const int32_t id = Connect(peer.port(), &peer);
-    ASSERT_GT(id, 0);
-    auto client = NNetManager::Find(id);
+    auto client = Open(peer);
     ASSERT_NE(client, nullptr);
+    const int32_t id = client->NetID;
     size_t held = 0;
     for (size_t w = 0; w < k.writes.size(); ++w) {
       peer.SendRaw(k.writes[w]);
@@ -142,11 +146,9 @@ TEST_F(NNetManagerTest, AnUntrustedLengthClosesTheConnectionAfterTheFramesBefore
     SCOPED_TRACE(k.name);
     log_->lines.clear();
     GameServerPeer peer;
-    ASSERT_TRUE(peer.Start());
-    Run("got = {}");
-    const int32_t id = Connect(peer.port(), &peer);
-    ASSERT_GT(id, 0);
-    auto client = NNetManager::Find(id);
+    auto client = Open(peer);
+    ASSERT_NE(client, nullptr);
+    const int32_t id = client->NetID;
     peer.SendRaw(Frame(31) + k.prefix + "more bytes");
     ASSERT_TRUE(WaitFor([&] { return !client->SocketOpen(); }));
     NNetManager::UpdateCheckOnCompleted();
@@ -190,11 +192,10 @@ TEST_F(NNetManagerTest, TheNinthSendInFlightIsDropped) {
 
 TEST_F(NNetManagerTest, AServerCloseReachesNoScriptAndDisconnectReleasesTheClient) {
   GameServerPeer peer;
-  ASSERT_TRUE(peer.Start());
   Run("net = NetManager.GetInstance()");
-  const int32_t id = Connect(peer.port(), &peer);
-  ASSERT_GT(id, 0);
-  auto client = NNetManager::Find(id);
+  auto client = Open(peer);
+  ASSERT_NE(client, nullptr);
+  const int32_t id = client->NetID;
   peer.CloseClients();
   ASSERT_TRUE(WaitFor([&] { return !client->SocketOpen(); }));
   NNetManager::UpdateCheckOnCompleted();
