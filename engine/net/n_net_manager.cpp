@@ -89,7 +89,6 @@ void NNetManager::ConnectFinished(AsyncUserToken& token, int32_t id,
   std::shared_ptr<Client> client = token.Client->shared_from_this();
   const std::string local = EndPointText(*client);
   const std::string remote = token.RemoteEndPoint.ToString();
-  std::shared_ptr<Client> stale;
   if (connected) {
     std::lock_guard<std::recursive_mutex> lock(TableLock());
     auto& table = ConnectedClients();
@@ -97,8 +96,8 @@ void NNetManager::ConnectFinished(AsyncUserToken& token, int32_t id,
     if (it != table.end() && it->second->SocketOpen()) {
       QLog::LogWarning("Connect Repeat Connection: {0} connect {1} {2}", local, remote, id);
     } else {
-      // A closed entry under the same id has lost its handle to this socket: it goes.
-      if (it != table.end()) stale = std::move(it->second);
+      // A closed entry under the same id has lost its handle to the new socket: it goes (its
+      // socket is closed already; its memory goes with the last holder).
       table[id] = client;
       QLog::LogWarning("Connect Suc: {0} connect {1} {2}", local, remote, id);
     }
@@ -107,7 +106,6 @@ void NNetManager::ConnectFinished(AsyncUserToken& token, int32_t id,
     id = -1;
     QLog::LogWarning("Connect Fail: {0} connect {1}", local, remote);
   }
-  if (stale) stale->Disconnect();
   std::weak_ptr<Client> weak = client;
   std::lock_guard<std::mutex> lock(SlotLock());
   ConnectCallBack().push_back([connected, id, call_back = std::move(call_back), weak] {

@@ -113,10 +113,12 @@ std::error_code StreamSocket::ShutdownSend() {
 }
 
 void StreamSocket::Close() {
-  if (impl_->handle.exchange(-1) < 0) return;
+  impl_->handle = -1;
+  // Always through the I/O thread, also when another thread closed first: when this returns the
+  // socket is closed, whoever closed it.
   impl_->io.RunAndWait([&] {
     std::error_code ignored;
-    impl_->socket.close(ignored);
+    if (impl_->socket.is_open()) impl_->socket.close(ignored);
   });
 }
 

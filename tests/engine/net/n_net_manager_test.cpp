@@ -213,6 +213,25 @@ TEST_F(NNetManagerTest, AServerCloseReachesNoScriptAndDisconnectReleasesTheClien
   Run("M.DisConnect(" + std::to_string(id) + ")");  // no longer listed: nothing happens
 }
 
+// The system hands a closed socket's handle to the next socket: a closed entry under that id used
+// to keep the new connection out of the table, whose sends then went nowhere.
+TEST_F(NNetManagerTest, ANewConnectionReplacesAClosedOneWithTheSameId) {
+  GameServerPeer peer;
+  auto old_client = Open(peer);
+  ASSERT_NE(old_client, nullptr);
+  peer.CloseClients();
+  ASSERT_TRUE(WaitFor([&] { return !old_client->SocketOpen(); }));
+  const int32_t id = Connect(peer.port(), &peer);
+  ASSERT_GT(id, 0);
+  auto client = NNetManager::Find(id);
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->SocketOpen());
+  EXPECT_FALSE(log_->Contains("Connect Repeat Connection"));
+  if (id != old_client->NetID) std::printf("note: the handle was not reused this time\n");
+  NNetManager::ProtocalSend(id, GameServerPeer::Body(77), 4);
+  EXPECT_TRUE(peer.WaitReceived(1));
+}
+
 // A handler's DisConnect used to abort the pump: the other client's frames waited a frame.
 TEST_F(NNetManagerTest, ADisconnectInsideAHandlerLeavesTheOtherClientsFrames) {
   GameServerPeer peer;
