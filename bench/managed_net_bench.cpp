@@ -34,14 +34,16 @@ constexpr size_t kLoopbackBody = 16 * 1024;
 
 std::string Stream(size_t frame_size, size_t total) {
   std::string body(frame_size - 4, 'b');
+  const std::string frame = GameServerPeer::Frame(body);
   std::string out;
-  while (out.size() + frame_size <= total) out += GameServerPeer::Frame(body);
+  out.reserve(total);
+  while (out.size() + frame_size <= total) out += frame;
   return out;
 }
 
 void BM_ManagedFrameCutting(benchmark::State& state) {
   const size_t frame_size = static_cast<size_t>(state.range(0));
-  const std::string stream = Stream(frame_size, 4 << 20);
+  const std::string stream = Stream(frame_size, 1 << 20);
   const size_t frames = stream.size() / frame_size;
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
   std::string body;
@@ -64,7 +66,7 @@ void BM_ManagedFrameCutting(benchmark::State& state) {
 }
 
 void BM_MemcpyYardstick(benchmark::State& state) {
-  const std::string stream = Stream(static_cast<size_t>(state.range(0)), 4 << 20);
+  const std::string stream = Stream(static_cast<size_t>(state.range(0)), 1 << 20);
   std::vector<char> out(stream.size());
   for (auto _ : state) {
     for (size_t at = 0; at < stream.size(); at += kReadSize) {
