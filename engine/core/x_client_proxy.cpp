@@ -21,6 +21,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
@@ -173,7 +174,7 @@ void xClientProxy::ResetEngine() {
 void xClientProxy::Awake() {
   instance = this;
   IsReConnect = false;
-  StartRoutine(NetManager::EndOfFramePoll());
+  if (!NNetManager::USE_NEWNETMODEL) StartRoutine(NetManager::EndOfFramePoll());
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
@@ -377,6 +378,10 @@ void xClientProxy::Update() {
 void xClientProxy::FrameStep(float dt) {
   Mark("LuaLoader.FrameRegister");
   Guarded("LuaLoader.FrameRegister", [] { LuaBinder::FrameRegister(); });
+  if (NNetManager::USE_NEWNETMODEL) {
+    Mark("NNetManager.UpdateCheckOnCompleted");
+    Guarded("NNetManager.UpdateCheckOnCompleted", [] { NNetManager::UpdateCheckOnCompleted(); });
+  }
   Mark("LuaScriptMgr.Update");
   LuaScriptMgr::Instance().Update();
   Mark("UpdateControllerEx.Update");
@@ -556,7 +561,8 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (auto* res = ResService::GetInstance(0)) {
     Guarded("ResService.OnDestroy", [res] { res->OnDestroy(); });
   }
-  // Scene input and the managed sockets join here with their subsystems.
+  // Scene input joins here with its subsystem.
+  Guarded("NNetManager.Destory", [] { NNetManager::Destory(); });
   QLog::Log("[keypath] xClientProxy_OnQuitGame_end");
 }
 

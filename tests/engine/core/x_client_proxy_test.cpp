@@ -16,6 +16,8 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/net/n_net_manager.h"
+#include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/shader_manager.h"
 #include "host/activity/scripted_activity.h"
@@ -179,6 +181,19 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(xClientProxy::instance->mLastGCFrameCount, 500);
   // The first late step logs its duration once.
   EXPECT_EQ(Count("ModelDataManager.first update"), 1);
+}
+
+TEST_F(XClientProxyTest, TheManagedModelPumpsAfterTheBindingsAndSkipsTheNativePoll) {
+  NNetManager::USE_NEWNETMODEL = true;  // on before the driver is made
+  BuildScene();
+  std::vector<std::string> trace;
+  xClientProxy::frame_trace = &trace;
+  Frames(3);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "LuaLoader.FrameRegister");
+  EXPECT_EQ(trace[1], "NNetManager.UpdateCheckOnCompleted");
+  // The native poll would have made the connection facade in its first round.
+  EXPECT_EQ(NetManager::GetInstance(0), nullptr);
 }
 
 TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
