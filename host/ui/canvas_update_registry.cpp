@@ -8,7 +8,9 @@
 #include "host/log/host_log.h"
 #include "host/ui/canvas.h"
 #include "host/ui/canvas_scaler.h"
+#include "host/ui/graphic.h"
 #include "host/ui/layout_rebuilder.h"
+#include "host/ui/maskable_graphic.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv::host {
@@ -79,6 +81,7 @@ void RunGraphics() {
   }
   for (const auto& e : elements)
     Guarded("A graphic update completion", [&] { e->GraphicUpdateComplete(); });
+  Guarded("The draw order", [] { Graphic::UpdateDrawOrder(); });
   r.rebuilding_graphics = false;
 }
 
@@ -88,6 +91,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
   CanvasScaler::HandleAll();
   Canvas::PlaceRootCanvases();
   RunLayout();
+  Guarded("The clipping pass", [] { MaskableGraphic::PerformClipping(); });
   RunGraphics();
 }
 

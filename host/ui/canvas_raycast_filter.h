@@ -1,0 +1,17 @@
+#pragma once
+// A component that can refuse a pointer hit inside its object's rect (masks, images with an alpha
+// threshold). The ray casters of the event system ask every filter on the hit object and above.
+
+#include "host/math/vector2.h"
+
+namespace orv::host {
+
+class Camera;
+
+class ICanvasRaycastFilter {
+ public:
+  virtual ~ICanvasRaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(const Vector2& screen_point, const Camera* camera) const = 0;
+};
+
+}  // namespace orv::host
