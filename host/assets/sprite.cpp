@@ -19,7 +19,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     HostLog::LogError("Sprite.Create: the rectangle leaves the texture '" + texture->name() + "'");
     return nullptr;
   }
-  auto s = Create(texture->name(), std::move(texture), rect, pivot);
+  std::string name = texture->name();
+  auto s = Create(std::move(name), std::move(texture), rect, pivot);
   s->SetPixelsPerUnit(pixelsPerUnit);
   s->extrude_ = extrude;
   s->mesh_type_ = meshType;

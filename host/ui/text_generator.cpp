@@ -218,15 +218,18 @@ std::vector<TextGenerator::Line> TextGenerator::Break(const std::vector<Glyph>& 
   }
   line.end = n;
   lines.push_back(line);
-  // Heights, and widths without the blanks a line ends with.
+  // Heights, and widths without the blanks a line ends with (the running width above only
+  // decides the breaks).
   for (Line& l : lines) {
     int top = 0;
     for (int k = l.begin; k < l.end; ++k) top = std::max(top, ClampSize(SizeOf(glyphs[k], size)));
     if (top == 0) top = ClampSize(size);
     l.height = font.LineHeight(top);
     l.ascent = font.Ascent(top);
-    for (int k = l.end - 1; k >= l.begin && IsBlank(glyphs[k].ch); --k)
-      l.width -= advance_of(glyphs[k]);
+    int last = l.end;
+    while (last > l.begin && IsBlank(glyphs[last - 1].ch)) --last;
+    l.width = 0;
+    for (int k = l.begin; k < last; ++k) l.width += advance_of(glyphs[k]);
   }
   return lines;
 }

@@ -82,7 +82,7 @@ TEST_F(GraphicTest, OnlyDirtyGraphicsRebuildAndAColourChangeDirties) {
   Update();
   EXPECT_EQ(Verts(*g)[0].color, Color32(0, 0, 255, 255));
   // A resize dirties the mesh through the rect's dimension callback.
-  Rect(*g)->SetSizeDelta({10, 10});
+  RectOf(*g)->SetSizeDelta({10, 10});
   Update();
   EXPECT_EQ(Verts(*g)[1].position, Vector3(5, 5, 0));
 }
@@ -161,10 +161,10 @@ TEST_F(GraphicTest, DepthFollowsTheHierarchyAndIsMinusOneWhenNotDrawn) {
 TEST_F(GraphicTest, RectMaskClipsAndCullsAndNestedMasksIntersect) {
   auto outer = Add<RectMask2D>("outer", {200, 200});
   auto inner = Add<RectMask2D>("inner", {100, 100}, outer->gameObject());
-  Rect(*inner)->SetAnchoredPosition({100, 0});  // spans x 50..150 against outer's -100..100
+  RectOf(*inner)->SetAnchoredPosition({100, 0});  // spans x 50..150 against outer's -100..100
   auto inside = Add<MaskableGraphic>("inside", {20, 20}, inner->gameObject());
   auto outside = Add<MaskableGraphic>("outside", {20, 20}, inner->gameObject());
-  Rect(*outside)->SetAnchoredPosition({-80, 0});  // x 10..30 in the canvas: left of the clip
+  RectOf(*outside)->SetAnchoredPosition({-80, 0});  // x 10..30 in the canvas: left of the clip
   auto unmasked = Add<MaskableGraphic>("free", {20, 20});
   Update();
 
@@ -179,7 +179,7 @@ TEST_F(GraphicTest, RectMaskClipsAndCullsAndNestedMasksIntersect) {
 
   // Moved inside, the culled graphic is drawn again with its pending change.
   outside->SetColor({0, 1, 0, 1});
-  Rect(*outside)->SetAnchoredPosition({0, 0});
+  RectOf(*outside)->SetAnchoredPosition({0, 0});
   Update();
   EXPECT_FALSE(outside->canvasRenderer()->cull());
   ASSERT_EQ(outside->canvasRenderer()->vertexCount(), 4);

@@ -37,13 +37,13 @@ class UiFixture : public ::testing::Test {
     auto o = SceneObject::Create(name);
     o->transform()->SetParent((parent ? parent : root_)->transform(), false);
     auto c = o->AddComponent<T>();
-    Rect(*o)->SetSizeDelta(size);
+    RectOf(*o)->SetSizeDelta(size);
     return c;
   }
-  static RectTransform* Rect(const SceneObject& o) {
+  static RectTransform* RectOf(const SceneObject& o) {
     return RectTransform::Of(o.transform().get());
   }
-  static RectTransform* Rect(const Component& c) { return Rect(*c.sceneObject()); }
+  static RectTransform* RectOf(const Component& c) { return RectOf(*c.sceneObject()); }
   static void Update() { Canvas::ForceUpdateCanvases(); }
   static const std::vector<UIVertex>& Verts(const Component& c) {
     return c.GetComponent<CanvasRenderer>()->vertices();
