@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kPadding = 1;
 constexpr int kMaxTexture = 8192;
+// A broken face can claim any box for a glyph; its rectangle in the texture is kept to this.
+constexpr int kMaxGlyph = 2048;
 
 struct Listeners {
   int next = 1;
@@ -133,8 +135,8 @@ void Font::RequestCharacter(char32_t ch, int size, FontStyle style) {
   e.info.maxX = m.maxX;
   e.info.minY = m.minY;
   e.info.maxY = m.maxY;
-  e.w = m.maxX - m.minX;
-  e.h = m.maxY - m.minY;
+  e.w = std::clamp(m.maxX - m.minX, 0, kMaxGlyph);
+  e.h = std::clamp(m.maxY - m.minY, 0, kMaxGlyph);
   auto& placed = entries_.emplace(key, e).first->second;
   if (!Place(placed)) Repack();
   SetUVs(placed);
@@ -165,9 +167,9 @@ void Font::Repack() {
   std::stable_sort(order.begin(), order.end(),
                    [](const Entry* a, const Entry* b) { return a->h > b->h; });
   for (;;) {
-    if (tex_w_ <= tex_h_)
+    if (tex_w_ <= tex_h_ && tex_w_ < kMaxTexture)
       tex_w_ *= 2;
-    else
+    else if (tex_h_ < kMaxTexture)
       tex_h_ *= 2;
     shelf_x_ = shelf_y_ = shelf_h_ = 0;
     bool fits = true;
@@ -179,10 +181,13 @@ void Font::Repack() {
     }
     if (fits) break;
     if (tex_w_ >= kMaxTexture && tex_h_ >= kMaxTexture) {
-      // Only a glyph larger than the largest texture gets here: drop what is packed and keep
-      // the rest at the origin rather than grow without end.
+      // The largest texture is full: the glyphs that do not fit get an empty rectangle (their
+      // metrics stay) rather than the texture growing without end.
       HostLog::LogError("Font '" + name() + "': the font texture is full");
-      for (Entry* e : order) e->x = e->y = 0;
+      shelf_x_ = shelf_y_ = shelf_h_ = 0;
+      for (Entry* e : order) {
+        if (!Place(*e)) e->x = e->y = e->w = e->h = 0;
+      }
       break;
     }
   }

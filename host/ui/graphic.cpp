@@ -62,8 +62,9 @@ int Graphic::depth() const {
 
 std::shared_ptr<Canvas> Graphic::canvas() const {
   for (Transform* t = transform().get(); t; t = t->parentRaw()) {
-    for (const auto& c : t->sceneObject()->GetComponents<Canvas>())
-      if (c->isActiveAndEnabled()) return c;
+    // One canvas per object.
+    auto c = t->sceneObject()->GetComponent<Canvas>();
+    if (c && c->isActiveAndEnabled()) return c;
   }
   return nullptr;
 }
@@ -135,8 +136,12 @@ void Graphic::UpdateGeometry() {
   if (r.width > 0 && r.height > 0) OnPopulateMesh(vh);
   // Mesh effects run in component order over the fresh mesh.
   if (SceneObject* owner = sceneObject()) {
-    for (const auto& effect : owner->GetComponents<BaseMeshEffect>())
-      if (effect->IsActive()) effect->ModifyMesh(vh);
+    // By index: an effect may add components while it runs.
+    const auto& components = owner->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+      auto* effect = dynamic_cast<BaseMeshEffect*>(components[i].get());
+      if (effect && !effect->destroyed() && effect->IsActive()) effect->ModifyMesh(vh);
+    }
   }
   if (auto renderer = canvasRenderer()) renderer->SetMesh(vh);
 }
@@ -179,6 +184,10 @@ void Graphic::OnDisable() {
 
 void Graphic::OnRectTransformDimensionsChange() { SetVerticesDirty(); }
 
+bool Graphic::ConflictsWith(const Component& existing) const {
+  return dynamic_cast<const Graphic*>(&existing) != nullptr;
+}
+
 std::vector<RequiredComponent> Graphic::RequiredComponents() const {
   return {Requires<RectTransform>(), Requires<CanvasRenderer>()};
 }
@@ -201,13 +210,17 @@ void Graphic::UpdateDrawOrder() {
     if (!o.activeInHierarchy()) return;
     int own = 0;
     int* counter = &depth;
-    if (!root) {
-      for (const auto& c : o.GetComponents<Canvas>())
-        if (c->isActiveAndEnabled() && c->overrideSorting()) counter = &own;
+    Graphic* graphic = nullptr;
+    for (const auto& c : o.components()) {
+      if (c->destroyed()) continue;
+      if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+        if (!root && canvas->isActiveAndEnabled() && canvas->overrideSorting()) counter = &own;
+      } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        graphic = g;
+      }
     }
-    for (const auto& g : o.GetComponents<Graphic>()) {
-      if (!g->isActiveAndEnabled()) continue;
-      auto r = g->canvasRenderer();
+    if (graphic && graphic->isActiveAndEnabled()) {
+      auto r = graphic->canvasRenderer();
       if (r && !r->cull()) r->SetAbsoluteDepth((*counter)++);
     }
     for (const auto& child : o.transform()->children()) visit(*child, *counter, false);

@@ -8,7 +8,8 @@
 // the rebuilds the step gives every drawn graphic its depth, the draw order in its canvas
 // (parents before children, siblings in order; -1 while not drawn).
 //
-// Needs a rect transform and a canvas renderer on its object (added with it). Main thread only.
+// One per object; needs a rect transform and a canvas renderer on its object (added with it).
+// Main thread only.
 
 #include <memory>
 #include <vector>
@@ -78,6 +79,8 @@ class Graphic : public Component, public ICanvasElement {
   void OnDisable() override;
   void OnRectTransformDimensionsChange() override;
   std::vector<RequiredComponent> RequiredComponents() const override;
+  // One graphic per object.
+  bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Graphic>(*this); }
 
   // The enabled graphics on active objects, in enable order.

@@ -3,7 +3,6 @@
 #include "host/scene/scene_object.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
-#include "host/ui/rect_transform_utility.h"
 
 namespace orv::host {
 
@@ -22,9 +21,7 @@ bool Mask::MaskEnabled() const {
 }
 
 bool Mask::IsRaycastLocationValid(const Vector2& screen_point, const Camera* camera) const {
-  if (!isActiveAndEnabled()) return true;
-  const RectTransform* rt = sceneObject() ? RectTransform::Of(transform().get()) : nullptr;
-  return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screen_point, camera);
+  return InsideLiveRect(*this, screen_point, camera);
 }
 
 void Mask::DirtyBelow() const {

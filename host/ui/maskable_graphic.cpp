@@ -99,12 +99,15 @@ void MaskableGraphic::PerformClipping() {
     Rect clip;
     bool valid = false;
     if (mg->maskable_) {
-      const Transform* root = RootOf(*mg);
+      const Transform* root = nullptr;
+      bool root_known = false;
       for (Transform* t = mg->transform().get(); t; t = t->parentRaw()) {
-        for (const auto& m : t->sceneObject()->GetComponents<RectMask2D>()) {
-          if (!m->isActiveAndEnabled()) continue;
+        // One rect mask per object.
+        const auto m = t->sceneObject()->GetComponent<RectMask2D>();
+        if (m && m->isActiveAndEnabled()) {
           const RectTransform* mrt = RectTransform::Of(t);
           if (!mrt) continue;
+          if (!root_known) root = RootOf(*mg), root_known = true;
           const Rect own = BoundsIn(*mrt, root);
           if (!valid) {
             clip = own;

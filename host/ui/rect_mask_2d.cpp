@@ -3,7 +3,6 @@
 #include "host/scene/scene_object.h"
 #include "host/ui/maskable_graphic.h"
 #include "host/ui/rect_transform.h"
-#include "host/ui/rect_transform_utility.h"
 
 namespace orv::host {
 
@@ -13,15 +12,17 @@ Rect RectMask2D::canvasRect() const {
 }
 
 bool RectMask2D::IsRaycastLocationValid(const Vector2& screen_point, const Camera* camera) const {
-  if (!isActiveAndEnabled()) return true;
-  const RectTransform* rt = sceneObject() ? RectTransform::Of(transform().get()) : nullptr;
-  return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screen_point, camera);
+  return InsideLiveRect(*this, screen_point, camera);
 }
 
 void RectMask2D::DirtyBelow() const {
   SceneObject* owner = sceneObject();
   if (!owner) return;
   for (const auto& g : owner->GetComponentsInChildren<MaskableGraphic>()) g->SetVerticesDirty();
+}
+
+bool RectMask2D::ConflictsWith(const Component& existing) const {
+  return IsKind<RectMask2D>(existing);
 }
 
 std::vector<RequiredComponent> RectMask2D::RequiredComponents() const {

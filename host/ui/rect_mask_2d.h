@@ -2,7 +2,8 @@
 // A rectangular clip for the maskable graphics below it (and on its own object): they get its rect
 // as their clip rect, intersected with every live rect mask above, and are culled when they lie
 // wholly outside. The clipping pass (MaskableGraphic::PerformClipping) applies it at each canvas
-// update. Also a ray filter: a point outside its rect does not hit. Main thread only.
+// update. Also a ray filter: a point outside its rect does not hit. One per object.
+// Main thread only.
 
 #include <memory>
 
@@ -24,6 +25,7 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
   void OnEnable() override { DirtyBelow(); }
   void OnDisable() override { DirtyBelow(); }
   std::vector<RequiredComponent> RequiredComponents() const override;
+  bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RectMask2D>(*this); }
 
  private:

@@ -329,27 +329,28 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
   return true;
 }
 
-float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& s) {
-  if (!s.font) return 0;
+std::vector<TextGenerator::Line> TextGenerator::Measure(std::string_view text,
+                                                        const TextGenerationSettings& s,
+                                                        float wrap_width) const {
+  if (!s.font) return {};
   const auto glyphs = Parse(text, s);
-  if (glyphs.empty()) return 0;
+  if (glyphs.empty()) return {};
   const int size = ClampSize(s.fontSize);
   Request(glyphs, *s.font, size);
+  return Break(glyphs, *s.font, size, wrap_width);
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& s) {
   float width = 0;
-  for (const Line& l : Break(glyphs, *s.font, size, -1)) width = std::max(width, l.width);
+  for (const Line& l : Measure(text, s, -1)) width = std::max(width, l.width);
   return width;
 }
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& s) {
-  if (!s.font) return 0;
-  const auto glyphs = Parse(text, s);
-  if (glyphs.empty()) return 0;
-  const int size = ClampSize(s.fontSize);
-  Request(glyphs, *s.font, size);
   const float wrap_width =
       s.horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(0.0f, s.generationExtents.x) : -1;
   float height = 0;
-  for (const Line& l : Break(glyphs, *s.font, size, wrap_width)) height += l.height * s.lineSpacing;
+  for (const Line& l : Measure(text, s, wrap_width)) height += l.height * s.lineSpacing;
   return height;
 }
 

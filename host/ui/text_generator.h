@@ -105,6 +105,9 @@ class TextGenerator {
   // Breaks `glyphs` into lines at base size `size`; `wrap_width` < 0 for no wrapping.
   std::vector<Line> Break(const std::vector<Glyph>& glyphs, Font& font, int size,
                           float wrap_width) const;
+  // The lines of `text` at the settings' size, without best fit or truncation.
+  std::vector<Line> Measure(std::string_view text, const TextGenerationSettings& s,
+                            float wrap_width) const;
   bool Fits(const std::vector<Line>& lines, const TextGenerationSettings& s) const;
   void Request(const std::vector<Glyph>& glyphs, Font& font, int size) const;
 
