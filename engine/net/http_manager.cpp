@@ -10,6 +10,7 @@
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/activity/host_activity.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/lua/stack.h"
 
@@ -41,31 +42,6 @@ int CharCount(const std::string& s) {
   int n = 0;
   for (unsigned char c : s) n += (c & 0xC0) != 0x80;
   return n;
-}
-
-// Writes to a sibling temporary file and renames it over the target.
-bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
-  std::error_code ec;
-  const std::filesystem::path target(path);
-  std::filesystem::create_directories(target.parent_path(), ec);
-  const std::filesystem::path temp = target.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp.string();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    *error = ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
 }
 
 void CallLua(const host::lua::FunctionRef& fn, int code, const std::string& text, bool flag) {
@@ -157,7 +133,7 @@ HttpCallback HttpManager::FileWriter() const {
     std::string error;
     if (path.empty()) {
       error = "no safe file name in " + base;
-    } else if (!WriteWhole(path, r.Buffer, &error)) {
+    } else if (!host::AtomicWrite(path, r.Buffer, &error)) {
       QLog::Log("WriteFile error   file[{0}]   error[{1}]", path, error);
     } else {
       CommonProxy::UnloadUnusedAssets(1);

@@ -9,6 +9,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/net/http_accessor.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/image/image_codec.h"
 #include "host/lua/stack.h"
@@ -162,19 +163,15 @@ host::Routine UploadFile::DownloadRoutine(std::string url, std::string path,
     const bool png = path.find(".png") != std::string::npos;
     const std::string bytes =
         png ? host::image::EncodePng(*picture) : host::image::EncodeJpeg(*picture);
-    const std::string temp = path + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
     std::error_code ec;
-    if (bytes.empty() || !out) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    // The picture goes into a folder the game made; none is created for it.
+    if (bytes.empty() || (!parent.empty() && !std::filesystem::is_directory(parent, ec))) {
       error = "cannot write " + path;
-    } else {
-      std::filesystem::rename(temp, path, ec);
-      if (ec) error = "cannot write " + path + ": " + ec.message();
+    } else if (std::string why; !host::AtomicWrite(path, bytes, &why)) {
+      error = "cannot write " + path + ": " + why;
     }
     if (!error.empty()) {
-      std::filesystem::remove(temp, ec);
       QLog::LogError("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
     }
   }

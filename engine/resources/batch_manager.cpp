@@ -6,19 +6,12 @@
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
-namespace {
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BatchManager* BatchManager::instance() {
   if (isDestory) return nullptr;
@@ -129,7 +122,7 @@ std::shared_ptr<WWWLoader> BatchManager::AddDependentLoaderToBatch(
     WWWLoader::LoadCompleteCallBackUpLayer loaderCallback, AssetPRI pri,
     bool loadAllAfterSelfComplete) {
   if (!batch || batch->in_pool_ || url.empty()) return nullptr;
-  const std::string lower = Lower(url);
+  const std::string lower = StringUtil::ToLower(url);
   auto it = mWWWAssetLoaderQueueTotalDict.find(lower);
   if (it != mWWWAssetLoaderQueueTotalDict.end() && host::Alive(it->second)) {
     auto loader = it->second;
@@ -323,7 +316,7 @@ void BatchManager::OnLateUpdate() {
 }
 
 std::shared_ptr<WWWLoader> BatchManager::FindLoader(const std::string& url) const {
-  auto it = mWWWAssetLoaderQueueTotalDict.find(Lower(url));
+  auto it = mWWWAssetLoaderQueueTotalDict.find(StringUtil::ToLower(url));
   return it == mWWWAssetLoaderQueueTotalDict.end() ? nullptr : it->second;
 }
 
