@@ -27,7 +27,14 @@ ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body
     ::close(fds[0]);
     host::FailingFiles files(kinds, n, host::FailingFiles::Effect::kCrash);
     host::Files::Install(&files);
-    const bool ok = body() && !::testing::Test::HasFailure();
+    // Only the failures of this child count, not those the parent had before the fork.
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts_before = result->total_part_count();
+    bool ok = body();
+    for (int i = parts_before; ok && i < result->total_part_count(); ++i) {
+      ok = !result->GetTestPartResult(i).failed();
+    }
     const int ops = files.Count(kinds);
     [[maybe_unused]] ssize_t w = ::write(fds[1], &ops, sizeof ops);
     std::fflush(nullptr);

@@ -1,0 +1,107 @@
+// Kills in the middle of a whole update over loopback: a first run "crashes" (its process ends at
+// the N-th write, flush or rename) and a second run on the real file system completes the update.
+// After each run every file with a row matches the row's MD5, and the new version is committed
+// only with every one of its files in place.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/update_flow/loopback_update_fixture.h"
+#include "tests/support/crash_child.h"
+
+namespace orv {
+namespace {
+
+using host::FileOp;
+using test::kRemote;
+using test::Md5;
+
+// Crash points per kind at most; a longer run is stepped over with a stride (first and last
+// always in).
+constexpr int kPointsPerKind = 8;
+
+class UpdateCrashPointsTest : public test::UpdateOverLoopbackTest {
+ protected:
+  // The engine runs only in child processes; the parent holds the server and the folders.
+  void SetUp() override {}
+  void TearDown() override {}
+
+  bool RunUpdate() {
+    StartEngine();
+    const bool ended = RunUntil([&] { return reloads > 0 || C().IsUpdateError(); });
+    EndProcess();
+    return ended;
+  }
+
+  // The files with rows match them; a committed 101 has all its files.
+  void ExpectConsistent(bool expect_committed) {
+    StartEngine();
+    sqlite3* db = R().info_db();
+    for (const std::string p : {"/a.txt", "/c.txt", "/version/remote/android_remote_file.json",
+                                "/version/remote/android_remain_file.json"}) {
+      SCOPED_TRACE(p);
+      const auto md5 = ResService::GetLocalResMd5(db, p);
+      if (md5 && !md5->empty()) EXPECT_EQ(Md5(Writable(p.substr(1))), *md5);
+    }
+    const bool committed = R().GetGlobalVersion() == kRemote;
+    if (committed) {
+      EXPECT_EQ(Writable("a.txt"), new_a);
+      EXPECT_EQ(Writable("c.txt"), c);
+      EXPECT_EQ(Writable("version/remote/android_remote_file.json"), remote_list);
+      EXPECT_EQ(ResService::GetLocalResMd5(db, "/a.txt").value_or(""), Md5(new_a));
+      EXPECT_EQ(ResService::GetLocalResMd5(db, "/c.txt").value_or(""), Md5(c));
+    }
+    if (expect_committed) EXPECT_TRUE(committed);
+    EndProcess();
+  }
+
+  int data_dirs_ = 0;
+  std::string NextDataDir() { return dir.str() + "/run" + std::to_string(data_dirs_++); }
+};
+
+TEST_F(UpdateCrashPointsTest, AKillAtAnyWriteFlushOrRenameLeavesConsistentFilesAndTheRerunCommits) {
+  ServeUpdate(NextDataDir());
+  const test::ChildRun counting = test::RunInChild(host::kDurableOps, 0, [&] {
+    RunUpdate();
+    ExpectConsistent(true);
+    return true;
+  });
+  ASSERT_TRUE(counting.ok);
+
+  struct Kind {
+    const char* name;
+    FileOp ops;
+  };
+  const Kind kinds[] = {{"write", FileOp::kWrite},
+                        {"flush", FileOp::kSync | FileOp::kSyncFiles | FileOp::kSyncDir},
+                        {"rename", FileOp::kRename}};
+  int points = 0;
+  for (const Kind& kind : kinds) {
+    ServeUpdate(NextDataDir());
+    const int total = test::RunInChild(kind.ops, 0, [&] { return RunUpdate(); }).ops;
+    ASSERT_GT(total, 0) << kind.name;
+    const int stride = std::max(1, (total + kPointsPerKind - 1) / kPointsPerKind);
+    std::vector<int> at;
+    for (int n = 1; n <= total; n += stride) at.push_back(n);
+    if (at.back() != total) at.push_back(total);
+    for (int n : at) {
+      SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(n) + " of " +
+                   std::to_string(total));
+      ServeUpdate(NextDataDir());
+      EXPECT_TRUE(test::RunInChild(kind.ops, n, [&] { return RunUpdate(); }).crashed);
+      EXPECT_TRUE(test::RunInChild(host::kDurableOps, 0, [&] {
+                    ExpectConsistent(false);
+                    const bool ended = RunUpdate();
+                    ExpectConsistent(true);
+                    return ended;
+                  }).ok);
+      ++points;
+    }
+  }
+  EXPECT_GE(points, 3);
+}
+
+}  // namespace
+}  // namespace orv
