@@ -8,7 +8,7 @@ packages=(
   libluajit-5.1-dev libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev libasio-dev
   nlohmann-json3-dev libzip-dev libprotobuf-dev protobuf-compiler libssl-dev libpcre2-dev
   libfreetype-dev fonts-dejavu-core libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev curl unzip
+  libcpp-httplib-dev curl unzip clang libclang-rt-dev
 )
 
 missing=()

@@ -84,6 +84,9 @@ bool ClientCore::Boot() {
     if (level == 1 && text.starts_with("MainStart Start : find MainCamera failed")) {
       error_ = std::string(text);
     }
+    // Workers log too: the first error line is kept under its own lock.
+    std::lock_guard<std::mutex> g(first_error_mutex_);
+    if (level <= 1 && first_error_.empty()) first_error_ = text.substr(0, text.find('\n'));
   });
   booted_ = true;
   return true;
@@ -91,14 +94,26 @@ bool ClientCore::Boot() {
 
 void ClientCore::CheckEngineState() {
   if (state_ != StopReason::kRunning) return;
+  if (!xClientProxy::mStopCause.empty()) {
+    error_ = xClientProxy::mStopCause;
+    state_ = StopReason::kEngineError;
+    return;
+  }
   if (host::Host::quitRequested()) {
     state_ = StopReason::kQuitRequested;
     return;
   }
   if (xClientProxy::mShaderLoadFailed) error_ = "the shader bundle could not be loaded";
   if (auto* update = UpdateControllerEx::GetInstance(0); update && update->IsUpdateError()) {
+    // The first error the engine logged names the cause; the panel's tip is the fallback.
+    std::string cause;
+    {
+      std::lock_guard<std::mutex> g(first_error_mutex_);
+      cause = first_error_;
+    }
     auto panel = UILoadPanel::Instance();
-    error_ = "update error" + (panel ? ": " + panel->TipsText() : std::string());
+    if (cause.empty() && panel) cause = panel->TipsText();
+    error_ = "update stopped" + (cause.empty() ? std::string() : ": " + cause);
   }
   if (!error_.empty()) {
     state_ = StopReason::kEngineError;

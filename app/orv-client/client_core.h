@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,8 @@ class ClientCore {
   // dt ignored). Returns the state after the frame.
   StopReason Frame(double dt);
   StopReason state() const { return state_; }
+  // Why the engine stopped, in plain words: the game start's cause, "update stopped: " with the
+  // first error the engine logged, or a boot failure.
   const std::string& error() const { return error_; }
 
   // Quits the engine (OnApplicationQuit, then every scene object destroyed), stops the server and
@@ -68,6 +71,8 @@ class ClientCore {
   std::string config_url_;
   StopReason state_ = StopReason::kRunning;
   std::string error_;
+  std::mutex first_error_mutex_;
+  std::string first_error_;  // the first error line the engine logged since Boot
   bool booted_ = false;
   bool shut_down_ = false;
   int error_observer_ = 0;

@@ -186,14 +186,16 @@ int main(int argc, char** argv) {
       if (auto p = core.LoadingProgress()) console.Progress(p->fraction, p->tip);
       if (r == orv::app::StopReason::kQuitRequested) break;
       if (r == orv::app::StopReason::kEngineError) {
-        console.EndBar();
-        std::fprintf(stderr, "orv-client: engine stopped on an error: %s\n", core.error().c_str());
         status = 1;
         break;
       }
     }
     console.EndBar();
     core.Shutdown();
+    // The cause is the last line, after whatever the shutdown logs.
+    if (status == 1) {
+      std::fprintf(stderr, "orv-client: engine stopped on an error: %s\n", core.error().c_str());
+    }
   }
   orv::QLog::RemoveObserver(log_observer);
   orv::host::HostLog::Unsubscribe(host_log);

@@ -15,6 +15,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/cookie_text_reader.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
@@ -237,7 +238,8 @@ bool CookieHandler::CreateCookie(const std::string& cookie_name, const std::stri
 std::optional<std::vector<uint8_t>> CookieHandler::EncodeCookieFile(std::string& text,
                                                                     uint32_t key) {
   std::vector<uint8_t> body;
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < 8 && text.size() <= static_cast<size_t>(kMaxTextSize);
+       ++attempt) {
     body.assign(text.size(), 0);
     const int n = DataDeflate::Deflate(
         body, static_cast<int>(body.size()),
@@ -249,7 +251,8 @@ std::optional<std::vector<uint8_t>> CookieHandler::EncodeCookieFile(std::string&
     text.append(std::max<size_t>(64, text.size()), '\n');
     body.clear();
   }
-  if (body.empty()) return std::nullopt;
+  // The reader refuses larger texts: better no save than a file that cannot be read back.
+  if (body.empty() || text.size() > static_cast<size_t>(kMaxTextSize)) return std::nullopt;
   DataEncrypt::EncryptDataAsTarn(body, static_cast<int>(body.size()), key);
   std::vector<uint8_t> file;
   file.reserve(kHeaderSize + body.size());
@@ -304,6 +307,18 @@ bool CookieHandler::RunCookieText(std::string_view text, const std::string& chun
   if (!L) {
     *error = "no Lua state";
     return false;
+  }
+  // What the writer makes is read as data, whatever its size; only a text outside that format
+  // is run as Lua, in the sandbox.
+  std::string data_error;
+  switch (CookieTextReader::Apply(L, text, &data_error)) {
+    case CookieTextReader::Result::kApplied:
+      return true;
+    case CookieTextReader::Result::kFailed:
+      *error = data_error;
+      return false;
+    case CookieTextReader::Result::kNotDataText:
+      break;
   }
   const int top = lua_gettop(L);
   // The chunk sees `Cookies` and nothing else.

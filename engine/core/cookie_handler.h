@@ -4,8 +4,10 @@
 // text length n), then n bytes: the zlib stream of the Lua assignment text followed by zero bytes,
 // the whole body enciphered with the crypt-table cipher under the cookie key.
 //
-// A cookie file is outside input: it is loaded as text only (never bytecode), with JIT off and an
-// instruction and memory budget, in an environment that holds only `Cookies`. A file whose content
+// A cookie file is outside input: its assignment lines are read as data (CookieTextReader), so a
+// table of any size the writer saved reads back; a text outside that format is run as Lua text
+// only (never bytecode), with JIT off and an instruction and memory budget, in an environment that
+// holds only `Cookies`. A file whose content
 // is shown invalid is renamed aside ("<name>.cfg.bad"); a file that cannot be read just now
 // (permissions, a missing directory) is kept. A save writes a sibling temporary file, flushes it,
 // keeps the old file as "<name>_bak.cfg", renames the temporary over the old file and drops the
@@ -51,7 +53,7 @@ class CookieHandler {
   static constexpr size_t kHeaderSize = 12;
   static constexpr int kMaxNestedTables = 50;
   static constexpr int kMaxSerializeDepth = 200;
-  // Larger texts are refused on reading; nothing the game keeps comes near it.
+  // Larger texts are refused on reading, and so never written; nothing the game keeps comes near.
   static constexpr int32_t kMaxTextSize = 64 << 20;
 
   // The file system seam, with a failing variant in the tests. Paths are plain file paths.
@@ -115,7 +117,8 @@ class CookieHandler {
   static std::optional<std::vector<uint8_t>> EncodeCookieFile(std::string& text, uint32_t key);
   static std::optional<std::string> DecodeCookieFile(std::span<const uint8_t> bytes, uint32_t key,
                                                      std::string* error);
-  // Runs an assignment text as the cookie file loader does; false with the Lua message.
+  // Reads an assignment text into `Cookies` as the cookie file loader does (as data, else as
+  // sandboxed Lua); false with the reason.
   bool RunCookieText(std::string_view text, const std::string& chunk_name, std::string* error);
 
  private:

@@ -89,6 +89,7 @@ bool LuaLoader::ReloadPak() {
 
 bool LuaLoader::LoadPak() {
   bInitFlag = true;
+  load_error_.clear();
   m_root_path.dir_name.clear();
   DataEncrypt::InitCryptTable();
   const std::string os_type = CommonProxy::GetOsType();
@@ -96,9 +97,14 @@ bool LuaLoader::LoadPak() {
     const std::string path = PakPath(os_type, name);
     std::optional<std::vector<uint8_t>> bytes;
     if (read_pak_) bytes = read_pak_(path);
-    if (!ParseOnePak(std::move(bytes))) {
+    const bool found = bytes.has_value();
+    std::string reason;
+    if (!ParseOnePak(std::move(bytes), &reason)) {
       // The binding function running, when a script asked for the reload; none from the engine.
       QLog::LogError("/scriptspak/{0}/{1} Reaad Faileddd !!@@@@\n{2}", os_type, name, "");
+      load_error_ = std::string("script package ") + name +
+                    (found ? " is damaged: " + reason : std::string(" is missing"));
+      if (pak_refused_) pak_refused_(path);
       return false;
     }
   }
@@ -106,14 +112,19 @@ bool LuaLoader::LoadPak() {
 }
 
 std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const uint8_t> bytes,
-                                                                 uint32_t key, size_t* data_start) {
+                                                                 uint32_t key, size_t* data_start,
+                                                                 std::string* reason) {
+  auto refuse = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
   if (bytes.empty()) {
     QLog::LogError("Can't find lua data");
-    return std::nullopt;
+    return refuse("it is empty");
   }
   if (bytes.size() < kHeaderSize) {
     QLog::LogError("Lua Pak File too short: {0} bytes", bytes.size());
-    return std::nullopt;
+    return refuse("it is shorter than its header");
   }
   DataFileHeader h;
   h.fourcc = ReadU32(bytes, 0);
@@ -123,24 +134,24 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
   h.header_length_orient = ReadU32(bytes, 16);
   if (h.fourcc != WINCLIENT_SCRIPT_FILE) {
     QLog::Log("Lua Pak File Format Error!");
-    return std::nullopt;
+    return refuse("it is not a script package");
   }
   if (h.version != SCRIPT_FILE_VERSION) {
     QLog::Log("Lua Pak File Update!");
-    return std::nullopt;
+    return refuse("its format version " + std::to_string(h.version) + " is not 1");
   }
   const uint64_t table_end = uint64_t{kHeaderSize} + h.header_length;
   if (table_end > bytes.size()) {
     QLog::LogError("Lua Pak file table of {0} bytes runs past the {1}-byte file", h.header_length,
                    bytes.size());
-    return std::nullopt;
+    return refuse("it is truncated");
   }
   // Every entry takes at least 16 bytes of the inflated table.
   if (!PlausibleInflate(h.header_length, h.header_length_orient) ||
       uint64_t{h.file_count} * 16 > h.header_length_orient) {
     QLog::LogError("Lua Pak file table sizes are not plausible ({0} entries, {1} -> {2} bytes)",
                    h.file_count, h.header_length, h.header_length_orient);
-    return std::nullopt;
+    return refuse("its file table sizes are not plausible");
   }
 
   std::vector<uint8_t> stored(bytes.begin() + kHeaderSize, bytes.begin() + table_end);
@@ -149,7 +160,8 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
   table->data.resize(h.header_length_orient);
   if (DataDeflate::InflateExact(stored, static_cast<int>(stored.size()), table->data,
                                 static_cast<int>(table->data.size())) < 0) {
-    return std::nullopt;  // no message of its own beyond the inflate's
+    // No message of its own beyond the inflate's.
+    return refuse("its file table does not decipher (the key may be wrong)");
   }
 
   const uint64_t data_size = bytes.size() - table_end;
@@ -165,22 +177,22 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
     reader.Read(e.file_orient_length);
     if (reader.failed()) {
       QLog::LogError("Lua Pak file table ends inside entry {0} of {1}", i, h.file_count);
-      return std::nullopt;
+      return refuse("its file table is truncated");
     }
     if (!name || !ValidEntryName(*name)) {
       QLog::LogError("Lua Pak entry {0} has no usable name", i);
-      return std::nullopt;
+      return refuse("an entry has no usable name");
     }
     e.filename = std::move(*name);
     if (uint64_t{e.file_offset} + e.file_length > data_size) {
       QLog::LogError("Lua Pak entry {0} lies outside the {1}-byte data area", e.filename,
                      data_size);
-      return std::nullopt;
+      return refuse("entry " + e.filename + " lies outside its data area");
     }
     if (!PlausibleInflate(e.file_length, e.file_orient_length)) {
       QLog::LogError("Lua Pak entry {0} claims {1} bytes from {2}", e.filename,
                      e.file_orient_length, e.file_length);
-      return std::nullopt;
+      return refuse("entry " + e.filename + " claims an implausible size");
     }
     entries.push_back(std::move(e));
   }
@@ -188,10 +200,10 @@ std::optional<std::vector<ScriptFileHeader>> LuaLoader::ParsePak(std::span<const
   return entries;
 }
 
-bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
+bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes, std::string* reason) {
   if (!bytes) return false;  // the reader has said why
   size_t data_start = 0;
-  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data_start);
+  auto entries = ParsePak(*bytes, KeySettings::ScriptPakKey(), &data_start, reason);
   if (!entries) return false;
   fileHeader.header_length = ReadU32(*bytes, 12);
   headerSize = kHeaderSize + fileHeader.header_length;
@@ -206,6 +218,7 @@ bool LuaLoader::ParseOnePak(std::optional<std::vector<uint8_t>> bytes) {
     node.file_orient_length = e.file_orient_length;
     if (!InsertFileNode(m_root_path, e.filename, node)) {
       QLog::LogError("Lua Pak entry {0} is already held by a package", e.filename);
+      *reason = "entry " + e.filename + " is already held by a package";
       // Nothing of a failed package stays: its data area is never added.
       for (size_t j = 0; j < i; ++j) RemoveFileNode((*entries)[j].filename);
       return false;

@@ -95,13 +95,24 @@ class LuaLoader : public Singleton<LuaLoader> {
   // the resource store switches this to its versioned read. Packages come from
   // "/scriptspak/<CommonProxy::GetOsType()>/<name>".
   void SetPakReader(PakReadFunc reader) { read_pak_ = std::move(reader); }
+  // Called with the resource path of a package that is missing or refused (the resource store
+  // forgets a damaged or lost downloaded copy, so the next update fetches it again).
+  void SetPakRefusedHandler(std::function<void(const std::string&)> handler) {
+    pak_refused_ = std::move(handler);
+  }
+  // Why the last LoadPak stopped, in plain words ("script package core.pak is damaged: it is
+  // truncated", "script package core.pak is missing"); empty after a full load.
+  const std::string& LoadError() const { return load_error_; }
   static std::string PakPath(std::string_view os_type, std::string_view pak_name);
 
   // Parses and checks one package: the header, the file table and every entry against the data
   // area. Logs the reason and answers none on any fault. `data_start` receives the offset of the
   // data area (the bytes after the table) when given.
+  // `reason` receives the fault in plain words ("its file table does not decipher (the key may
+  // be wrong)").
   static std::optional<std::vector<ScriptFileHeader>> ParsePak(std::span<const uint8_t> bytes,
-                                                               uint32_t key, size_t* data_start);
+                                                               uint32_t key, size_t* data_start,
+                                                               std::string* reason = nullptr);
 
   // The writer side, shared with the package tool: a stored script (zlib at level 1, then
   // enciphered), an inflated table, and a whole package from a header, a stored table and a data
@@ -120,7 +131,7 @@ class LuaLoader : public Singleton<LuaLoader> {
   std::vector<std::string> ListFiles() const;
 
  private:
-  bool ParseOnePak(std::optional<std::vector<uint8_t>> bytes);
+  bool ParseOnePak(std::optional<std::vector<uint8_t>> bytes, std::string* reason);
   bool InsertFileNode(DirNode& dir, std::string_view name, const FileNode& node);
   void RemoveFileNode(std::string_view name);
   const FileNode* FindFileNode(std::string_view path) const;
@@ -139,6 +150,8 @@ class LuaLoader : public Singleton<LuaLoader> {
   std::vector<uint8_t> compr_file_buff;
   std::vector<uint8_t> uncompr_file_buff;
   PakReadFunc read_pak_;
+  std::function<void(const std::string&)> pak_refused_;
+  std::string load_error_;
 };
 
 }  // namespace orv

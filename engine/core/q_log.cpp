@@ -378,6 +378,8 @@ void QLog::DebugLog(int level, std::string_view content, const LogArgs& args) {
   WriteLog(kDebugAgent, level, text);
 }
 
+void QLog::LogStackTrace() { EngineLog(5, "stack:\n{0}", MakeLogArgs(Util::StackTrace())); }
+
 void QLog::LogDebugArgs(std::string_view content, const LogArgs& args) {
   if (StatHelper::Instance().GetOpenLogDebug()) DebugLog(5, content, args);
 }

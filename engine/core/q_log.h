@@ -35,6 +35,9 @@ class QLog {
   }
 
   static void EngineLog(int level, std::string_view content, const LogArgs& args);
+  // The caller's stack, as a line of its own at level 5 (Debug): its raw addresses show only where
+  // debug lines are asked for, never inside an error line.
+  static void LogStackTrace();
   static void LuaLog(int level, std::string_view content);
   static void DebugLog(int level, std::string_view content, const LogArgs& args);
   static void LogDebugArgs(std::string_view content, const LogArgs& args);

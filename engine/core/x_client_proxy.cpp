@@ -134,6 +134,7 @@ void xClientProxy::ResetStatics() {
   mLastGcTime = 0;
   AssetsUnLoading = false;
   mShaderLoadFailed = false;
+  mStopCause.clear();
 }
 
 void xClientProxy::ResetEngine() {

@@ -63,6 +63,9 @@ class xClientProxy : public host::Component {
   static inline bool AssetsUnLoading = false;
   // The shader bundle failed for good while the game start waited for it: the game never starts.
   static inline bool mShaderLoadFailed = false;
+  // The first error that stopped the game start, in plain words ("script package core.pak is
+  // damaged: it is truncated"); empty while the engine goes on. The runner shows it.
+  static inline std::string mStopCause;
   // Seconds between two "shaders missing" lines while the game start waits.
   static constexpr double kShaderWaitLogInterval = 5.0;
 
@@ -86,6 +89,9 @@ class xClientProxy : public host::Component {
   static host::Routine Reload();
   static void LoadMainLua();
   static host::Routine StartLuaAfterShaderComplete();
+  // The game cannot start: logs the cause, keeps the first one in mStopCause, runs the quit
+  // sequence and asks the host to quit.
+  static void StopOnError(const std::string& cause);
   static void StartLua();
   // The registration routine the reload waits for: registers up to 6 bindings per frame.
   static host::Routine RegisterAllYieldlet();

@@ -13,6 +13,7 @@
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/updater/update_controller_ex.h"
+#include "host/loop/host.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -48,8 +49,12 @@ host::Routine xClientProxy::Reload() {
   ClientInfo::ReadAllConfig();
   co_await host::NextFrame();
 
-  // 1: the script packages, in the versions the update left.
-  if (!LuaLoader::Instance().ReloadPak()) QLog::Log("[keypath] LuaLoad reload pak error");
+  // 1: the script packages, in the versions the update left. Without them there is no game.
+  if (!LuaLoader::Instance().ReloadPak()) {
+    QLog::Log("[keypath] LuaLoad reload pak error");
+    StopOnError(LuaLoader::Instance().LoadError());
+    co_return;
+  }
   co_await host::NextFrame();
 
   // 2: the Lua state for the game, then every remaining binding.
@@ -100,6 +105,14 @@ host::Routine xClientProxy::Reload() {
     StartYieldletFunc(StartLuaAfterShaderComplete());
   }
   QLog::Log("[keypath] xClientProxy_Reload_end at Time: {0}", host::Time::realtimeSinceStartup());
+}
+
+void xClientProxy::StopOnError(const std::string& cause) {
+  const std::string text = cause.empty() ? std::string("the game could not start") : cause;
+  QLog::LogError("[keypath] The game cannot start: {0}", text);
+  if (mStopCause.empty()) mStopCause = text;
+  if (instance) instance->OnQuitGame();
+  host::Host::Quit();
 }
 
 void xClientProxy::LoadMainLua() {

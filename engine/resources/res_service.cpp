@@ -231,6 +231,21 @@ void ResService::Reset() {
   // The script packages are resources like any other: the current copy is the one read.
   LuaLoader::Instance().SetPakReader(
       [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
+  // A downloaded package the loader refuses (or cannot find) was damaged after its download:
+  // forget its row.
+  LuaLoader::Instance().SetPakRefusedHandler([](const std::string& path) {
+    ResService& s = ResService::Instance();
+    const std::string p = Normalize(path);
+    if (s._BResReadOutSide || s.StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
+      return;
+    }
+    if (SQLTools::DeleteRes(s.m_info_db.load(), p)) {
+      QLog::LogWarning(
+          "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
+          "update fetches it again",
+          p);
+    }
+  });
   InitLocalVersionJson();
   ReloadRemoteVersionJson();
 }
@@ -255,9 +270,9 @@ ResService::ResList ResService::ParseResList(const std::string& text, bool from_
       continue;
     }
     ResInfo info;
-    auto num = [&](const char* name) -> int32_t {
-      auto it = entry.find(name);
-      return it != entry.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+    auto num = [&fields = entry](const char* name) -> int32_t {
+      auto it = fields.find(name);
+      return it != fields.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
     };
     info.size = num("size");
     info.version = num("version");

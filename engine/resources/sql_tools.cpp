@@ -34,6 +34,15 @@ bool CheckPragma(sqlite3* handle, const char* sql, const char* column) {
   return v && *v == "ok";
 }
 
+// Both tables of the schema are there. SQLite takes an empty file for an empty database, which
+// passes the integrity check and then fails every statement.
+bool HasSchema(sqlite3* handle) {
+  auto table = SQLTools::ExecuteQuery(handle,
+                                      "select count(*) as n from sqlite_master where type='table' "
+                                      "and name in ('update_file_info','client_info')");
+  return table && !table->Rows.empty() && table->Rows[0].GetInt("n") == 2;
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
@@ -100,7 +109,7 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
         QLog::LogError("open database error.\tdbPath[{0}]\terror[{1}]", f, sqlite3_errstr(rc));
       } else {
         sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-        if (DBIntegrityCheck(handle)) return true;
+        if (DBIntegrityCheck(handle) && HasSchema(handle)) return true;
         QLog::LogError("database open success but not valid.\tdbPath[{0}]", f);
       }
     }
@@ -384,6 +393,11 @@ bool SQLTools::UpdateRes(sqlite3* handle, const std::string& path, int32_t versi
                          const std::string& md5) {
   if (!handle) return false;
   return ExecuteWrite(handle, kReplaceFileRow, {path, version, md5}) == SQLITE_DONE;
+}
+
+bool SQLTools::DeleteRes(sqlite3* handle, const std::string& path) {
+  if (!handle) return false;
+  return ExecuteWrite(handle, "delete from update_file_info where path = ?", {path}) == SQLITE_DONE;
 }
 
 }  // namespace orv

@@ -99,6 +99,8 @@ class SQLTools {
   // Replaces the path's whole row (data and data_len become NULL); false when the write failed.
   static bool UpdateRes(sqlite3* handle, const std::string& path, int32_t version,
                         const std::string& md5);
+  // Forgets the path's row: the packaged copy counts again and an update fetches the file anew.
+  static bool DeleteRes(sqlite3* handle, const std::string& path);
 };
 
 }  // namespace orv

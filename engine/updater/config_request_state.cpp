@@ -206,7 +206,8 @@ void ConfigRequestState::MobileConfigCallBack(const HttpRequestResult& result) {
     _bConfigResponsed = true;
     SetTarget(0.1f);
   } catch (const std::exception& e) {
-    QLog::Log("key-path>>>>>>>>http请求更新失败:{0} {1}", e.what(), Util::StackTrace());
+    QLog::Log("key-path>>>>>>>>http请求更新失败:{0}", e.what());
+    QLog::LogStackTrace();
     return;
   }
 

@@ -311,7 +311,8 @@ void UILoadPanel::ShowConfirmUpdateButton(bool isShow, int size, ConfirmCallback
     question_text_ = Compose(
         "{0}{1:N2}{2}", MakeLogArgs(first, static_cast<double>(size) / 1024.0 / 1024.0, second));
   } catch (const std::exception& e) {
-    QLog::Log("{0}  ====stack====UILoadPanel  ======ln====  {1}", e.what(), Util::StackTrace());
+    QLog::Log("{0}  ====stack====UILoadPanel", e.what());
+    QLog::LogStackTrace();
     throw;
   }
 }
@@ -370,7 +371,8 @@ void UILoadPanel::ShowSimpleTipsPanel(const std::string& text) {
     _simpleTipsPanel->SetActive(true);
     simple_tips_text_ = text;
   } catch (const std::exception& e) {
-    QLog::Log("ShowSimpleTipsPanel error:{0} trace:{1}", e.what(), Util::StackTrace());
+    QLog::Log("ShowSimpleTipsPanel error:{0}", e.what());
+    QLog::LogStackTrace();
   }
 }
 

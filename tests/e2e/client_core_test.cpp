@@ -52,7 +52,8 @@ class ClientCoreTest : public ::testing::Test {
 
   // One run to its end; the downloads and the HTTP workers are real threads, so each stepped
   // frame leaves them a moment.
-  StopReason Run(const std::string& server_dir, int* resource_requests = nullptr) {
+  StopReason Run(const std::string& server_dir, int* resource_requests = nullptr,
+                 std::string* error = nullptr) {
     {
       std::lock_guard<std::mutex> g(mutex_);
       lines_.clear();
@@ -69,6 +70,7 @@ class ClientCoreTest : public ::testing::Test {
     }
     if (resource_requests && core.server())
       *resource_requests = core.server()->resourceRequestCount();
+    if (error) *error = core.error();
     core.Shutdown();
     return r;
   }
@@ -148,6 +150,28 @@ TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {
   EXPECT_EQ(Run(server.str()), StopReason::kEngineError);
   EXPECT_GE(Count("Enter State: UpdateError"), 1);
   EXPECT_EQ(Count("[demo] start"), 0);
+}
+
+// A package refused at game start used to leave the engine idling for ever.
+TEST_F(ClientCoreTest, DamagedDownloadedPackageStopsTheRunAndIsForgotten) {
+  ASSERT_EQ(Run(ORV_DEMO_SERVER), StopReason::kQuitRequested);
+  const auto pak = data_.path() / "scriptspak" / "android" / "game.pak";
+  ASSERT_TRUE(std::filesystem::exists(pak));
+  std::filesystem::resize_file(pak, 100);
+
+  std::string error;
+  EXPECT_EQ(Run(ORV_DEMO_SERVER, nullptr, &error), StopReason::kEngineError);
+  EXPECT_TRUE(error.starts_with("script package game.pak is damaged: ")) << error;
+  ExpectInOrder({"LuaLoader Reload Pak", "/scriptspak/android/game.pak Reaad Faileddd",
+                 "[keypath] The game cannot start: script package game.pak is damaged",
+                 "[keypath] xClientProxy_OnQuitGame_begin",
+                 "[keypath] xClientProxy_OnQuitGame_end"});
+  EXPECT_EQ(Count("[demo] start"), 0);
+  EXPECT_EQ(Count("its record is reset so the next update fetches it again"), 1);
+
+  // Its record gone, the packaged copy serves until an update brings the file again.
+  ASSERT_EQ(Run(ORV_DEMO_SERVER), StopReason::kQuitRequested);
+  EXPECT_EQ(Count("[demo] game logic: game package 1 (packaged)"), 1);
 }
 
 }  // namespace

@@ -4,17 +4,20 @@
 //
 // The manifest (default: <folder>/manifest.json) lists the assets in order, the first being the
 // main one: {"assets": [{"name": "hero", "type": "template", "file": "hero.json"}, ...]}. Each
-// file is read from the folder; a file path that leaves the folder is refused.
+// file is read from the folder; a file path that leaves the folder is refused. Every error is one
+// line on stderr and exit 1 ("invalid JSON at line N", "asset 2: missing 'file'"); bad arguments
+// print the usage and exit 2.
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "host/assets/bundle_writer.h"
+#include "tools/tool_support/tool_support.h"
 
 namespace {
 
@@ -23,11 +26,73 @@ int Usage() {
   return 2;
 }
 
-bool ReadAll(const std::filesystem::path& p, std::vector<uint8_t>* out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+constexpr const char* kTool = "orv-bundle";
+
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<uint8_t> ReadInput(const std::filesystem::path& p) {
+  std::string error;
+  auto bytes = orv::tools::ReadRegularFile(p, &error);
+  if (!bytes) throw ToolError(error);
+  return std::move(*bytes);
+}
+
+nlohmann::json ParseManifest(const std::string& path, const std::vector<uint8_t>& bytes) {
+  try {
+    return nlohmann::json::parse(bytes);
+  } catch (const nlohmann::json::parse_error& e) {
+    const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, bytes.size());
+    const long line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n');
+    throw ToolError(path + ": invalid JSON at line " + std::to_string(line));
+  }
+}
+
+// The string member `key` of an asset entry; `required` ones must be there.
+std::string Member(const nlohmann::json& item, const char* key, size_t index, bool required) {
+  const std::string where = "asset " + std::to_string(index + 1) + ": ";
+  auto it = item.find(key);
+  if (it == item.end()) {
+    if (required) throw ToolError(where + "missing '" + key + "'");
+    return {};
+  }
+  if (!it->is_string()) throw ToolError(where + "'" + key + "' is not a string");
+  return it->get<std::string>();
+}
+
+int Bundle(const std::vector<std::string>& positional, std::string manifest_path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(positional[0], ec)) {
+    throw ToolError("folder " + positional[0] + " not found");
+  }
+  const fs::path folder = fs::weakly_canonical(positional[0], ec);
+  if (manifest_path.empty()) manifest_path = (folder / "manifest.json").string();
+
+  const nlohmann::json doc = ParseManifest(manifest_path, ReadInput(manifest_path));
+  const nlohmann::json* list = &doc;
+  if (doc.is_object() && doc.contains("assets")) list = &doc["assets"];
+  if (!list->is_array()) throw ToolError(manifest_path + " holds no asset list");
+  std::vector<orv::host::BundleAssetSource> assets;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& item = (*list)[i];
+    if (!item.is_object()) throw ToolError("asset " + std::to_string(i + 1) + " is not an object");
+    orv::host::BundleAssetSource a;
+    a.name = Member(item, "name", i, true);
+    a.type = Member(item, "type", i, false);
+    a.file = Member(item, "file", i, true);
+    const fs::path src = fs::weakly_canonical(folder / a.file, ec);
+    auto rel = src.lexically_relative(folder);
+    if (a.file.empty() || rel.empty() || *rel.begin() == "..") {
+      throw ToolError("file '" + a.file + "' is outside " + folder.string());
+    }
+    a.bytes = ReadInput(src);
+    assets.push_back(std::move(a));
+  }
+  std::string error;
+  if (!orv::host::WriteBundle(positional[1], assets, &error)) throw ToolError(error);
+  return 0;
 }
 
 }  // namespace
@@ -44,49 +109,5 @@ int main(int argc, char** argv) {
     }
   }
   if (positional.size() != 2) return Usage();
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(positional[0], ec);
-  if (manifest_path.empty()) manifest_path = (folder / "manifest.json").string();
-
-  std::vector<uint8_t> manifest_bytes;
-  if (!ReadAll(manifest_path, &manifest_bytes)) {
-    std::cerr << "orv-bundle: cannot read " << manifest_path << "\n";
-    return 1;
-  }
-  nlohmann::json doc = nlohmann::json::parse(manifest_bytes, nullptr, false);
-  const nlohmann::json* list = &doc;
-  if (doc.is_object() && doc.contains("assets")) list = &doc["assets"];
-  if (!list->is_array()) {
-    std::cerr << "orv-bundle: " << manifest_path << " holds no asset list\n";
-    return 1;
-  }
-  std::vector<orv::host::BundleAssetSource> assets;
-  for (const auto& item : *list) {
-    if (!item.is_object()) {
-      std::cerr << "orv-bundle: an asset entry is not an object\n";
-      return 1;
-    }
-    orv::host::BundleAssetSource a;
-    a.name = item.value("name", std::string());
-    a.type = item.value("type", std::string());
-    a.file = item.value("file", std::string());
-    const fs::path src = fs::weakly_canonical(folder / a.file, ec);
-    auto rel = src.lexically_relative(folder);
-    if (a.file.empty() || rel.empty() || *rel.begin() == "..") {
-      std::cerr << "orv-bundle: file '" << a.file << "' is outside " << folder << "\n";
-      return 1;
-    }
-    if (!ReadAll(src, &a.bytes)) {
-      std::cerr << "orv-bundle: cannot read " << src << "\n";
-      return 1;
-    }
-    assets.push_back(std::move(a));
-  }
-  std::string error;
-  if (!orv::host::WriteBundle(positional[1], assets, &error)) {
-    std::cerr << "orv-bundle: " << error << "\n";
-    return 1;
-  }
-  return 0;
+  return orv::tools::RunTool(kTool, [&] { return Bundle(positional, manifest_path); });
 }

@@ -10,16 +10,21 @@
 //       truncated-table, duplicate (the first entry stored twice), offset-past-data, bad-table
 //       (a table that does not inflate), empty, short-header.
 //   orv-pak list PAK [--key K]
-//       Prints "name offset stored inflated" per entry; exit 1 when the package is refused.
+//       Prints "name offset stored inflated" per entry (control and non-ASCII bytes of a name as
+//       \xNN); exit 1 when the package is refused.
 //
 // The key defaults to the engine's script-package key setting (ORV_SCRIPT_PAK_KEY or the built-in
-// default); it is never printed.
+// default); it is never printed. Entry names must be ASCII paths the engine can find (no empty
+// part): another name is refused with the name. Every error is one line on stderr and exit 1;
+// bad arguments print the usage and exit 2.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +32,8 @@
 
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_loader.h"
-#include "engine/core/q_log.h"
+#include "host/log/host_log.h"
+#include "tools/tool_support/tool_support.h"
 
 namespace fs = std::filesystem;
 using orv::DataFileHeader;
@@ -36,6 +42,13 @@ using orv::LuaLoader;
 using orv::ScriptFileHeader;
 
 namespace {
+
+constexpr const char* kTool = "orv-pak";
+
+// A program error: one line and exit 1 (see RunTool).
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 using Scripts = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -47,14 +60,14 @@ int Usage() {
   return 2;
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+std::vector<uint8_t> ReadInput(const fs::path& p) {
+  std::string error;
+  auto bytes = orv::tools::ReadRegularFile(p, &error);
+  if (!bytes) throw ToolError(error);
+  return std::move(*bytes);
 }
 
-bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
   fs::path tmp = p;
@@ -64,18 +77,46 @@ bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      std::fprintf(stderr, "orv-pak: cannot write %s\n", tmp.string().c_str());
-      return false;
-    }
+    if (!out) throw ToolError("cannot write " + tmp.string());
   }
   fs::rename(tmp, p, ec);
   if (ec) {
-    std::fprintf(stderr, "orv-pak: cannot write %s: %s\n", p.string().c_str(),
-                 ec.message().c_str());
-    return false;
+    fs::remove(tmp, ec);
+    throw ToolError("cannot write " + p.string() + ": " + ec.message());
   }
-  return true;
+}
+
+// A name with its control bytes (and, unless `keep_utf8`, its non-ASCII bytes) as \xNN, safe to
+// print on a terminal.
+std::string Printable(std::string_view name, bool keep_utf8 = false) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || (c >= 0x80 && !keep_utf8)) {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The package format carries names as ASCII, and the engine finds a script by its "/"-separated
+// parts: any other name would be stored but never found.
+void CheckEntryName(const std::string& name) {
+  auto refuse = [&](const char* why) {
+    throw ToolError("entry name '" + Printable(name, true) + "' cannot be stored: " + why);
+  };
+  for (unsigned char c : name) {
+    if (c >= 0x80) refuse("the package format carries ASCII names only");
+    if (c < 0x20 || c == 0x7F) refuse("it holds a control character");
+  }
+  std::string_view n = name;
+  if (!n.empty() && n.front() == '/') n.remove_prefix(1);
+  if (n.empty() || n.back() == '/' || n.find("//") != std::string_view::npos) {
+    refuse("it has an empty path part");
+  }
 }
 
 std::vector<uint8_t> PackWithFault(const Scripts& scripts, uint32_t key, std::string_view fault) {
@@ -120,19 +161,66 @@ bool KnownFault(std::string_view f) {
   return false;
 }
 
+// Every file below `dir`, under its path relative to it, sorted; none when `dir` is missing.
 Scripts CollectTree(const fs::path& dir) {
   Scripts scripts;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return scripts;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::end(it); it.increment(ec)) {
+    if (ec) break;
     if (!it->is_regular_file()) continue;
     std::string rel = fs::relative(it->path(), dir).generic_string();
-    if (auto bytes = ReadFile(it->path())) scripts.emplace_back(rel, std::move(*bytes));
+    CheckEntryName(rel);
+    scripts.emplace_back(rel, ReadInput(it->path()));
   }
+  if (ec) throw ToolError("cannot list " + dir.string() + ": " + ec.message());
   std::sort(scripts.begin(), scripts.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   return scripts;
+}
+
+int Build(const fs::path& src, fs::path out, const std::string& os_name, uint32_t key) {
+  std::error_code ec;
+  if (!fs::is_directory(src, ec)) throw ToolError("source folder " + src.string() + " not found");
+  bool any = false;
+  for (const char* pak : LuaLoader::pak_files)
+    any = any || fs::is_directory(src / fs::path(pak).stem(), ec);
+  if (!any) {
+    throw ToolError("source folder " + src.string() +
+                    " holds none of the package folders (config, core, game, gamebase, scripts)");
+  }
+  if (!os_name.empty()) out = out / "scriptspak" / os_name;
+  for (const char* pak : LuaLoader::pak_files) {
+    std::vector<uint8_t> bytes = LuaLoader::BuildPak(CollectTree(src / fs::path(pak).stem()), key);
+    if (bytes.empty()) throw ToolError(std::string("package ") + pak + " could not be built");
+    WriteFile(out / pak, bytes);
+  }
+  return 0;
+}
+
+int Pack(const std::vector<std::string>& positional, const std::string& fault, uint32_t key) {
+  Scripts scripts;
+  for (size_t i = 1; i < positional.size(); ++i) {
+    const size_t eq = positional[i].find('=');
+    if (eq == std::string::npos) throw ToolError("'" + positional[i] + "' is not NAME=FILE");
+    std::string name = positional[i].substr(0, eq);
+    CheckEntryName(name);
+    scripts.emplace_back(std::move(name), ReadInput(positional[i].substr(eq + 1)));
+  }
+  WriteFile(positional[0], PackWithFault(scripts, key, fault));
+  return 0;
+}
+
+int List(const fs::path& pak, uint32_t key) {
+  std::vector<uint8_t> bytes = ReadInput(pak);
+  std::string reason;
+  auto entries = LuaLoader::ParsePak(bytes, key, nullptr, &reason);
+  if (!entries) throw ToolError(pak.string() + " is refused: " + reason);
+  for (const auto& e : *entries) {
+    std::printf("%s %u %u %u\n", Printable(e.filename).c_str(), e.file_offset, e.file_length,
+                e.file_orient_length);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -161,54 +249,19 @@ int main(int argc, char** argv) {
       positional.push_back(a);
     }
   }
-  int log_errors = 0;
-  orv::QLog::AddObserver([&](int level, std::string_view text) {
-    if (level <= 1) ++log_errors;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  });
+  if (!fault.empty() && !KnownFault(fault)) {
+    std::fprintf(stderr, "orv-pak: unknown fault %s\n", fault.c_str());
+    return 2;
+  }
+  // The tool says what went wrong itself, in one line; the engine's own lines stay quiet.
+  orv::host::HostLog::SetConsoleEnabled(false);
 
-  if (command == "build" && positional.size() == 2) {
-    fs::path src = positional[0], out = positional[1];
-    if (!os_name.empty()) out = out / "scriptspak" / os_name;
-    for (const char* pak : LuaLoader::pak_files) {
-      fs::path folder = src / fs::path(pak).stem();
-      Scripts scripts = CollectTree(folder);
-      std::vector<uint8_t> bytes = LuaLoader::BuildPak(scripts, key);
-      if (bytes.empty() || !WriteFile(out / pak, bytes)) return 1;
+  return orv::tools::RunTool(kTool, [&]() -> int {
+    if (command == "build" && positional.size() == 2) {
+      return Build(positional[0], positional[1], os_name, key);
     }
-    return log_errors == 0 ? 0 : 1;
-  }
-  if (command == "pack" && positional.size() >= 1) {
-    if (!fault.empty() && !KnownFault(fault)) {
-      std::fprintf(stderr, "orv-pak: unknown fault %s\n", fault.c_str());
-      return 2;
-    }
-    Scripts scripts;
-    for (size_t i = 1; i < positional.size(); ++i) {
-      size_t eq = positional[i].find('=');
-      if (eq == std::string::npos) return Usage();
-      auto bytes = ReadFile(positional[i].substr(eq + 1));
-      if (!bytes) {
-        std::fprintf(stderr, "orv-pak: cannot read %s\n", positional[i].substr(eq + 1).c_str());
-        return 1;
-      }
-      scripts.emplace_back(positional[i].substr(0, eq), std::move(*bytes));
-    }
-    return WriteFile(positional[0], PackWithFault(scripts, key, fault)) ? 0 : 1;
-  }
-  if (command == "list" && positional.size() == 1) {
-    auto bytes = ReadFile(positional[0]);
-    if (!bytes) {
-      std::fprintf(stderr, "orv-pak: cannot read %s\n", positional[0].c_str());
-      return 1;
-    }
-    auto entries = LuaLoader::ParsePak(*bytes, key, nullptr);
-    if (!entries) return 1;
-    for (const auto& e : *entries) {
-      std::printf("%s %u %u %u\n", e.filename.c_str(), e.file_offset, e.file_length,
-                  e.file_orient_length);
-    }
-    return 0;
-  }
-  return Usage();
+    if (command == "pack" && positional.size() >= 1) return Pack(positional, fault, key);
+    if (command == "list" && positional.size() == 1) return List(positional[0], key);
+    return Usage();
+  });
 }

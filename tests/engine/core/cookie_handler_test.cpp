@@ -265,6 +265,78 @@ TEST_F(CookieHandlerTest, ShortIncompressibleTextIsPaddedAndStillLoads) {
   EXPECT_EQ(Eval("Cookies.k.t"), "q8Zr");
 }
 
+// A table of 33,000 strings was saved but did not load back (a chunk holds at most 65536
+// constants), and the reader then set the user's file aside.
+TEST_F(CookieHandlerTest, BigAndDeepTablesReadBack) {
+  struct Case {
+    const char* what;
+    const char* build;  // fills Cookies.big
+    const char* check;  // true after the round trip
+  } cases[] = {
+      {"33,000 strings", "for i = 1, 33000 do Cookies.big['key' .. i] = 'value number ' .. i end",
+       "Count(Cookies.big) == 33000 and Cookies.big.key32999 == 'value number 32999'"},
+      {"100,000 entries",
+       "for i = 1, 100000 do Cookies.big[i] = i * 0.5 end Cookies.big.name = 'x'",
+       "Count(Cookies.big) == 100001 and Cookies.big[99999] == 49999.5"},
+      {"200 KB strings",
+       "local p = {} for i = 1, 200 * 1024 do p[i] = string.char((i * 7919) % 256) end "
+       "Cookies.big.a = table.concat(p) Cookies.big.b = string.rep('\"\\\n', 70000)",
+       "#Cookies.big.a == 204800 and Cookies.big.a:byte(1000) == (1000 * 7919) % 256 "
+       "and Cookies.big.b == string.rep('\"\\\n', 70000)"},
+      {"40 levels deep",
+       "local t = Cookies.big for i = 1, 40 do t.down = {} t = t.down t.level = i end",
+       "Deep(Cookies.big, 40).level == 40 and Deep(Cookies.big, 40).down == nil"},
+  };
+  const char* helpers =
+      "function Count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end "
+      "function Deep(t, n) for i = 1, n do t = t.down end return t end";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run("Cookies.big = {} " + std::string(c.build));
+    ASSERT_TRUE(Save("big", "big"));
+    Reopen();
+    logs_.clear();
+    ASSERT_TRUE(Load("big"));
+    Run(helpers);
+    EXPECT_EQ(Eval(c.check), "true");
+    EXPECT_FALSE(Logged("Read cookie failed"));
+    EXPECT_FALSE(Exists("big.cfg.bad"));
+    EXPECT_EQ(lua_gettop(L_), 0);
+  }
+}
+
+// The writer's lines are read as data; other Lua texts still load through the sandbox.
+TEST_F(CookieHandlerTest, ReadsTheAssignmentLinesAsDataAndOtherTextAsLua) {
+  struct Case {
+    const char* text;
+    const char* check;
+  } cases[] = {
+      {"Cookies = Cookies or {}\r\nCookies[\"c\"] = Cookies[\"c\"] or {}\r\n"
+       "Cookies[\"c\"][\"v\"] = -1E+20 ;\r\n",
+       "Cookies.c.v == -1e20"},
+      {"Cookies.c = Cookies.c or {}\n\n  Cookies.c[ 'q' ]\t=\t'\\65\\x42\\z  C\\\\'\n",
+       "Cookies.c.q == 'AB' .. 'C\\\\'"},
+      {"Cookies.c = Cookies.c or {}\nCookies.c[1] = 0/0\nCookies.c[2] = -1/0\n"
+       "Cookies.c[0x10] = true\n",
+       "Cookies.c[1] ~= Cookies.c[1] and Cookies.c[2] == -1/0 and Cookies.c[16] == true"},
+      // Not the writer's format: run as Lua.
+      {"Cookies.c = { v = 1 + 2 }\n", "Cookies.c.v == 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Run("Cookies.c = nil");
+    std::string error;
+    EXPECT_TRUE(handler_->RunCookieText(c.text, "c", &error)) << error;
+    EXPECT_EQ(Eval(c.check), "true");
+    EXPECT_EQ(Eval("getmetatable(Cookies.c) == getmetatable(Cookies)"), "true");
+  }
+  // A line that cannot be applied fails the read, with its line number.
+  std::string error;
+  EXPECT_FALSE(handler_->RunCookieText(
+      "Cookies = Cookies or {}\nCookies[\"n\"] = 1\nCookies[\"n\"][\"x\"] = 2\n", "n", &error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
 TEST_F(CookieHandlerTest, MissingFileGivesAnEmptyTable) {
   EXPECT_TRUE(Load("Player"));
   EXPECT_EQ(Eval("type(Cookies.player)"), "table");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -154,6 +155,39 @@ TEST_F(InfoDb, GarbageFileBecomesBrokenAndAFreshDatabaseIsMade) {
   EXPECT_FALSE(fs::exists(DbPath() + "-journal"));
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"client_info", "update_file_info"}));
   EXPECT_EQ(SQLTools::GetClientInfo(db_, "first_game"), 0);
+}
+
+// A file of 0 bytes opened as an empty database that passed the check, and every start then
+// failed on the missing tables.
+TEST_F(InfoDb, FileWithoutTheTablesIsRebuiltLikeAnyBrokenOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"0 bytes", [&] { WriteRaw(DbPath(), ""); }},
+      {"a database of other tables",
+       [&] {
+         fs::create_directories(fs::path(DbPath()).parent_path());
+         sqlite3* other = nullptr;
+         ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+         sqlite3_exec(other, "create table client_info(info_type char(256))", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(other);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Close();
+    fs::remove_all(fs::path(DbPath()).parent_path());
+    c.make();
+    LogCapture log;
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(log.Has("backup the broken database and try create one."));
+    EXPECT_TRUE(fs::exists(DbPath() + ".broken"));
+    EXPECT_EQ(TableNames(), (std::vector<std::string>{"client_info", "update_file_info"}));
+    EXPECT_TRUE(SQLTools::SetClientInfo(db_, "first_game", 1));
+    EXPECT_EQ(SQLTools::GetClientInfo(db_, "first_game"), 1);
+  }
 }
 
 TEST_F(InfoDb, GarbageFileWithoutDeletionAllowedIsLeftAndOpenFails) {
