@@ -419,9 +419,8 @@ int ResService::ForgetStaleCopies() {
         SQLITE_DONE) {
       continue;
     }
-    std::error_code ec;
     const std::string copy = Util::GetWritablePath(path);
-    if (!copy.empty()) std::filesystem::remove(copy, ec);
+    if (!copy.empty()) host::Files::Current().Remove(copy);
     QLog::Log(
         "[KeyPath] ResService forgets the copy of an abandoned update  path[{0}]  md5[{1}]  "
         "listed_md5[{2}]",

@@ -84,8 +84,7 @@ void UpdateFinishState::Reload() {
   if (!ClientInfo::bSkipUpdate) {
     // The committed version is the one every read follows: nothing of an unfinished download is
     // left to resume, and no copy an abandoned update left may shadow what its list names.
-    std::error_code ec;
-    fs::remove(Util::GetWritablePath(DownloadManager::kPendingList), ec);
+    host::Files::Current().Remove(Util::GetWritablePath(DownloadManager::kPendingList));
     res.SetTempVersion(ClientInfo::remoteResVersion);
     res.ForgetStaleCopies();
   }

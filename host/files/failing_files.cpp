@@ -11,7 +11,14 @@ class FailingFiles::Writer : public FileWriter {
   Writer(FailingFiles* owner, std::unique_ptr<FileWriter> inner)
       : owner_(owner), inner_(std::move(inner)) {}
   bool Write(const void* data, std::size_t size, std::string* error) override {
-    return owner_->Step(FileOp::kWrite, error) && inner_->Write(data, size, error);
+    const Action action = owner_->Decide(FileOp::kWrite, error);
+    if (action == Action::kGo) return inner_->Write(data, size, error);
+    if (action == Action::kFail) return false;
+    // A torn write: half the bytes reach the file, then the kill.
+    std::string ignored;
+    inner_->Write(data, size / 2, &ignored);
+    owner_->Kill(error);
+    return false;
   }
   bool Sync(std::string* error) override {
     return owner_->Step(FileOp::kSync, error) && inner_->Sync(error);
@@ -45,18 +52,33 @@ bool FailingFiles::dead() const {
   return dead_;
 }
 
-bool FailingFiles::Step(FileOp op, std::string* error) {
+FailingFiles::Action FailingFiles::Decide(FileOp op, std::string* error) {
   std::lock_guard<std::mutex> g(m_);
   ++counts_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(op)))];
-  bool fail = dead_;
-  if (!fail && n_ > 0 && Has(kinds_, op) && ++seen_ == n_) {
-    // Ends the process before the operation: nothing after it reaches the disk.
-    if (effect_ == Effect::kCrash) std::_Exit(kCrashExitCode);
-    fail = true;
-    dead_ = effect_ == Effect::kDie;
+  if (dead_) {
+    if (error) *error = "killed";
+    return Action::kFail;
   }
-  if (fail && error) *error = dead_ ? "killed" : "injected failure";
-  return !fail;
+  if (n_ <= 0 || !Has(kinds_, op) || ++seen_ != n_) return Action::kGo;
+  if (effect_ == Effect::kFail) {
+    if (error) *error = "injected failure";
+    return Action::kFail;
+  }
+  return Action::kKill;
+}
+
+void FailingFiles::Kill(std::string* error) {
+  std::lock_guard<std::mutex> g(m_);
+  // Ends the process: nothing after this reaches the disk.
+  if (effect_ == Effect::kCrash) std::_Exit(kCrashExitCode);
+  dead_ = true;
+  if (error) *error = "killed";
+}
+
+bool FailingFiles::Step(FileOp op, std::string* error) {
+  const Action action = Decide(op, error);
+  if (action == Action::kKill) Kill(error);
+  return action == Action::kGo;
 }
 
 std::unique_ptr<FileWriter> FailingFiles::Open(const std::string& path, OpenMode mode,

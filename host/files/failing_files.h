@@ -3,7 +3,8 @@
 // chosen kinds, counted from 1 across all threads. There it fails that one operation, or dies
 // (that operation and every later one that would change the disk fail, as if the process had been
 // killed there, and nothing is cleaned up), or crashes (the process ends at once with
-// kCrashExitCode, leaving the disk exactly as a kill would; run it in a child process).
+// kCrashExitCode, leaving the disk exactly as a kill would; run it in a child process). A write
+// that dies or crashes is torn: half its bytes reach the file first.
 // Count() tells how many operations of each kind a clean run made, so a test can step N over them.
 //
 // Threads: any thread; the counters are locked.
@@ -68,6 +69,11 @@ class FailingFiles : public Files {
 
  private:
   class Writer;
+  enum class Action { kGo, kFail, kKill };
+  // Counts one operation and tells what becomes of it.
+  Action Decide(FileOp op, std::string* error);
+  // Dies, or crashes the process.
+  void Kill(std::string* error);
   // Counts one operation; false (with the reason) when it must not happen.
   bool Step(FileOp op, std::string* error);
 

@@ -245,9 +245,14 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
   return ok() && writer_->Write(data, size, &error_);
 }
 
+bool AtomicFile::Flush() {
+  if (flushed_) return ok();
+  flushed_ = true;
+  return ok() && writer_->Sync(&error_) && writer_->Close(&error_);
+}
+
 bool AtomicFile::Commit() {
-  if (!ok() || !writer_->Sync(&error_) || !writer_->Close(&error_) ||
-      !files_.Rename(options_.temp, path_, &error_)) {
+  if (!Flush() || !files_.Rename(options_.temp, path_, &error_)) {
     if (error_.empty()) error_ = "cannot write " + path_;
     return false;
   }

@@ -90,7 +90,9 @@ class AtomicFile {
 
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
-  // Flush, close, rename over the target, then the directory flush and the record when given.
+  // Flushes and closes the temporary file (Commit does it when not done yet).
+  bool Flush();
+  // Flush, rename over the target, then the directory flush and the record when given.
   bool Commit();
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -101,6 +103,7 @@ class AtomicFile {
   AtomicWriteOptions options_;
   std::unique_ptr<FileWriter> writer_;
   std::string error_;
+  bool flushed_ = false;
   bool renamed_ = false;
 };
 
