@@ -17,26 +17,6 @@
 namespace orv {
 namespace {
 
-// Characters that may stand in a query as they are; anything else is percent-encoded. A "%"
-// followed by two hex digits is taken as already encoded.
-std::string EncodeQueryPart(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isalnum(c) ||
-        std::string_view("-._~!$'()*+,;:@/").find(static_cast<char>(c)) != std::string_view::npos) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == '%' && i + 2 < s.size() &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out.push_back('%');
-    } else {
-      out += host::http::UrlEncode(std::string_view(s).substr(i, 1));
-    }
-  }
-  return out;
-}
-
 // Characters of a UTF-8 text (code points), the length Lua callbacks receive.
 int CharCount(const std::string& s) {
   int n = 0;
@@ -83,14 +63,7 @@ std::string HttpManager::GetUploadFilePathByKey(const std::string& key) const {
 }
 
 std::string HttpManager::BuildQueryUrl() const {
-  std::string out = url_;
-  bool first = true;
-  for (const auto& [k, v] : m_params_list) {
-    out += first ? "?" : "&";
-    first = false;
-    out += EncodeQueryPart(k) + "=" + EncodeQueryPart(v);
-  }
-  return out;
+  return host::http::AppendQuery(url_, m_params_list);
 }
 
 void HttpManager::AsyncHttpGetRequest() {

@@ -24,15 +24,6 @@ bool HasDotDot(const std::string& path) {
   return false;
 }
 
-std::string EncodeQueryValue(const std::string& s) {
-  // Already URL-safe text stays as it is; anything else is percent-encoded.
-  return s.find_first_not_of(
-             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~") ==
-                 std::string::npos
-             ? s
-             : host::http::UrlEncode(s);
-}
-
 // One request polled from a routine: `co_await finished`, then read the reply. Lives in the
 // routine's frame (the wait refers to it, so it never moves).
 struct PolledExchange {
@@ -128,13 +119,7 @@ host::Routine UploadFile::UploadRoutine(std::string url, std::string boundary, s
 
 void UploadFile::StartDownLoadFile(const std::string& url, host::lua::FunctionRef callback,
                                    const std::string& downLoadPath) {
-  std::string full = url;
-  bool first = true;
-  for (const auto& [k, v] : m_params_list) {
-    full += first ? "?" : "&";
-    first = false;
-    full += EncodeQueryValue(k) + "=" + EncodeQueryValue(v);
-  }
+  const std::string full = host::http::AppendQuery(url, m_params_list);
   DownloadCallback = std::move(callback);
   DownloadPath = downLoadPath;
   if (downLoadPath.empty() || HasDotDot(downLoadPath)) {

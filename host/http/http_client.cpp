@@ -234,6 +234,34 @@ std::string UrlEncode(std::string_view s) {
   return out;
 }
 
+std::string QueryEncode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t run = s.find('%', i);
+    const std::size_t end = run == std::string_view::npos ? s.size() : run;
+    out += UrlEncode(s.substr(i, end - i));
+    if (end == s.size()) break;
+    const bool encoded = end + 2 < s.size() &&
+                         std::isxdigit(static_cast<unsigned char>(s[end + 1])) &&
+                         std::isxdigit(static_cast<unsigned char>(s[end + 2]));
+    out += encoded ? "%" : "%25";
+    i = end;
+  }
+  return out;
+}
+
+std::string AppendQuery(std::string url,
+                        const std::vector<std::pair<std::string, std::string>>& params) {
+  bool first = true;
+  for (const auto& [k, v] : params) {
+    url += first ? "?" : "&";
+    first = false;
+    url += QueryEncode(k) + "=" + QueryEncode(v);
+  }
+  return url;
+}
+
 std::string UrlForLog(std::string_view url) {
   const auto cut = url.find_first_of("?#");
   std::string_view base = url.substr(0, cut);
