@@ -422,11 +422,9 @@ void xClientProxy::LateStep() {
   LuaScriptMgr::Instance().LateUpate();
   const int frame = host::Time::frameCount();
   auto& tweens = *TweenAlphaAndPosManager::Instance();
-  if (frame - tweens.CurrPoolsCheckUnInstallFrame >=
-      TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
+  if (tweens.CheckUninstallDue(frame)) {
     Mark("TweenAlphaAndPosManager.CheckUninstall");
-    tweens.CheckUninstall();
-    tweens.CurrPoolsCheckUnInstallFrame = frame;
+    tweens.CheckUninstallSchedule(frame);
   }
   if (first) {
     first = false;
