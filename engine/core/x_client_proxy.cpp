@@ -185,7 +185,8 @@ void xClientProxy::Awake() {
   CommonConst::InitLayers();
   ZipPackageManager::Instance().init();
   Setting();
-  ResService::Instance().Reset();
+  ResService::Instance().Reset(
+      {&LuaLoader::SetInstancePakReader, &LuaLoader::SetInstancePakRefusedHandler});
   QLog::OpenPerformanceLog();
 #ifndef NDEBUG
   QLog::Log("[keypath] engine layer debug build");

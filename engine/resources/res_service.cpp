@@ -12,7 +12,6 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
-#include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
@@ -220,7 +219,7 @@ void ResService::SetRoutineRunner(RoutineStarter start, RoutineStopper stop) {
 // ---------------------------------------------------------------------------------------------
 // Version lists and client values
 
-void ResService::Reset() {
+void ResService::Reset(const ScriptPackages& scripts) {
   CloseAllDB();
   sqlite3* db = nullptr;
   if (!SQLTools::OpenOrCreateDB(db, kInfoDbName, true)) QLog::LogError("open info db error");
@@ -229,25 +228,29 @@ void ResService::Reset() {
     m_info_db.store(db);
   }
   // The script packages are resources like any other: the current copy is the one read.
-  LuaLoader::Instance().SetPakReader(
-      [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
-  // A downloaded package the loader refuses (or cannot find) was damaged after its download:
-  // forget its row.
-  LuaLoader::Instance().SetPakRefusedHandler([](const std::string& path) {
-    ResService& s = ResService::Instance();
-    const std::string p = Normalize(path);
-    if (s._BResReadOutSide || s.StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
-      return;
-    }
-    if (SQLTools::DeleteRes(s.m_info_db.load(), p)) {
-      QLog::LogWarning(
-          "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
-          "update fetches it again",
-          p);
-    }
-  });
+  if (scripts.set_reader) {
+    scripts.set_reader(
+        [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
+  }
+  if (scripts.set_refused_handler) {
+    scripts.set_refused_handler(
+        [](const std::string& path) { ResService::Instance().ForgetRefusedPackage(path); });
+  }
   InitLocalVersionJson();
   ReloadRemoteVersionJson();
+}
+
+void ResService::ForgetRefusedPackage(const std::string& path) {
+  const std::string p = Normalize(path);
+  if (_BResReadOutSide || StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
+    return;
+  }
+  if (SQLTools::DeleteRes(m_info_db.load(), p)) {
+    QLog::LogWarning(
+        "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
+        "update fetches it again",
+        p);
+  }
 }
 
 ResService::ResList ResService::ParseResList(const std::string& text, bool from_outside,
