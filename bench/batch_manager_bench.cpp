@@ -4,6 +4,8 @@
 // opening each bundle (zip and manifest) so it measures what a real batch costs.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int kBundles = 1000;
+const int kBundles = orv::bench::SizeOr(1000, 10);
 
 class OneFileSource : public orv::BundleResSource {
  public:
@@ -62,6 +64,7 @@ void BM_BatchManagerCycles(benchmark::State& state) {
     }
     mgr->OnLateUpdate();
   }
+  orv::bench::Check(state, completed == state.iterations() * kBundles, "batches not completed");
   state.counters["bundles_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBundles, benchmark::Counter::kIsRate);
   benchmark::DoNotOptimize(completed);
@@ -85,6 +88,8 @@ void BM_PlainMapCycles(benchmark::State& state) {
       benchmark::DoNotOptimize(id);
     }
   }
+  orv::bench::Check(state, completed == state.iterations() * kBundles && refs.empty(),
+                    "references not balanced");
   state.counters["bundles_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBundles, benchmark::Counter::kIsRate);
   benchmark::DoNotOptimize(completed);

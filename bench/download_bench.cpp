@@ -1,10 +1,13 @@
 // Download throughput of the thread-pool downloader (fetch, MD5, temporary file, rename) against
 // the curl command line fetching the same URLs from the same loopback server in the same run:
-// 200 files of 64 KiB and one file of 64 MiB. Our small-file figure hands all 200 requests to the
-// workers at once; in the game the batch bookkeeping hands out one file per frame, so a batch of
-// small files takes at least one frame per file there.
+// 200 files of 64 KiB (the in-memory road) and one file of 64 MiB (the resume road, straight to
+// disk). Both sides check every file they wrote. Our small-file figure hands all 200 requests to
+// the workers at once; in the game the batch bookkeeping hands out one file per frame, so a batch
+// of small files takes at least one frame per file there.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -25,9 +28,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kSmallCount = 200;
+const int kSmallCount = orv::bench::SizeOr(200, 4);
 constexpr std::size_t kSmallSize = 64 * 1024;
-constexpr std::size_t kLargeSize = 64u * 1024 * 1024;
+// Smoke mode: just above the size that takes the resume road.
+const std::size_t kLargeSize =
+    orv::bench::SizeOr<std::size_t>(64u << 20, (10u << 20) + (64u << 10));
+
+// Every file has its size.
+bool AllWritten(const std::vector<std::string>& paths, std::size_t size) {
+  for (const auto& p : paths) {
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) != size || ec) return false;
+  }
+  return true;
+}
 
 std::string Body(std::size_t n, int seed) {
   std::string s(n, '\0');
@@ -90,6 +104,8 @@ void RunOurs(benchmark::State& state, const std::vector<orv::DownResInfo>& reque
   hooks.update_res = [](const std::string&, int32_t, const std::string&) { return true; };
   orv::WWWDownloader2 dl(hooks);
   dl.Start(static_cast<int>(state.range(0)));
+  std::vector<std::string> outputs;
+  for (const auto& r : requests) outputs.push_back(r.OutputPath);
   for (auto _ : state) {
     for (const auto& r : requests) dl.StartRequestGetEx(r);
     std::size_t done = 0;
@@ -98,10 +114,14 @@ void RunOurs(benchmark::State& state, const std::vector<orv::DownResInfo>& reque
       if (auto r = dl.TakeFinished(); !r) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       } else {
-        if (r->Result != orv::DownloadResult::SUCCESS) state.SkipWithError("download failed");
+        orv::bench::Check(state, r->Result == orv::DownloadResult::SUCCESS, "download failed");
         ++done;
       }
     }
+    state.PauseTiming();
+    orv::bench::Check(state, AllWritten(outputs, bytes / requests.size()), "files missing");
+    for (const auto& p : outputs) std::filesystem::remove(p);  // each run writes anew
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -111,17 +131,21 @@ void RunCurl(benchmark::State& state, const std::vector<orv::DownResInfo>& reque
   const fs::path out = F().root / "curl";
   fs::create_directories(out);
   const fs::path config = F().root / "curl.cfg";
+  std::vector<std::string> outputs;
   {
     std::ofstream cfg(config);
-    int i = 0;
     for (const auto& r : requests) {
-      cfg << "url = \"" << F().Url(r) << "\"\noutput = \"" << (out / std::to_string(i++)).string()
-          << "\"\n";
+      outputs.push_back((out / std::to_string(outputs.size())).string());
+      cfg << "url = \"" << F().Url(r) << "\"\noutput = \"" << outputs.back() << "\"\n";
     }
   }
   const std::string cmd = "curl -s -K " + config.string();
   for (auto _ : state) {
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    if (!orv::bench::Check(state, std::system(cmd.c_str()) == 0, "curl failed")) break;
+    state.PauseTiming();
+    orv::bench::Check(state, AllWritten(outputs, bytes / requests.size()), "files missing");
+    for (const auto& p : outputs) std::filesystem::remove(p);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }

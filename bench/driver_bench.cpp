@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/orv-client/client_core.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/main_start.h"
@@ -68,6 +70,7 @@ void BM_FramesToLuaStart(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     frames_total += frames;
+    if (!bench::Check(state, started.load(), "the game did not start")) break;
     // Wall time from boot to the Lua "start" (the shutdown is not counted).
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
@@ -77,7 +80,10 @@ void BM_FramesToLuaStart(benchmark::State& state) {
   state.counters["frames_to_start"] =
       benchmark::Counter(static_cast<double>(frames_total), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FramesToLuaStart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FramesToLuaStart)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::SizeOr(3, 1))
+    ->UseManualTime();
 
 // An empty host frame: the yardstick.
 void BM_EmptyHostFrame(benchmark::State& state) {
@@ -104,6 +110,8 @@ void BM_DriverFrame(benchmark::State& state) {
   lua.SetLuaUpdateFun("update");
   lua.SetLuaFixedUpdateFun("fixedUpdate");
   lua.SetLuaLateUpdateFun("lateUpdate");
+  bench::Check(state, xClientProxy::instance != nullptr && xClientProxy::instance->mBInit,
+               "the driver did not start");
   for (auto _ : state) host::Host::Frame(kDt);
   host::Host::Shutdown();
   host::Host::Reset();

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
@@ -16,7 +18,7 @@ namespace {
 
 using namespace orv::host;
 
-constexpr int kComponents = 10000;
+const int kComponents = orv::bench::SizeOr(10000, 100);
 
 class Counter : public Component {
  public:
@@ -25,6 +27,15 @@ class Counter : public Component {
   long updates = 0;
   long lates = 0;
 };
+
+// Every component saw each of the `frames` frames once.
+bool AllCalled(const std::vector<Component*>& comps, long frames) {
+  for (Component* c : comps) {
+    auto* k = static_cast<Counter*>(c);
+    if (k->updates != frames || k->lates != frames) return false;
+  }
+  return true;
+}
 
 std::vector<Component*> MakeScene() {
   Host::Reset();
@@ -40,8 +51,10 @@ std::vector<Component*> MakeScene() {
 }
 
 void BM_HostFrame(benchmark::State& state) {
-  MakeScene();
+  std::vector<Component*> comps = MakeScene();
   for (auto _ : state) Host::Frame(0.016);
+  orv::bench::Check(state, AllCalled(comps, static_cast<long>(state.iterations()) + 1),
+                    "callbacks missed");
   state.SetItemsProcessed(state.iterations() * kComponents);
   Host::Reset();
 }
@@ -54,6 +67,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     for (Component* c : comps) c->LateUpdate();
     benchmark::ClobberMemory();
   }
+  orv::bench::Check(state, AllCalled(comps, static_cast<long>(state.iterations()) + 1),
+                    "calls missed");
   state.SetItemsProcessed(state.iterations() * kComponents);
   Host::Reset();
 }

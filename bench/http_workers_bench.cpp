@@ -2,7 +2,9 @@
 // against a plain libcurl easy loop on the same loopback server.
 
 #include <benchmark/benchmark.h>
+
 #include <curl/curl.h>
+#include "bench/bench_support.h"
 
 #include <atomic>
 #include <memory>
@@ -29,8 +31,9 @@ void BM_HttpAccessorWorkers(benchmark::State& state) {
   orv::HttpAccessor::threadNum = static_cast<int>(state.range(0));
   orv::HttpAccessor acc;
   acc.Start();
-  constexpr int kBatch = 64;
+  const int kBatch = orv::bench::SizeOr(64, 4);
   int64_t done_total = 0;
+  int failed = 0;
   for (auto _ : state) {
     int done = 0;
     for (int i = 0; i < kBatch; ++i) {
@@ -38,7 +41,10 @@ void BM_HttpAccessorWorkers(benchmark::State& state) {
       r->Url = url;
       r->Timeout = 5000;
       r->RetryTime = 1;
-      r->Callback = [&done](const orv::HttpRequestResult&) { ++done; };
+      r->Callback = [&done, &failed](const orv::HttpRequestResult& res) {
+        ++done;
+        if (res.Status != 200 || res.Content.size() != 512) ++failed;
+      };
       acc.StartRequestGetEx(r);
     }
     while (done < kBatch) {
@@ -47,6 +53,7 @@ void BM_HttpAccessorWorkers(benchmark::State& state) {
     }
     done_total += done;
   }
+  orv::bench::Check(state, failed == 0, "requests failed");
   state.SetItemsProcessed(done_total);
   orv::HttpAccessor::threadNum = 2;
 }
@@ -67,13 +74,16 @@ void BM_PlainCurlEasyLoop(benchmark::State& state) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   int64_t n = 0;
+  const int batch = orv::bench::SizeOr(64, 4);
+  bool ok = true;
   for (auto _ : state) {
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < batch; ++i) {
       body.clear();
-      curl_easy_perform(easy);
+      ok = ok && curl_easy_perform(easy) == CURLE_OK && body.size() == 512;
       ++n;
     }
   }
+  orv::bench::Check(state, ok, "requests failed");
   curl_easy_cleanup(easy);
   state.SetItemsProcessed(n);
 }

@@ -1,7 +1,9 @@
 // Inflate of a 16 MiB stream with DataDeflate::Inflate against zlib's own uncompress.
 
 #include <benchmark/benchmark.h>
+
 #include <zlib.h>
+#include "bench/bench_support.h"
 
 #include <vector>
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kBytes = 16u << 20;
+const size_t kBytes = orv::bench::SizeOr<size_t>(16u << 20, 64u << 10);
 
 struct Fixture {
   std::vector<uint8_t> plain;
@@ -46,9 +48,10 @@ void BM_Inflate(benchmark::State& state) {
   for (auto _ : state) {
     const int n = orv::DataDeflate::Inflate(d.packed, static_cast<int>(d.packed.size()), out,
                                             static_cast<int>(kBytes));
-    if (n != static_cast<int>(kBytes)) state.SkipWithError("inflate failed");
+    if (!orv::bench::Check(state, n == static_cast<int>(kBytes), "inflate failed")) break;
     benchmark::DoNotOptimize(out.data());
   }
+  orv::bench::Check(state, out == d.plain, "inflated bytes differ");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
   state.counters["ratio"] = static_cast<double>(kBytes) / static_cast<double>(d.packed.size());
 }
@@ -58,11 +61,11 @@ void BM_ZlibUncompress(benchmark::State& state) {
   std::vector<uint8_t> out(kBytes);
   for (auto _ : state) {
     uLongf len = kBytes;
-    if (uncompress(out.data(), &len, d.packed.data(), d.packed.size()) != Z_OK) {
-      state.SkipWithError("uncompress failed");
-    }
+    const bool ok = uncompress(out.data(), &len, d.packed.data(), d.packed.size()) == Z_OK;
+    if (!orv::bench::Check(state, ok && len == kBytes, "uncompress failed")) break;
     benchmark::DoNotOptimize(out.data());
   }
+  orv::bench::Check(state, out == d.plain, "uncompressed bytes differ");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 

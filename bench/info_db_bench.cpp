@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
 #include <sqlite3.h>
+#include "bench/bench_support.h"
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
@@ -20,8 +22,9 @@
 namespace orv {
 namespace {
 
-constexpr int kRows = 5000;
-constexpr int kPaths = 20000;
+// Each per-row commit waits for the disk: a few hundred rows tell the cost per row.
+const int kRows = bench::SizeOr(500, 50);
+const int kPaths = bench::SizeOr(20000, 200);
 
 // A fresh folder under the system temp folder, removed afterwards (benchmarks build without the
 // test support library).
@@ -46,9 +49,17 @@ struct BenchDir {
 std::string RowPath(int i) { return "/assetbundle/android/ui/panel_" + std::to_string(i) + ".u3d"; }
 
 void Record(benchmark::State& state, sqlite3* db, int i) {
-  if (!SQLTools::UpdateRes(db, RowPath(i), i, "0123456789abcdef0123456789abcdef")) {
-    state.SkipWithError("row not recorded");
-  }
+  bench::Check(state, SQLTools::UpdateRes(db, RowPath(i), i, "0123456789abcdef0123456789abcdef"),
+               "row not recorded");
+}
+
+// Every row is in the table.
+void CheckRows(benchmark::State& state, sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "select count(*) from update_file_info", -1, &stmt, nullptr);
+  const int rows = stmt && sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+  sqlite3_finalize(stmt);
+  bench::Check(state, rows == kRows, "rows missing");
 }
 
 struct FreshDb {
@@ -68,6 +79,9 @@ void BM_RecordRowsOneStatementEach(benchmark::State& state) {
     FreshDb f;
     state.ResumeTiming();
     for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
+    state.PauseTiming();
+    CheckRows(state, f.db);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -81,10 +95,15 @@ void BM_RecordRowsOneTransaction(benchmark::State& state) {
     SQLTools::ExecuteQueryNoResult(f.db, "BEGIN;");
     for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
     SQLTools::ExecuteQueryNoResult(f.db, "COMMIT;");
+    state.PauseTiming();
+    CheckRows(state, f.db);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_RecordRowsOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordRowsOneTransaction)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::SizeOr(5, 1));
 
 // The same per-row commits with the journal in WAL mode and synchronous off.
 void BM_RecordRowsOneStatementEachWal(benchmark::State& state) {
@@ -94,10 +113,15 @@ void BM_RecordRowsOneStatementEachWal(benchmark::State& state) {
     SQLTools::SetDBSyncModeOff(f.db);
     state.ResumeTiming();
     for (int i = 0; i < kRows; ++i) Record(state, f.db, i);
+    state.PauseTiming();
+    CheckRows(state, f.db);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_RecordRowsOneStatementEachWal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordRowsOneStatementEachWal)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::SizeOr(3, 1));
 
 // A store whose remote list names kPaths files, half of them recorded as current.
 struct Store {
@@ -127,7 +151,12 @@ void BM_BatchEnsureFileList(benchmark::State& state) {
   Store s;
   for (auto _ : state) {
     std::vector<std::string> out;
-    benchmark::DoNotOptimize(ResService::Instance().BatchEnsureFileList(s.paths, out));
+    const int64_t need = ResService::Instance().BatchEnsureFileList(s.paths, out);
+    // Half the files are current; the others need their 1000 bytes each.
+    if (!bench::Check(state, need == int64_t{1000} * (kPaths / 2) && out.size() == kPaths / 2u,
+                      "wrong files to update")) {
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kPaths);
 }
@@ -148,6 +177,7 @@ void BM_BarePreparedSelectLoop(benchmark::State& state) {
       sqlite3_reset(stmt);
       if (version < 3) need += 1000;
     }
+    if (!bench::Check(state, need == int64_t{1000} * (kPaths / 2), "wrong files to update")) break;
     benchmark::DoNotOptimize(need);
   }
   sqlite3_finalize(stmt);

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/lua/lua.h"
 
 namespace {
@@ -63,10 +65,13 @@ void RunLoop(benchmark::State& state, bool bound) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, obj);
     if (lua_pcall(L, 1, 0, 0) != 0) {
-      state.SkipWithError(lua_tostring(L, -1));
+      orv::bench::Check(state, false, lua_tostring(L, -1));
       return;
     }
   }
+  const double total = bound ? ours->total : raw.total;
+  orv::bench::Check(state, total == 1000.0 * static_cast<double>(state.iterations()),
+                    "calls missed");
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 

@@ -3,12 +3,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/lua/lua.h"
 
 namespace {
 
 void Prepare(orv::host::lua::State& s) {
   luaL_dostring(s.L(), "acc = 0; function f(a, b) acc = acc + a + b end");
+}
+
+// Each call added 3 to acc.
+void CheckCalls(benchmark::State& state, orv::host::lua::State& s) {
+  lua_getglobal(s.L(), "acc");
+  const double acc = lua_tonumber(s.L(), -1);
+  lua_pop(s.L(), 1);
+  orv::bench::Check(state, acc == 3.0 * static_cast<double>(state.iterations()), "calls missed");
 }
 
 void BM_FunctionRefCall(benchmark::State& state) {
@@ -18,6 +28,7 @@ void BM_FunctionRefCall(benchmark::State& state) {
   auto f = orv::host::lua::FunctionRef::FromStack(s.L(), -1);
   lua_pop(s.L(), 1);
   for (auto _ : state) f.Call(1.0, 2);
+  CheckCalls(state, s);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -33,6 +44,7 @@ void BM_RawPcall(benchmark::State& state) {
     lua_pushinteger(L, 2);
     if (lua_pcall(L, 2, 0, 0) != 0) lua_pop(L, 1);
   }
+  CheckCalls(state, s);
   state.SetItemsProcessed(state.iterations());
 }
 

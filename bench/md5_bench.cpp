@@ -10,13 +10,15 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
 #include <openssl/evp.h>
+#include "bench/bench_support.h"
 
 #include "engine/core/common_proxy.h"
 
 namespace {
 
-constexpr size_t kSize = size_t{256} << 20;
+const size_t kSize = orv::bench::SizeOr<size_t>(size_t{256} << 20, size_t{1} << 20);
 
 const std::vector<unsigned char>& Bytes() {
   static std::vector<unsigned char> bytes = [] {
@@ -44,9 +46,30 @@ const std::string& File() {
   return path;
 }
 
+// The digest of the bytes, lower-case hexadecimal.
+const std::string& Expected() {
+  static std::string hex = [] {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(Bytes().data(), Bytes().size(), digest, &len, EVP_md5(), nullptr);
+    std::string h;
+    char buf[3];
+    for (unsigned int i = 0; i < len; ++i) {
+      std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+      h += buf;
+    }
+    return h;
+  }();
+  return hex;
+}
+
 void BM_Md5file(benchmark::State& state) {
   const std::string& path = File();
-  for (auto _ : state) benchmark::DoNotOptimize(orv::CommonProxy::Md5file(path));
+  for (auto _ : state) {
+    std::string md5 = orv::CommonProxy::Md5file(path);
+    if (!orv::bench::Check(state, md5 == Expected(), "wrong digest")) break;
+    benchmark::DoNotOptimize(md5);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
@@ -58,10 +81,13 @@ void BM_OpenSslOneShotInMemory(benchmark::State& state) {
     EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
     benchmark::DoNotOptimize(digest);
   }
+  orv::bench::Check(state, len == 16, "no digest");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
-BENCHMARK(BM_Md5file)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_OpenSslOneShotInMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Md5file)->Unit(benchmark::kMillisecond)->MinTime(orv::bench::MinTimeOr(2));
+BENCHMARK(BM_OpenSslOneShotInMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(orv::bench::MinTimeOr(2));
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstring>
 #include <vector>
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kWords = 4u << 20;
+const size_t kWords = orv::bench::SizeOr<size_t>(4u << 20, 4u << 10);
 
 const std::vector<uint8_t>& Bytes() {
   static std::vector<uint8_t> b = [] {
@@ -18,6 +20,17 @@ const std::vector<uint8_t>& Bytes() {
     return v;
   }();
   return b;
+}
+
+// The sum of the words, read the plain way once.
+uint32_t ExpectedSum() {
+  const auto& b = Bytes();
+  uint32_t sum = 0;
+  for (size_t i = 0; i < kWords; ++i) {
+    sum += static_cast<uint32_t>(b[4 * i]) | static_cast<uint32_t>(b[4 * i + 1]) << 8 |
+           static_cast<uint32_t>(b[4 * i + 2]) << 16 | static_cast<uint32_t>(b[4 * i + 3]) << 24;
+  }
+  return sum;
 }
 
 void BM_XReadStream(benchmark::State& state) {
@@ -31,7 +44,7 @@ void BM_XReadStream(benchmark::State& state) {
       r.Read(v);
       sum += v;
     }
-    if (r.failed()) state.SkipWithError("read failed");
+    if (!orv::bench::Check(state, !r.failed() && sum == ExpectedSum(), "read failed")) break;
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kWords * 4));
@@ -53,6 +66,7 @@ void BM_MemcpyDecode(benchmark::State& state) {
       sum += static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
              static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24;
     }
+    if (!orv::bench::Check(state, sum == ExpectedSum(), "wrong sum")) break;
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kWords * 4));

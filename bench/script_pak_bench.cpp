@@ -3,7 +3,9 @@
 // (decipher + inflate into the shared buffer) against zlib's uncompress of the same stream.
 
 #include <benchmark/benchmark.h>
+
 #include <zlib.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kScriptsPerPak = 400;
+const int kScriptsPerPak = orv::bench::SizeOr(400, 4);
 
 // Lua-like source of about 15 KB, different per script, compressing about 3:1.
 std::vector<uint8_t> FakeScript(uint32_t seed) {
@@ -95,8 +97,9 @@ void BM_OpenFivePackages_LuaLoader(benchmark::State& state) {
   orv::LuaLoader loader;
   loader.SetPakReader([&](const std::string& path) { return ReadFile(f.dir / path.substr(1)); });
   for (auto _ : state) {
-    if (!loader.ReloadPak()) state.SkipWithError("reload failed");
-    benchmark::DoNotOptimize(loader.GetLuaPakCount());
+    const bool ok =
+        loader.ReloadPak() && static_cast<size_t>(loader.GetLuaPakCount()) == f.files.size();
+    if (!orv::bench::Check(state, ok, "reload failed")) break;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.total_bytes));
 }
@@ -118,7 +121,8 @@ void BM_OpenFivePackages_RawReadAndTableInflate(benchmark::State& state) {
       orv::DataEncrypt::DecryptHashTableData(table, key, 0);
       std::vector<uint8_t> out(inflated);
       uLongf n = out.size();
-      uncompress(out.data(), &n, table.data(), table.size());
+      const bool ok = uncompress(out.data(), &n, table.data(), table.size()) == Z_OK;
+      if (!orv::bench::Check(state, ok && n == inflated, "table inflate failed")) return;
       benchmark::DoNotOptimize(out.data());
     }
   }
@@ -131,10 +135,10 @@ void BM_ReadOneScript_GetFileBuff(benchmark::State& state) {
   orv::LuaLoader loader;
   loader.SetPakReader([&](const std::string& path) { return ReadFile(f.dir / path.substr(1)); });
   loader.ReloadPak();
-  const std::string path = "lua_source/config.pak/s7.lua";
+  const std::string path = "lua_source/config.pak/s3.lua";
   for (auto _ : state) {
     const std::vector<uint8_t>* bytes = loader.GetFileBuff(path);
-    if (!bytes) state.SkipWithError("no script");
+    if (!orv::bench::Check(state, bytes && bytes->size() >= 15000, "no script")) break;
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.script_plain.size()));
@@ -146,9 +150,12 @@ void BM_ReadOneScript_ZlibUncompress(benchmark::State& state) {
   std::vector<uint8_t> out(f.script_plain.size());
   for (auto _ : state) {
     uLongf n = out.size();
-    uncompress(out.data(), &n, f.script_deflated.data(), f.script_deflated.size());
+    const bool ok =
+        uncompress(out.data(), &n, f.script_deflated.data(), f.script_deflated.size()) == Z_OK;
+    if (!orv::bench::Check(state, ok && n == f.script_plain.size(), "uncompress failed")) break;
     benchmark::DoNotOptimize(out.data());
   }
+  orv::bench::Check(state, out == f.script_plain, "script differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.script_plain.size()));
 }
 BENCHMARK(BM_ReadOneScript_ZlibUncompress);

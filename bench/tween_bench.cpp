@@ -11,13 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/tween/ease.h"
 #include "host/tween/tween_manager.h"
 
 namespace orv::host::tween {
 namespace {
 
-constexpr int kTweens = 10000;
+const int kTweens = orv::bench::SizeOr(10000, 100);
 constexpr float kFrame = 1.0f / 60;
 
 // The frame time as a value the compiler cannot fold. (Not DoNotOptimize on a float lvalue: with
@@ -42,6 +44,7 @@ void BM_TweenManager(benchmark::State& state) {
     manager.Update(dt);
     benchmark::DoNotOptimize(values.data());
   }
+  orv::bench::Check(state, values.front() > 0 && values.back() > 0, "tweens did not move");
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_TweenManager);
@@ -73,6 +76,7 @@ void BM_BareLoop(benchmark::State& state) {
     BareFrame(items, dt);
     benchmark::DoNotOptimize(values.data());
   }
+  orv::bench::Check(state, values.front() > 0 && values.back() > 0, "values did not move");
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_BareLoop);

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kEntries = 200;
+const int kEntries = orv::bench::SizeOr(200, 4);
 constexpr std::size_t kEntrySize = 256 * 1024;
 
 struct Fixture {
@@ -57,6 +59,14 @@ struct Fixture {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
+  // Every entry is under `dir` with its full size.
+  bool AllExtracted(const fs::path& dir) const {
+    for (const auto& [name, digest] : md5) {
+      std::error_code ec;
+      if (fs::file_size(dir / name.substr(1), ec) != kEntrySize || ec) return false;
+    }
+    return true;
+  }
 };
 
 Fixture& F() {
@@ -76,7 +86,7 @@ void BM_ZipLoader(benchmark::State& state) {
   for (auto _ : state) {
     bool done = false;
     loader.UnzipFile({"pack/bench.zip"}, [&](orv::ZipLoader::UnzipResult r) {
-      if (r != orv::ZipLoader::UnzipResult::Success) state.SkipWithError("unzip failed");
+      orv::bench::Check(state, r == orv::ZipLoader::UnzipResult::Success, "unzip failed");
       done = true;
     });
     // Polled like frames: a busy loop here would take a core from the worker it waits for.
@@ -85,6 +95,7 @@ void BM_ZipLoader(benchmark::State& state) {
       loader.Update();
     }
   }
+  orv::bench::Check(state, F().AllExtracted(orv::Util::GetWritablePath("")), "entries missing");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
 }
 
@@ -92,8 +103,9 @@ void BM_UnzipCommand(benchmark::State& state) {
   const std::string out = (F().root / "unzip-out").string();
   const std::string cmd = "unzip -o -q " + F().archive + " -d " + out;
   for (auto _ : state) {
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
+    if (!orv::bench::Check(state, std::system(cmd.c_str()) == 0, "unzip failed")) break;
   }
+  orv::bench::Check(state, F().AllExtracted(out), "entries missing");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().bytes));
 }
 

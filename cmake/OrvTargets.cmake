@@ -13,11 +13,13 @@ function(orv_add_glob_library name dir)
   target_link_libraries(${name} PRIVATE orv_warnings)
 endfunction()
 
-# One GoogleTest executable per folder of tests/ that holds *_test.cpp files, named after its path
-# (tests/host/scene -> host_scene_test). tests/support is a library linked into all of them.
-function(orv_add_test_tree root)
+# tests/support as the library orv_test_support: the fixtures of the tests and the benchmarks (the
+# loopback HTTP server, temp folders...). Made once, by whichever of the two trees comes first.
+function(orv_add_test_support root)
+  if(TARGET orv_test_support)
+    return()
+  endif()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   file(GLOB_RECURSE support_srcs CONFIGURE_DEPENDS ${root}/support/*.cpp)
   if(support_srcs)
     add_library(orv_test_support STATIC ${support_srcs})
@@ -30,6 +32,14 @@ function(orv_add_test_tree root)
   target_link_libraries(orv_test_support PUBLIC orv_engine orv_httplib GTest::gtest GTest::gmock)
   target_compile_definitions(orv_test_support PUBLIC
     ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# One GoogleTest executable per folder of tests/ that holds *_test.cpp files, named after its path
+# (tests/host/scene -> host_scene_test). tests/support is a library linked into all of them.
+function(orv_add_test_tree root)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  orv_add_test_support(${root})
 
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
@@ -55,18 +65,26 @@ function(orv_add_test_tree root)
   endforeach()
 endfunction()
 
-# One benchmark executable per bench/*_bench.cpp.
-function(orv_add_bench_tree root)
+# One benchmark executable per bench/*_bench.cpp, with the test fixtures of tests_root, and
+# bench_table, which prints the table of ratios (scripts/bench.sh runs them all). With the tests
+# on, each benchmark is also a test that runs it once at its smallest size (ORV_BENCH_SMOKE=1): it
+# must still work and check its result; its time is not looked at.
+function(orv_add_bench_tree root tests_root)
   find_package(benchmark REQUIRED)
+  orv_add_test_support(${tests_root})
   file(GLOB benches CONFIGURE_DEPENDS ${root}/*_bench.cpp)
   foreach(b ${benches})
     get_filename_component(name ${b} NAME_WE)
     add_executable(${name} ${b})
-    target_link_libraries(${name} PRIVATE orv_engine benchmark::benchmark benchmark::benchmark_main)
-    if(TARGET orv_test_support)
-      target_link_libraries(${name} PRIVATE orv_test_support)
+    target_link_libraries(${name} PRIVATE orv_engine orv_test_support benchmark::benchmark
+                          benchmark::benchmark_main)
+    if(ORV_TESTS)
+      add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0)
+      set_tests_properties(${name}_smoke PROPERTIES ENVIRONMENT "ORV_BENCH_SMOKE=1")
     endif()
   endforeach()
+  add_executable(bench_table ${root}/table/bench_table.cpp)
+  target_link_libraries(bench_table PRIVATE nlohmann_json::nlohmann_json orv_warnings)
 endfunction()
 
 # One libFuzzer target per fuzz/*_fuzz.cpp (clang only).

@@ -1,6 +1,7 @@
 #include "app/orv-client/client_core.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "app/orv-client/demo_server.h"
@@ -13,9 +14,11 @@
 #include "host/activity/desktop_activity.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
+#include "host/http/http_client.h"
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/ui_component_types.h"
 
 namespace orv::app {
 
@@ -50,7 +53,9 @@ bool ClientCore::Boot() {
     if (!package.has_filename()) package = package.parent_path();
     server_dir = package.string() + "-server";
   }
-  if (options_.serve_demo && fs::is_directory(server_dir, ec)) {
+  if (!options_.config_url.empty()) {
+    config_url_ = options_.config_url;
+  } else if (options_.serve_demo && fs::is_directory(server_dir, ec)) {
     server_ = std::make_unique<DemoServer>(server_dir);
     if (!server_->Start()) {
       error_ = "demo server could not start";
@@ -60,10 +65,18 @@ bool ClientCore::Boot() {
     }
     config_url_ = server_->ConfigUrl();
   }
+  // The demo game reads where its game server listens from the data folder.
+  const fs::path game_server_note = fs::path(options_.data_dir) / "demo_game_server.txt";
+  if (server_) {
+    std::ofstream(game_server_note) << "localhost " << server_->gameServerPort() << "\n";
+  } else {
+    fs::remove(game_server_note, ec);
+  }
 
   // The desktop host activity answers the SDK and device queries with its documented defaults.
   host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
   host::Host::Reset();
+  host::RegisterUIComponentTypes();
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
   const std::string data = fs::absolute(options_.data_dir).lexically_normal().string();
@@ -138,6 +151,18 @@ StopReason ClientCore::Frame(double dt) {
   return state_;
 }
 
+void ClientCore::Pause() {
+  if (!booted_ || shut_down_) return;
+  host::Host::SetApplicationFocus(false);
+  host::Host::SetApplicationPause(true);
+}
+
+void ClientCore::Resume() {
+  if (!booted_ || shut_down_) return;
+  host::Host::SetApplicationPause(false);
+  host::Host::SetApplicationFocus(true);
+}
+
 std::optional<ClientCore::Progress> ClientCore::LoadingProgress() const {
   auto panel = UILoadPanel::Instance();
   if (!panel || panel->destroyed()) return std::nullopt;
@@ -153,11 +178,14 @@ void ClientCore::Shutdown() {
   }
   if (error_observer_ != 0) QLog::RemoveObserver(error_observer_);
   error_observer_ = 0;
-  if (server_) server_->Stop();
   if (booted_) {
+    // The engine's workers are joined and this thread's kept-alive connections closed before the
+    // server stops: it waits for every connection still open to it.
     ResetEngineState();
+    host::http::PolledRequest::CloseIdleConnections();
     host::Activity::Install(nullptr);
   }
+  if (server_) server_->Stop();
 }
 
 }  // namespace orv::app

@@ -6,7 +6,8 @@
 //
 // With a demo server directory (the package folder's sibling "<package>-server", or one given
 // in the options) it serves the update content from a loopback HTTP server and points the
-// configuration request at it, so the update runs for real.
+// configuration request at it, so the update runs for real. A configuration URL given in the
+// options replaces both: the request goes there and no server is started.
 //
 // Main thread only, except the server's threads (inside DemoServer).
 
@@ -26,6 +27,8 @@ struct ClientOptions {
   // Update content to serve; empty: "<package_dir>-server" when that folder exists.
   std::string server_dir;
   bool serve_demo = true;
+  // The configuration server to ask instead of the demo server or the package's own; empty: none.
+  std::string config_url;
   // Real-time clock for the runner; a stepped clock (frames of exactly 1/fps s) otherwise.
   bool real_time = true;
 };
@@ -50,8 +53,13 @@ class ClientCore {
   // first error the engine logged, or a boot failure.
   const std::string& error() const { return error_; }
 
-  // Quits the engine (OnApplicationQuit, then every scene object destroyed), stops the server and
-  // drops the engine's single instances. Safe to call twice.
+  // The application goes to the background (focus lost, then paused) and comes back (pause ended,
+  // then focus back). Workers and transfers are not touched: a download in flight completes.
+  void Pause();
+  void Resume();
+
+  // Quits the engine (OnApplicationQuit, then every scene object destroyed), drops the engine's
+  // single instances (their workers joined) and stops the server. Safe to call twice.
   void Shutdown();
 
   // The loading panel's progress (0..1) and tip, when a panel is open.

@@ -8,6 +8,9 @@
 
 #include <httplib.h>
 
+#include "host/tcp/host_names.h"
+#include "tests/support/game_server_peer.h"
+
 namespace orv::app {
 namespace {
 
@@ -81,10 +84,25 @@ bool DemoServer::Start() {
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::yield();
+
+  const auto loopback = host::tcp::Resolve("localhost");
+  game_server_ = std::make_unique<test::GameServerPeer>(loopback.empty() ? std::string("127.0.0.1")
+                                                                         : loopback.front().text);
+  std::string welcome = "welcome, hero";
+  welcome.resize(32);
+  game_server_->Script(
+      1001, {test::GameServerPeer::Body(1002, std::string("\x01\x00\x00\x00", 4) + welcome)});
+  if (!game_server_->Start()) {
+    Stop();
+    return false;
+  }
   return true;
 }
 
+int DemoServer::gameServerPort() const { return game_server_ ? game_server_->port() : 0; }
+
 void DemoServer::Stop() {
+  game_server_.reset();
   if (!server_) return;
   server_->stop();
   if (thread_.joinable()) thread_.join();

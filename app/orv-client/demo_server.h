@@ -4,7 +4,10 @@
 //                     by this server's resource root ("http://127.0.0.1:<port>/res")
 //   GET /res/<path>   the file "res/<path>" of the content folder (query ignored); paths that
 //                     leave the folder answer 404
-// Requests are counted per path. Serves from its own thread from Start until destruction.
+// Requests are counted per path. Beside it, the demo's game server (tests/support's loopback
+// peer) on the first address of "localhost": it answers the demo's greeting (message type 1001)
+// with a welcome (type 1002: "is32" 1, "welcome, hero") and echoes anything else. Both serve from
+// their own threads from Start until destruction.
 
 #include <atomic>
 #include <map>
@@ -15,6 +18,9 @@
 
 namespace httplib {
 class Server;
+}
+namespace orv::test {
+class GameServerPeer;
 }
 
 namespace orv::app {
@@ -31,6 +37,7 @@ class DemoServer {
   int port() const { return port_; }
   std::string ConfigUrl() const;
   std::string ResRoot() const;
+  int gameServerPort() const;
 
   // Requests answered so far: all, and those for resource files.
   int requestCount() const { return requests_.load(); }
@@ -39,6 +46,7 @@ class DemoServer {
  private:
   std::string content_dir_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<test::GameServerPeer> game_server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> requests_{0};

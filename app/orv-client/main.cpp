@@ -2,7 +2,8 @@
 // directory, runs the frame loop paced in real time, shows the loading panel's progress and the
 // log in the terminal, and quits cleanly when the game asks to or after the given frames or
 // seconds. Exit status: 0 after a clean quit, 1 when the engine stopped on an error, 2 for bad
-// arguments.
+// arguments, 128 + the signal's number after a quit asked by SIGINT or SIGTERM.
+// SIGTSTP and SIGCONT are the application's pause and resume (see runner_signals.h).
 
 #include <unistd.h>
 
@@ -16,27 +17,40 @@
 #include <thread>
 
 #include "app/orv-client/client_core.h"
+#include "app/orv-client/frame_pacer.h"
+#include "app/orv-client/runner_signals.h"
 #include "engine/core/q_log.h"
 #include "host/log/host_log.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orv-client [--package DIR] [--data DIR] [--frames N | --seconds S] [--fps N]\n"
-    "                  [--log-level N] [--help]\n"
-    "  --package DIR    packaged files (default " ORV_DEFAULT_PACKAGE
+    "usage: orv-client [--package DIR] [--data DIR] [--config-url URL] [--frames N | --seconds S]\n"
+    "                  [--fps N] [--log-level N] [--help]\n"
+    "  --package DIR     packaged files (default " ORV_DEFAULT_PACKAGE
     ")\n"
-    "  --data DIR       writable data, kept between runs (default " ORV_DEFAULT_DATA
+    "  --data DIR        writable data, kept between runs (default " ORV_DEFAULT_DATA
     ")\n"
-    "  --frames N       quit after N frames\n"
-    "  --seconds S      quit after S seconds\n"
-    "  --fps N          frames per second, paced in real time (default 30)\n"
-    "  --log-level N    print log lines up to level N: 0 Critical, 1 Error, 3 Warn, 4 Info,\n"
-    "                   5 Debug (default 4)\n";
+    "  --config-url URL  ask this configuration server for the update (no loopback server)\n"
+    "  --frames N        quit after N frames\n"
+    "  --seconds S       quit after S seconds\n"
+    "  --fps N           frames per second, paced in real time (default 30)\n"
+    "  --log-level N     print log lines up to level N: 0 Critical, 1 Error, 3 Warn, 4 Info,\n"
+    "                    5 Debug (default 4)\n"
+    "\n"
+    "Configuration server: when the folder DIR-server sits beside the package DIR (the demo's\n"
+    "is " ORV_DEFAULT_PACKAGE
+    "-server), orv-client serves that update content from a loopback\n"
+    "HTTP server on 127.0.0.1 and points the configuration request at it. --config-url URL asks\n"
+    "URL instead; without either, the request goes to the config_url of the package's\n"
+    "platform/platform.lua.\n"
+    "Signals: Ctrl-C or SIGTERM quits cleanly (exit 130 or 143; a second one exits at once);\n"
+    "Ctrl-Z pauses the game (the application goes to the background), fg resumes it.\n";
 
 struct Args {
   std::string package = ORV_DEFAULT_PACKAGE;
   std::string data = ORV_DEFAULT_DATA;
+  std::string config_url;
   long frames = -1;
   double seconds = -1;
   int fps = 30;
@@ -69,6 +83,8 @@ int Parse(int argc, char** argv, Args* a) {
       a->package = value;
     } else if (arg == "--data") {
       a->data = value;
+    } else if (arg == "--config-url") {
+      a->config_url = value;
     } else if (arg == "--frames" && ParseNumber(value, &n) && n >= 0 && n == std::floor(n)) {
       a->frames = static_cast<long>(n);
     } else if (arg == "--seconds" && ParseNumber(value, &n) && n >= 0) {
@@ -164,24 +180,36 @@ int main(int argc, char** argv) {
     console.Line(level, text);
   });
 
-  orv::app::ClientCore core({.package_dir = args.package, .data_dir = args.data});
+  orv::app::ClientCore core(
+      {.package_dir = args.package, .data_dir = args.data, .config_url = args.config_url});
+  orv::app::RunnerSignals::Install();
   int status = 0;
   if (!core.Boot()) {
     std::fprintf(stderr, "orv-client: %s\n", core.error().c_str());
     status = 1;
   } else {
-    using Clock = std::chrono::steady_clock;
+    using Clock = orv::app::FramePacer::Clock;
     const auto start = Clock::now();
-    const auto period = std::chrono::duration<double>(1.0 / args.fps);
+    orv::app::FramePacer pacer(args.fps, start);
     for (long frame = 0;; ++frame) {
       if (args.frames >= 0 && frame >= args.frames) break;
       if (args.seconds >= 0 &&
           std::chrono::duration<double>(Clock::now() - start).count() >= args.seconds) {
         break;
       }
-      // Frames must not outrun the clock: the update's timers count frame time.
-      std::this_thread::sleep_until(
-          start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(frame)));
+      if (int sig = orv::app::RunnerSignals::QuitSignal(); sig != 0) {
+        status = orv::app::RunnerSignals::ExitStatus(sig);
+        break;
+      }
+      if (orv::app::RunnerSignals::TakePauseRequest()) {
+        console.EndBar();
+        core.Pause();
+        orv::app::RunnerSignals::StopForPause();
+        core.Resume();
+        pacer.Restart(Clock::now());
+      }
+      std::this_thread::sleep_until(pacer.next());
+      pacer.FrameStarted(Clock::now());
       orv::app::StopReason r = core.Frame(0);
       if (auto p = core.LoadingProgress()) console.Progress(p->fraction, p->tip);
       if (r == orv::app::StopReason::kQuitRequested) break;

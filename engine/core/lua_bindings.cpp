@@ -15,6 +15,12 @@ void BindTransform(lua::Binder& b);
 void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
 void BindScreen(lua::Binder& b);
+void BindCamera(lua::Binder& b);
+void BindRectTransform(lua::Binder& b);
+void BindCanvas(lua::Binder& b);
+void BindCanvasScaler(lua::Binder& b);
+void BindCanvasGroup(lua::Binder& b);
+void BindLayoutElement(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -52,6 +58,8 @@ void BindLevelPackManager(host::lua::Binder& b);
 // Networking.
 void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
+void BindProtocal(host::lua::Binder& b);
+void BindNetManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -81,6 +89,13 @@ void Fill() {
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
   LuaBinder::Add(&host::BindScreen, kHostTable);
+  // The interface toolkit and its camera.
+  LuaBinder::Add(&host::BindCamera, kHostTable);
+  LuaBinder::Add(&host::BindRectTransform, kHostTable);
+  LuaBinder::Add(&host::BindCanvas, kHostTable);
+  LuaBinder::Add(&host::BindCanvasScaler, kHostTable);
+  LuaBinder::Add(&host::BindCanvasGroup, kHostTable);
+  LuaBinder::Add(&host::BindLayoutElement, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
@@ -117,6 +132,8 @@ void Fill() {
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
   LuaBinder::Add(&BindUploadFile, "");
+  LuaBinder::Add(&BindProtocal, "");
+  LuaBinder::Add(&BindNetManager, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

@@ -21,6 +21,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/net/net_manager.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
@@ -163,6 +164,7 @@ void xClientProxy::ResetEngine() {
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
   BatchManager::ResetForTests();
+  NetManager::ResetNetworking();
   ResetStatics();
 }
 
@@ -171,7 +173,7 @@ void xClientProxy::ResetEngine() {
 void xClientProxy::Awake() {
   instance = this;
   IsReConnect = false;
-  // The native network manager's poll routine joins here with the native transport.
+  StartRoutine(NetManager::EndOfFramePoll());
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);

@@ -10,6 +10,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/core/x_client_proxy.h"
+#include "engine/net/protocal_analyze.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/updater/update_controller_ex.h"
@@ -151,7 +152,8 @@ void xClientProxy::StartLua() {
   LuaStep("start", [&] { mgr.CallLuaFunction("start"); });
   SetFrameHooks();
   LuaStep("OnCreateUiManager", [&] { mgr.CallLuaFunction("OnCreateUiManager"); });
-  // The model skin quality and the network receive binding join here with their subsystems.
+  LuaStep("ProtocalAnalyze.RegisterRecvCallback", [] { ProtocalAnalyze::RegisterRecvCallback(); });
+  // The model skin quality joins here with its subsystem.
 }
 
 }  // namespace orv

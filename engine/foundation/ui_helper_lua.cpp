@@ -2,18 +2,10 @@
 
 #include "engine/foundation/ui_helper.h"
 #include "host/lua/binder.h"
+#include "host/lua/static_field.h"
 
 namespace orv {
 namespace {
-
-template <auto* P>
-auto GetStatic() {
-  return *P;
-}
-template <auto* P>
-void SetStatic(std::remove_cvref_t<decltype(*P)> v) {
-  *P = std::move(v);
-}
 
 // The text of a log argument; no metamethod runs, so nothing here can raise a Lua error.
 std::string ArgText(lua_State* L, int i) {
@@ -54,8 +46,10 @@ int LogFromLua(lua_State* L) {
 }  // namespace
 
 void BindUIHelper(host::lua::Binder& b) {
+  using host::lua::StaticGet;
+  using host::lua::StaticSet;
 #define ORV_UI_SWITCH(name) \
-  StaticProperty<&GetStatic<&UIHelper::name>, &SetStatic<&UIHelper::name>>(#name)
+  StaticProperty<&StaticGet<&UIHelper::name>, &StaticSet<&UIHelper::name>>(#name)
   b.Class<UIHelper>("UIHelper")
       .Raw("Log", &LogFromLua<&UIHelper::Log>)
       .Raw("IfLog", &LogFromLua<&UIHelper::IfLog>)

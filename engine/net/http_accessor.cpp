@@ -76,8 +76,7 @@ void CallBack(const HttpRequestResult& result) {
 HttpAccessor::HttpAccessor() : ticks_(&LocalTicksNow) {}
 
 HttpAccessor::~HttpAccessor() {
-  _threadStartFlag = false;
-  for (std::size_t i = 0; i < workers_.size(); ++i) DownloadEvent.Set();
+  StopWorkers();
   for (auto& w : workers_) {
     if (w.joinable()) w.join();
   }
@@ -105,6 +104,7 @@ void HttpAccessor::Start() {
                    kDefaultWorkers);
     threadNum = kDefaultWorkers;
   }
+  stop_.Reset();
   _threadStartFlag = true;
   const int count = threadNum;
   for (int i = 0; i < count; ++i) {
@@ -277,8 +277,14 @@ void HttpAccessor::OnUpdate() {
 
 void HttpAccessor::OnDestroy() {
   QLog::Log("HttpAccessor OnDestroy");
+  StopWorkers();
+}
+
+void HttpAccessor::StopWorkers() {
   _threadStartFlag = false;
-  for (std::size_t i = 0; i < workers_.size(); ++i) DownloadEvent.Set();
+  // A request in progress ends now, also one waiting for its reply; idle workers wake at once.
+  stop_.Stop();
+  DownloadEvent.WakeAll();
 }
 
 std::shared_ptr<HttpRequestData> HttpAccessor::TakeRequest() {
@@ -295,7 +301,7 @@ void HttpAccessor::WorkerLoop(int index) {
   while (_threadStartFlag) {
     auto request = TakeRequest();
     if (!request) {
-      DownloadEvent.WaitFor(kIdleWaitMs);
+      DownloadEvent.WaitFor(kIdleWaitMs, _threadStartFlag);
       continue;
     }
     request->ThreadId = index;
@@ -303,6 +309,7 @@ void HttpAccessor::WorkerLoop(int index) {
     host::http::Request http;
     http.url = request->Url;
     http.timeout_ms = request->Timeout > 0 ? request->Timeout : kDefaultWorkerTimeoutMs;
+    http.stop = &stop_;
     if (request->PostForm) {
       http.method = "POST";
       http.body = request->PostForm->Encode();
@@ -319,8 +326,12 @@ void HttpAccessor::WorkerLoop(int index) {
       host::http::Response reply = client.Perform(http);
       if (reply.network_error() || reply.http_error()) {
         const std::string message = reply.network_error() ? reply.error : StatusError(reply.status);
-        QLog::LogWarning("StartRequestInThread:http request WebException {0} error {1}", log_url,
-                         message);
+        if (reply.stopped) {
+          QLog::Log("StartRequestInThread:http request stopped {0}", log_url);
+        } else {
+          QLog::LogWarning("StartRequestInThread:http request WebException {0} error {1}", log_url,
+                           message);
+        }
         // A protocol error keeps its reply code; no reply at all counts as 404.
         result->Status = reply.http_error() ? reply.status : 404;
         result->Error = message;

@@ -9,7 +9,8 @@
 //   StartRequestPost).
 // Threads: everything here is main-thread only except the worker loop. RequestQueue is touched only
 // under _httpThreadRequestLocker, ResponseQueue only under _httpThreadResponseLocker; the two are
-// never held together. The instance owns its workers and joins them when it is destroyed.
+// never held together. The instance owns its workers and joins them when it is destroyed; a stop
+// (OnDestroy, the destructor) wakes them and ends their transfers at once.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +30,7 @@
 #include "engine/foundation/singleton.h"
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"
+#include "host/http/http_client.h"
 #include "host/loop/routine.h"
 #include "host/threads/events.h"
 
@@ -118,8 +120,10 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   void WorkerLoop(int index);
   void RunInThread(int index, const std::shared_ptr<HttpRequestData>& request);
   std::shared_ptr<HttpRequestData> TakeRequest();
+  void StopWorkers();
 
   std::atomic<bool> _threadStartFlag{false};
+  host::http::StopSignal stop_;  // ends the workers' transfers at a stop
   std::deque<std::shared_ptr<HttpRequestData>> RequestQueue;
   std::mutex _httpThreadRequestLocker;
   std::deque<std::shared_ptr<HttpRequestResult>> ResponseQueue;

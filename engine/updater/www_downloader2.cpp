@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -27,6 +30,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Errno() { return std::strerror(errno); }
+
+// Body pieces of a large download: fewer, larger writes than libcurl's 16 KiB default.
+constexpr std::size_t kLargeReceiveBuffer = 256u << 10;
 
 // Feeds the first `length` bytes of the file to the digest (a resumed partial file's bytes).
 bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest& digest,
@@ -55,6 +61,86 @@ bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest&
   return true;
 }
 
+// Feeds a digest on a thread of its own, so that hashing a large file overlaps its transfer and
+// its writes instead of adding to them. Bytes go over in blocks; at most kMaxBlocks wait, so a
+// slow hash holds the transfer back instead of filling memory. Without its thread it hashes on the
+// caller's. Owner's thread only (the hashing thread only takes blocks).
+class DigestThread {
+ public:
+  explicit DigestThread(CommonProxy::MD5Digest& digest)
+      : digest_(digest), thread_([this] { Run(); }) {}
+  // Drops the blocks not hashed yet (a transfer that failed or stopped).
+  ~DigestThread() {
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      blocks_.clear();
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.Join();
+  }
+  DigestThread(const DigestThread&) = delete;
+  DigestThread& operator=(const DigestThread&) = delete;
+
+  void Update(const char* data, std::size_t n) {
+    if (!thread_.started()) return digest_.Update(data, n);
+    while (n > 0) {
+      if (block_.capacity() < kBlock) block_.reserve(kBlock);
+      const std::size_t take = std::min(n, kBlock - block_.size());
+      block_.append(data, take);
+      data += take;
+      n -= take;
+      if (block_.size() == kBlock) Hand();
+    }
+  }
+  // Returns once every byte handed over is in the digest.
+  void Finish() {
+    if (!thread_.started()) return;
+    if (!block_.empty()) Hand();
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.Join();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1u << 20;
+  static constexpr std::size_t kMaxBlocks = 8;
+
+  void Hand() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return blocks_.size() < kMaxBlocks; });
+    blocks_.push_back(std::move(block_));
+    block_ = std::string();
+    lock.unlock();
+    cv_.notify_all();
+  }
+  void Run() {
+    for (;;) {
+      std::string block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return !blocks_.empty() || done_; });
+        if (blocks_.empty()) return;
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+      }
+      cv_.notify_all();
+      digest_.Update(block.data(), block.size());
+    }
+  }
+
+  CommonProxy::MD5Digest& digest_;
+  std::string block_;  // filling, owner's thread
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::string> blocks_;
+  bool done_ = false;
+  host::threads::Thread thread_;  // last: starts once everything it uses is made
+};
+
 // The time-out bounds the connection and every silence of the server, never the whole transfer:
 // a large file on a slow link takes as long as it needs while its bytes keep coming.
 host::http::Request DownloadRequest(const std::string& url) {
@@ -76,8 +162,8 @@ WWWDownloader2::WWWDownloader2() : WWWDownloader2(Hooks{}) {}
 WWWDownloader2::WWWDownloader2(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 WWWDownloader2::~WWWDownloader2() {
-  abort_.store(true);
   _threadStartFlag.store(false);
+  stop_.Stop();
   DownloadEvent.WakeAll();
   pool_.JoinAll();
 }
@@ -98,6 +184,7 @@ void WWWDownloader2::Start(int num) {
   // A worker decides to end and leaves the count under the same lock: every worker counted here
   // sees the flag set and goes on.
   std::lock_guard<std::mutex> g(workers_mutex_);
+  stop_.Reset();
   _threadStartFlag.store(true);
   pool_.Reap();
   // Workers still alive (a stop they have not noticed yet) count: they see the flag set again.
@@ -146,7 +233,9 @@ void WWWDownloader2::SetThreadStartFlag(bool flag) { _threadStartFlag.store(flag
 void WWWDownloader2::OnDestroy() {
   QLog::Log("WWWDownloader2 OnDestroy");
   _threadStartFlag.store(false);
-  DownloadEvent.Set();
+  // Transfers in progress end now, also one waiting for bytes; the workers' waits end too.
+  stop_.Stop();
+  DownloadEvent.WakeAll();
 }
 
 void WWWDownloader2::WorkerLoop(int index) {
@@ -161,7 +250,7 @@ void WWWDownloader2::WorkerLoop(int index) {
     }
     auto request = RequestQueue.TryPop();
     if (!request) {
-      DownloadEvent.WaitFor(500);
+      DownloadEvent.WaitFor(500, _threadStartFlag);
       continue;
     }
     request->ThreadId = index;
@@ -211,15 +300,19 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   if (r.OutputPath.empty()) return fail(DownloadResult::FAILED, "no output path");
 
   host::http::Request req = DownloadRequest(r.Url);
+  req.stop = &stop_;
   std::string body;
   if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
   req.on_body = [&](const char* data, std::size_t n) {
-    if (abort_.load()) return false;
     body.append(data, n);
     AddSpeed(n);
     return true;
   };
   host::http::Response resp = client.Perform(req);
+  if (resp.stopped) {
+    QLog::Log("http request stopped {0}", r.Path);
+    return fail(DownloadResult::FAILED, "download stopped");
+  }
   if (resp.network_error() || resp.http_error()) {
     std::string msg =
         resp.network_error() ? resp.error : "HTTP status " + std::to_string(resp.status);
@@ -238,6 +331,7 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   std::string error;
   bool record_failed = false;
   host::AtomicWriteOptions options;
+  options.write_through = true;
   if (r.FileType == FileType::NormalFile) {
     options.record = [&] {
       record_failed = !Record(r, r.version, md5);
@@ -307,17 +401,20 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   if (static_cast<int64_t>(r.size) - length >= 1) {
     host::http::Request req = DownloadRequest(r.Url);
     req.decode_content = false;  // byte ranges address the stored bytes
+    req.stop = &stop_;
+    req.receive_buffer_bytes = kLargeReceiveBuffer;
     if (length > 0) req.headers.emplace_back("Range", "bytes=" + std::to_string(length) + "-");
     bool stopped = false;
     std::string write_error;
     int64_t written = length;
+    DigestThread hasher(digest);
     req.on_body = [&](const char* data, std::size_t n) {
-      if (abort_.load() || !_threadStartFlag.load()) {
+      if (!_threadStartFlag.load()) {
         stopped = true;
         return false;
       }
       if (!out->Write(data, n, &write_error)) return false;
-      digest.Update(data, n);
+      hasher.Update(data, n);
       if (length > 0) body_digest.Update(data, n);
       written += static_cast<int64_t>(n);
       AddSpeed(n);
@@ -326,7 +423,8 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       return true;
     };
     host::http::Response resp = client.Perform(req);
-    if (stopped) {
+    if (write_error.empty() && !resp.network_error() && !resp.http_error()) hasher.Finish();
+    if (stopped || resp.stopped) {
       out->Close(&error);
       return fail(false, "download stopped");  // the partial file and its side file stay
     }
@@ -339,7 +437,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       // The whole body came after the bytes already held: it alone is the file.
       QLog::Log("BreakPoint: range ignored (status {0}), restart from 0  path[{1}]", resp.status,
                 r.Path);
-      if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
+      if (!out->WriteThrough(&error) || !out->Close(&error)) return fail(false, error);
       out.reset();
       fsys.Remove(side);  // a kill during the move leaves no continuable partial file
       if (!fsys.DropPrefix(part, length, &error)) return fail(false, error);
@@ -347,7 +445,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       restarted = true;
     }
   }
-  if (out && (!out->Sync(&error) || !out->Close(&error))) return fail(false, error);
+  if (out && (!out->WriteThrough(&error) || !out->Close(&error))) return fail(false, error);
   out.reset();
 
   if (!hashed_prefix && !restarted) {

@@ -6,19 +6,21 @@
 //
 // Putting a file in place: the bytes go to a sibling temporary file ("<path>.tmp" for files held
 // in memory, "<path>.part" for large files with resume, whose version lives in the side file
-// "<path>.version"), are checked against the MD5 (of a large file: computed as the body arrives,
-// after the bytes a resumed partial file already held), flushed, renamed over the target, and only
-// then is the row of the info database written. A kill at any moment leaves the old file with its
-// old row or the new file with its new row. A failed row write fails the request (the queue retries
-// it, on both roads). A resume answered 200 instead of 206 carries the whole file: the bytes held
-// before are dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the connection and
-// every silence of the server, never the whole transfer.
+// "<path>.version"), are checked against the MD5 (of a large file: computed on a thread of its own
+// as the body arrives, after the bytes a resumed partial file already held, so hashing overlaps
+// the transfer), written through to the disk, renamed over the target, and only then is the row of
+// the info database written. A kill at any moment leaves the old file with its old row or the new
+// file with its new row. A failed row write fails the request (the queue retries it, on both
+// roads). A resume answered 200 instead of 206 carries the whole file: the bytes held before are
+// dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the connection and every
+// silence of the server, never the whole transfer.
 //
 // Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
 // cross threads only through the two queues, whose locks are never held together. DownloadEvent is
 // one auto-reset event shared by all downloaders; a worker looks at its queue at least every
-// 500 ms. The destructor clears the run flag, aborts running transfers and joins the workers.
+// 500 ms, and a stop wakes it at once. OnDestroy and the destructor also end running transfers at
+// once (a resumed large file keeps its partial file); the destructor then joins the workers.
 
 #include <atomic>
 #include <cstddef>
@@ -33,13 +35,10 @@
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/down_res_info.h"
 #include "host/files/files.h"
+#include "host/http/http_client.h"
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
-
-namespace orv::host::http {
-class BlockingClient;
-}
 
 namespace orv {
 
@@ -125,8 +124,9 @@ class WWWDownloader2 : public ResDownloader {
   std::atomic<int> _requestId{0};
   // Workers alive. Counts from 0, so Start(n) runs n workers.
   std::atomic<int> threadTotalNumber_{0};
-  std::mutex workers_mutex_;        // Start's count and a worker's decision to end
-  std::atomic<bool> abort_{false};  // destructor: running transfers end at their next piece
+  std::mutex workers_mutex_;  // Start's count and a worker's decision to end
+  // OnDestroy and the destructor: running transfers end at once, even while no bytes arrive.
+  host::http::StopSignal stop_;
   Hooks hooks_;
   host::threads::ThreadPool pool_;
 };

@@ -7,8 +7,12 @@
 //   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
 //   template  {"name": "hero", "tag": "Player", "layer": 9, "active": true,
 //              "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
+//              "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
+//                       "sizeDelta": [w, h], "anchoredPosition": [x, y] or [x, y, z]},
 //              "components": [{"type": "<registered name>", "enabled": true, "data": {...}}],
 //              "children": [<the same, recursively>]}
+// A "rect" block gives the object a rect transform (missing fields keep its defaults), applied
+// after "position", so that the anchored position decides x and y.
 // A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
 // component types come from the ComponentRegistry. A material's shader is looked up first among
 // the bundle's own shader assets, then among the live shaders (Shader::Find).
@@ -21,6 +25,7 @@
 #include "host/render/texture.h"
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/rect_transform.h"
 
 namespace orv::host {
 
@@ -38,6 +43,24 @@ Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
   return Vector3(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y), Num(*it, 2, fallback.z));
 }
 
+Vector2 Vec2(const json& j, const char* key, Vector2 fallback) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return fallback;
+  return Vector2(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y));
+}
+
+bool ApplyRect(const json& block, SceneObject& obj) {
+  if (!block.is_object()) return false;
+  auto rect = obj.AddComponent<RectTransform>();
+  if (!rect) return false;
+  rect->SetAnchors(Vec2(block, "anchorMin", rect->anchorMin()),
+                   Vec2(block, "anchorMax", rect->anchorMax()));
+  rect->SetPivot(Vec2(block, "pivot", rect->pivot()));
+  rect->SetSizeDelta(Vec2(block, "sizeDelta", rect->sizeDelta()));
+  rect->SetAnchoredPosition3D(Vec3(block, "anchoredPosition", rect->anchoredPosition3D()));
+  return true;
+}
+
 bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
                    std::shared_ptr<SceneObject>* out, int depth) {
   if (!node.is_object() || depth > 64) return false;
@@ -50,6 +73,7 @@ bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
   t->SetLocalPosition(Vec3(node, "position", Vector3(0, 0, 0)));
   t->SetLocalEulerAngles(Vec3(node, "euler", Vector3(0, 0, 0)));
   t->SetLocalScale(Vec3(node, "scale", Vector3(1, 1, 1)));
+  if (auto it = node.find("rect"); it != node.end() && !ApplyRect(*it, *obj)) return false;
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const auto& c : *it) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
@@ -152,54 +176,61 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
   }
   json j = json::parse(bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-  switch (entry.kind) {
-    case AssetKind::Sprite: {
-      auto tex = std::dynamic_pointer_cast<Texture2D>(
-          bundle.LoadAsset(j.value("texture", std::string()), AssetKind::Texture));
-      if (!tex) return fail("sprite without its texture");
-      const json rect = j.value("rect", json::array());
-      const json pivot = j.value("pivot", json::array());
-      Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
-             Num(rect, 3, static_cast<float>(tex->height())));
-      return Sprite::Create(entry.name, tex, r, Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+  // A field of the wrong type (a number where a name belongs) makes the JSON reader throw; the
+  // asset then fails like any other broken description.
+  try {
+    switch (entry.kind) {
+      case AssetKind::Sprite: {
+        auto tex = std::dynamic_pointer_cast<Texture2D>(
+            bundle.LoadAsset(j.value("texture", std::string()), AssetKind::Texture));
+        if (!tex) return fail("sprite without its texture");
+        const json rect = j.value("rect", json::array());
+        const json pivot = j.value("pivot", json::array());
+        Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
+               Num(rect, 3, static_cast<float>(tex->height())));
+        return Sprite::Create(entry.name, tex, r,
+                              Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+      }
+      case AssetKind::Shader:
+        return Shader::Create(j.value("name", entry.name), j.value("supported", true),
+                              j.value("maximumLOD", -1));
+      case AssetKind::Material: {
+        auto m = Material::Create(ShaderFromBundle(bundle, j.value("shader", std::string())),
+                                  entry.name);
+        m->SetRenderQueue(j.value("renderQueue", -1));
+        if (auto it = j.find("keywords"); it != j.end() && it->is_array())
+          for (const auto& k : *it)
+            if (k.is_string()) m->EnableKeyword(k.get<std::string>());
+        if (auto it = j.find("floats"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            if (v.is_number()) m->SetFloat(k, v.get<float>());
+        if (auto it = j.find("colors"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            m->SetColor(k, Color(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3, 1.0f)));
+        if (auto it = j.find("vectors"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            m->SetVector(k, Vector4(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3)));
+        if (auto it = j.find("textures"); it != j.end() && it->is_object())
+          for (const auto& [k, v] : it->items())
+            if (v.is_string())
+              m->SetTexture(k, std::dynamic_pointer_cast<Texture2D>(
+                                   bundle.LoadAsset(v.get<std::string>(), AssetKind::Texture)));
+        return m;
+      }
+      case AssetKind::AudioClip:
+        return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
+                                 j.value("channels", 1));
+      case AssetKind::Template: {
+        std::shared_ptr<SceneObject> root;
+        if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
+        root->SetName(entry.name);
+        return root;
+      }
+      default:
+        break;
     }
-    case AssetKind::Shader:
-      return Shader::Create(j.value("name", entry.name), j.value("supported", true),
-                            j.value("maximumLOD", -1));
-    case AssetKind::Material: {
-      auto m =
-          Material::Create(ShaderFromBundle(bundle, j.value("shader", std::string())), entry.name);
-      m->SetRenderQueue(j.value("renderQueue", -1));
-      if (auto it = j.find("keywords"); it != j.end() && it->is_array())
-        for (const auto& k : *it)
-          if (k.is_string()) m->EnableKeyword(k.get<std::string>());
-      if (auto it = j.find("floats"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          if (v.is_number()) m->SetFloat(k, v.get<float>());
-      if (auto it = j.find("colors"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          m->SetColor(k, Color(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3, 1.0f)));
-      if (auto it = j.find("vectors"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          m->SetVector(k, Vector4(Num(v, 0), Num(v, 1), Num(v, 2), Num(v, 3)));
-      if (auto it = j.find("textures"); it != j.end() && it->is_object())
-        for (const auto& [k, v] : it->items())
-          if (v.is_string())
-            m->SetTexture(k, std::dynamic_pointer_cast<Texture2D>(
-                                 bundle.LoadAsset(v.get<std::string>(), AssetKind::Texture)));
-      return m;
-    }
-    case AssetKind::AudioClip:
-      return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
-                               j.value("channels", 1));
-    case AssetKind::Template: {
-      std::shared_ptr<SceneObject> root;
-      if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
-      root->SetName(entry.name);
-      return root;
-    }
-    default:
-      break;
+  } catch (const json::exception& e) {
+    return fail(std::string("a field of the wrong type: ") + e.what());
   }
   return fail("unknown asset type");
 }

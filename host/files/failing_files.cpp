@@ -23,6 +23,9 @@ class FailingFiles::Writer : public FileWriter {
   bool Sync(std::string* error) override {
     return owner_->Step(FileOp::kSync, error) && inner_->Sync(error);
   }
+  bool WriteThrough(std::string* error) override {
+    return owner_->Step(FileOp::kSync, error) && inner_->WriteThrough(error);
+  }
   bool Close(std::string* error) override { return inner_->Close(error); }
 
  private:

@@ -60,6 +60,14 @@ class FdWriter : public FileWriter {
     *error = fd_ < 0 ? "file closed" : Errno();
     return false;
   }
+  bool WriteThrough(std::string* error) override {
+    unsynced_ = 0;
+    constexpr unsigned kWriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (fd_ >= 0 && ::sync_file_range(fd_, 0, 0, kWriteAndWait) == 0) return true;
+    // A file system without it (ENOSYS, EINVAL...): the full flush.
+    return Sync(error);
+  }
   bool Close(std::string* error) override {
     int fd = fd_;
     fd_ = -1;
@@ -246,9 +254,11 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
 }
 
 bool AtomicFile::Flush() {
-  if (flushed_) return ok();
+  if (flushed_ || !ok()) return ok();
   flushed_ = true;
-  return ok() && writer_->Sync(&error_) && writer_->Close(&error_);
+  const bool flushed =
+      options_.write_through ? writer_->WriteThrough(&error_) : writer_->Sync(&error_);
+  return flushed && writer_->Close(&error_);
 }
 
 bool AtomicFile::Commit() {

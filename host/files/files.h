@@ -32,6 +32,11 @@ class FileWriter {
   }
   // Flushes the content to the disk (before a rename makes it live).
   virtual bool Sync(std::string* error) = 0;
+  // Writes the content through to the disk and waits for it, without the journal commit of a
+  // full flush: the size and name follow with the file system's next commit, which comes after
+  // the data. For many small files (downloads), where a commit per file costs more than the
+  // transfer. The full flush where the file system has no such call.
+  virtual bool WriteThrough(std::string* error) { return Sync(error); }
   virtual bool Close(std::string* error) = 0;
 };
 
@@ -73,6 +78,8 @@ class Files {
 struct AtomicWriteOptions {
   // The sibling temporary file; empty: "<path>.tmp".
   std::string temp;
+  // FileWriter::WriteThrough in place of the full flush.
+  bool write_through = false;
   // Called after the rename, once the directory is flushed: the caller records the file (its
   // database row). False fails the write; the new content stays in place.
   std::function<bool()> record;

@@ -44,6 +44,7 @@ struct Transfer {
   char error_buffer[CURL_ERROR_SIZE] = {};
   bool too_large = false;
   bool sink_refused = false;
+  bool stopped = false;
   std::size_t received = 0;
 
   ~Transfer() { curl_slist_free_all(header_list); }
@@ -81,6 +82,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// libcurl calls it while bytes flow and about once a second while they do not; a stop that finds
+// the transfer waiting wakes it (StopSignal::Stop), so it gets here at once.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->request.stop == nullptr || !t->request.stop->stopped()) return 0;
+  t->stopped = true;
+  return 1;
+}
+
 void Configure(CURL* easy, Transfer& t) {
   const Request& r = t.request;
   curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
@@ -106,11 +116,18 @@ void Configure(CURL* easy, Transfer& t) {
                      static_cast<long>((r.stall_timeout_ms + 999) / 1000));
   }
   if (r.decode_content) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (r.receive_buffer_bytes > 0)
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(r.receive_buffer_bytes));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error_buffer);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  if (r.stop != nullptr) {
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  }
 
   if (r.method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -142,8 +159,11 @@ void Finish(CURL* easy, CURLcode code, Transfer& t) {
   char* effective = nullptr;
   if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     resp.effective_url = effective;
+  resp.stopped = t.stopped;
   if (code == CURLE_OK) {
     resp.error.clear();
+  } else if (t.stopped) {
+    resp.error = "transfer stopped";
   } else if (t.too_large) {
     resp.error = "reply larger than " + std::to_string(t.request.max_body_bytes) + " bytes";
   } else if (t.sink_refused) {
@@ -278,27 +298,91 @@ std::string UrlForLog(std::string_view url) {
   return std::string(base);
 }
 
+void StopSignal::Stop() {
+  stopped_.store(true);
+  std::lock_guard<std::mutex> g(mutex_);
+  for (void* multi : running_) curl_multi_wakeup(static_cast<CURLM*>(multi));
+}
+
+void StopSignal::Attach(void* multi) {
+  std::lock_guard<std::mutex> g(mutex_);
+  running_.push_back(multi);
+}
+
+void StopSignal::Detach(void* multi) {
+  std::lock_guard<std::mutex> g(mutex_);
+  std::erase(running_, multi);
+}
+
 BlockingClient::BlockingClient() {
   GlobalInit();
   easy_ = curl_easy_init();
+  multi_ = curl_multi_init();
 }
 
-BlockingClient::~BlockingClient() { curl_easy_cleanup(static_cast<CURL*>(easy_)); }
+BlockingClient::~BlockingClient() {
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+namespace {
+
+// Runs one transfer on its own multi handle until it ends or `stop` is stopped.
+CURLcode RunToEnd(CURLM* multi, CURL* easy, Transfer& t) {
+  StopSignal* stop = t.request.stop;
+  auto stopped = [&] {
+    if (stop == nullptr || !stop->stopped()) return false;
+    t.stopped = true;
+    return true;
+  };
+  if (stopped()) return CURLE_ABORTED_BY_CALLBACK;
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode code = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    const CURLMcode mc = curl_multi_perform(multi, &running);
+    bool done = false;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+        code = msg->data.result;
+        done = true;
+      }
+    }
+    if (done) break;
+    if (mc != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (stopped()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return code;
+}
+
+}  // namespace
 
 Response BlockingClient::Perform(const Request& request) {
   Response response;
   CURL* easy = static_cast<CURL*>(easy_);
-  if (easy == nullptr) {
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  if (easy == nullptr || multi == nullptr) {
     response.error = "curl_easy_init failed";
     return response;
   }
-  // Reset keeps the connection cache, so a worker reuses its kept-alive connection.
+  // The multi handle keeps the connection cache, so a worker reuses its kept-alive connection.
   curl_easy_reset(easy);
   Transfer t;
   t.request = request;
   t.response = &response;
   Configure(easy, t);
-  const CURLcode code = curl_easy_perform(easy);
+  if (request.stop) request.stop->Attach(multi);
+  const CURLcode code = RunToEnd(multi, easy, t);
+  if (request.stop) request.stop->Detach(multi);
   Finish(easy, code, t);
   // The options point into t; clear them before t goes away.
   curl_easy_reset(easy);

@@ -5,12 +5,16 @@
 // - PolledRequest: started on a thread's own multi handle and advanced by Poll(), which never
 //   blocks; a routine polls it once per frame. All PolledRequests of one thread share that thread's
 //   multi handle, so they must be polled and destroyed on the thread that started them.
+// A transfer may watch a StopSignal: stopping it ends the transfer at once, also one waiting for a
+// connection or for bytes.
 // Only the http and https schemes are allowed, also on redirects. TLS peers and host names are
 // verified; no proxy, no .netrc, no cookies and no authentication are taken from the environment.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +24,29 @@
 namespace orv::host::http {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// Ends the blocking transfers that watch it: Stop() makes each one fail with Response::stopped at
+// once (its wait for the network is woken), and every later one fails before it starts, until
+// Reset(). Any thread; it must outlive the transfers that watch it.
+class StopSignal {
+ public:
+  StopSignal() = default;
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
+  void Stop();
+  void Reset() { stopped_.store(false); }
+  bool stopped() const { return stopped_.load(); }
+
+ private:
+  friend class BlockingClient;
+  void Attach(void* multi);  // CURLM* of a transfer running now
+  void Detach(void* multi);
+
+  std::atomic<bool> stopped_{false};
+  std::mutex mutex_;
+  std::vector<void*> running_;
+};
 
 struct Request {
   std::string method = "GET";  // "GET", "POST", "HEAD", ... (a body is sent when non-empty)
@@ -32,12 +59,14 @@ struct Request {
   // slow but moving transfer may run past it. Whole seconds, rounded up; 0: no stall limit.
   int stall_timeout_ms = 0;
   bool follow_redirects = true;
-  bool decode_content = true;      // ask for and decode gzip and deflate replies
-  std::size_t max_body_bytes = 0;  // 0: unlimited; a longer reply fails the transfer
-  std::string ca_file;             // extra CA bundle (tests); empty: the system store
+  bool decode_content = true;            // ask for and decode gzip and deflate replies
+  std::size_t max_body_bytes = 0;        // 0: unlimited; a longer reply fails the transfer
+  std::string ca_file;                   // extra CA bundle (tests); empty: the system store
+  std::size_t receive_buffer_bytes = 0;  // bytes per body piece at most; 0: libcurl's default
   // When set, body bytes go here instead of Response::body; returning false aborts the transfer.
   // Called on the thread that runs the transfer.
   std::function<bool(const char* data, std::size_t size)> on_body;
+  StopSignal* stop = nullptr;  // blocking transfers only; null: not stoppable
 };
 
 struct Response {
@@ -46,6 +75,7 @@ struct Response {
   std::string body;
   std::string error;  // transfer failure text; empty when the transfer completed
   std::string effective_url;
+  bool stopped = false;  // ended by its StopSignal
 
   bool network_error() const { return !error.empty(); }
   bool http_error() const { return status >= 400; }
@@ -69,6 +99,7 @@ std::string AppendQuery(std::string url,
 // The URL without its query and fragment, for log lines (queries may carry tokens).
 std::string UrlForLog(std::string_view url);
 
+// Runs its transfers on a multi handle of its own, so that a StopSignal can wake its wait.
 class BlockingClient {
  public:
   BlockingClient();
@@ -79,7 +110,8 @@ class BlockingClient {
   Response Perform(const Request& request);
 
  private:
-  void* easy_;  // CURL*
+  void* easy_;   // CURL*
+  void* multi_;  // CURLM*: keeps the connection alive between requests
 };
 
 class PolledRequest {

@@ -1,9 +1,12 @@
 #include "host/loop/host.h"
 
+#include <algorithm>
+
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_ops.h"
+#include "host/ui/canvas_update_registry.h"
 
 namespace orv::host {
 namespace {
@@ -12,6 +15,7 @@ struct HostState {
   std::shared_ptr<Clock> clock = std::make_shared<SteppedClock>();
   double last_frame_clock = 0.0;
   bool paused = false;
+  bool focused = true;
   bool quit_requested = false;
 };
 
@@ -85,6 +89,8 @@ void Host::Frame(double dt) {
 
   CallStarted<&Component::LateUpdate>("LateUpdate");
 
+  CanvasUpdateRegistry::PerformUpdate();
+
   RoutineScheduler::RunEndOfFrame();
 
   SceneOps::RunDestructions(t.time, false);
@@ -96,18 +102,20 @@ void Host::Frame(double dt) {
 void Host::Frame() {
   HostState& h = H();
   const double now = h.clock->Now();
-  const double dt = now - h.last_frame_clock;
+  const double dt = std::min(now - h.last_frame_clock, internal::TimeNow().maximum_delta);
   Frame(dt > 0.0 ? dt : 0.0);
 }
 
 void Host::Reset() {
   SceneOps::DestroyEverything();
   RoutineScheduler::Reset();
+  CanvasUpdateRegistry::Reset();
   internal::TimeNow() = internal::TimeState();
   HostState& h = H();
   h.clock = std::make_shared<SteppedClock>();
   h.last_frame_clock = 0.0;
   h.paused = false;
+  h.focused = true;
   h.quit_requested = false;
   LayerMask::ResetNames();
 }
@@ -122,22 +130,33 @@ Clock& Host::clock() { return *H().clock; }
 
 SteppedClock* Host::steppedClock() { return dynamic_cast<SteppedClock*>(H().clock.get()); }
 
-void Host::SetApplicationPause(bool paused) {
-  H().paused = paused;
+void Host::CallLive(void (Component::*fn)(bool), bool value, const char* callback) {
   auto& list = Scene().behaviours;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i].get();
     if (!c->live_) continue;
     try {
-      c->OnApplicationPause(paused);
+      (c->*fn)(value);
     } catch (...) {
-      internal::LogCallbackException(*c, "OnApplicationPause");
+      internal::LogCallbackException(*c, callback);
     }
   }
 }
 
+void Host::SetApplicationPause(bool paused) {
+  H().paused = paused;
+  CallLive(&Component::OnApplicationPause, paused, "OnApplicationPause");
+}
+
 bool Host::applicationPaused() { return H().paused; }
+
+void Host::SetApplicationFocus(bool focused) {
+  H().focused = focused;
+  CallLive(&Component::OnApplicationFocus, focused, "OnApplicationFocus");
+}
+
+bool Host::applicationFocused() { return H().focused; }
 
 void Host::Quit() { H().quit_requested = true; }
 

@@ -5,9 +5,10 @@
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
 //   4. as many fixed steps (FixedUpdate) as the elapsed time asks, Time::fixedDeltaTime() each
 //   5. LateUpdate
-//   6. routines waiting for the end of the frame
-//   7. destructions requested with Object::Destroy that are due
-// Components added or enabled during steps 2-7 start in the next frame; removals during a step
+//   6. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
+//   7. routines waiting for the end of the frame
+//   8. destructions requested with Object::Destroy that are due
+// Components added or enabled during steps 2-8 start in the next frame; removals during a step
 // take effect at once (no further callbacks) and are compacted after the frame.
 //
 // All host state (scene, routines, time) is process-wide; Reset() returns it to start-up for
@@ -25,7 +26,9 @@ class Host {
  public:
   // Runs one frame of dt seconds (negative counts as 0). The clock's OnFrame(dt) runs first.
   static void Frame(double dt);
-  // Runs one frame whose dt is the clock time since the previous frame (the runner, real clock).
+  // Runs one frame whose dt is the clock time since the previous frame (the runner, real clock),
+  // at most Time::maximumDeltaTime(): a stall (the process stopped, a slow frame) costs the game
+  // one long frame, never a jump.
   static void Frame();
 
   // Destroys every scene object (OnDisable, OnDestroy), ends every routine, zeroes Time, installs
@@ -37,9 +40,12 @@ class Host {
   // The installed clock when it is the stepped one, else null.
   static SteppedClock* steppedClock();
 
-  // OnApplicationPause(paused) on every enabled component of an active object.
+  // OnApplicationPause(paused) on every live component.
   static void SetApplicationPause(bool paused);
   static bool applicationPaused();
+  // OnApplicationFocus(focused) on every live component.
+  static void SetApplicationFocus(bool focused);
+  static bool applicationFocused();
   // The game asks to quit; the runner polls quitRequested() and then calls Shutdown().
   static void Quit();
   static bool quitRequested();
@@ -51,6 +57,8 @@ class Host {
   // One per-frame callback (Update, FixedUpdate, LateUpdate) on every started, live component.
   template <void (Component::*Fn)()>
   static void CallStarted(const char* callback);
+  // An application callback (pause, focus) on every live component.
+  static void CallLive(void (Component::*fn)(bool), bool value, const char* callback);
 };
 
 }  // namespace orv::host

@@ -32,6 +32,10 @@ void Time::SetTimeScale(float scale) {
   if (scale >= 0.0f) TimeNow().time_scale = scale;
 }
 bool Time::inFixedTimeStep() { return TimeNow().in_fixed; }
+float Time::maximumDeltaTime() { return static_cast<float>(TimeNow().maximum_delta); }
+void Time::SetMaximumDeltaTime(float seconds) {
+  if (seconds > 0.0f) TimeNow().maximum_delta = seconds;
+}
 float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
 double Time::realtimeSinceStartupAsDouble() { return Host::clock().Now(); }
 

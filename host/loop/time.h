@@ -22,6 +22,10 @@ class Time {
   static float timeScale();
   static void SetTimeScale(float scale);  // negative values are refused
   static bool inFixedTimeStep();
+  // The longest frame a real-clock frame counts (default 1/3 s): after a stall the game goes on
+  // from where it was instead of jumping. Values <= 0 are refused.
+  static float maximumDeltaTime();
+  static void SetMaximumDeltaTime(float seconds);
   // From the installed clock (real or stepped).
   static float realtimeSinceStartup();
   static double realtimeSinceStartupAsDouble();
@@ -37,6 +41,7 @@ struct TimeState {
   double unscaled_delta = 0.0;
   double fixed_delta = 0.02;
   double fixed_time = 0.0;
+  double maximum_delta = 1.0 / 3.0;
   double time_scale = 1.0;
   bool in_fixed = false;
 };

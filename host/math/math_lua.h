@@ -6,6 +6,7 @@
 #include "host/lua/binder.h"
 #include "host/math/color.h"
 #include "host/math/quaternion.h"
+#include "host/math/rect.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
 
@@ -32,6 +33,13 @@ struct ValueType<Color> : Fields<Color, 4> {
   static constexpr const char* kName = "Color";
   static constexpr Array kFields{
       {{"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a}}};
+};
+
+template <>
+struct ValueType<Rect> : Fields<Rect, 4> {
+  static constexpr const char* kName = "Rect";
+  static constexpr Array kFields{
+      {{"x", &Rect::x}, {"y", &Rect::y}, {"width", &Rect::width}, {"height", &Rect::height}}};
 };
 
 }  // namespace orv::host::lua

@@ -7,7 +7,7 @@
 //   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
 //   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
 //   OnDestroy    when destroyed, if Awake ran
-//   OnApplicationPause(paused) / OnApplicationQuit   from Host
+//   OnApplicationFocus(focused) / OnApplicationPause(paused) / OnApplicationQuit   from Host
 // An exception from a callback is logged as an exception and the loop goes on.
 //
 // Ownership: a scene object owns its components (shared_ptr); a component refers back to its
@@ -24,8 +24,16 @@
 
 namespace orv::host {
 
+class Component;
 class SceneObject;
 class Transform;
+
+// A type a component needs on its object: added before it when the object lacks one (see
+// Requires<T>() in scene_object.h).
+struct RequiredComponent {
+  bool (*present)(const SceneObject& object);
+  std::shared_ptr<Component> (*make)();
+};
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -78,11 +86,21 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool focused) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
 
   // A message sent by method name: handle the ones this component knows and return true.
   virtual bool OnMessage(std::string_view method, const std::string& arg) { return false; }
+
+  // The size of the object's rect transform changed (after the change, once per change).
+  virtual void OnRectTransformDimensionsChange() {}
+
+  // The types this one needs on its object, added first (in this order) when missing.
+  virtual std::vector<RequiredComponent> RequiredComponents() const { return {}; }
+  // True when `existing` on the same object keeps this component from being added (types of
+  // which an object holds one answer true for a component of their own kind).
+  virtual bool ConflictsWith(const Component& existing) const { return false; }
 
   // Instantiate's copy of this component, not yet attached. The default makes a fresh instance
   // of the type registered under this type in the ComponentRegistry (fields at their defaults),

@@ -46,9 +46,35 @@ bool SceneObject::AttachComponent(const std::shared_ptr<Component>& c) {
                       "': the component is null, destroyed or already attached");
     return false;
   }
-  if (std::dynamic_pointer_cast<Transform>(c)) {
+  const bool is_transform = std::dynamic_pointer_cast<Transform>(c) != nullptr;
+  if (is_transform && typeid(*c) == typeid(Transform)) {
     HostLog::LogError("A scene object has exactly one Transform: '" + name() + "'");
     return false;
+  }
+  const auto refuse_second = [&] {
+    std::string type = internal::TypeName(*c);
+    type.erase(0, type.rfind("::") == std::string::npos ? 0 : type.rfind("::") + 2);
+    HostLog::LogError("Can't add component '" + type + "' to '" + name() +
+                      "' because such a component is already added. A scene object can only "
+                      "contain one '" +
+                      type + "' component.");
+    return false;
+  };
+  if (is_transform && typeid(*transform_) != typeid(Transform)) return refuse_second();
+  for (const auto& existing : components_) {
+    if (!existing->destroyed() && c->ConflictsWith(*existing)) return refuse_second();
+  }
+  for (const RequiredComponent& need : c->RequiredComponents()) {
+    if (need.present(*this)) continue;
+    if (!AttachComponent(need.make()) || destroyed()) {
+      HostLog::LogError("AddComponent refused on '" + name() + "': a required component of " +
+                        internal::TypeName(*c) + " could not be added");
+      return false;
+    }
+  }
+  if (is_transform) {
+    SceneOps::ReplaceTransform(*this, std::static_pointer_cast<Transform>(c), true);
+    return true;
   }
   c->owner_ = this;
   c->owner_ref_ = std::static_pointer_cast<SceneObject>(shared_from_this());

@@ -41,16 +41,21 @@ class SceneObject : public Object {
 
   const std::shared_ptr<Transform>& transform() const { return transform_; }
 
-  // Adds a component: Awake and OnEnable run at once when the object is active.
+  // Adds a component: its required companions first when the object lacks them, then Awake and
+  // OnEnable run at once when the object is active. Null (an error logged) when refused: a second
+  // component of a one-per-object kind, or a second Transform. A kind of Transform (a rect
+  // transform) takes the place of the plain one: local values, parent, children and sibling
+  // index carry over, and the old transform answers as destroyed.
   template <typename T, typename... Args>
   std::shared_ptr<T> AddComponent(Args&&... args) {
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
-    AttachComponent(c);
+    if (!AttachComponent(c)) return nullptr;
     return c;
   }
   // By registered type name (ComponentRegistry); null with an error when unknown.
   std::shared_ptr<Component> AddComponent(std::string_view type_name);
-  // Attaches a component made elsewhere; refused when it is already attached or destroyed.
+  // Attaches a component made elsewhere, as AddComponent does; refused when it is already
+  // attached or destroyed.
   bool AttachComponent(const std::shared_ptr<Component>& component);
 
   template <typename T>
@@ -137,5 +142,18 @@ class SceneObject : public Object {
   std::shared_ptr<Transform> transform_;
   std::vector<std::shared_ptr<Component>> components_;
 };
+
+// A required companion of type T (see Component::RequiredComponents).
+template <typename T>
+RequiredComponent Requires() {
+  return {[](const SceneObject& o) { return o.GetComponent<T>() != nullptr; },
+          []() -> std::shared_ptr<Component> { return std::make_shared<T>(); }};
+}
+
+// For Component::ConflictsWith: true when `existing` is a T.
+template <typename T>
+bool IsKind(const Component& existing) {
+  return dynamic_cast<const T*>(&existing) != nullptr;
+}
 
 }  // namespace orv::host

@@ -217,6 +217,30 @@ std::shared_ptr<SceneObject> SceneOps::NewObject(std::string name, bool in_scene
   return o;
 }
 
+void SceneOps::ReplaceTransform(SceneObject& o, const std::shared_ptr<Transform>& t, bool adopt) {
+  const std::shared_ptr<Transform> old = o.transform_;
+  t->owner_ = &o;
+  t->owner_ref_ = std::static_pointer_cast<SceneObject>(o.shared_from_this());
+  t->awoken_ = true;
+  t->enabled_ = true;
+  if (adopt) {
+    t->local_position_ = old->local_position_;
+    t->local_rotation_ = old->local_rotation_;
+    t->local_scale_ = old->local_scale_;
+  }
+  t->parent_ = old->parent_;
+  t->children_ = std::move(old->children_);
+  for (const auto& child : t->children_) child->transform_->parent_ = t.get();
+  o.components_.front() = t;  // the transform is always the first component
+  o.transform_ = t;
+  old->parent_ = nullptr;
+  old->children_.clear();
+  old->owner_ = nullptr;
+  old->destroyed_ = true;
+  old->OnObjectDestroyed();
+  if (adopt) t->TookPlaceOfPlain();
+}
+
 std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src) {
   // Built outside the scene, so nothing wakes until the whole tree is in place.
   auto dst = NewObject(src.Object::name(), false);
@@ -225,6 +249,11 @@ std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src) {
   dst->layer_ = src.layer_;
   dst->active_self_ = src.active_self_;
   const Transform& st = *src.transform_;
+  if (typeid(st) != typeid(Transform)) {
+    // A kind of transform copies its own state (a rect transform's anchors and sizes).
+    if (auto copy = std::dynamic_pointer_cast<Transform>(st.Clone()))
+      ReplaceTransform(*dst, copy, false);
+  }
   Transform& dt = *dst->transform_;
   dt.local_position_ = st.local_position_;
   dt.local_rotation_ = st.local_rotation_;
@@ -283,6 +312,7 @@ std::shared_ptr<SceneObject> SceneOps::Instantiate(const std::shared_ptr<SceneOb
     ct.local_scale_ = {ps.x != 0 ? world_scale.x / ps.x : 0, ps.y != 0 ? world_scale.y / ps.y : 0,
                        ps.z != 0 ? world_scale.z / ps.z : 0};
   }
+  ct.ParentLinkChanged();
   if (!in_scene && !parent) in_scene = true;
   SetInScene(*copy, in_scene);
   RefreshActive(*copy);

@@ -43,6 +43,10 @@ struct SceneOps {
   static void DestroyTreeNow(SceneObject& o);
   static void DetachFromParentOrRoots(SceneObject& o);
   static std::shared_ptr<SceneObject> CloneTree(const SceneObject& src);
+  // Puts `t` in the place of the object's transform: parent, children and the first slot of the
+  // components; the old transform is destroyed. With `adopt` the local values carry over and
+  // `t` is told it took the place of a plain one; without, `t` keeps its own (a clone's).
+  static void ReplaceTransform(SceneObject& o, const std::shared_ptr<Transform>& t, bool adopt);
   static std::shared_ptr<SceneObject> Instantiate(const std::shared_ptr<SceneObject>& original,
                                                   const std::shared_ptr<Transform>& parent,
                                                   bool instantiate_in_world_space);

@@ -47,7 +47,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-  local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -134,6 +134,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     SetRotation(world_rot);
     local_scale_ = parent ? DivideSafe(world_scale, parent->lossyScale()) : world_scale;
   }
+  ParentLinkChanged();
   SceneOps::RefreshActive(*self);
 }
 

@@ -26,7 +26,9 @@ class Transform : public Component {
   ~Transform() override;
 
   const Vector3& localPosition() const { return local_position_; }
-  void SetLocalPosition(const Vector3& p) { local_position_ = p; }
+  // Virtual: a kind of transform whose local position follows other state (a rect transform)
+  // turns the write into that state.
+  virtual void SetLocalPosition(const Vector3& p) { local_position_ = p; }
   const Quaternion& localRotation() const { return local_rotation_; }
   void SetLocalRotation(const Quaternion& q) { local_rotation_ = q.normalized(); }
   const Vector3& localScale() const { return local_scale_; }
@@ -87,9 +89,17 @@ class Transform : public Component {
   // Moves every child to the root, keeping world values.
   void DetachChildren();
 
+ protected:
+  // Hooks of the kinds of transform: after the parent link changed (SetParent, Instantiate),
+  // and after this transform took the place of its object's plain one (local values, parent and
+  // children already carried over).
+  virtual void ParentLinkChanged() {}
+  virtual void TookPlaceOfPlain() {}
+
+  Vector3 local_position_;
+
  private:
   friend struct internal::SceneOps;
-  Vector3 local_position_;
   Quaternion local_rotation_;
   Vector3 local_scale_ = Vector3::one();
   Transform* parent_ = nullptr;

@@ -28,10 +28,16 @@ void AutoResetEvent::Wait() {
 }
 
 bool AutoResetEvent::WaitFor(int timeout_ms) {
+  static const std::atomic<bool> kAlwaysRun{true};
+  return WaitFor(timeout_ms, kAlwaysRun);
+}
+
+bool AutoResetEvent::WaitFor(int timeout_ms, const std::atomic<bool>& run) {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t generation = wake_all_generation_;
-  const bool woken = cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
-                                  [&] { return signalled_ || wake_all_generation_ != generation; });
+  const bool woken =
+      cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
+                   [&] { return signalled_ || wake_all_generation_ != generation || !run.load(); });
   if (woken && signalled_) {
     signalled_ = false;
     return true;

@@ -8,6 +8,7 @@
 //
 // Any thread may call every operation.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,9 @@ class AutoResetEvent {
   void Wait();
   // True when the event was taken, false when timeout_ms passed (or WakeAll released the wait).
   bool WaitFor(int timeout_ms);
+  // The same wait, also ended at once when `run` is false. A worker's stop clears its run flag and
+  // then calls WakeAll: the flag is read under the event's lock, so the stop is never missed.
+  bool WaitFor(int timeout_ms, const std::atomic<bool>& run);
 
  private:
   std::mutex mutex_;

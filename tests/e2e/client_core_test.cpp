@@ -1,7 +1,13 @@
 #include "app/orv-client/client_core.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,8 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "app/orv-client/demo_server.h"
+#include "app/orv-client/frame_pacer.h"
+#include "app/orv-client/runner_signals.h"
 #include "engine/core/q_log.h"
 #include "host/log/host_log.h"
+#include "host/scene/component.h"
+#include "host/scene/scene_object.h"
+#include "tests/support/gate.h"
+#include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv::app {
@@ -75,6 +87,23 @@ class ClientCoreTest : public ::testing::Test {
     return r;
   }
 
+  // Runs stepped frames until `done` or the run stops; false when it never got there.
+  bool RunUntil(ClientCore& core, const std::function<bool()>& done) {
+    for (int i = 0; i < kMaxFrames; ++i) {
+      if (done()) return true;
+      if (core.Frame(kDt) != StopReason::kRunning) return done();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  ClientOptions Options(const std::string& config_url = {}) {
+    return {.package_dir = ORV_DEMO_PACKAGE,
+            .data_dir = data_.str(),
+            .server_dir = ORV_DEMO_SERVER,
+            .config_url = config_url,
+            .real_time = false};
+  }
+
   // Each milestone found after the previous one.
   void ExpectInOrder(const std::vector<std::string>& milestones) {
     auto lines = Lines();
@@ -121,6 +150,7 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] game logic: game package 2 (downloaded by the update)",
                  "[demo] OnCreateUiManager",
                  "[demo] update called",
+                 "[demo] game server replied 1002: code 1, \"welcome, hero\"",
                  "asking to quit",
                  "[keypath] xClientProxy_OnQuitGame_begin",
                  "[demo] Stop"});
@@ -172,6 +202,134 @@ TEST_F(ClientCoreTest, DamagedDownloadedPackageStopsTheRunAndIsForgotten) {
   // Its record gone, the packaged copy serves until an update brings the file again.
   ASSERT_EQ(Run(ORV_DEMO_SERVER), StopReason::kQuitRequested);
   EXPECT_EQ(Count("[demo] game logic: game package 1 (packaged)"), 1);
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo's update content from a test server that holds the reply of one file at a gate until
+// the test opens it (a stalled transfer).
+class HeldUpdate {
+ public:
+  explicit HeldUpdate(const std::string& held) {
+    namespace fs = std::filesystem;
+    std::string reply = ReadFile(fs::path(ORV_DEMO_SERVER) / "config_reply.txt");
+    const std::string root = server_.Url("/res");
+    for (auto at = reply.find("{RES_ROOT}"); at != std::string::npos; at = reply.find("{RES_ROOT}"))
+      reply.replace(at, 10, root);
+    server_.Route("/config", test::Scenario{.body = reply, .content_type = "text/plain"});
+    const fs::path res = fs::path(ORV_DEMO_SERVER) / "res";
+    for (const auto& e : fs::recursive_directory_iterator(res)) {
+      if (!e.is_regular_file()) continue;
+      const std::string rel = fs::relative(e.path(), res).generic_string();
+      test::Scenario file{.body = ReadFile(e.path())};
+      for (const std::string& route : {"/res/" + rel, "/res//" + rel}) {
+        if (rel != held) {
+          server_.Route(route, file);
+          continue;
+        }
+        server_.Route(route, [this, file](const test::RecordedRequest&) {
+          gate_.Wait();
+          answered_ = true;
+          return file;
+        });
+      }
+    }
+  }
+  ~HeldUpdate() { gate_.Open(); }
+
+  std::string ConfigUrl() const { return server_.Url("/config"); }
+  bool held() { return gate_.waiting() > 0; }
+  void Release() { gate_.Open(); }
+  bool answered() const { return answered_.load(); }
+
+ private:
+  // The gate outlives the server, whose stop waits for the handler held at it.
+  test::Gate gate_;
+  std::atomic<bool> answered_{false};
+  test::HttpServer server_;
+};
+
+// Regression: a quit while a download was stalled waited for the transfer's whole time-out.
+TEST_F(ClientCoreTest, QuitDoesNotWaitForAStalledDownload) {
+  HeldUpdate update("scriptspak/android/game.pak");
+  ClientCore core(Options(update.ConfigUrl()));
+  ASSERT_TRUE(core.Boot());
+  ASSERT_TRUE(RunUntil(core, [&] { return update.held(); }));
+  core.Shutdown();  // the quit sequence, the workers joined: all while the reply is held
+  EXPECT_FALSE(update.answered());
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
+  EXPECT_EQ(Count("http request stopped /scriptspak/android/game.pak"), 1);
+  EXPECT_EQ(Count("EachFileDownloadComplete: /scriptspak/android/game.pak"), 0);
+}
+
+TEST_F(ClientCoreTest, PauseAndResumeInTheMiddleOfADownloadCompleteTheUpdate) {
+  struct Probe : host::Component {
+    std::vector<std::string> seen;
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+    void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+  };
+  HeldUpdate update("scriptspak/android/game.pak");
+  ClientCore core(Options(update.ConfigUrl()));
+  ASSERT_TRUE(core.Boot());
+  auto probe = host::SceneObject::Find("MainCamera")->AddComponent<Probe>();
+  ASSERT_TRUE(RunUntil(core, [&] { return update.held(); }));
+  core.Pause();
+  update.Release();  // the bytes arrive while the game is in the background
+  while (!update.answered()) std::this_thread::yield();
+  core.Resume();
+  ASSERT_TRUE(RunUntil(core, [&] { return core.state() != StopReason::kRunning; }));
+  EXPECT_EQ(core.state(), StopReason::kQuitRequested) << core.error();
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  core.Shutdown();
+  ExpectInOrder({"EachFileDownloadComplete: /scriptspak/android/game.pak SUCCESS",
+                 "Enter State: UpdateFinish",
+                 "[demo] game logic: game package 2 (downloaded by the update)", "[demo] Stop"});
+}
+
+TEST_F(ClientCoreTest, SigintRunsTheQuitSequenceOnce) {
+  RunnerSignals::Install();
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot());
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("[demo] start") > 0; }));
+  raise(SIGINT);  // the process goes on: the runner quits between frames
+  EXPECT_EQ(RunnerSignals::QuitSignal(), SIGINT);
+  EXPECT_EQ(RunnerSignals::ExitStatus(RunnerSignals::QuitSignal()), 130);
+  core.Shutdown();
+  RunnerSignals::Uninstall();
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_begin"), 1);
+  EXPECT_EQ(Count("[demo] Stop"), 1);
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
+}
+
+TEST(RunnerSignalsDeathTest, ASecondQuitSignalExitsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RunnerSignals::Install();
+        raise(SIGTERM);
+        raise(SIGTERM);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(143), "");
+}
+
+TEST(FramePacer, AStallIsNotMadeUpForWithFramesBackToBack) {
+  using Clock = FramePacer::Clock;
+  const auto t0 = Clock::time_point{};
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.1));
+  FramePacer pacer(10, t0);
+  EXPECT_EQ(pacer.next(), t0);
+  pacer.FrameStarted(t0);
+  EXPECT_EQ(pacer.next(), t0 + period);
+  pacer.FrameStarted(t0 + period + std::chrono::milliseconds(5));  // a little late: no drift
+  EXPECT_EQ(pacer.next(), t0 + 2 * period);
+  const auto after_stall = t0 + std::chrono::seconds(12);
+  pacer.FrameStarted(after_stall);
+  EXPECT_EQ(pacer.next(), after_stall + period);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/client_info.h"
 #include "engine/core/q_log.h"
 #include "tests/engine/net/http_test_util.h"
+#include "tests/support/gate.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zlib_compress.h"
@@ -105,6 +106,28 @@ TEST_F(HttpAccessorWorkers, SuccessReachesTheCallbackWithStatusAndBody) {
   EXPECT_EQ(got[0].Status, 200);
   EXPECT_EQ(got[0].Content, "payload");
   EXPECT_TRUE(got[0].Error.empty());
+}
+
+// Regression: a stop waited for a worker's stalled request to reach its time-out.
+TEST_F(HttpAccessorWorkers, OnDestroyEndsAStalledRequestAtOnce) {
+  auto gate = std::make_shared<test::Gate>();
+  server_.Route("/stall", [gate](const test::RecordedRequest&) {
+    gate->Wait();
+    return Scenario{.body = "late"};
+  });
+  std::vector<HttpRequestResult> got;
+  {
+    HttpAccessor acc;
+    acc.Start();
+    auto r = Request(server_.Url("/stall"), 0, &got);
+    r->Timeout = 600000;
+    acc.StartRequestGetEx(r);
+    gate->AwaitWaiters(1);
+    acc.OnDestroy();
+  }  // the workers are joined here, with the reply still held by the server
+  EXPECT_EQ(gate->waiting(), 1);
+  EXPECT_TRUE(got.empty());
+  gate->Open();
 }
 
 TEST_F(HttpAccessorWorkers, RetriesFailuresThenCallsBackOnce) {

@@ -12,6 +12,11 @@
 #include "host/render/texture.h"
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_object.h"
+#include "host/screen/screen.h"
+#include "host/ui/canvas.h"
+#include "host/ui/layout_element.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/ui_component_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv::host {
@@ -227,6 +232,63 @@ TEST_F(AssetBundleTest, TemplateInstantiatesIntoTheScene) {
   EXPECT_EQ(c->value, 7);
   EXPECT_TRUE(c->awoken);
   EXPECT_TRUE(copy->transform()->Find("weapon/tip"));
+}
+
+TEST_F(AssetBundleTest, TemplateRectBlocksInstantiateWithTheirRects) {
+  RegisterUIComponentTypes();
+  Screen::SetResolution(600, 800, true);
+  const std::string panel = R"({"name": "panel",
+    "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -40]},
+    "components": [{"type": "LayoutElement"}],
+    "children": [
+      {"name": "title", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                 "sizeDelta": [0, 60], "anchoredPosition": [0, -10]}},
+      {"name": "icon", "position": [1, 2, 3], "rect": {"anchoredPosition": [30, 40]}},
+      {"name": "plain"}]})";
+  test::TempDir dir;
+  std::string error;
+  const std::string path = dir.str() + "/ui.assetpk";
+  const auto bytes = [](std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  ASSERT_TRUE(
+      WriteBundle(path,
+                  {{"panel", "template", "panel.json", bytes(panel)},
+                   {"broken", "template", "broken.json", bytes(R"({"rect": 5})")},
+                   {"wrong_name", "template", "wrong_name.json",
+                    bytes(R"({"name": [1, 2, 3], "children": [{"name": "c"}]})")},
+                   {"wrong_sprite", "sprite", "wrong_sprite.json", bytes(R"({"texture": 5})")}},
+                  &error))
+      << error;
+  auto bundle = AssetBundle::LoadFromFile(path);
+  ASSERT_TRUE(bundle);
+  auto tmpl = bundle->LoadAsset<SceneObject>("panel");
+  ASSERT_TRUE(tmpl);
+  EXPECT_FALSE(bundle->LoadAsset("broken"));  // a rect block must be an object
+  // Regression: a field of the wrong type threw out of the decoder (the JSON reader's type
+  // error) instead of failing the asset.
+  EXPECT_FALSE(bundle->LoadAsset("wrong_name"));
+  EXPECT_FALSE(bundle->LoadAsset("wrong_sprite"));
+
+  auto canvas = SceneObject::Create("canvas")->AddComponent<Canvas>();
+  auto copy = Object::Instantiate(tmpl, canvas->transform(), false);
+  auto rt = std::dynamic_pointer_cast<RectTransform>(copy->transform());
+  ASSERT_TRUE(rt);
+  EXPECT_TRUE(copy->GetComponent<LayoutElement>());
+  EXPECT_EQ(rt->rect(), Rect(-290, -380, 580, 760));
+  EXPECT_EQ(rt->localPosition(), Vector3(0, 0, 0));
+  auto title = std::dynamic_pointer_cast<RectTransform>(rt->Find("title"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->rect(), Rect(-290, -60, 580, 60));
+  EXPECT_EQ(title->localPosition(), Vector3(0, 370, 0));
+  auto icon = std::dynamic_pointer_cast<RectTransform>(rt->Find("icon"));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rect(), Rect(-50, -50, 100, 100));
+  EXPECT_EQ(icon->localPosition(), Vector3(30, 40, 3));
+  auto plain = rt->Find("plain");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(std::dynamic_pointer_cast<RectTransform>(plain));
+  Screen::Reset();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "tests/support/gate.h"
 #include "tests/support/http_server.h"
 #include "tests/support/zlib_compress.h"
 
@@ -149,6 +151,47 @@ TEST(HttpClient, BodyLimitAndSinkRefusalFail) {
   EXPECT_TRUE(ok.error.empty());
   EXPECT_TRUE(ok.body.empty());
   EXPECT_EQ(sunk.size(), 100000u);
+}
+
+// Regression: a stop waited for a stalled transfer's whole time-out.
+TEST(HttpClient, StopSignalEndsABlockingTransferWaitingForItsReply) {
+  HttpServer server;
+  test::Gate reply;
+  server.Route("/stall", [&](const test::RecordedRequest&) {
+    reply.Wait();
+    return Scenario{.body = "late"};
+  });
+  server.Route("/ok", Scenario{.body = "ok"});
+  StopSignal stop;
+  Response stalled;
+  std::thread worker([&] {
+    BlockingClient client;
+    Request r;
+    r.url = server.Url("/stall");
+    r.timeout_ms = 600000;
+    r.stop = &stop;
+    stalled = client.Perform(r);
+  });
+  reply.AwaitWaiters(1);
+  stop.Stop();
+  worker.join();  // returns while the server still holds the reply
+  EXPECT_EQ(reply.waiting(), 1);
+  EXPECT_TRUE(stalled.stopped);
+  EXPECT_EQ(stalled.error, "transfer stopped");
+  EXPECT_EQ(stalled.status, 0);
+
+  // A stopped signal ends later transfers before they connect, until it is reset.
+  BlockingClient client;
+  Request r;
+  r.url = server.Url("/ok");
+  r.stop = &stop;
+  EXPECT_TRUE(client.Perform(r).stopped);
+  EXPECT_TRUE(server.Requests("/ok").empty());
+  stop.Reset();
+  Response ok = client.Perform(r);
+  EXPECT_FALSE(ok.stopped);
+  EXPECT_EQ(ok.body, "ok");
+  reply.Open();
 }
 
 TEST(HttpClient, PolledRequestsRunSideBySide) {

@@ -139,6 +139,30 @@ TEST_F(HostTest, TimeInsideAFixedStepAndTimeScale) {
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
 }
 
+// Regression: a clock-timed frame after a long stall (the process stopped for 12 s) ran the whole
+// stall as one frame's time, and the game jumped ahead by it.
+TEST_F(HostTest, AClockTimedFrameAfterAStallCountsAtMostTheMaximumDeltaTime) {
+  auto a = SceneObject::Create("a");
+  a->AddComponent<Recorder>();
+  Frame();
+  SteppedClock* clock = Host::steppedClock();
+  ASSERT_NE(clock, nullptr);
+  clock->Advance(12.0);
+  Events().clear();
+  Host::Frame();
+  EXPECT_FLOAT_EQ(Time::maximumDeltaTime(), 1.0f / 3);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 3);
+  EXPECT_EQ(Time::frameCount(), 2);
+  EXPECT_NEAR(Time::time(), 0.02 + 1.0 / 3, 1e-6);
+  // The fixed steps follow the capped time, not the stall.
+  EXPECT_EQ(std::count(Events().begin(), Events().end(), "a:FixedUpdate"), 16);
+  EXPECT_GE(Time::realtimeSinceStartup(), 12.0f);  // real time itself is not capped
+
+  clock->Advance(0.05);
+  Host::Frame();
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);  // shorter frames count in full
+}
+
 TEST_F(HostTest, CallbackExceptionsAreLoggedAndTheFrameGoesOn) {
   struct Thrower : Component {
     void Update() override { throw std::runtime_error("boom"); }
@@ -159,13 +183,18 @@ TEST_F(HostTest, PauseQuitAndShutdown) {
   a->AddComponent<Recorder>();
   Frame();
   Events().clear();
+  Host::SetApplicationFocus(false);
   Host::SetApplicationPause(true);
+  EXPECT_TRUE(Host::applicationPaused());
+  EXPECT_FALSE(Host::applicationFocused());
   Host::SetApplicationPause(false);
+  Host::SetApplicationFocus(true);
   EXPECT_FALSE(Host::quitRequested());
   Host::Quit();
   EXPECT_TRUE(Host::quitRequested());
   Host::Shutdown();
-  EXPECT_EQ(Events(), (Lines{"a:Pause", "a:Resume", "a:Quit", "a:OnDisable", "a:OnDestroy"}));
+  EXPECT_EQ(Events(), (Lines{"a:Blur", "a:Pause", "a:Resume", "a:Focus", "a:Quit", "a:OnDisable",
+                             "a:OnDestroy"}));
   EXPECT_FALSE(Alive(a));
 }
 

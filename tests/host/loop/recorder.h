@@ -36,6 +36,7 @@ class Recorder : public Component {
   void OnDisable() override { Add("OnDisable"); }
   void OnDestroy() override { Add("OnDestroy"); }
   void OnApplicationPause(bool paused) override { Add(paused ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool focused) override { Add(focused ? "Focus" : "Blur"); }
   void OnApplicationQuit() override { Add("Quit"); }
   void Add(const std::string& what) { Events().push_back(name() + ":" + what); }
 };

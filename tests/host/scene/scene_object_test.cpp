@@ -42,6 +42,17 @@ struct Marker : Component {
 // Neither registered nor with a clone hook.
 struct Unknown : Component {};
 
+// One per object, counting its kinds; a Wheel needs a Body and a Marker.
+struct Body : Component {
+  bool ConflictsWith(const Component& existing) const override { return IsKind<Body>(existing); }
+};
+struct HeavyBody : Body {};
+struct Wheel : Component {
+  std::vector<RequiredComponent> RequiredComponents() const override {
+    return {Requires<Body>(), Requires<Marker>()};
+  }
+};
+
 class SceneObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -286,6 +297,30 @@ TEST_F(SceneObjectTest, LayersAndTheirNames) {
   LayerMask::SetLayerName(8, "Model");
   EXPECT_EQ(LayerMask::LayerToName(8), "Model");
   EXPECT_EQ(LayerMask::GetMask({"Default", "Model", "Nope"}), (1 << 0) | (1 << 8));
+}
+
+TEST_F(SceneObjectTest, RequiredComponentsComeFirstAndOnePerObjectKindsRefuseASecond) {
+  auto car = SceneObject::Create("car");
+  auto wheel = car->AddComponent<Wheel>();
+  ASSERT_TRUE(wheel);
+  ASSERT_EQ(car->components().size(), 4u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<Body>(car->components()[1]));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Marker>(car->components()[2]));
+  EXPECT_EQ(car->components()[3], wheel);
+  // Present companions are used; a second wheel adds nothing else.
+  EXPECT_TRUE(car->AddComponent<Wheel>());
+  EXPECT_EQ(car->components().size(), 5u);
+  EXPECT_TRUE(logged_.empty());
+
+  // A second Body, also of a derived kind, is refused with an error and gives null.
+  EXPECT_FALSE(car->AddComponent<Body>());
+  EXPECT_FALSE(car->AddComponent<HeavyBody>());
+  ASSERT_EQ(logged_.size(), 2u);
+  EXPECT_NE(logged_[0].find("Can't add component 'Body' to 'car'"), std::string::npos);
+  EXPECT_EQ(car->GetComponents<Body>().size(), 1u);
+  // Once the first is gone, another may come.
+  Object::DestroyImmediate(car->GetComponent<Body>());
+  EXPECT_TRUE(car->AddComponent<HeavyBody>());
 }
 
 }  // namespace

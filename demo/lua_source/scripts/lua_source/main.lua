@@ -3,6 +3,7 @@
 require "config.demo_config"
 local log = require "core.log"
 local cookies = require "gamebase.cookies"
+local game_server = require "gamebase.game_server"
 local game = require "game.demo_game"
 
 log.info("main.lua loaded")
@@ -13,7 +14,13 @@ function start()
   log.info("start")
   cookies.count_run()
   game.start()
+  game_server.connect()
 end
+
+-- The game server's messages and connection events.
+function OnNetAsyncConnected(ok, handle, id) game_server.on_connected(ok, handle, id) end
+function OnNetRecv(msg_type, id) game_server.on_recv(msg_type, id) end
+function OnNetDisconnect(id) game_server.on_disconnect(id) end
 
 function OnCreateUiManager()
   log.info("OnCreateUiManager")

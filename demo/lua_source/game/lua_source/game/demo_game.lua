@@ -1,5 +1,6 @@
 -- The demo game: a hero walks along x for a few frames, then the game asks to quit.
 local log = require "core.log"
+local game_server = require "gamebase.game_server"
 local game = { version = "game package 1 (packaged)", frames = 0, fixed_steps = 0 }
 
 function game.start()
@@ -16,7 +17,9 @@ function game.update(dt)
   game.hero.transform.position = game.hero.transform.position + step
   local p = game.hero.transform.position
   log.info("frame %d (engine frame %d): hero at x=%.3f", game.frames, host.Time.frameCount, p.x)
-  if game.frames == DemoConfig.frames_to_play then
+  -- The quit waits for the game server's reply.
+  if game.frames >= DemoConfig.frames_to_play and not game.quitting and not game_server.busy() then
+    game.quitting = true
     log.info("played %d frames (%d fixed steps), asking to quit", game.frames, game.fixed_steps)
     host.Application.Quit()
   end

@@ -1,0 +1,3 @@
+-- The demo's loading script, run when the loading panel opens. The demo's panel keeps its own
+-- layout, sprites (platform/loading) and texts (LoadingModule, platform/platform.lua), so there is
+-- nothing to change here; a game adjusts its panel from this script.

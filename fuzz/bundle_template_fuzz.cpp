@@ -1,0 +1,88 @@
+// Object template decoding of bundles: the input is the bytes of one "template" entry, decoded as
+// a bundle decodes it (component types from the toolkit's registration list). A template that
+// decodes is instantiated into the scene and every rect transform of the copy is checked against
+// the rect rules: its rect and local position must agree with its anchors, pivot, size delta,
+// anchored position and its parent's rect. Traps on a disagreement.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "host/assets/asset_bundle.h"
+#include "host/assets/bundle_writer.h"
+#include "host/log/host_log.h"
+#include "host/loop/host.h"
+#include "host/math/mathf.h"
+#include "host/scene/scene_object.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/ui_component_types.h"
+
+namespace {
+
+using namespace orv::host;
+
+bool Close(float got, float want) {
+  if (!std::isfinite(got) || !std::isfinite(want)) return true;  // overflowing input
+  return std::fabs(got - want) <= 1e-3f * (1.0f + std::fabs(want));
+}
+
+void Check(const Transform& t) {
+  if (const auto* rt = dynamic_cast<const RectTransform*>(&t)) {
+    const auto* parent = dynamic_cast<const RectTransform*>(rt->parentRaw());
+    const Rect pr = parent ? parent->rect() : Rect();
+    for (int i = 0; i < 2; ++i) {
+      const float size =
+          pr.size()[i] * (rt->anchorMax()[i] - rt->anchorMin()[i]) + rt->sizeDelta()[i];
+      const float local = rt->anchoredPosition()[i] + pr.position()[i] +
+                          pr.size()[i] * Mathf::LerpUnclamped(rt->anchorMin()[i],
+                                                              rt->anchorMax()[i], rt->pivot()[i]);
+      if (!Close(rt->rect().size()[i], size) || !Close(rt->localPosition()[i], local) ||
+          !Close(rt->rect().position()[i], -rt->pivot()[i] * size))
+        std::abort();
+    }
+  }
+  for (const auto& child : t.children()) Check(*child->transform());
+}
+
+std::shared_ptr<AssetBundle> HostBundle() {
+  RegisterUIComponentTypes();
+  HostLog::SetConsoleEnabled(false);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("orv-template-fuzz-" + std::to_string(::getpid()) + ".assetpk"))
+                               .string();
+  const std::string seed = R"({"name": "seed"})";
+  std::string error;
+  if (!WriteBundle(path, {{"seed", "template", "seed.json", {seed.begin(), seed.end()}}}, &error))
+    std::abort();
+  auto bundle = AssetBundle::LoadFromFile(path);
+  std::filesystem::remove(path);
+  if (!bundle) std::abort();
+  return bundle;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::shared_ptr<AssetBundle> bundle = HostBundle();
+  if (size > 65536) return 0;
+  const BundleManifestEntry entry{"fuzzed", AssetKind::Template, "template", "fuzzed.json"};
+  auto decoded = BundleDecoder::Decode(*bundle, entry, std::vector<uint8_t>(data, data + size));
+  auto tmpl = std::dynamic_pointer_cast<SceneObject>(decoded);
+  if (tmpl) {
+    Check(*tmpl->transform());
+    auto copy = Object::Instantiate(tmpl);
+    if (!copy) std::abort();
+    Check(*copy->transform());
+    Host::Frame(0.02);  // the canvas update places canvases and runs the layout pass
+    Check(*copy->transform());
+  }
+  Host::Reset();
+  return 0;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A camera of the stand-in platform: the settings the engine gives it (clear flags and colour,
+// culling mask, projection, clip planes, depth, rendering path, HDR, occlusion culling, MSAA) and
+// the geometry it answers: conversions between world, viewport (0..1 over the camera's viewport
+// rectangle) and screen points (pixels), and rays through them. Nothing is drawn. The view is
+// the camera's world position and rotation looking along its forward axis (+z); the object's
+// scale plays no part. Point z values are distances along that axis in world units.
+//
+// One per object. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "host/math/color.h"
+#include "host/math/ray.h"
+#include "host/math/rect.h"
+#include "host/math/vector3.h"
+#include "host/scene/component.h"
+
+namespace orv::host {
+
+enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+enum class RenderingPath : int {
+  UsePlayerSettings = -1,
+  VertexLit = 0,
+  Forward = 1,
+  DeferredLighting = 2,
+  DeferredShading = 3,
+};
+
+class Camera : public Component {
+ public:
+  Camera() = default;
+
+  // The first enabled camera on an active object tagged "MainCamera"; null when none.
+  static std::shared_ptr<Camera> main();
+
+  CameraClearFlags clearFlags() const { return clear_flags_; }
+  void SetClearFlags(CameraClearFlags v) { clear_flags_ = v; }
+  const Color& backgroundColor() const { return background_; }
+  void SetBackgroundColor(const Color& v) { background_ = v; }
+  int cullingMask() const { return culling_mask_; }
+  void SetCullingMask(int v) { culling_mask_ = v; }
+  bool orthographic() const { return orthographic_; }
+  void SetOrthographic(bool v) { orthographic_ = v; }
+  // Half the view height in world units (orthographic).
+  float orthographicSize() const { return orthographic_size_; }
+  void SetOrthographicSize(float v) { orthographic_size_ = v; }
+  // Vertical, in degrees (perspective).
+  float fieldOfView() const { return field_of_view_; }
+  void SetFieldOfView(float v) { field_of_view_ = v; }
+  // Width over height; the pixel rectangle's unless set.
+  float aspect() const;
+  void SetAspect(float v) { aspect_ = v; }
+  void ResetAspect() { aspect_ = 0; }
+  float nearClipPlane() const { return near_; }
+  void SetNearClipPlane(float v) { near_ = v; }
+  float farClipPlane() const { return far_; }
+  void SetFarClipPlane(float v) { far_ = v; }
+  float depth() const { return depth_; }
+  void SetDepth(float v) { depth_ = v; }
+  RenderingPath renderingPath() const { return rendering_path_; }
+  void SetRenderingPath(RenderingPath v) { rendering_path_ = v; }
+  bool allowHDR() const { return allow_hdr_; }
+  void SetAllowHDR(bool v) { allow_hdr_ = v; }
+  bool useOcclusionCulling() const { return occlusion_culling_; }
+  void SetUseOcclusionCulling(bool v) { occlusion_culling_ = v; }
+  bool allowMSAA() const { return allow_msaa_; }
+  void SetAllowMSAA(bool v) { allow_msaa_ = v; }
+
+  // The viewport as fractions of the screen, and in pixels.
+  const Rect& rect() const { return rect_; }
+  void SetRect(const Rect& v) { rect_ = v; }
+  Rect pixelRect() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+
+  Vector3 WorldToViewportPoint(const Vector3& world) const;
+  Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+  Vector3 WorldToScreenPoint(const Vector3& world) const;
+  Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+  Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+  // From the near plane, through the point.
+  Ray ViewportPointToRay(const Vector3& viewport) const;
+  Ray ScreenPointToRay(const Vector3& screen) const;
+
+  bool ConflictsWith(const Component& existing) const override;
+  std::shared_ptr<Component> Clone() const override { return std::make_shared<Camera>(*this); }
+
+ private:
+  // Half the view's width and height at distance 1 (perspective) or in world units (ortho).
+  Vector3 HalfExtents() const;
+
+  CameraClearFlags clear_flags_ = CameraClearFlags::Skybox;
+  Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0};
+  int culling_mask_ = -1;
+  bool orthographic_ = false;
+  float orthographic_size_ = 5;
+  float field_of_view_ = 60;
+  float aspect_ = 0;  // 0: from the pixel rectangle
+  float near_ = 0.3f;
+  float far_ = 1000;
+  float depth_ = 0;
+  RenderingPath rendering_path_ = RenderingPath::UsePlayerSettings;
+  bool allow_hdr_ = true;
+  bool occlusion_culling_ = true;
+  bool allow_msaa_ = true;
+  Rect rect_{0, 0, 1, 1};
+};
+
+}  // namespace orv::host

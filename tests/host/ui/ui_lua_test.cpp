@@ -1,0 +1,140 @@
+// The toolkit's classes driven from Lua through their bindings (host table).
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/loop/host.h"
+#include "host/lua/lua.h"
+#include "host/math/math_lua.h"
+#include "host/scene/component_registry.h"
+#include "host/screen/screen.h"
+#include "host/ui/ui_component_types.h"
+
+namespace orv::host {
+
+void BindObject(lua::Binder& b);
+void BindSceneObject(lua::Binder& b);
+void BindComponent(lua::Binder& b);
+void BindTransform(lua::Binder& b);
+void BindCamera(lua::Binder& b);
+void BindRectTransform(lua::Binder& b);
+void BindCanvas(lua::Binder& b);
+void BindCanvasScaler(lua::Binder& b);
+void BindCanvasGroup(lua::Binder& b);
+void BindLayoutElement(lua::Binder& b);
+
+namespace {
+
+class UiLuaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host::Reset();
+    Screen::Reset();
+    RegisterUIComponentTypes();
+    {
+      lua::Binder g(state_.L());
+      BindMathValues(g);
+    }
+    lua::Binder b(state_.L(), "host");
+    for (auto* bind : {&BindObject, &BindSceneObject, &BindComponent, &BindTransform, &BindCamera,
+                       &BindRectTransform, &BindCanvas, &BindCanvasScaler, &BindCanvasGroup,
+                       &BindLayoutElement}) {
+      bind(b);
+    }
+  }
+  void TearDown() override {
+    Host::Reset();
+    Screen::Reset();
+  }
+  std::string Run(const std::string& code) {
+    lua::StackGuard guard(state_.L());
+    std::string error;
+    const bool ok = state_.DoBuffer(code, "=test", &error);
+    EXPECT_EQ(guard.Delta(), 0);
+    return ok ? "" : error;
+  }
+  lua::State state_;
+};
+
+TEST_F(UiLuaTest, ScriptsBuildAScaledCanvasWithRects) {
+  Screen::SetResolution(1080, 1920, true);
+  EXPECT_EQ(Run(R"(
+    local root = host.SceneObject.New("UI Root")
+    local plain = root.transform
+    local scaler = root:AddComponent("CanvasScaler")
+    assert(IsNull(plain), "the plain transform was replaced")
+    scaler.uiScaleMode = host.CanvasScaler.ScaleMode.ScaleWithScreenSize
+    scaler.referenceResolution = Vector2.New(640, 1138)
+    scaler.matchWidthOrHeight = 1
+    local canvas = root:GetComponent("Canvas")
+    assert(canvas.isRootCanvas and math.abs(canvas.scaleFactor - 1920 / 1138) < 1e-4)
+    canvas.sortingLayerName = "UI"
+    assert(canvas.sortingLayerID == 1)
+    canvas.additionalShaderChannels = host.AdditionalCanvasShaderChannels.TexCoord1
+    local rt = root:GetComponent("RectTransform")
+    assert(math.abs(rt.rect.height - 1138) < 1e-3 and math.abs(rt.rect.width - 640.1) < 0.05)
+
+    local child = host.SceneObject.New("bar")
+    child.transform:SetParent(rt, false)
+    child:AddComponent("LayoutElement").preferredWidth = 80
+    local bar = child.transform
+    bar.anchorMin = Vector2.New(0, 1)
+    bar.anchorMax = Vector2.New(1, 1)
+    bar.pivot = Vector2.New(0.5, 1)
+    bar.sizeDelta = Vector2.New(0, 0)
+    bar:SetSizeWithCurrentAnchors(host.RectTransform.Axis.Vertical, 60)
+    assert(bar.rect.height == 60 and math.abs(bar.rect.width - rt.rect.width) < 1e-3)
+    assert(math.abs(bar.offsetMin.y + 60) < 1e-3)
+    local corners = bar:GetLocalCorners()
+    assert(#corners == 4 and corners[1].y == -60 and corners[2].y == 0)
+    assert(host.LayoutUtility.GetPreferredSize(bar, 0) == 80)
+    host.LayoutRebuilder.MarkLayoutForRebuild(bar)
+
+    local group = child:AddComponent("CanvasGroup")
+    group.alpha = 3
+    assert(group.alpha == 1)
+  )"),
+            "");
+}
+
+TEST_F(UiLuaTest, CameraAndScreenPointConversions) {
+  Screen::SetResolution(800, 400, true);
+  EXPECT_EQ(Run(R"(
+    local cam_obj = host.SceneObject.New("UICamera")
+    cam_obj.tag = "MainCamera"
+    local cam = cam_obj:AddComponent("Camera")
+    assert(host.Camera.main == cam)
+    cam.clearFlags = host.CameraClearFlags.Depth
+    cam.orthographic = true
+    cam.orthographicSize = 10
+    cam.nearClipPlane = -100
+    cam.renderingPath = host.RenderingPath.VertexLit
+    cam.allowHDR = false
+    assert(cam.aspect == 2 and cam.pixelWidth == 800)
+    local s = cam:WorldToScreenPoint(Vector3.New(20, 10, 5))
+    assert(s.x == 800 and s.y == 400)
+
+    local canvas = host.SceneObject.New("Root"):AddComponent("Canvas")
+    canvas.renderMode = host.RenderMode.ScreenSpaceCamera
+    canvas.worldCamera = cam
+    local rt = canvas.transform
+    local mid = host.RectTransformUtility.ScreenPointToLocalPointInRectangle(rt, Vector2.New(400, 200), cam)
+    assert(math.abs(mid.x) < 1e-3 and math.abs(mid.y) < 1e-3)
+    assert(host.RectTransformUtility.RectangleContainsScreenPoint(rt, Vector2.New(1, 1), cam))
+    local w = host.RectTransformUtility.ScreenPointToWorldPointInRectangle(rt, Vector2.New(800, 400), cam)
+    local back = host.RectTransformUtility.WorldToScreenPoint(cam, w)
+    assert(math.abs(back.x - 800) < 1e-2 and math.abs(back.y - 400) < 1e-2)
+
+    -- A rect edge-on to the overlay's rays gives no point.
+    local side = host.SceneObject.New("side"):AddComponent("Canvas")
+    side.renderMode = host.RenderMode.WorldSpace
+    side.transform.eulerAngles = Vector3.New(0, 90, 0)
+    assert(host.RectTransformUtility.ScreenPointToLocalPointInRectangle(side.transform, Vector2.New(1, 1), nil) == nil)
+    assert(side.gameObject:AddComponent("Canvas") == nil)
+  )"),
+            "");
+}
+
+}  // namespace
+}  // namespace orv::host
