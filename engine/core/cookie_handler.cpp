@@ -17,6 +17,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
+#include "engine/foundation/string_util.h"
 #include "host/files/app_paths.h"
 #include "host/files/files.h"
 #include "host/lua/sandbox.h"
@@ -32,12 +33,6 @@ const char kCookieMetaKey = 0;
 void PushCookieMeta(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&kCookieMetaKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 void PutI32(std::vector<uint8_t>& out, int32_t v) {
@@ -245,7 +240,7 @@ bool CookieHandler::RunCookieText(std::string_view text, const std::string& chun
 }
 
 bool CookieHandler::ReadCookie(std::string& table_name, const std::string& ext_info) {
-  table_name = Lower(table_name);
+  table_name = StringUtil::ToLower(table_name);
   if (!ValidFileName(table_name)) {
     QLog::LogError("Cookie name {0} is not a plain file name", table_name);
     return false;
@@ -458,7 +453,7 @@ std::string CookieHandler::QuoteString(std::string_view s) {
 
 bool CookieHandler::SaveToFile(const std::string& file_name, const std::string& write_buff,
                                const std::string& ext_path) {
-  const std::string name = Lower(file_name);
+  const std::string name = StringUtil::ToLower(file_name);
   if (!ValidFileName(name)) {
     QLog::LogError("Cookie name {0} is not a plain file name", name);
     return false;

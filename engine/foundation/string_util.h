@@ -3,10 +3,11 @@
 // UTF-16 units, so no conversion is made. The small ASCII helpers the readers of lists, side files
 // and headers share: trimming blanks, case-blind equality, lower case. Any thread.
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "host/text/ascii.h"
 
 namespace orv {
 
@@ -20,27 +21,12 @@ class StringUtil {
     return end.size() <= value.size() &&
            value.compare(value.size() - end.size(), end.size(), end) == 0;
   }
-  // Without the leading and trailing white space (" \t\r\n\v\f").
-  static std::string Trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b])) ++b;
-    while (e > b && IsSpace(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-  }
-  // ASCII letters compared without case (hex digests, header names, schemes).
+  // The shared ASCII helpers (host/text/ascii.h), as the engine's code calls them.
+  static std::string Trim(std::string_view s) { return std::string(host::text::Trim(s)); }
   static bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
+    return host::text::EqualsIgnoreCase(a, b);
   }
-  static std::string ToLower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  }
-
- private:
-  static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+  static std::string ToLower(std::string s) { return host::text::ToLower(std::move(s)); }
 };
 
 }  // namespace orv
