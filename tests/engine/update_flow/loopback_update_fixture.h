@@ -54,6 +54,9 @@ inline std::string Entry(const std::string& body, int version) {
 
 class UpdateOverLoopbackTest : public ::testing::Test {
  protected:
+  explicit UpdateOverLoopbackTest(bool with_server = true)
+      : server(with_server ? std::make_unique<test::HttpServer>() : nullptr) {}
+
   // Packaged: a.txt and b.txt at version 100. The server's version 101 changes a.txt and adds
   // c.txt; b.txt stays.
   const std::string old_a = "packaged a";
@@ -70,6 +73,11 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   // The packaged files under `base` and the server's routes. Touches no engine state but the
   // download URL rule, so a child process may start the engine on them.
   void ServeUpdate(const std::string& base = {}) {
+    PackageUpdate(base);
+    ServeRoutes();
+  }
+  // The packaged files of the update under `base` (the fixture's folder when empty).
+  void PackageUpdate(const std::string& base = {}) {
     base_ = base.empty() ? dir.str() : base;
     Package("version/version.txt", std::to_string(kPackaged));
     Package("version/level.txt", "20");
@@ -79,6 +87,9 @@ class UpdateOverLoopbackTest : public ::testing::Test {
             "{\"/a.txt\":" + Entry(old_a, kPackaged) + ",\"/b.txt\":" + Entry(b, kPackaged) + "}");
     remote_list = "{\"/a.txt\":" + Entry(new_a, kRemote) + ",\"/b.txt\":" + Entry(b, kPackaged) +
                   ",\"/c.txt\":" + Entry(c, kRemote) + "}";
+  }
+  // The configuration and resource routes of the update.
+  void ServeRoutes() {
     ServeConfig("/config");
     ServeConfig("/config_bak");
     for (const char* root : {"/res", "/bak"}) {
@@ -115,8 +126,8 @@ class UpdateOverLoopbackTest : public ::testing::Test {
     ClientInfo::IsOpenDllUpdate = false;
     ClientInfo::bOpenUrlRewrite = false;
     ClientInfo::UpdateOption = ForceUpdateOption::NO_UPDATE;
-    ClientInfo::ConfigUrl = server.Url("/config");
-    ClientInfo::ConfigUrl2 = server.Url("/config_bak");
+    ClientInfo::ConfigUrl = Url("/config");
+    ClientInfo::ConfigUrl2 = Url("/config_bak");
 
     WWWDownloader2::InstallAsResServiceDownloader();
     StartProcess();
@@ -174,20 +185,20 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   std::string RouteOf(const std::string& root, const std::string& path) {
     const std::string saved_root = ClientInfo::resRoot;
     const int saved_version = ClientInfo::remoteResVersion;
-    ClientInfo::resRoot = server.Url(root);
+    ClientInfo::resRoot = Url(root);
     ClientInfo::remoteResVersion = kRemote;
     std::string url = Util::GetHTTPDownloadPath(path, kRemote, false);
     ClientInfo::resRoot = saved_root;
     ClientInfo::remoteResVersion = saved_version;
-    url = url.substr(server.Url().size());
+    url = url.substr(Url().size());
     return url.substr(0, url.find('?'));
   }
   void Serve(const std::string& root, const std::string& path, const std::string& body) {
-    server.Route(RouteOf(root, path), Scenario{.status = 200, .body = body});
+    server->Route(RouteOf(root, path), Scenario{.status = 200, .body = body});
   }
   std::vector<RecordedRequest> Downloads() {
     std::vector<RecordedRequest> out;
-    for (auto& r : server.Requests()) {
+    for (auto& r : server->Requests()) {
       if (r.path.rfind("/config", 0) != 0) out.push_back(r);
     }
     return out;
@@ -196,7 +207,7 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   // Version `served_version` (101 unless a test moves it) to a client that asks from 100, with the
   // difference list `diff` (a.txt and c.txt by default); "nothing to do" to one that has it.
   void ServeConfig(const std::string& path) {
-    server.Route(path, [this](const RecordedRequest& req) {
+    server->Route(path, [this](const RecordedRequest& req) {
       const bool old =
           req.Query().find("local_res_version=" + std::to_string(kPackaged)) != std::string::npos;
       const std::string list = !old           ? "{}"
@@ -214,8 +225,8 @@ class UpdateOverLoopbackTest : public ::testing::Test {
       }
       json += "}";
       const std::string lua = "MobileTable.remote_version = " + std::to_string(served_version) +
-                              "\nMobileTable.res_root = '" + server.Url("/res") +
-                              "'\nMobileTable.res_root_bak = '" + server.Url("/bak") + "'\n";
+                              "\nMobileTable.res_root = '" + Url("/res") +
+                              "'\nMobileTable.res_root_bak = '" + Url("/bak") + "'\n";
       return Scenario{.status = 200,
                       .body = "velmoro_json_start:" + json +
                               "velmoro_json_end\nvelmoro_lua_start:" + lua + "velmoro_lua_end",
@@ -244,7 +255,7 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   }
   int ConfigRequestsWith(const std::string& query_part) {
     int n = 0;
-    for (auto& r : server.Requests()) {
+    for (auto& r : server->Requests()) {
       n += r.path.rfind("/config", 0) == 0 && r.Query().find(query_part) != std::string::npos;
     }
     return n;
@@ -255,7 +266,13 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   bool list_md5s = true;  // the reply gives the MD5s of the two version lists
   test::TempDir dir;
   std::string base_;  // the data folder: dir unless ServeUpdate was given another
-  test::HttpServer server;
+  // The loopback server; none in a fixture made without one, which serves from elsewhere (a
+  // server process) and sets served_at_.
+  std::unique_ptr<test::HttpServer> server;
+  std::string served_at_;
+  std::string Url(std::string_view path = "") const {
+    return server ? server->Url(path) : served_at_ + std::string(path);
+  }
   std::shared_ptr<host::ScriptedActivity> activity;
   std::shared_ptr<UILoadPanel> panel;
   int reloads = 0;

@@ -66,7 +66,7 @@ TEST_F(UpdateOverLoopbackTest, UpdatesThenASecondRunDownloadsNothing) {
 
   // A new start on the same data asks with the committed version and downloads nothing.
   EndProcess();
-  server.ClearRequests();
+  server->ClearRequests();
   reloads = 0;
   StartProcess();
   ASSERT_TRUE(RunUntil([&] { return reloads > 0 || C().IsUpdateError(); })) << State();
@@ -112,7 +112,7 @@ TEST_F(UpdateOverLoopbackTest, ACommitLeavesNoPendingList) {
 // game still read a.txt of 101: a committed version reads no copy its list disagrees with.
 TEST_F(UpdateOverLoopbackTest, AnAbandonedVersionDoesNotShadowTheListedPackagedCopy) {
   for (const char* root : {"/res", "/bak"}) {
-    server.Route(RouteOf(root, "/c.txt"), Scenario{.status = 404});
+    server->Route(RouteOf(root, "/c.txt"), Scenario{.status = 404});
   }
   ASSERT_TRUE(RunUntil([&] { return C().IsUpdateError(); })) << State();
   ASSERT_TRUE(RunUntil(
