@@ -60,6 +60,7 @@ void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
 void BindProtocal(host::lua::Binder& b);
 void BindNetManager(host::lua::Binder& b);
+void BindNNetManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -144,6 +145,7 @@ void Fill() {
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
+  LuaBinder::Add(&BindNNetManager, "GameNetC");
 
   // Single-instance holders ("Singleton_..."), after every class they hold.
   LuaBinder::Add(&BindSingletonLevelPackManager, "");

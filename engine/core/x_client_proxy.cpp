@@ -21,6 +21,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
@@ -173,7 +174,7 @@ void xClientProxy::ResetEngine() {
 void xClientProxy::Awake() {
   instance = this;
   IsReConnect = false;
-  StartRoutine(NetManager::EndOfFramePoll());
+  if (!NNetManager::USE_NEWNETMODEL) StartRoutine(NetManager::EndOfFramePoll());
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
@@ -375,6 +376,10 @@ void xClientProxy::Update() {
 void xClientProxy::FrameStep(float dt) {
   Mark("LuaLoader.FrameRegister");
   Guarded("LuaLoader.FrameRegister", [] { LuaBinder::FrameRegister(); });
+  if (NNetManager::USE_NEWNETMODEL) {
+    Mark("NNetManager.UpdateCheckOnCompleted");
+    Guarded("NNetManager.UpdateCheckOnCompleted", [] { NNetManager::UpdateCheckOnCompleted(); });
+  }
   Mark("LuaScriptMgr.Update");
   LuaScriptMgr::Instance().Update();
   Mark("UpdateControllerEx.Update");
@@ -536,7 +541,10 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (quit_done_) return;
   quit_done_ = true;
   QLog::Log("[keypath] xClientProxy_OnQuitGame_begin");
-  if (auto* mgr = LuaScriptMgr::GetInstance(0)) {
+  // A quit before any game script ran (during the update) has no "Stop" to call; once
+  // "main.lua" ran, a missing "Stop" is the game's fault and is reported by the call.
+  auto* mgr = LuaScriptMgr::GetInstance(0);
+  if (mgr && (mLoadMainLua || mgr->IsFuncExists("Stop"))) {
     try {
       mgr->CallLuaFunction("Stop");
     } catch (const std::exception& e) {
@@ -549,7 +557,8 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (auto* res = ResService::GetInstance(0)) {
     Guarded("ResService.OnDestroy", [res] { res->OnDestroy(); });
   }
-  // Scene input and the managed sockets join here with their subsystems.
+  // Scene input joins here with its subsystem.
+  Guarded("NNetManager.Destory", [] { NNetManager::Destory(); });
   QLog::Log("[keypath] xClientProxy_OnQuitGame_end");
 }
 

@@ -51,6 +51,15 @@ class ObjectTree {
   std::shared_ptr<T> root;
   GetAssingNode assingNode;
 
+ protected:
+  // For readers that rebuild a stored tree whose links are settled already: `node` becomes the
+  // root, and `child` goes last under `parent`, each marked attached.
+  void SetRoot(const std::shared_ptr<T>& node) {
+    node->attached_ = true;
+    root = node;
+  }
+  static void LinkChild(T& parent, const std::shared_ptr<T>& child) { parent.Adopt(child); }
+
  private:
   static std::shared_ptr<T> Search(const PushNodeCallBack& visit, const std::shared_ptr<T>& start) {
     if (!start || !visit) return nullptr;

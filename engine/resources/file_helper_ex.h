@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace orv {
+
+class SceneArticleTree;
 
 class FileHelperEx {
  public:
@@ -55,6 +59,17 @@ class FileHelperEx {
   // directory must exist. On failure the temporary file is removed and `error` tells why.
   static bool AtomicWrite(const std::string& dst, const uint8_t* data, size_t size,
                           std::string* error);
+
+  // One object of the requested type from the tools' binary object-graph bytes; the article tree
+  // is the one type known. Null, with the reason in `error` for the caller to log, when the bytes
+  // are damaged or hostile or hold a graph of another shape. Nothing is created from a type name
+  // in the stream.
+  template <typename T>
+  static std::shared_ptr<T> DeSerializeObject(std::span<const uint8_t> bytes, std::string* error);
 };
+
+template <>
+std::shared_ptr<SceneArticleTree> FileHelperEx::DeSerializeObject<SceneArticleTree>(
+    std::span<const uint8_t> bytes, std::string* error);
 
 }  // namespace orv

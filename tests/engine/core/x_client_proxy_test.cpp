@@ -16,6 +16,8 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/net/n_net_manager.h"
+#include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/shader_manager.h"
 #include "host/activity/scripted_activity.h"
@@ -181,6 +183,19 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(Count("ModelDataManager.first update"), 1);
 }
 
+TEST_F(XClientProxyTest, TheManagedModelPumpsAfterTheBindingsAndSkipsTheNativePoll) {
+  NNetManager::USE_NEWNETMODEL = true;  // on before the driver is made
+  BuildScene();
+  std::vector<std::string> trace;
+  xClientProxy::frame_trace = &trace;
+  Frames(3);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "LuaLoader.FrameRegister");
+  EXPECT_EQ(trace[1], "NNetManager.UpdateCheckOnCompleted");
+  // The native poll would have made the connection facade in its first round.
+  EXPECT_EQ(NetManager::GetInstance(0), nullptr);
+}
+
 TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   auto activity = std::make_shared<host::ScriptedActivity>();
   activity->Answer("getCPUMaxFreqKHz", int32_t{1800000});
@@ -276,6 +291,18 @@ TEST_F(XClientProxyTest, QuitRunsOnceThroughQuitAndDestruction) {
   EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_begin"), 1);
   EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
   EXPECT_EQ(xClientProxy::instance, nullptr);
+}
+
+// A quit during the update (Ctrl-C before any game script ran) used to warn "Lua function Stop
+// not exists", an error-looking line on a normal stop.
+TEST_F(XClientProxyTest, QuitBeforeTheGameScriptsRanCallsNoStop) {
+  BuildScene();
+  Frames(3);
+  auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
+  EXPECT_TRUE(driver->SendMessage("OnCancleGameStart"));
+  EXPECT_TRUE(driver->quitDone());
+  EXPECT_EQ(Count("Lua function Stop not exists"), 0);
+  EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
 }
 
 TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
