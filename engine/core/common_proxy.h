@@ -9,6 +9,7 @@
 // normalisation, the screen diagonal and MD5 digests. NormalizePath, StripFirstSplash and the
 // digests keep no shared state and may be called from any thread (download and unzip workers).
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/log_arg.h"
@@ -68,8 +70,8 @@ class CommonProxy {
   using TypeLoadScenodeFromBundle =
       std::function<std::shared_ptr<host::SceneObject>(const std::string&)>;
 
-// The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots
-// and SlotStates are made from.
+// The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots,
+// SlotStates and the filling (Slots, FillSlots) are made from.
 #define ORV_COMMON_PROXY_SLOTS(X)                                       \
   X(TypeNullNull, GCCollectFun)                                         \
   X(TypeIntNull, UnloadUnusedAssetsFun)                                 \
@@ -131,6 +133,28 @@ class CommonProxy {
 
   // Empties every slot (tests and a fresh driver).
   static void ClearSlots();
+
+  // A slot left as it is by FillSlots (another owner fills it).
+  struct KeepSlot {};
+  // One value per slot, with no default: the driver's Slots{...} names every slot of the table
+  // (designated initialisers, in table order), so a slot cannot be declared and forgotten. A slot
+  // the driver does not fill says so with KeepSlot.
+  template <typename F>
+  struct Filling {
+    template <typename G>
+    requires std::constructible_from<F, G> Filling(G&& g)
+        : value(std::forward<G>(g)) {}  // NOLINT: implicit by design
+    Filling(KeepSlot) : keep(true) {}   // NOLINT: implicit by design
+    F value;
+    bool keep = false;
+  };
+  struct Slots {
+#define ORV_COMMON_PROXY_SLOT_FILLING(kind, slot) Filling<kind> slot;
+    ORV_COMMON_PROXY_SLOTS(ORV_COMMON_PROXY_SLOT_FILLING)
+#undef ORV_COMMON_PROXY_SLOT_FILLING
+  };
+  // Sets every slot from `slots` (but those given KeepSlot).
+  static void FillSlots(Slots slots);
 
   // Forwarders.
   static void DoGCCollect();

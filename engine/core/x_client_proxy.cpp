@@ -188,7 +188,8 @@ void xClientProxy::Awake() {
   CommonConst::InitLayers();
   ZipPackageManager::Instance().init();
   Setting();
-  ResService::Instance().Reset();
+  ResService::Instance().Reset(
+      {&LuaLoader::SetInstancePakReader, &LuaLoader::SetInstancePakRefusedHandler});
   QLog::OpenPerformanceLog();
 #ifndef NDEBUG
   QLog::Log("[keypath] engine layer debug build");
@@ -197,82 +198,79 @@ void xClientProxy::Awake() {
 }
 
 void xClientProxy::SetDelegate() {
-  CommonProxy::GCCollectFun = &xClientProxy::DoGCCollect;
-  CommonProxy::UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets;
-  CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
-  CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
-  CommonProxy::StartYieldletFuncFun = &xClientProxy::StartYieldletFunc;
-  CommonProxy::StopYieldletFuncFun = &xClientProxy::StopYieldletFunc;
-  CommonProxy::ResetFun = &xClientProxy::Reset;
-  CommonProxy::LoadTextureFun = &SyncResLoader::LoadTexture;
-  CommonProxy::LoadScenodeFromBundleFun = &SyncResLoader::LoadScenodeFromBundle;
-  CommonProxy::LoadTextureFromBundleFun = &SyncResLoader::LoadTextureFromBundle;
-  CommonProxy::GetFilePathWithVersionFun = [](const std::string& p) {
-    return ResService::Instance().GetFilePathWithVersion(p);
-  };
-  CommonProxy::GetAssetPathFun = [](const std::string& p) { return Util::GetAssetPath(p); };
-  CommonProxy::GetWritablePathFun = [](const std::string& p) { return Util::GetWritablePath(p); };
-  CommonProxy::IsIos512MFun = [] { return XDevice::Instance().IsIos512M(); };
-  CommonProxy::GetReadOnlyPathFun = [](const std::string& p) { return Util::GetReadOnlyPath(p); };
-  CommonProxy::GetReadOnlyPathForLoadFromFileFun = [](const std::string& p) {
-    return Util::GetReadOnlyPathForLoadFromFile(p);
-  };
-  CommonProxy::GetReadablePathForLoadFromFileFun = [](const std::string& p) {
-    return Util::GetReadablePathForLoadFromFile(p);
-  };
-  CommonProxy::GetHTTPDownloadPathFun = [](const std::string& url, int version, bool bak) {
-    return Util::GetHTTPDownloadPath(url, version, bak);
-  };
-  CommonProxy::GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); };
-  CommonProxy::GetDownStreamPathFun = [](const std::string& p) {
-    return Util::GetDownStreamPath(p);
-  };
-  CommonProxy::GetDownWritablePathFun = [](const std::string& p) {
-    return Util::GetDownWritablePath(p);
-  };
-  CommonProxy::GetDownReadOnlyPathFun = [](const std::string& p) {
-    return Util::GetDownReadOnlyPath(p);
-  };
-  CommonProxy::ReadFileWithVersionFun = [](const std::string& p) {
-    return ResService::Instance().ReadFileWithVersion(p);
-  };
-  CommonProxy::readBytesFromAssetsFun = &ReadPackagedFile;
-  CommonProxy::SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload;
-  CommonProxy::SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload;
-  CommonProxy::getNumberOfCPUCoresFun = [] {
-    return AskHost("getNumberOfCPUCores", &Plinth3DHelper::getNumberOfCPUCores, 1);
-  };
-  CommonProxy::getCPUMaxFreqKHzFun = [] {
-    return AskHost("getCPUMaxFreqKHz", &Plinth3DHelper::getCPUMaxFreqKHz, 1);
-  };
-  CommonProxy::GetMemoryVailFun = [] {
-    return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f);
-  };
-  CommonProxy::getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); };
-  CommonProxy::ClearLuaPakFun = &Util::ClearLuaPak;
-  CommonProxy::GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); };
-  CommonProxy::SetResLevelFun = &ClientInfo::SetResLevel;
-  CommonProxy::ReadLoadingModuleStringFun = [](const std::string& key, std::string& value) {
-    ClientInfo::ReadLoadingModuleString(key, value);
-  };
-  CommonProxy::AddBatchDownloadFun = [](const std::vector<std::string>& list, int size,
-                                        CommonProxy::DownloadAllComplete done, FileType type) {
-    DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
-  };
-  CommonProxy::AddBatchDownload2Fun = [](const DiffFileList& list,
-                                         CommonProxy::DownloadAllComplete done, FileType type) {
-    DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
-  };
-  CommonProxy::SetObjectAndChildrenLayerFun = &Util::SetObjectAndChildrenLayer;
-  CommonProxy::GetChildFun = &Util::GetChild;
-  CommonProxy::getNativeHeapAllocateSizeFun = [] {
-    return AskHost("getNativeHeapAllocateSize", &Plinth3DHelper::getNativeHeapAllocateSize, 0.0f);
-  };
-  // SetHttpCallBackFun is filled by the host message receiver, which keeps the pending reply
-  // callback of the host-performed GET.
-  CommonProxy::GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); };
-  CommonProxy::GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); };
-  CommonProxy::GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  CommonProxy::FillSlots({
+      .GCCollectFun = &xClientProxy::DoGCCollect,
+      .UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets,
+      .SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold,
+      .SetGCDelayTimeFun = CommonProxy::KeepSlot{},  // never filled
+      .DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets,
+      .StartYieldletFuncFun = &xClientProxy::StartYieldletFunc,
+      .StopYieldletFuncFun = &xClientProxy::StopYieldletFunc,
+      .ResetFun = &xClientProxy::Reset,
+      .LoadTextureFun = &SyncResLoader::LoadTexture,
+      .LoadScenodeFromBundleFun = &SyncResLoader::LoadScenodeFromBundle,
+      .LoadTextureFromBundleFun = &SyncResLoader::LoadTextureFromBundle,
+      .GetFilePathWithVersionFun =
+          [](const std::string& p) { return ResService::Instance().GetFilePathWithVersion(p); },
+      .GetAssetPathFun = [](const std::string& p) { return Util::GetAssetPath(p); },
+      .GetWritablePathFun = [](const std::string& p) { return Util::GetWritablePath(p); },
+      .IsIos512MFun = [] { return XDevice::Instance().IsIos512M(); },
+      .GetReadOnlyPathFun = [](const std::string& p) { return Util::GetReadOnlyPath(p); },
+      .GetReadOnlyPathForLoadFromFileFun =
+          [](const std::string& p) { return Util::GetReadOnlyPathForLoadFromFile(p); },
+      .GetReadablePathForLoadFromFileFun =
+          [](const std::string& p) { return Util::GetReadablePathForLoadFromFile(p); },
+      .GetHTTPDownloadPathFun =
+          [](const std::string& url, int version, bool bak) {
+            return Util::GetHTTPDownloadPath(url, version, bak);
+          },
+      .GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); },
+      .GetDownStreamPathFun = [](const std::string& p) { return Util::GetDownStreamPath(p); },
+      .GetDownWritablePathFun = [](const std::string& p) { return Util::GetDownWritablePath(p); },
+      .GetDownReadOnlyPathFun = [](const std::string& p) { return Util::GetDownReadOnlyPath(p); },
+      .ReadFileWithVersionFun =
+          [](const std::string& p) { return ResService::Instance().ReadFileWithVersion(p); },
+      .readBytesFromAssetsFun = &ReadPackagedFile,
+      .SetIsFullPackageFun = CommonProxy::KeepSlot{},  // never filled
+      .SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload,
+      .SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload,
+      .getNumberOfCPUCoresFun =
+          [] { return AskHost("getNumberOfCPUCores", &Plinth3DHelper::getNumberOfCPUCores, 1); },
+      .getCPUMaxFreqKHzFun =
+          [] { return AskHost("getCPUMaxFreqKHz", &Plinth3DHelper::getCPUMaxFreqKHz, 1); },
+      .AddBatchDownloadFun =
+          [](const std::vector<std::string>& list, int size, CommonProxy::DownloadAllComplete done,
+             FileType type) {
+            DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
+          },
+      .GetMemoryVailFun = [] { return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f); },
+      .GetUsedMemoryFun = CommonProxy::KeepSlot{},  // never filled
+      .getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); },
+      .ClearLuaPakFun = &Util::ClearLuaPak,
+      .GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); },
+      // Filled by the host message receiver, which keeps the pending reply callback of the
+      // host-performed GET.
+      .SetHttpCallBackFun = CommonProxy::KeepSlot{},
+      .SetResLevelFun = &ClientInfo::SetResLevel,
+      .ReadLoadingModuleStringFun =
+          [](const std::string& key, std::string& value) {
+            ClientInfo::ReadLoadingModuleString(key, value);
+          },
+      .AddBatchDownload2Fun =
+          [](const DiffFileList& list, CommonProxy::DownloadAllComplete done, FileType type) {
+            DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
+          },
+      .SetObjectAndChildrenLayerFun = &Util::SetObjectAndChildrenLayer,
+      .GetChildFun = &Util::GetChild,
+      .getNativeHeapAllocateSizeFun =
+          [] {
+            return AskHost("getNativeHeapAllocateSize", &Plinth3DHelper::getNativeHeapAllocateSize,
+                           0.0f);
+          },
+      .GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); },
+      .GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); },
+      .GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); },
+  });
   DownloadManager::Instance();
 
   // Services of the lower layers that run routines on the driver or read the Lua state.
@@ -429,11 +427,9 @@ void xClientProxy::LateStep() {
   LuaScriptMgr::Instance().LateUpate();
   const int frame = host::Time::frameCount();
   auto& tweens = *TweenAlphaAndPosManager::Instance();
-  if (frame - tweens.CurrPoolsCheckUnInstallFrame >=
-      TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
+  if (tweens.CheckUninstallDue(frame)) {
     Mark("TweenAlphaAndPosManager.CheckUninstall");
-    tweens.CheckUninstall();
-    tweens.CurrPoolsCheckUnInstallFrame = frame;
+    tweens.CheckUninstallSchedule(frame);
   }
   if (first) {
     first = false;
