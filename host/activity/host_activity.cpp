@@ -125,7 +125,10 @@ ActivityValue Activity::CallStatic(std::string_view class_name, std::string_view
 void Activity::DeliverMessages() {
   auto activity = Current();
   if (!activity) return;
-  activity->DrainMessages([](const ActivityMessage& m) {
+  // The object found for a target serves the messages after it while it stays active under that
+  // name: a drain is mostly many messages to "GameMain".
+  std::shared_ptr<SceneObject> target;
+  activity->DrainMessages([&target](const ActivityMessage& m) {
     switch (m.kind) {
       case ActivityMessage::Kind::kPause:
         Host::SetApplicationPause(m.flag);
@@ -136,7 +139,10 @@ void Activity::DeliverMessages() {
       case ActivityMessage::Kind::kMessage:
         break;
     }
-    auto target = SceneObject::Find(m.target);
+    if (!target || target->destroyed() || !target->activeInHierarchy() ||
+        target->name() != m.target) {
+      target = SceneObject::Find(m.target);
+    }
     if (!target) {
       HostLog::LogWarning("Host message " + m.method + " dropped: no active object \"" + m.target +
                           "\"");
