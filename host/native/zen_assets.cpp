@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/files/app_paths.h"
+#include "host/files/relative_path.h"
 #include "host/log/host_log.h"
 
 namespace orv::host::native {
@@ -46,13 +47,7 @@ bool IsPackagedPath(std::string_view path, std::string* reason) {
   if (path.find('\0') != std::string_view::npos) return refuse("holds a NUL");
   if (path.front() == '/') return refuse("is absolute");
   if (path.find('\\') != std::string_view::npos) return refuse("holds a backslash");
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return refuse("holds a \"..\" segment");
-    start = end + 1;
-  }
+  if (HoldsParentSegment(path)) return refuse("holds a \"..\" segment");
   return true;
 }
 

@@ -73,29 +73,19 @@ TEST_F(Plinth3DHelperTest, ReadBytesFromAssets) {
   // A NUL would cut the path short on its way to the library.
   const std::string with_nul("platform/platform.lua\0x", 23);
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets(with_nul));
-  QLog::RemoveObserver(id);
-  ASSERT_TRUE(bytes);
-  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "x=1");
-  EXPECT_EQ(lines, (std::vector<std::string>{"[Plinth3DHelper] LoadSpriteError: platform/none.lua",
-                                             "[Plinth3DHelper] LoadSpriteError: ../persistent/x",
-                                             "[Plinth3DHelper] LoadSpriteError: " + with_nul}));
-}
-
-TEST_F(Plinth3DHelperTest, ReadBytesFromAssetsNamesAMissingEntryPoint) {
-  test::TempDir dir;
-  host::AppPaths::SetUnder(dir.str());
-  Util::Initpath();
-  dir.Write("streaming/platform/platform.lua", "x=1");
-  std::vector<std::string> lines;
-  int id = QLog::AddObserver([&](int, std::string_view t) { lines.emplace_back(t); });
-  ASSERT_TRUE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));  // bound now
+  // A library without the entry point: the error names it; the binding comes back with it.
   host::native::HideEntryPoint("libZenAssets", "LoadAssetsBytes");
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
   host::native::ShowAllEntryPoints();
   EXPECT_TRUE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
   QLog::RemoveObserver(id);
-  EXPECT_EQ(lines, std::vector<std::string>{
-                       "[Plinth3DHelper] libZenAssets has no entry point LoadAssetsBytes"});
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "x=1");
+  EXPECT_EQ(lines, (std::vector<std::string>{"[Plinth3DHelper] LoadSpriteError: platform/none.lua",
+                                             "[Plinth3DHelper] LoadSpriteError: ../persistent/x",
+                                             "[Plinth3DHelper] LoadSpriteError: " + with_nul,
+                                             "[Plinth3DHelper] libZenAssets has no entry point "
+                                             "LoadAssetsBytes"}));
 }
 
 TEST_F(Plinth3DHelperTest, PlatformSdkAndDevice) {
