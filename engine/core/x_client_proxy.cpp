@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -89,20 +87,6 @@ void StopStoreRoutine(int id) {
   if (it == routines.end()) return;
   xClientProxy::StopYieldletFunc(it->second);
   routines.erase(it);
-}
-
-// The packaged copy of a resource (the application package is a plain folder here). Paths that
-// would leave the package are refused.
-std::optional<std::vector<uint8_t>> ReadPackagedFile(const std::string& path) {
-  std::string reason;
-  if (!Util::IsSafeResourcePath(path, &reason)) {
-    QLog::LogError("readBytesFromAssets refused {0}: {1}", path, reason);
-    return std::nullopt;
-  }
-  std::ifstream in(Util::GetReadOnlyPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
 }
 
 // A device query of a service slot: the host activity answers, and a failing host call (no
@@ -230,7 +214,7 @@ void xClientProxy::SetDelegate() {
       .GetDownReadOnlyPathFun = [](const std::string& p) { return Util::GetDownReadOnlyPath(p); },
       .ReadFileWithVersionFun =
           [](const std::string& p) { return ResService::Instance().ReadFileWithVersion(p); },
-      .readBytesFromAssetsFun = &ReadPackagedFile,
+      .readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets,
       .SetIsFullPackageFun = CommonProxy::KeepSlot{},  // never filled
       .SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload,
       .SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload,

@@ -22,6 +22,7 @@
 #include "host/assets/asset_bundle.h"
 #include "host/files/app_paths.h"
 #include "host/files/files.h"
+#include "host/files/relative_path.h"
 #include "host/native/key_query.h"
 
 namespace orv {
@@ -150,13 +151,7 @@ bool Util::IsSafeResourcePath(std::string_view url, std::string* reason) {
     }
     if (scheme) return refuse("names a scheme");
   }
-  size_t start = 0;
-  while (start <= url.size()) {
-    size_t end = url.find('/', start);
-    if (end == std::string_view::npos) end = url.size();
-    if (url.substr(start, end - start) == "..") return refuse("holds a \"..\" segment");
-    start = end + 1;
-  }
+  if (host::HoldsParentSegment(url)) return refuse("holds a \"..\" segment");
   return true;
 }
 
