@@ -95,6 +95,9 @@ void CommonProxy::UnloadUnusedAssets(int weight) {
 void CommonProxy::SetGCWeightThreshold(int threshold) {
   if (auto f = SetGCWeightThresholdFun) f(threshold);
 }
+void CommonProxy::SetGCDelayTime(double seconds) {
+  if (auto f = SetGCDelayTimeFun) f(seconds);
+}
 void CommonProxy::DoUnloadUnusedAssets(bool OnlyDoGcCollect) {
   if (auto f = DoUnloadUnusedAssetsFun) f(OnlyDoGcCollect);
 }

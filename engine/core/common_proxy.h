@@ -72,52 +72,52 @@ class CommonProxy {
 
 // The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots,
 // SlotStates and the filling (Slots, FillSlots) are made from.
-#define ORV_COMMON_PROXY_SLOTS(X)                                       \
-  X(TypeNullNull, GCCollectFun)                                         \
-  X(TypeIntNull, UnloadUnusedAssetsFun)                                 \
-  X(TypeIntNull, SetGCWeightThresholdFun)                               \
-  X(TypeDoubleNull, SetGCDelayTimeFun) /* never filled; no forwarder */ \
-  X(TypeBoolNull, DoUnloadUnusedAssetsFun)                              \
-  X(TypeStartYieldletFunc, StartYieldletFuncFun)                        \
-  X(TypeStopYieldletFunc, StopYieldletFuncFun)                          \
-  X(TypeNullNull, ResetFun)                                             \
-  X(TypeLoadTexture, LoadTextureFun)                                    \
-  X(TypeLoadScenodeFromBundle, LoadScenodeFromBundleFun)                \
-  X(TypeLoadTextureFromBundle, LoadTextureFromBundleFun)                \
-  X(TypeStringString, GetFilePathWithVersionFun)                        \
-  X(TypeStringString, GetAssetPathFun)                                  \
-  X(TypeStringString, GetWritablePathFun)                               \
-  X(TypeNullBool, IsIos512MFun)                                         \
-  X(TypeStringString, GetReadOnlyPathFun)                               \
-  X(TypeStringString, GetReadOnlyPathForLoadFromFileFun)                \
-  X(TypeStringString, GetReadablePathForLoadFromFileFun)                \
-  X(TypeGetHTTPDownloadPath, GetHTTPDownloadPathFun)                    \
-  X(TypeStringString, GetReadablePathFun)                               \
-  X(TypeStringString, GetDownStreamPathFun)                             \
-  X(TypeStringString, GetDownWritablePathFun)                           \
-  X(TypeStringString, GetDownReadOnlyPathFun)                           \
-  X(TypeStringBytes, ReadFileWithVersionFun)                            \
-  X(TypeStringBytes, readBytesFromAssetsFun)                            \
-  X(TypeBoolNull, SetIsFullPackageFun) /* never filled */               \
-  X(TypeBoolNull, SetbSceneResDownloadFun)                              \
-  X(TypeBoolNull, SetbPlayResDownloadFun)                               \
-  X(TypeNullInt, getNumberOfCPUCoresFun)                                \
-  X(TypeNullInt, getCPUMaxFreqKHzFun)                                   \
-  X(TypeAddBatchDownload, AddBatchDownloadFun)                          \
-  X(TypeNullFloat, GetMemoryVailFun)                                    \
-  X(TypeNullInt, GetUsedMemoryFun) /* never filled */                   \
-  X(TypeNullString, getDeviceModelFun)                                  \
-  X(TypeNullNull, ClearLuaPakFun)                                       \
-  X(TypeNullInt, GetLuaPakCountFun)                                     \
-  X(TypeLuaFunctionNull, SetHttpCallBackFun)                            \
-  X(TypeIntNull, SetResLevelFun)                                        \
-  X(TypeStringRefStringNull, ReadLoadingModuleStringFun)                \
-  X(TypeAddBatchDownload2, AddBatchDownload2Fun)                        \
-  X(TypeSetObjectAndChildrenLayer, SetObjectAndChildrenLayerFun)        \
-  X(TypeGetChild, GetChildFun)                                          \
-  X(TypeNullFloat, getNativeHeapAllocateSizeFun)                        \
-  X(TypeNullFloat, GetTotalDownSizeFun)                                 \
-  X(TypeNullFloat, GetShowDownSizeFun)                                  \
+#define ORV_COMMON_PROXY_SLOTS(X)                                \
+  X(TypeNullNull, GCCollectFun)                                  \
+  X(TypeIntNull, UnloadUnusedAssetsFun)                          \
+  X(TypeIntNull, SetGCWeightThresholdFun)                        \
+  X(TypeDoubleNull, SetGCDelayTimeFun)                           \
+  X(TypeBoolNull, DoUnloadUnusedAssetsFun)                       \
+  X(TypeStartYieldletFunc, StartYieldletFuncFun)                 \
+  X(TypeStopYieldletFunc, StopYieldletFuncFun)                   \
+  X(TypeNullNull, ResetFun)                                      \
+  X(TypeLoadTexture, LoadTextureFun)                             \
+  X(TypeLoadScenodeFromBundle, LoadScenodeFromBundleFun)         \
+  X(TypeLoadTextureFromBundle, LoadTextureFromBundleFun)         \
+  X(TypeStringString, GetFilePathWithVersionFun)                 \
+  X(TypeStringString, GetAssetPathFun)                           \
+  X(TypeStringString, GetWritablePathFun)                        \
+  X(TypeNullBool, IsIos512MFun)                                  \
+  X(TypeStringString, GetReadOnlyPathFun)                        \
+  X(TypeStringString, GetReadOnlyPathForLoadFromFileFun)         \
+  X(TypeStringString, GetReadablePathForLoadFromFileFun)         \
+  X(TypeGetHTTPDownloadPath, GetHTTPDownloadPathFun)             \
+  X(TypeStringString, GetReadablePathFun)                        \
+  X(TypeStringString, GetDownStreamPathFun)                      \
+  X(TypeStringString, GetDownWritablePathFun)                    \
+  X(TypeStringString, GetDownReadOnlyPathFun)                    \
+  X(TypeStringBytes, ReadFileWithVersionFun)                     \
+  X(TypeStringBytes, readBytesFromAssetsFun)                     \
+  X(TypeBoolNull, SetIsFullPackageFun) /* never filled */        \
+  X(TypeBoolNull, SetbSceneResDownloadFun)                       \
+  X(TypeBoolNull, SetbPlayResDownloadFun)                        \
+  X(TypeNullInt, getNumberOfCPUCoresFun)                         \
+  X(TypeNullInt, getCPUMaxFreqKHzFun)                            \
+  X(TypeAddBatchDownload, AddBatchDownloadFun)                   \
+  X(TypeNullFloat, GetMemoryVailFun)                             \
+  X(TypeNullInt, GetUsedMemoryFun) /* never filled */            \
+  X(TypeNullString, getDeviceModelFun)                           \
+  X(TypeNullNull, ClearLuaPakFun)                                \
+  X(TypeNullInt, GetLuaPakCountFun)                              \
+  X(TypeLuaFunctionNull, SetHttpCallBackFun)                     \
+  X(TypeIntNull, SetResLevelFun)                                 \
+  X(TypeStringRefStringNull, ReadLoadingModuleStringFun)         \
+  X(TypeAddBatchDownload2, AddBatchDownload2Fun)                 \
+  X(TypeSetObjectAndChildrenLayer, SetObjectAndChildrenLayerFun) \
+  X(TypeGetChild, GetChildFun)                                   \
+  X(TypeNullFloat, getNativeHeapAllocateSizeFun)                 \
+  X(TypeNullFloat, GetTotalDownSizeFun)                          \
+  X(TypeNullFloat, GetShowDownSizeFun)                           \
   X(TypeNullFloat, GetShowDownSpeedFun)
 
 #define ORV_DECLARE_COMMON_PROXY_SLOT(kind, slot) static inline kind slot;
@@ -160,6 +160,7 @@ class CommonProxy {
   static void DoGCCollect();
   static void UnloadUnusedAssets(int weight);
   static void SetGCWeightThreshold(int threshold);
+  static void SetGCDelayTime(double seconds);
   static void DoUnloadUnusedAssets(bool OnlyDoGcCollect);
   // Starts the routine on the driver. Empty slot: no handle, and the routine is dropped unrun.
   static host::RoutineHandle StartYieldletFunc(host::Routine routine);

@@ -1,4 +1,4 @@
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +14,8 @@
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/driver/main_start.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
@@ -210,7 +210,7 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   ASSERT_NE(xClientProxy::instance, nullptr);
   // Empty for the whole run, or filled by a later subsystem.
   const std::vector<std::string> empty_by_design = {
-      "SetGCDelayTimeFun", "SetIsFullPackageFun", "GetUsedMemoryFun",
+      "SetIsFullPackageFun", "GetUsedMemoryFun",
       "SetHttpCallBackFun",  // the host message receiver keeps the host GET's reply callback
   };
   std::vector<std::string> empty;
@@ -344,7 +344,11 @@ TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
 
   const int begin = host::Time::frameCount();
   xClientProxy::StartYieldletFunc(xClientProxy::Reload());
-  Frames(10);
+  // The registration routine takes as many frames as the binding list needs (12 a frame).
+  for (int i = 0; i < 100 && Count("[keypath] xClientProxy_Reload_end at Time:") == 0; ++i) {
+    Frames(1);
+  }
+  Frames(2);  // the hooks run from the frame after the game started
 
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Reload_begin at Time:"), begin);
   EXPECT_EQ(FrameOf("LuaLoader Reload Pak"), begin + 1);

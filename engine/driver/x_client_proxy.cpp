@@ -1,4 +1,4 @@
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 
 #include <chrono>
 #include <exception>
@@ -186,7 +186,7 @@ void xClientProxy::SetDelegate() {
       .GCCollectFun = &xClientProxy::DoGCCollect,
       .UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets,
       .SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold,
-      .SetGCDelayTimeFun = CommonProxy::KeepSlot{},  // never filled
+      .SetGCDelayTimeFun = &xClientProxy::SetGCDelayTime,
       .DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets,
       .StartYieldletFuncFun = &xClientProxy::StartYieldletFunc,
       .StopYieldletFuncFun = &xClientProxy::StopYieldletFunc,
