@@ -330,7 +330,7 @@ bool CookieHandler::WriteCookieParts(const std::string& file_name,
       lua_settop(L, top);
       return false;
     }
-    prefix += "[" + QuoteString(part) + "]";
+    prefix.append("[").append(QuoteString(part)).append("]");
     text += prefix + " = " + prefix + " or {}\n";
     lua_pushlstring(L, part.data(), part.size());
     lua_rawget(L, -2);

@@ -15,7 +15,9 @@ std::string FloatText(float f) {
 }  // namespace
 
 std::string Vector4x::ToString() const {
-  return "(" + FloatText(x) + "," + FloatText(y) + "," + FloatText(z) + "," + FloatText(w) + ")";
+  std::string out = "(";
+  out.append(FloatText(x)).append(",").append(FloatText(y)).append(",").append(FloatText(z));
+  return out.append(",").append(FloatText(w)).append(")");
 }
 
 }  // namespace orv

@@ -161,7 +161,7 @@ template <auto F, typename T, size_t... I>
 int Apply(lua_State* L, const CallSite* site, int first, std::index_sequence<I...>) {
   using S = Sig<decltype(F)>;
   using Args = typename S::Args;
-  constexpr auto off = Offsets<Args>::kValue;
+  [[maybe_unused]] constexpr auto off = Offsets<Args>::kValue;
   if constexpr (S::kMember) {
     typename S::Class* self;
     if constexpr (IsValueType<T>) {
@@ -202,7 +202,7 @@ template <auto F, typename T, size_t... I>
 bool MatchImpl(lua_State* L, std::index_sequence<I...>) {
   using S = Sig<decltype(F)>;
   using Args = typename S::Args;
-  constexpr auto off = Offsets<Args>::kValue;
+  [[maybe_unused]] constexpr auto off = Offsets<Args>::kValue;
   constexpr int first = S::kMember ? 2 : 1;
   if (lua_gettop(L) != Offsets<Args>::kCount + first - 1) return false;
   if constexpr (S::kMember) {

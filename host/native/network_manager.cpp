@@ -491,11 +491,11 @@ char* NetworkManager_GetPeerName(int32_t handle, uint32_t net_id) {
   if (a.ss_family == AF_INET) {
     const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
     inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-    out = std::string(text) + ":" + std::to_string(ntohs(v4.sin_port));
+    out.append(text).append(":").append(std::to_string(ntohs(v4.sin_port)));
   } else if (a.ss_family == AF_INET6) {
     const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
     inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-    out = "[" + std::string(text) + "]:" + std::to_string(ntohs(v6.sin6_port));
+    out.append("[").append(text).append("]:").append(std::to_string(ntohs(v6.sin6_port)));
   }
   char* copy = static_cast<char*>(std::malloc(out.size() + 1));
   if (copy != nullptr) std::memcpy(copy, out.c_str(), out.size() + 1);
