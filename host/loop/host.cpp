@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "host/assets/scene_loader.h"
+#include "host/input/input.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
+#include "host/physics/physics.h"
+#include "host/render/render_settings.h"
 #include "host/scene/layer_mask.h"
+#include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
 #include "host/ui/canvas_update_registry.h"
 
@@ -72,6 +77,8 @@ void Host::Frame(double dt) {
   t.delta = dt * t.time_scale;
   t.time += t.delta;
 
+  Input::BeginFrame();
+
   SceneOps::RunPendingStarts();
 
   CallStarted<&Component::Update>("Update");
@@ -118,6 +125,13 @@ void Host::Reset() {
   h.focused = true;
   h.quit_requested = false;
   LayerMask::ResetNames();
+  Input::Reset();
+  RenderSettings::Reset();
+  LightmapSettings::Reset();
+  Application::Reset();
+  Physics::Reset();
+  SceneManager::ResetListeners();
+  SceneLoader::Reset();
 }
 
 void Host::SetClock(std::shared_ptr<Clock> clock) {

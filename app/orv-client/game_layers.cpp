@@ -1,0 +1,20 @@
+#include "app/orv-client/game_layers.h"
+
+#include "host/scene/layer_mask.h"
+
+namespace orv::app {
+
+void NameGameLayers() {
+  struct Entry {
+    int layer;
+    const char* name;
+  };
+  static constexpr Entry kLayers[] = {
+      {8, "Terrain"},      {9, "User"},        {10, "Player"}, {11, "Monster"},
+      {12, "NPC"},         {13, "ItemObject"}, {14, "Effect"}, {15, "AttachEffect"},
+      {16, "SceneEffect"}, {17, "AirWall"},
+  };
+  for (const auto& e : kLayers) host::LayerMask::SetLayerName(e.layer, e.name);
+}
+
+}  // namespace orv::app
