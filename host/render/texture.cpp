@@ -24,8 +24,8 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
-  auto image =
-      image::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  auto image = image::Decode(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!image) return false;
   SetPixels(image->width, image->height, std::move(image->rgba));
   return true;
