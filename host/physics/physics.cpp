@@ -7,7 +7,6 @@
 
 #include "host/log/host_log.h"
 #include "host/scene/scene_object.h"
-#include "host/scene/template_assets.h"
 #include "host/scene/transform.h"
 
 namespace orv::host {
@@ -257,9 +256,9 @@ bool MeshCollider::Raycast(const Ray& ray, float max_distance, RaycastHit* hit) 
 
 bool MeshCollider::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return false;
-  const json j = Data(arg, "MeshCollider");
-  if (auto it = j.find("mesh"); it != j.end() && it->is_string())
-    SetSharedMesh(TemplateAssets::Resolve<Mesh>(it->get<std::string>(), "mesh"));
+  bool named = false;
+  auto mesh = Mesh::NamedInTemplateData(arg, &named);
+  if (named) SetSharedMesh(std::move(mesh));
   ReadCommon(arg);
   return true;
 }

@@ -122,11 +122,18 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
   return mesh_;
 }
 
+std::shared_ptr<Mesh> Mesh::NamedInTemplateData(const std::string& data, bool* found) {
+  const json j = ParseData(data, "Mesh");
+  auto it = j.find("mesh");
+  *found = it != j.end() && it->is_string();
+  return *found ? TemplateAssets::Resolve<Mesh>(it->get<std::string>(), "mesh") : nullptr;
+}
+
 bool MeshFilter::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return false;
-  const json j = ParseData(arg, "MeshFilter");
-  if (auto it = j.find("mesh"); it != j.end() && it->is_string())
-    SetSharedMesh(TemplateAssets::Resolve<Mesh>(it->get<std::string>(), "mesh"));
+  bool named = false;
+  auto mesh = Mesh::NamedInTemplateData(arg, &named);
+  if (named) SetSharedMesh(std::move(mesh));
   return true;
 }
 

@@ -52,6 +52,10 @@ class Mesh : public Object {
   void RecalculateBounds();
   void Clear();
 
+  // The bundle mesh a template component's data names as {"mesh": "<name>"}: `found` is false
+  // when the data names none, and the mesh null (logged) when the bundle lacks it.
+  static std::shared_ptr<Mesh> NamedInTemplateData(const std::string& data, bool* found);
+
   // Grows on every change of vertices or triangles (colliders cache by it).
   uint64_t version() const { return version_; }
 
