@@ -1,5 +1,6 @@
 #pragma once
-// The host engine's frame loop. One call to Frame(dt) runs one frame, in this order:
+// The host engine's frame loop. One call to Frame(dt) runs one frame, in this order (the frame's
+// input state, scripted through InputScript, is set before step 1):
 //   1. Start of every component enabled since the last frame (and of those they enable)
 //   2. Update of every started, enabled component on an active object, in wake order
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
