@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/orv-client/demo_server.h"
+#include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
 #include "engine/driver/main_start.h"
 #include "engine/core/q_log.h"
@@ -17,6 +18,7 @@
 #include "host/http/http_client.h"
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
+#include "host/physics/world_component_types.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/ui_component_types.h"
 
@@ -77,6 +79,8 @@ bool ClientCore::Boot() {
   host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
   host::Host::Reset();
   host::RegisterUIComponentTypes();
+  host::RegisterWorldComponentTypes();
+  NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
   const std::string data = fs::absolute(options_.data_dir).lexically_normal().string();

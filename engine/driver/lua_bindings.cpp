@@ -16,6 +16,7 @@ void BindTime(lua::Binder& b);
 void BindApplication(lua::Binder& b);
 void BindScreen(lua::Binder& b);
 void BindCamera(lua::Binder& b);
+void BindMeshRenderer(lua::Binder& b);
 void BindRectTransform(lua::Binder& b);
 void BindCanvas(lua::Binder& b);
 void BindCanvasScaler(lua::Binder& b);
@@ -103,6 +104,7 @@ void Fill() {
   LuaBinder::Add(&host::BindScreen, kHostTable);
   // The interface toolkit and its camera.
   LuaBinder::Add(&host::BindCamera, kHostTable);
+  LuaBinder::Add(&host::BindMeshRenderer, kHostTable);
   LuaBinder::Add(&host::BindRectTransform, kHostTable);
   LuaBinder::Add(&host::BindCanvas, kHostTable);
   LuaBinder::Add(&host::BindCanvasScaler, kHostTable);

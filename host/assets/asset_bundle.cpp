@@ -18,6 +18,7 @@ struct Globals {
   AssetBundleStats stats;
   int async_frames = 1;
   int live = 0;
+  std::vector<AssetBundle*> live_list;  // loaded and not unloaded, in load order
   // Assets of bundles unloaded without their objects; UnloadUnusedAssets destroys the ones no one
   // else holds.
   std::vector<std::shared_ptr<Object>> orphans;
@@ -52,7 +53,10 @@ struct AssetBundle::Archive {
 AssetBundle::AssetBundle(std::string name) : Object(std::move(name)) {}
 
 AssetBundle::~AssetBundle() {
-  if (counted_ && !unloaded_) --G().live;
+  if (counted_ && !unloaded_) {
+    --G().live;
+    std::erase(G().live_list, this);
+  }
 }
 
 int AssetBundle::asyncFrames() { return G().async_frames; }
@@ -117,6 +121,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
   }
   ++G().stats.bundles_loaded;
   ++G().live;
+  G().live_list.push_back(bundle.get());
   bundle->counted_ = true;
   return bundle;
 }
@@ -228,6 +233,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   if (unloaded_) return;
   unloaded_ = true;
   --G().live;
+  std::erase(G().live_list, this);
   ++G().stats.bundles_unloaded;
   for (auto& [name, asset] : loaded_) {
     if (unloadAllLoadedObjects) {
@@ -261,6 +267,14 @@ std::shared_ptr<AsyncOperation> AssetBundle::UnloadUnusedAssets() {
 }
 
 int AssetBundle::liveBundleCount() { return G().live; }
+
+std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() {
+  std::vector<std::shared_ptr<AssetBundle>> out;
+  for (AssetBundle* b : G().live_list)
+    if (auto p = std::dynamic_pointer_cast<AssetBundle>(b->weak_from_this().lock()))
+      out.push_back(std::move(p));
+  return out;
+}
 AssetBundleStats AssetBundle::stats() { return G().stats; }
 void AssetBundle::ResetStats() { G().stats = AssetBundleStats(); }
 

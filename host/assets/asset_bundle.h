@@ -2,7 +2,8 @@
 // Our bundle file: a zip holding "manifest.json" and the asset files. The manifest is
 //   {"assets": [{"name": "hero", "type": "template", "file": "hero.json"}, ...]}
 // (a bare array is accepted too); the first asset is the bundle's main asset. Types: "text",
-// "bytes", "texture" (PNG/JPEG), "sprite", "shader", "material", "audio", "font", "template" (see
+// "bytes", "texture" (PNG/JPEG), "sprite", "shader", "material", "audio", "font", "template",
+// "mesh", "scene" (see
 // bundle_assets.cpp for the JSON of the described types). Assets are decoded on first load and
 // then handed out again; LoadAllAssets decodes every one.
 //
@@ -113,6 +114,8 @@ class AssetBundle : public Object {
   static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
   // Bundles loaded and not unloaded.
   static int liveBundleCount();
+  // Those bundles, in load order.
+  static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();
   static AssetBundleStats stats();
   static void ResetStats();
 

@@ -19,6 +19,8 @@
 
 namespace orv::host {
 
+class SceneObject;
+
 enum class AssetKind : int {
   Any = 0,
   Text = 1,  // "text" and "bytes" entries: a TextAsset
@@ -29,6 +31,8 @@ enum class AssetKind : int {
   AudioClip = 6,
   Font = 7,
   Template = 8,  // a scene object template
+  Mesh = 9,
+  Scene = 10,  // a SceneAsset: the scene's root objects as templates
 };
 
 // The manifest's type word for a kind ("text" for Text) and back; Any for an unknown word.
@@ -124,6 +128,23 @@ class AudioClip : public Object {
   float length_ = 0;
   int frequency_ = 44100;
   int channels_ = 1;
+};
+
+// A scene of a bundle: its root objects as templates, built into the scene when it is loaded
+// (SceneLoader).
+class SceneAsset : public Object {
+ public:
+  static std::shared_ptr<SceneAsset> Create(std::string name,
+                                            std::vector<std::shared_ptr<SceneObject>> roots) {
+    std::shared_ptr<SceneAsset> s(new SceneAsset(std::move(name)));
+    s->roots_ = std::move(roots);
+    return s;
+  }
+  const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+
+ private:
+  explicit SceneAsset(std::string name) : Object(std::move(name)) {}
+  std::vector<std::shared_ptr<SceneObject>> roots_;
 };
 
 }  // namespace orv::host

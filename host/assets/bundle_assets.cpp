@@ -5,6 +5,10 @@
 //              "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [r, g, b, a]},
 //              "vectors": {"_V": [x, y, z, w]}, "textures": {"_MainTex": "<texture asset>"}}
 //   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
+//   mesh      {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...],
+//              "subMeshes": [[i, j, k, ...], ...] (or "triangles": [i, j, k, ...]),
+//              "bounds": {"center": [x, y, z], "size": [x, y, z]} (computed when absent)}
+//   scene     {"roots": [<template>, ...]}
 //   template  {"name": "hero", "tag": "Player", "layer": 9, "active": true,
 //              "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
 //              "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
@@ -15,16 +19,21 @@
 // after "position", so that the anchored position decides x and y.
 // A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
 // component types come from the ComponentRegistry. A material's shader is looked up first among
-// the bundle's own shader assets, then among the live shaders (Shader::Find).
+// the bundle's own shader assets, then among the live shaders (Shader::Find). Components name other
+// assets of the bundle by name in their data (a filter's mesh, a renderer's materials); while a
+// template or scene is built they resolve through TemplateAssets to this bundle's asset of that
+// name and kind, and a missing one is logged with the slot left empty.
 #include <nlohmann/json.hpp>
 
 #include "host/assets/asset_bundle.h"
 #include "host/log/host_log.h"
 #include "host/render/material.h"
+#include "host/render/mesh.h"
 #include "host/render/shader.h"
 #include "host/render/texture.h"
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv::host {
@@ -96,6 +105,70 @@ bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
   return true;
 }
 
+// Flat numbers of an array; false when the field is present but not all numbers.
+bool Floats(const json& j, const char* key, std::vector<float>* out) {
+  out->clear();
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_array()) return false;
+  for (const auto& v : *it) {
+    if (!v.is_number()) return false;
+    out->push_back(v.get<float>());
+  }
+  return true;
+}
+
+bool Indices(const json& a, std::vector<int>* out) {
+  if (!a.is_array()) return false;
+  for (const auto& v : a) {
+    if (!v.is_number_integer()) return false;
+    const auto i = v.get<int64_t>();
+    if (i < 0 || i > INT32_MAX) return false;
+    out->push_back(static_cast<int>(i));
+  }
+  return true;
+}
+
+// Why the mesh description is refused; empty when it decoded into `mesh`.
+std::string BuildMesh(const json& j, Mesh& mesh) {
+  std::vector<float> f;
+  if (!Floats(j, "vertices", &f) || f.size() % 3 != 0)
+    return "vertices are not a list of x, y, z numbers";
+  std::vector<Vector3> vertices;
+  for (size_t i = 0; i < f.size(); i += 3) vertices.emplace_back(f[i], f[i + 1], f[i + 2]);
+  const size_t n = vertices.size();
+  mesh.SetVertices(std::move(vertices));
+  if (!Floats(j, "normals", &f) || (!f.empty() && f.size() != n * 3))
+    return "normals do not match the vertices";
+  std::vector<Vector3> normals;
+  for (size_t i = 0; i + 2 < f.size(); i += 3) normals.emplace_back(f[i], f[i + 1], f[i + 2]);
+  mesh.SetNormals(std::move(normals));
+  if (!Floats(j, "uv", &f) || (!f.empty() && f.size() != n * 2))
+    return "uv does not match the vertices";
+  std::vector<Vector2> uv;
+  for (size_t i = 0; i + 1 < f.size(); i += 2) uv.emplace_back(f[i], f[i + 1]);
+  mesh.SetUV(std::move(uv));
+  std::vector<std::vector<int>> subs;
+  if (auto it = j.find("subMeshes"); it != j.end()) {
+    if (!it->is_array() || it->empty() || it->size() > 4096) return "subMeshes is not a list";
+    for (const auto& sub : *it) {
+      subs.emplace_back();
+      if (!Indices(sub, &subs.back())) return "a sub-mesh is not a list of indices";
+    }
+  } else if (auto tri = j.find("triangles"); tri != j.end()) {
+    subs.emplace_back();
+    if (!Indices(*tri, &subs.back())) return "triangles are not a list of indices";
+  }
+  mesh.SetSubMeshCount(subs.empty() ? 1 : static_cast<int>(subs.size()));
+  for (size_t i = 0; i < subs.size(); ++i)
+    if (!mesh.SetTriangles(std::move(subs[i]), static_cast<int>(i)))
+      return "a sub-mesh has an index past the vertices or a partial triangle";
+  if (auto it = j.find("bounds"); it != j.end() && it->is_object())
+    mesh.SetBounds(
+        Bounds(Vec3(*it, "center", Vector3::zero()), Vec3(*it, "size", Vector3::zero())));
+  return {};
+}
+
 std::shared_ptr<Shader> ShaderFromBundle(AssetBundle& bundle, const std::string& shader_name) {
   for (const auto& e : bundle.manifest()) {
     if (e.kind != AssetKind::Shader) continue;
@@ -125,6 +198,10 @@ const char* AssetKindName(AssetKind kind) {
       return "font";
     case AssetKind::Template:
       return "template";
+    case AssetKind::Mesh:
+      return "mesh";
+    case AssetKind::Scene:
+      return "scene";
     case AssetKind::Any:
       break;
   }
@@ -140,6 +217,8 @@ AssetKind AssetKindFromName(std::string_view w) {
   if (w == "audio") return AssetKind::AudioClip;
   if (w == "font") return AssetKind::Font;
   if (w == "template") return AssetKind::Template;
+  if (w == "mesh") return AssetKind::Mesh;
+  if (w == "scene") return AssetKind::Scene;
   return AssetKind::Any;
 }
 
@@ -152,6 +231,8 @@ AssetKind KindOf(const Object& a) {
   if (dynamic_cast<const AudioClip*>(&a)) return AssetKind::AudioClip;
   if (dynamic_cast<const Font*>(&a)) return AssetKind::Font;
   if (dynamic_cast<const SceneObject*>(&a)) return AssetKind::Template;
+  if (dynamic_cast<const Mesh*>(&a)) return AssetKind::Mesh;
+  if (dynamic_cast<const SceneAsset*>(&a)) return AssetKind::Scene;
   return AssetKind::Any;
 }
 
@@ -227,11 +308,39 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
       case AssetKind::AudioClip:
         return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
                                  j.value("channels", 1));
-      case AssetKind::Template: {
-        std::shared_ptr<SceneObject> root;
-        if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
-        root->SetName(entry.name);
-        return root;
+      case AssetKind::Mesh: {
+        auto mesh = Mesh::Create(entry.name);
+        if (const std::string why = BuildMesh(j, *mesh); !why.empty()) return fail(why);
+        return mesh;
+      }
+      case AssetKind::Template:
+      case AssetKind::Scene: {
+        const TemplateAssets::Scope scope(
+            [&](std::string_view name, std::string_view kind) -> std::shared_ptr<Object> {
+              const AssetKind want = AssetKindFromName(kind);
+              auto asset = want == AssetKind::Any ? nullptr : bundle.LoadAsset(name, want);
+              if (!asset)
+                HostLog::LogError("AssetBundle: " + std::string(AssetKindName(entry.kind)) + " '" +
+                                  entry.name + "' of " + bundle.name() + " names a missing " +
+                                  std::string(kind) + " '" + std::string(name) + "'");
+              return asset;
+            });
+        if (entry.kind == AssetKind::Template) {
+          std::shared_ptr<SceneObject> root;
+          if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
+          root->SetName(entry.name);
+          return root;
+        }
+        std::vector<std::shared_ptr<SceneObject>> roots;
+        if (auto it = j.find("roots"); it != j.end()) {
+          if (!it->is_array()) return fail("scene roots are not a list");
+          for (const auto& node : *it) {
+            std::shared_ptr<SceneObject> root;
+            if (!BuildTemplate(node, nullptr, &root, 0)) return fail("broken scene root");
+            roots.push_back(std::move(root));
+          }
+        }
+        return SceneAsset::Create(entry.name, std::move(roots));
       }
       default:
         break;

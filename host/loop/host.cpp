@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "host/activity/host_activity.h"
+#include "host/assets/scene_loader.h"
+#include "host/input/input.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
+#include "host/physics/physics.h"
+#include "host/render/render_settings.h"
 #include "host/scene/layer_mask.h"
+#include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
 #include "host/ui/canvas_update_registry.h"
 
@@ -73,8 +78,10 @@ void Host::Frame(double dt) {
   t.delta = dt * t.time_scale;
   t.time += t.delta;
 
-  // The host's messages come first, so that what they enable starts in this frame.
+  // The host's messages come first, so that what they enable starts in this frame; then the
+  // frame's input state.
   Activity::DeliverMessages();
+  Input::BeginFrame();
 
   SceneOps::RunPendingStarts();
 
@@ -122,6 +129,13 @@ void Host::Reset() {
   h.focused = true;
   h.quit_requested = false;
   LayerMask::ResetNames();
+  Input::Reset();
+  RenderSettings::Reset();
+  LightmapSettings::Reset();
+  Application::Reset();
+  Physics::Reset();
+  SceneManager::ResetListeners();
+  SceneLoader::Reset();
 }
 
 void Host::SetClock(std::shared_ptr<Clock> clock) {

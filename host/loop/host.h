@@ -1,5 +1,6 @@
 #pragma once
-// The host engine's frame loop. One call to Frame(dt) runs one frame, in this order:
+// The host engine's frame loop. One call to Frame(dt) runs one frame, in this order (the frame's
+// input state, scripted through InputScript, is set right after step 0):
 //   0. what the host activity queued before the frame: its messages to scene objects, pause and
 //      focus, in posting order (Activity::DeliverMessages)
 //   1. Start of every component enabled since the last frame (and of those they enable)

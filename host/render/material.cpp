@@ -16,6 +16,7 @@ std::shared_ptr<Material> Material::Copy(const Material& other) {
   m->colors_ = other.colors_;
   m->vectors_ = other.vectors_;
   m->textures_ = other.textures_;
+  m->texture_st_ = other.texture_st_;
   m->keywords_ = other.keywords_;
   return m;
 }
@@ -33,29 +34,64 @@ const std::shared_ptr<Material>& Material::defaultUIMaterial() {
   return *material;
 }
 
+
+namespace {
+
+// A property the shader declares, as a default for a material that did not set it.
+Vector4 Declared(const std::shared_ptr<Shader>& shader, int id) {
+  const ShaderProperty* p = shader ? shader->FindProperty(id) : nullptr;
+  return p ? p->value : Vector4();
+}
+
+}  // namespace
+
 float Material::GetFloat(int id) const {
   auto it = floats_.find(id);
-  return it == floats_.end() ? 0.0f : it->second;
+  return it == floats_.end() ? Declared(shader_, id).x : it->second;
 }
 
 Color Material::GetColor(int id) const {
   auto it = colors_.find(id);
-  return it == colors_.end() ? Color() : it->second;
+  if (it != colors_.end()) return it->second;
+  const Vector4 v = Declared(shader_, id);
+  return Color(v.x, v.y, v.z, v.w);
 }
 
 Vector4 Material::GetVector(int id) const {
   auto it = vectors_.find(id);
-  return it == vectors_.end() ? Vector4() : it->second;
+  return it == vectors_.end() ? Declared(shader_, id) : it->second;
 }
 
-std::shared_ptr<Texture2D> Material::GetTexture(int id) const {
+std::shared_ptr<Texture> Material::GetAnyTexture(int id) const {
   auto it = textures_.find(id);
   return it == textures_.end() ? nullptr : it->second;
 }
 
+void Material::SetTextureScale(std::string_view name, const Vector2& s) {
+  auto [it, fresh] = texture_st_.try_emplace(Id(name), Vector4(1, 1, 0, 0));
+  it->second.x = s.x;
+  it->second.y = s.y;
+}
+
+Vector2 Material::GetTextureScale(std::string_view name) const {
+  auto it = texture_st_.find(Id(name));
+  return it == texture_st_.end() ? Vector2(1, 1) : Vector2(it->second.x, it->second.y);
+}
+
+void Material::SetTextureOffset(std::string_view name, const Vector2& o) {
+  auto [it, fresh] = texture_st_.try_emplace(Id(name), Vector4(1, 1, 0, 0));
+  it->second.z = o.x;
+  it->second.w = o.y;
+}
+
+Vector2 Material::GetTextureOffset(std::string_view name) const {
+  auto it = texture_st_.find(Id(name));
+  return it == texture_st_.end() ? Vector2(0, 0) : Vector2(it->second.z, it->second.w);
+}
+
 bool Material::HasProperty(int id) const {
   return floats_.contains(id) || colors_.contains(id) || vectors_.contains(id) ||
-         textures_.contains(id);
+         textures_.contains(id) || (shader_ && shader_->FindProperty(id));
 }
 
 }  // namespace orv::host

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/math/color.h"
+#include "host/math/vector2.h"
 #include "host/math/vector4.h"
 #include "host/render/shader.h"
 #include "host/render/texture.h"
@@ -44,14 +45,28 @@ class Material : public Object {
   void SetVector(int id, const Vector4& v) { vectors_[id] = v; }
   Vector4 GetVector(std::string_view name) const { return GetVector(Id(name)); }
   Vector4 GetVector(int id) const;
-  void SetTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
+  // A slot holds a texture of any kind; GetTexture answers the 2D one, GetTextureOfKind any.
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
     textures_[Id(name)] = std::move(t);
   }
-  void SetTexture(int id, std::shared_ptr<Texture2D> t) { textures_[id] = std::move(t); }
+  void SetTexture(int id, std::shared_ptr<Texture> t) { textures_[id] = std::move(t); }
   std::shared_ptr<Texture2D> GetTexture(std::string_view name) const {
     return GetTexture(Id(name));
   }
-  std::shared_ptr<Texture2D> GetTexture(int id) const;
+  std::shared_ptr<Texture2D> GetTexture(int id) const {
+    return std::dynamic_pointer_cast<Texture2D>(GetAnyTexture(id));
+  }
+  std::shared_ptr<Texture> GetAnyTexture(int id) const;
+  template <typename T>
+  std::shared_ptr<T> GetTextureOfKind(std::string_view name) const {
+    return std::dynamic_pointer_cast<T>(GetAnyTexture(Id(name)));
+  }
+  // Per texture property: scale (1, 1 unless set) and offset (0, 0 unless set).
+  void SetTextureScale(std::string_view name, const Vector2& s);
+  Vector2 GetTextureScale(std::string_view name) const;
+  void SetTextureOffset(std::string_view name, const Vector2& o);
+  Vector2 GetTextureOffset(std::string_view name) const;
+  // Set here or declared by the shader.
   bool HasProperty(std::string_view name) const { return HasProperty(Id(name)); }
   bool HasProperty(int id) const;
 
@@ -68,7 +83,8 @@ class Material : public Object {
   std::map<int, float> floats_;
   std::map<int, Color> colors_;
   std::map<int, Vector4> vectors_;
-  std::map<int, std::shared_ptr<Texture2D>> textures_;
+  std::map<int, std::shared_ptr<Texture>> textures_;
+  std::map<int, Vector4> texture_st_;  // scale xy, offset zw
   std::set<std::string> keywords_;
 };
 

@@ -59,4 +59,22 @@ int Shader::PropertyToID(std::string_view name) {
   return it->second;
 }
 
+void Shader::DeclareProperty(ShaderProperty property) {
+  const int id = PropertyToID(property.name);
+  for (size_t i = 0; i < property_ids_.size(); ++i) {
+    if (property_ids_[i] == id) {
+      properties_[i] = std::move(property);
+      return;
+    }
+  }
+  property_ids_.push_back(id);
+  properties_.push_back(std::move(property));
+}
+
+const ShaderProperty* Shader::FindProperty(int id) const {
+  for (size_t i = 0; i < property_ids_.size(); ++i)
+    if (property_ids_[i] == id) return &properties_[i];
+  return nullptr;
+}
+
 }  // namespace orv::host

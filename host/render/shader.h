@@ -9,10 +9,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/math/vector4.h"
 
 #include "host/scene/object.h"
 
 namespace orv::host {
+
+enum class ShaderPropertyType : int { Color = 0, Vector = 1, Float = 2, Range = 3, Texture = 4 };
+
+// A property the shader declares, with its default (x for numbers, xyzw for colours and vectors).
+struct ShaderProperty {
+  std::string name;
+  ShaderPropertyType type = ShaderPropertyType::Float;
+  Vector4 value;
+};
 
 class Shader : public Object {
  public:
@@ -26,6 +38,13 @@ class Shader : public Object {
   // -1: no limit of its own.
   int maximumLOD() const { return maximum_lod_; }
   void SetMaximumLOD(int lod) { maximum_lod_ = lod; }
+
+  // Declared properties: every material of this shader has them (at these defaults until set).
+  // Declaring a name again replaces it.
+  void DeclareProperty(ShaderProperty property);
+  const std::vector<ShaderProperty>& properties() const { return properties_; }
+  // The declared property of that id; null when none.
+  const ShaderProperty* FindProperty(int id) const;
 
   static int globalMaximumLOD();
   static void SetGlobalMaximumLOD(int lod);
@@ -43,6 +62,8 @@ class Shader : public Object {
   void Forget();
   bool supported_ = true;
   int maximum_lod_ = -1;
+  std::vector<ShaderProperty> properties_;
+  std::vector<int> property_ids_;
 };
 
 }  // namespace orv::host

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scene/object.h"
+#include "host/render/texture_base.h"
 
 namespace orv::host {
 
@@ -23,7 +23,7 @@ enum class TextureFormat : int {
   ETC_RGB4 = 34,
 };
 
-class Texture2D : public Object {
+class Texture2D : public Texture {
  public:
   static std::shared_ptr<Texture2D> Create(int width, int height,
                                            TextureFormat format = TextureFormat::RGBA32,
@@ -46,11 +46,13 @@ class Texture2D : public Object {
   bool LoadImage(const std::vector<uint8_t>& bytes);
   void Apply(bool update_mipmaps = true, bool make_no_longer_readable = false);
 
+  TextureDimension dimension() const override { return TextureDimension::Tex2D; }
+
   // How many Apply calls ran (tests).
   int applyCount() const { return apply_count_; }
 
  private:
-  explicit Texture2D(std::string name) : Object(std::move(name)) {}
+  explicit Texture2D(std::string name) : Texture(std::move(name)) {}
   int width_ = 0;
   int height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;

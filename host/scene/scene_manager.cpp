@@ -9,13 +9,52 @@ namespace orv::host {
 using internal::Scene;
 using internal::SceneOps;
 
-void SceneManager::LoadScene(const std::string& name) {
+namespace {
+
+struct Listeners {
+  int next_id = 1;
+  std::vector<std::pair<int, SceneManager::ActiveSceneChanged>> list;
+};
+
+Listeners& L() {
+  static Listeners l;
+  return l;
+}
+
+}  // namespace
+
+void SceneManager::SwitchScene(const std::string& name) {
   const auto roots = Scene().roots;
   for (const auto& r : roots) {
     if (!r->keptAcrossScenes()) SceneOps::DestroyTreeNow(*r);
   }
   Scene().active_scene = name;
 }
+
+void SceneManager::LoadScene(const std::string& name) {
+  const std::string previous = Scene().active_scene;
+  SwitchScene(name);
+  NotifyActiveSceneChanged(previous, name);
+}
+
+int SceneManager::AddActiveSceneChanged(ActiveSceneChanged listener) {
+  const int id = L().next_id++;
+  L().list.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void SceneManager::RemoveActiveSceneChanged(int id) {
+  std::erase_if(L().list, [id](const auto& e) { return e.first == id; });
+}
+
+void SceneManager::NotifyActiveSceneChanged(const std::string& previous, const std::string& next) {
+  // A copy: a listener may add or remove listeners.
+  const auto list = L().list;
+  for (const auto& [id, fn] : list)
+    if (fn) fn(previous, next);
+}
+
+void SceneManager::ResetListeners() { L() = Listeners(); }
 
 const std::string& SceneManager::activeSceneName() { return Scene().active_scene; }
 

@@ -85,6 +85,19 @@ void Transform::Rotate(const Vector3& euler, Space relative_to) {
   }
 }
 
+void Transform::Rotate(const Vector3& axis, float angle, Space relative_to) {
+  if (relative_to == Space::Self) {
+    SetLocalRotation(local_rotation_ * Quaternion::AngleAxis(angle, axis));
+  } else {
+    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+  const Quaternion q = Quaternion::AngleAxis(angle, axis);
+  SetPositionAndRotation(point + q * (position() - point), q * rotation());
+}
+
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
   const Vector3 dir = target - position();
   if (dir.sqrMagnitude() > 0.0f) SetRotation(Quaternion::LookRotation(dir, up));

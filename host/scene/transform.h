@@ -60,6 +60,10 @@ class Transform : public Component {
 
   void Translate(const Vector3& v, Space relative_to = Space::Self);
   void Rotate(const Vector3& euler, Space relative_to = Space::Self);
+  // By `angle` degrees about `axis`, an axis of the object (Self) or of the world.
+  void Rotate(const Vector3& axis, float angle, Space relative_to);
+  // Turns position and rotation by `angle` degrees about a world axis through `point`.
+  void RotateAround(const Vector3& point, const Vector3& axis, float angle);
   void LookAt(const Vector3& target, const Vector3& up = Vector3::up());
 
   // Null for a root.

@@ -15,7 +15,7 @@ TEST(KeyQuery, AnswersTheSettingAndTheEnvironmentOverride) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {nullptr, kDefaultNativeKey}, {"0x1234abcd", 0x1234abcdu}, {"42", 42u},
+      {nullptr, kDefaultNativeKey}, {"0x1234abcd", 0x1234abcdu},        {"42", 42u},
       {"-1", kDefaultNativeKey},    {"0x1ffffffff", kDefaultNativeKey}, {"junk", kDefaultNativeKey},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,10 @@
+#pragma once
+// The 3D world's component types by name, in one list: mesh filter and renderer, box and mesh
+// colliders (and Camera). What object templates of scenes and models may use; the runner calls it
+// at start-up beside RegisterUIComponentTypes, tests in their set-up.
+
+namespace orv::host {
+
+void RegisterWorldComponentTypes();
+
+}  // namespace orv::host

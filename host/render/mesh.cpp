@@ -1,0 +1,251 @@
+#include "host/render/mesh.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/log/host_log.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
+#include "host/scene/transform.h"
+
+namespace orv::host {
+namespace {
+
+using nlohmann::json;
+
+float Num(const json& a, size_t i, float fallback) {
+  return a.is_array() && i < a.size() && a[i].is_number() ? a[i].get<float>() : fallback;
+}
+
+json ParseData(const std::string& arg, const char* who) {
+  json j = json::parse(arg, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    HostLog::LogError(std::string(who) + ": data is not a JSON object");
+    return json::object();
+  }
+  return j;
+}
+
+void Collect(const std::shared_ptr<SceneObject>& o,
+             std::vector<std::shared_ptr<MeshRenderer>>* out) {
+  for (const auto& r : o->GetComponents<MeshRenderer>()) out->push_back(r);
+  for (const auto& child : o->transform()->children()) Collect(child, out);
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Create(std::string name) {
+  return std::shared_ptr<Mesh>(new Mesh(std::move(name)));
+}
+
+std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
+  std::shared_ptr<Mesh> m(new Mesh(other.name()));
+  m->vertices_ = other.vertices_;
+  m->normals_ = other.normals_;
+  m->uv_ = other.uv_;
+  m->sub_meshes_ = other.sub_meshes_;
+  m->bounds_ = other.bounds_;
+  return m;
+}
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+  vertices_ = std::move(vertices);
+  // Indices past the new vertex count would point nowhere: such sub-meshes are emptied.
+  for (auto& sub : sub_meshes_)
+    for (int i : sub)
+      if (i >= static_cast<int>(vertices_.size())) {
+        sub.clear();
+        break;
+      }
+  RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::SetSubMeshCount(int count) {
+  sub_meshes_.resize(static_cast<size_t>(count < 1 ? 1 : count));
+  ++version_;
+}
+
+bool Mesh::SetTriangles(std::vector<int> indices, int sub_mesh) {
+  if (sub_mesh < 0 || sub_mesh >= subMeshCount() || indices.size() % 3 != 0) return false;
+  for (int i : indices)
+    if (i < 0 || i >= static_cast<int>(vertices_.size())) return false;
+  sub_meshes_[static_cast<size_t>(sub_mesh)] = std::move(indices);
+  ++version_;
+  return true;
+}
+
+const std::vector<int>& Mesh::GetTriangles(int sub_mesh) const {
+  static const std::vector<int> none;
+  return sub_mesh >= 0 && sub_mesh < subMeshCount() ? sub_meshes_[static_cast<size_t>(sub_mesh)]
+                                                    : none;
+}
+
+std::vector<int> Mesh::triangles() const {
+  std::vector<int> all;
+  for (const auto& s : sub_meshes_) all.insert(all.end(), s.begin(), s.end());
+  return all;
+}
+
+int Mesh::triangleCount() const {
+  size_t n = 0;
+  for (const auto& s : sub_meshes_) n += s.size() / 3;
+  return static_cast<int>(n);
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = Bounds();
+    return;
+  }
+  Vector3 mn = vertices_[0], mx = vertices_[0];
+  for (const auto& v : vertices_) {
+    mn = Vector3::Min(mn, v);
+    mx = Vector3::Max(mx, v);
+  }
+  bounds_.SetMinMax(mn, mx);
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  sub_meshes_.assign(1, {});
+  bounds_ = Bounds();
+  ++version_;
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+  if (mesh_ && !own_copy_) {
+    mesh_ = Mesh::Copy(*mesh_);
+    own_copy_ = true;
+  }
+  return mesh_;
+}
+
+std::shared_ptr<Mesh> Mesh::NamedInTemplateData(const std::string& data, bool* found) {
+  const json j = ParseData(data, "Mesh");
+  auto it = j.find("mesh");
+  *found = it != j.end() && it->is_string();
+  return *found ? TemplateAssets::Resolve<Mesh>(it->get<std::string>(), "mesh") : nullptr;
+}
+
+bool MeshFilter::OnMessage(std::string_view method, const std::string& arg) {
+  if (method != "OnDeserialize") return false;
+  bool named = false;
+  auto mesh = Mesh::NamedInTemplateData(arg, &named);
+  if (named) SetSharedMesh(std::move(mesh));
+  return true;
+}
+
+bool MeshFilter::ConflictsWith(const Component& existing) const {
+  return IsKind<MeshFilter>(existing);
+}
+
+std::shared_ptr<Component> MeshFilter::Clone() const {
+  auto c = std::make_shared<MeshFilter>(*this);
+  c->own_copy_ = false;  // a copy shares the mesh until it asks for its own
+  return c;
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+  return materials_.empty() ? nullptr : materials_.front();
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  if (materials_.empty()) materials_.resize(1);
+  materials_[0] = std::move(m);
+  own_copies_ = false;
+}
+
+const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
+  if (!own_copies_) {
+    for (auto& m : materials_)
+      if (m) m = Material::Copy(*m);
+    own_copies_ = true;
+  }
+  return materials_;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+  const auto& m = materials();
+  return m.empty() ? nullptr : m.front();
+}
+
+void MeshRenderer::SetMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = true;
+}
+
+Bounds MeshRenderer::bounds() const {
+  auto t = transform();
+  const Vector3 at = t ? t->position() : Vector3::zero();
+  auto filter = GetComponent<MeshFilter>();
+  if (!filter || !filter->sharedMesh() || filter->sharedMesh()->vertices().empty())
+    return Bounds(at, Vector3::zero());
+  const Bounds local = filter->sharedMesh()->bounds();
+  const Vector3 mn = local.min(), mx = local.max();
+  Bounds out(t ? t->TransformPoint(mn) : mn, Vector3::zero());
+  for (int i = 1; i < 8; ++i) {
+    const Vector3 corner((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
+    out.Encapsulate(t ? t->TransformPoint(corner) : corner);
+  }
+  return out;
+}
+
+bool MeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
+  if (method != "OnDeserialize") return false;
+  const json j = ParseData(arg, "MeshRenderer");
+  if (auto it = j.find("materials"); it != j.end() && it->is_array()) {
+    std::vector<std::shared_ptr<Material>> list;
+    for (const auto& name : *it)
+      list.push_back(name.is_string()
+                         ? TemplateAssets::Resolve<Material>(name.get<std::string>(), "material")
+                         : nullptr);
+    SetSharedMaterials(std::move(list));
+  }
+  if (auto it = j.find("lightmapIndex"); it != j.end() && it->is_number_integer())
+    lightmap_index_ = it->get<int>();
+  if (auto it = j.find("lightmapScaleOffset"); it != j.end() && it->is_array())
+    lightmap_scale_offset_ =
+        Vector4(Num(*it, 0, 1), Num(*it, 1, 1), Num(*it, 2, 0), Num(*it, 3, 0));
+  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
+    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
+  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
+    receive_shadows_ = it->get<bool>();
+  return true;
+}
+
+bool MeshRenderer::ConflictsWith(const Component& existing) const {
+  return IsKind<MeshRenderer>(existing);
+}
+
+std::shared_ptr<Component> MeshRenderer::Clone() const {
+  auto c = std::make_shared<MeshRenderer>(*this);
+  if (c->own_copies_) {
+    for (auto& m : c->materials_)
+      if (m) m = Material::Copy(*m);
+  }
+  return c;
+}
+
+int StaticBatchingUtility::Combine(const std::shared_ptr<SceneObject>& root) {
+  if (!root) return 0;
+  std::vector<std::shared_ptr<MeshRenderer>> renderers;
+  Collect(root, &renderers);
+  int joined = 0;
+  for (const auto& r : renderers) {
+    if (r->isPartOfStaticBatch()) continue;
+    auto filter = r->GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) continue;
+    r->static_batch_root_ = root;
+    r->static_batch_index_ = joined++;
+  }
+  return joined;
+}
+
+}  // namespace orv::host

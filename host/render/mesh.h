@@ -1,0 +1,149 @@
+#pragma once
+// Meshes and the components that show them, as data (nothing is drawn; tests read them back).
+//   Mesh          a name, vertices (replaceable every frame), optional normals and uvs, one index
+//                 list per sub-mesh (triangles), bounds computed from the vertices or set
+//   MeshFilter    the mesh of an object
+//   MeshRenderer  enabled, shared materials (own copies made on first access of materials()),
+//                 lightmap index (-1: none) and scale-offset, shadow flags, and the static batch
+//                 record StaticBatchingUtility::Combine leaves on it
+//
+// Ownership: meshes and materials are shared; an object owns its components. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/math/bounds.h"
+#include "host/math/vector2.h"
+#include "host/math/vector3.h"
+#include "host/math/vector4.h"
+#include "host/render/material.h"
+#include "host/scene/component.h"
+#include "host/scene/object.h"
+
+namespace orv::host {
+
+class Mesh : public Object {
+ public:
+  static std::shared_ptr<Mesh> Create(std::string name = {});
+  static std::shared_ptr<Mesh> Copy(const Mesh& other);
+
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  // Replaces the vertices and recomputes the bounds.
+  void SetVertices(std::vector<Vector3> vertices);
+  const std::vector<Vector3>& normals() const { return normals_; }
+  void SetNormals(std::vector<Vector3> normals) { normals_ = std::move(normals); }
+  const std::vector<Vector2>& uv() const { return uv_; }
+  void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); }
+
+  int subMeshCount() const { return static_cast<int>(sub_meshes_.size()); }
+  void SetSubMeshCount(int count);
+  // Indices into the vertices, three per triangle. False (nothing changed) for a sub-mesh out of
+  // range, a count not a multiple of three or an index past the vertices.
+  bool SetTriangles(std::vector<int> indices, int sub_mesh = 0);
+  // Empty for a sub-mesh out of range.
+  const std::vector<int>& GetTriangles(int sub_mesh = 0) const;
+  // Every sub-mesh's triangles in order.
+  std::vector<int> triangles() const;
+  int triangleCount() const;
+
+  const Bounds& bounds() const { return bounds_; }
+  void SetBounds(const Bounds& b) { bounds_ = b; }
+  void RecalculateBounds();
+  void Clear();
+
+  // The bundle mesh a template component's data names as {"mesh": "<name>"}: `found` is false
+  // when the data names none, and the mesh null (logged) when the bundle lacks it.
+  static std::shared_ptr<Mesh> NamedInTemplateData(const std::string& data, bool* found);
+
+  // Grows on every change of vertices or triangles (colliders cache by it).
+  uint64_t version() const { return version_; }
+
+ private:
+  explicit Mesh(std::string name) : Object(std::move(name)) {}
+  std::vector<Vector3> vertices_;
+  std::vector<Vector3> normals_;
+  std::vector<Vector2> uv_;
+  std::vector<std::vector<int>> sub_meshes_{std::vector<int>()};
+  Bounds bounds_;
+  uint64_t version_ = 0;
+};
+
+class MeshFilter : public Component {
+ public:
+  const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  // The filter's own copy, made on first access (null when there is no mesh).
+  std::shared_ptr<Mesh> mesh();
+
+  // "OnDeserialize": {"mesh": "<mesh asset of the bundle>"}.
+  bool OnMessage(std::string_view method, const std::string& arg) override;
+  bool ConflictsWith(const Component& existing) const override;
+  std::shared_ptr<Component> Clone() const override;
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+  bool own_copy_ = false;
+};
+
+enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+class MeshRenderer : public Component {
+ public:
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+  std::shared_ptr<Material> sharedMaterial() const;
+  void SetSharedMaterial(std::shared_ptr<Material> m);
+  // The renderer's own copies, made on the first access and kept (null slots stay null).
+  const std::vector<std::shared_ptr<Material>>& materials();
+  std::shared_ptr<Material> material();
+  void SetMaterials(std::vector<std::shared_ptr<Material>> m);
+
+  int lightmapIndex() const { return lightmap_index_; }
+  void SetLightmapIndex(int i) { lightmap_index_ = i; }
+  const Vector4& lightmapScaleOffset() const { return lightmap_scale_offset_; }
+  void SetLightmapScaleOffset(const Vector4& v) { lightmap_scale_offset_ = v; }
+  ShadowCastingMode shadowCastingMode() const { return shadow_casting_; }
+  void SetShadowCastingMode(ShadowCastingMode m) { shadow_casting_ = m; }
+  bool receiveShadows() const { return receive_shadows_; }
+  void SetReceiveShadows(bool v) { receive_shadows_ = v; }
+  int sortingOrder() const { return sorting_order_; }
+  void SetSortingOrder(int v) { sorting_order_ = v; }
+
+  // The world bounds of the filter's mesh (an empty box at the object when none).
+  Bounds bounds() const;
+
+  bool isPartOfStaticBatch() const { return static_batch_index_ >= 0; }
+  // The root the batch was made under; null when not batched or the root is gone.
+  std::shared_ptr<SceneObject> staticBatchRoot() const { return static_batch_root_.lock(); }
+  int staticBatchIndex() const { return static_batch_index_; }
+
+  // "OnDeserialize": {"materials": ["<material asset>", ...], "lightmapIndex": -1,
+  //                   "lightmapScaleOffset": [x, y, z, w], "castShadows": true,
+  //                   "receiveShadows": true}.
+  bool OnMessage(std::string_view method, const std::string& arg) override;
+  bool ConflictsWith(const Component& existing) const override;
+  std::shared_ptr<Component> Clone() const override;
+
+ private:
+  friend class StaticBatchingUtility;
+  std::vector<std::shared_ptr<Material>> materials_;
+  bool own_copies_ = false;
+  int lightmap_index_ = -1;
+  Vector4 lightmap_scale_offset_{1, 1, 0, 0};
+  ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
+  bool receive_shadows_ = true;
+  int sorting_order_ = 0;
+  std::weak_ptr<SceneObject> static_batch_root_;
+  int static_batch_index_ = -1;
+};
+
+class StaticBatchingUtility {
+ public:
+  // Marks every mesh renderer with a mesh under `root` (root included, inactive ones too) as part
+  // of one static batch, in hierarchy order. Renderers already batched keep their record. Returns
+  // how many joined.
+  static int Combine(const std::shared_ptr<SceneObject>& root);
+};
+
+}  // namespace orv::host
