@@ -3,9 +3,6 @@
 // frame until "OnNetRecv" has read the echo in Lua; the yardstick is a plain blocking socket that
 // writes the same frame and blocks until the echo is back. Both count only complete round trips.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,17 +95,8 @@ void BM_NativeTransportOnePollAFrame(benchmark::State& state) {
 void BM_BlockingSocketEcho(benchmark::State& state) {
   GameServerPeer peer;
   if (!peer.Start()) return state.SkipWithError("no loopback peer");
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(peer.port()));
-  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return state.SkipWithError("connect failed");
-  }
+  const int fd = peer.ConnectBlocking();
+  if (fd < 0) return state.SkipWithError("connect failed");
   std::string fields(4 + 32, '\0');
   fields.replace(4, 4, "ping");
   const std::string frame = GameServerPeer::Frame(GameServerPeer::Body(1001, fields));

@@ -6,9 +6,9 @@
 
 #include "app/orv-client/demo_server.h"
 #include "engine/core/client_info.h"
-#include "engine/core/main_start.h"
+#include "engine/driver/main_start.h"
 #include "engine/core/q_log.h"
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/activity/desktop_activity.h"

@@ -16,6 +16,7 @@
 #include "engine/platform/platform_sdk.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "host/lua/chunk.h"
 
 // Readers, by what they do with a missing key and with a failure (a missing table, a value of
 // another type):
@@ -115,29 +116,12 @@ int RoundToInt(double d) {
 // Runs a configuration chunk; false with the error message and the traceback apart.
 bool DoFile(const std::string& bytes, const std::string& name, std::string* error,
             std::string* stack) {
-  lua_State* L = State();
-  StackKeeper keep(L);
-  lua_getglobal(L, "debug");
-  bool traceback = false;
-  if (lua_istable(L, -1)) {
-    lua_getfield(L, -1, "traceback");
-    lua_remove(L, -2);
-    traceback = lua_isfunction(L, -1);
-    if (!traceback) lua_pop(L, 1);
-  } else {
-    lua_pop(L, 1);
-  }
-  int handler = traceback ? lua_gettop(L) : 0;
-  if (luaL_loadbuffer(L, bytes.data(), bytes.size(), name.c_str()) != 0 ||
-      lua_pcall(L, 0, 0, handler) != 0) {
-    const char* msg = lua_tostring(L, -1);
-    std::string text = msg ? msg : "(error object is not a string)";
-    size_t cut = text.find("\nstack traceback:");
-    *error = text.substr(0, cut);
-    *stack = cut == std::string::npos ? std::string() : text.substr(cut + 1);
-    return false;
-  }
-  return true;
+  std::string text;
+  if (host::lua::RunChunk(State(), bytes, name, {}, &text)) return true;
+  const size_t cut = text.find("\nstack traceback:");
+  *error = text.substr(0, cut);
+  *stack = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  return false;
 }
 
 // The scripts' own "DeleteTabel" when they define it; before that the global is set to nil.

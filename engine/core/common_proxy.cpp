@@ -71,6 +71,13 @@ void CommonProxy::ClearSlots() {
 #undef ORV_CLEAR_COMMON_PROXY_SLOT
 }
 
+void CommonProxy::FillSlots(Slots slots) {
+#define ORV_FILL_COMMON_PROXY_SLOT(kind, slot) \
+  if (!slots.slot.keep) slot = std::move(slots.slot.value);
+  ORV_COMMON_PROXY_SLOTS(ORV_FILL_COMMON_PROXY_SLOT)
+#undef ORV_FILL_COMMON_PROXY_SLOT
+}
+
 std::vector<CommonProxy::SlotState> CommonProxy::SlotStates() {
   return {
 #define ORV_COMMON_PROXY_SLOT_STATE(kind, slot) {#slot, static_cast<bool>(slot)},
@@ -87,6 +94,9 @@ void CommonProxy::UnloadUnusedAssets(int weight) {
 }
 void CommonProxy::SetGCWeightThreshold(int threshold) {
   if (auto f = SetGCWeightThresholdFun) f(threshold);
+}
+void CommonProxy::SetGCDelayTime(double seconds) {
+  if (auto f = SetGCDelayTimeFun) f(seconds);
 }
 void CommonProxy::DoUnloadUnusedAssets(bool OnlyDoGcCollect) {
   if (auto f = DoUnloadUnusedAssetsFun) f(OnlyDoGcCollect);

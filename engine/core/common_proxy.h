@@ -9,6 +9,7 @@
 // normalisation, the screen diagonal and MD5 digests. NormalizePath, StripFirstSplash and the
 // digests keep no shared state and may be called from any thread (download and unzip workers).
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/log_arg.h"
@@ -68,54 +70,54 @@ class CommonProxy {
   using TypeLoadScenodeFromBundle =
       std::function<std::shared_ptr<host::SceneObject>(const std::string&)>;
 
-// The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots
-// and SlotStates are made from.
-#define ORV_COMMON_PROXY_SLOTS(X)                                       \
-  X(TypeNullNull, GCCollectFun)                                         \
-  X(TypeIntNull, UnloadUnusedAssetsFun)                                 \
-  X(TypeIntNull, SetGCWeightThresholdFun)                               \
-  X(TypeDoubleNull, SetGCDelayTimeFun) /* never filled; no forwarder */ \
-  X(TypeBoolNull, DoUnloadUnusedAssetsFun)                              \
-  X(TypeStartYieldletFunc, StartYieldletFuncFun)                        \
-  X(TypeStopYieldletFunc, StopYieldletFuncFun)                          \
-  X(TypeNullNull, ResetFun)                                             \
-  X(TypeLoadTexture, LoadTextureFun)                                    \
-  X(TypeLoadScenodeFromBundle, LoadScenodeFromBundleFun)                \
-  X(TypeLoadTextureFromBundle, LoadTextureFromBundleFun)                \
-  X(TypeStringString, GetFilePathWithVersionFun)                        \
-  X(TypeStringString, GetAssetPathFun)                                  \
-  X(TypeStringString, GetWritablePathFun)                               \
-  X(TypeNullBool, IsIos512MFun)                                         \
-  X(TypeStringString, GetReadOnlyPathFun)                               \
-  X(TypeStringString, GetReadOnlyPathForLoadFromFileFun)                \
-  X(TypeStringString, GetReadablePathForLoadFromFileFun)                \
-  X(TypeGetHTTPDownloadPath, GetHTTPDownloadPathFun)                    \
-  X(TypeStringString, GetReadablePathFun)                               \
-  X(TypeStringString, GetDownStreamPathFun)                             \
-  X(TypeStringString, GetDownWritablePathFun)                           \
-  X(TypeStringString, GetDownReadOnlyPathFun)                           \
-  X(TypeStringBytes, ReadFileWithVersionFun)                            \
-  X(TypeStringBytes, readBytesFromAssetsFun)                            \
-  X(TypeBoolNull, SetIsFullPackageFun) /* never filled */               \
-  X(TypeBoolNull, SetbSceneResDownloadFun)                              \
-  X(TypeBoolNull, SetbPlayResDownloadFun)                               \
-  X(TypeNullInt, getNumberOfCPUCoresFun)                                \
-  X(TypeNullInt, getCPUMaxFreqKHzFun)                                   \
-  X(TypeAddBatchDownload, AddBatchDownloadFun)                          \
-  X(TypeNullFloat, GetMemoryVailFun)                                    \
-  X(TypeNullInt, GetUsedMemoryFun) /* never filled */                   \
-  X(TypeNullString, getDeviceModelFun)                                  \
-  X(TypeNullNull, ClearLuaPakFun)                                       \
-  X(TypeNullInt, GetLuaPakCountFun)                                     \
-  X(TypeLuaFunctionNull, SetHttpCallBackFun)                            \
-  X(TypeIntNull, SetResLevelFun)                                        \
-  X(TypeStringRefStringNull, ReadLoadingModuleStringFun)                \
-  X(TypeAddBatchDownload2, AddBatchDownload2Fun)                        \
-  X(TypeSetObjectAndChildrenLayer, SetObjectAndChildrenLayerFun)        \
-  X(TypeGetChild, GetChildFun)                                          \
-  X(TypeNullFloat, getNativeHeapAllocateSizeFun)                        \
-  X(TypeNullFloat, GetTotalDownSizeFun)                                 \
-  X(TypeNullFloat, GetShowDownSizeFun)                                  \
+// The slot table, in declaration order: (kind, slot). The one list the declarations, ClearSlots,
+// SlotStates and the filling (Slots, FillSlots) are made from.
+#define ORV_COMMON_PROXY_SLOTS(X)                                \
+  X(TypeNullNull, GCCollectFun)                                  \
+  X(TypeIntNull, UnloadUnusedAssetsFun)                          \
+  X(TypeIntNull, SetGCWeightThresholdFun)                        \
+  X(TypeDoubleNull, SetGCDelayTimeFun)                           \
+  X(TypeBoolNull, DoUnloadUnusedAssetsFun)                       \
+  X(TypeStartYieldletFunc, StartYieldletFuncFun)                 \
+  X(TypeStopYieldletFunc, StopYieldletFuncFun)                   \
+  X(TypeNullNull, ResetFun)                                      \
+  X(TypeLoadTexture, LoadTextureFun)                             \
+  X(TypeLoadScenodeFromBundle, LoadScenodeFromBundleFun)         \
+  X(TypeLoadTextureFromBundle, LoadTextureFromBundleFun)         \
+  X(TypeStringString, GetFilePathWithVersionFun)                 \
+  X(TypeStringString, GetAssetPathFun)                           \
+  X(TypeStringString, GetWritablePathFun)                        \
+  X(TypeNullBool, IsIos512MFun)                                  \
+  X(TypeStringString, GetReadOnlyPathFun)                        \
+  X(TypeStringString, GetReadOnlyPathForLoadFromFileFun)         \
+  X(TypeStringString, GetReadablePathForLoadFromFileFun)         \
+  X(TypeGetHTTPDownloadPath, GetHTTPDownloadPathFun)             \
+  X(TypeStringString, GetReadablePathFun)                        \
+  X(TypeStringString, GetDownStreamPathFun)                      \
+  X(TypeStringString, GetDownWritablePathFun)                    \
+  X(TypeStringString, GetDownReadOnlyPathFun)                    \
+  X(TypeStringBytes, ReadFileWithVersionFun)                     \
+  X(TypeStringBytes, readBytesFromAssetsFun)                     \
+  X(TypeBoolNull, SetIsFullPackageFun) /* never filled */        \
+  X(TypeBoolNull, SetbSceneResDownloadFun)                       \
+  X(TypeBoolNull, SetbPlayResDownloadFun)                        \
+  X(TypeNullInt, getNumberOfCPUCoresFun)                         \
+  X(TypeNullInt, getCPUMaxFreqKHzFun)                            \
+  X(TypeAddBatchDownload, AddBatchDownloadFun)                   \
+  X(TypeNullFloat, GetMemoryVailFun)                             \
+  X(TypeNullInt, GetUsedMemoryFun) /* never filled */            \
+  X(TypeNullString, getDeviceModelFun)                           \
+  X(TypeNullNull, ClearLuaPakFun)                                \
+  X(TypeNullInt, GetLuaPakCountFun)                              \
+  X(TypeLuaFunctionNull, SetHttpCallBackFun)                     \
+  X(TypeIntNull, SetResLevelFun)                                 \
+  X(TypeStringRefStringNull, ReadLoadingModuleStringFun)         \
+  X(TypeAddBatchDownload2, AddBatchDownload2Fun)                 \
+  X(TypeSetObjectAndChildrenLayer, SetObjectAndChildrenLayerFun) \
+  X(TypeGetChild, GetChildFun)                                   \
+  X(TypeNullFloat, getNativeHeapAllocateSizeFun)                 \
+  X(TypeNullFloat, GetTotalDownSizeFun)                          \
+  X(TypeNullFloat, GetShowDownSizeFun)                           \
   X(TypeNullFloat, GetShowDownSpeedFun)
 
 #define ORV_DECLARE_COMMON_PROXY_SLOT(kind, slot) static inline kind slot;
@@ -132,10 +134,33 @@ class CommonProxy {
   // Empties every slot (tests and a fresh driver).
   static void ClearSlots();
 
+  // A slot left as it is by FillSlots (another owner fills it).
+  struct KeepSlot {};
+  // One value per slot, with no default: the driver's Slots{...} names every slot of the table
+  // (designated initialisers, in table order), so a slot cannot be declared and forgotten. A slot
+  // the driver does not fill says so with KeepSlot.
+  template <typename F>
+  struct Filling {
+    template <typename G>
+    requires std::constructible_from<F, G> Filling(G&& g)
+        : value(std::forward<G>(g)) {}  // NOLINT: implicit by design
+    Filling(KeepSlot) : keep(true) {}   // NOLINT: implicit by design
+    F value;
+    bool keep = false;
+  };
+  struct Slots {
+#define ORV_COMMON_PROXY_SLOT_FILLING(kind, slot) Filling<kind> slot;
+    ORV_COMMON_PROXY_SLOTS(ORV_COMMON_PROXY_SLOT_FILLING)
+#undef ORV_COMMON_PROXY_SLOT_FILLING
+  };
+  // Sets every slot from `slots` (but those given KeepSlot).
+  static void FillSlots(Slots slots);
+
   // Forwarders.
   static void DoGCCollect();
   static void UnloadUnusedAssets(int weight);
   static void SetGCWeightThreshold(int threshold);
+  static void SetGCDelayTime(double seconds);
   static void DoUnloadUnusedAssets(bool OnlyDoGcCollect);
   // Starts the routine on the driver. Empty slot: no handle, and the routine is dropped unrun.
   static host::RoutineHandle StartYieldletFunc(host::Routine routine);

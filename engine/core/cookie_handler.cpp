@@ -10,9 +10,6 @@
 #include <iterator>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <lua.hpp>
 
 #include "engine/core/cookie_text_reader.h"
@@ -20,7 +17,9 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
+#include "engine/foundation/string_util.h"
 #include "host/files/app_paths.h"
+#include "host/files/files.h"
 #include "host/lua/sandbox.h"
 
 namespace orv {
@@ -34,12 +33,6 @@ const char kCookieMetaKey = 0;
 void PushCookieMeta(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&kCookieMetaKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 void PutI32(std::vector<uint8_t>& out, int32_t v) {
@@ -59,99 +52,9 @@ bool IsNumberKeyValid(lua_State* L, int index) {
 
 }  // namespace
 
-// ---- file layer -------------------------------------------------------------------------------
-
-bool CookieHandler::FileLayer::Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-CookieHandler::FileLayer::ReadStatus CookieHandler::FileLayer::ReadAll(const std::string& path,
-                                                                       std::vector<uint8_t>* out,
-                                                                       std::string* error) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return ec ? ReadStatus::kFailed : ReadStatus::kMissing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = std::error_code(errno, std::generic_category()).message();
-    return ReadStatus::kFailed;
-  }
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "read error";
-    return ReadStatus::kFailed;
-  }
-  return ReadStatus::kOk;
-}
-
-bool CookieHandler::FileLayer::WriteAll(const std::string& path, std::span<const uint8_t> bytes,
-                                        std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = std::error_code(errno, std::generic_category()).message();
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = std::error_code(errno, std::generic_category()).message();
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    *error = std::error_code(errno, std::generic_category()).message();
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    *error = std::error_code(errno, std::generic_category()).message();
-    return false;
-  }
-  return true;
-}
-
-bool CookieHandler::FileLayer::Copy(const std::string& from, const std::string& to,
-                                    std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (ReadAll(from, &bytes, error) != ReadStatus::kOk) {
-    if (error->empty()) *error = "missing " + from;
-    return false;
-  }
-  return WriteAll(to, bytes, error);
-}
-
-bool CookieHandler::FileLayer::Rename(const std::string& from, const std::string& to,
-                                      std::string* error) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) *error = ec.message();
-  return !ec;
-}
-
-bool CookieHandler::FileLayer::Remove(const std::string& path, std::string* error) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  if (ec) *error = ec.message();
-  return !ec;
-}
-
-bool CookieHandler::FileLayer::CreateDirectories(const std::string& dir, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec && !fs::is_directory(dir)) {
-    *error = ec.message();
-    return false;
-  }
-  return true;
-}
-
 // ---- handler ----------------------------------------------------------------------------------
 
-CookieHandler::CookieHandler() : files_(std::make_shared<FileLayer>()) {
+CookieHandler::CookieHandler() {
   // The writable root joined with the cookie folder; normalised to "<root>/./cookies/".
   m_cookie_path =
       NormalizePath(host::AppPaths::persistentDataPath() + "//" + Define::COOKIE_FILE_PATH);
@@ -210,7 +113,7 @@ std::string CookieHandler::CookieDir(const std::string& ext_path) const {
 
 bool CookieHandler::CreateDir(const std::string& dir) {
   std::string error;
-  if (files_->CreateDirectories(dir, &error)) return true;
+  if (host::Files::Current().CreateDirectories(dir, &error)) return true;
   QLog::LogError("CookieHandler create directory {0} failed: {1}", dir, error);
   return false;
 }
@@ -337,26 +240,29 @@ bool CookieHandler::RunCookieText(std::string_view text, const std::string& chun
 }
 
 bool CookieHandler::ReadCookie(std::string& table_name, const std::string& ext_info) {
-  table_name = Lower(table_name);
+  table_name = StringUtil::ToLower(table_name);
   if (!ValidFileName(table_name)) {
     QLog::LogError("Cookie name {0} is not a plain file name", table_name);
     return false;
   }
   const std::string dir = CookieDir(ext_info);
   std::string path = dir + table_name + ".cfg";
-  if (!files_->Exists(path)) {
+  host::Files& files = host::Files::Current();
+  if (!files.Exists(path)) {
     const std::string backup = dir + table_name + "_bak.cfg";
-    if (!files_->Exists(backup)) return false;
+    if (!files.Exists(backup)) return false;
     QLog::LogWarning("Cookie {0} is read from its backup", table_name);
     path = backup;
   }
-  std::vector<uint8_t> bytes;
+  std::string content;
   std::string error;
-  if (files_->ReadAll(path, &bytes, &error) != FileLayer::ReadStatus::kOk) {
+  if (files.ReadWhole(path, &content, &error) != host::Files::ReadStatus::kOk) {
     // Maybe only for now (permissions, a folder being moved): the file stays.
     ThrowReadFailedError("open cookie file failed " + error);
     return false;
   }
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content.data()),
+                                       content.size());
   std::optional<std::string> text = DecodeCookieFile(bytes, KeySettings::CookieKey(), &error);
   if (text && !RunCookieText(*text, table_name, &error)) {
     error = "push cookie table to lua failed " + error;
@@ -365,7 +271,7 @@ bool CookieHandler::ReadCookie(std::string& table_name, const std::string& ext_i
   if (!text) {
     ThrowReadFailedError(error);
     std::string move_error;
-    if (!files_->Rename(path, path + ".bad", &move_error)) {
+    if (!files.Rename(path, path + ".bad", &move_error)) {
       QLog::LogWarning("Cookie file {0} could not be set aside: {1}", path, move_error);
     }
     return false;
@@ -547,7 +453,7 @@ std::string CookieHandler::QuoteString(std::string_view s) {
 
 bool CookieHandler::SaveToFile(const std::string& file_name, const std::string& write_buff,
                                const std::string& ext_path) {
-  const std::string name = Lower(file_name);
+  const std::string name = StringUtil::ToLower(file_name);
   if (!ValidFileName(name)) {
     QLog::LogError("Cookie name {0} is not a plain file name", name);
     return false;
@@ -566,36 +472,46 @@ bool CookieHandler::SaveToFile(const std::string& file_name, const std::string& 
   }
 
   // 1. The new content goes to a sibling file, flushed to the device; the old file is untouched.
-  std::string error;
-  if (!files_->WriteAll(temp, *file, &error)) {
-    QLog::LogError("CookieHandler write file failed , error :  {0}\n try save again.", error);
-    error.clear();
-    if (!files_->WriteAll(temp, *file, &error)) {
+  host::Files& files = host::Files::Current();
+  const std::string_view bytes(reinterpret_cast<const char*>(file->data()), file->size());
+  auto write_temp = [&] {
+    auto out = std::make_unique<host::AtomicFile>(files, path, host::AtomicWriteOptions{temp});
+    if (out->Write(bytes)) out->Flush();
+    return out;
+  };
+  std::unique_ptr<host::AtomicFile> out = write_temp();
+  if (!out->ok()) {
+    QLog::LogError("CookieHandler write file failed , error :  {0}\n try save again.",
+                   out->error());
+    out.reset();  // its temporary file goes before the second try makes it again
+    out = write_temp();
+    if (!out->ok()) {
       QLog::LogError(
           "CookieHandler write file failed , error :  {0}\n Copy back file to source file  ",
-          error);
-      std::string ignored;
-      files_->Remove(temp, &ignored);
+          out->error());
       return false;
     }
   }
   // 2. The old file is kept as the backup while the new one takes its place.
-  if (files_->Exists(path) && !files_->Copy(path, backup, &error)) {
+  std::string error;
+  if (std::string old;
+      files.Exists(path) && (files.ReadWhole(path, &old, &error) != host::Files::ReadStatus::kOk ||
+                             !host::AtomicWrite(files, backup, old, &error))) {
     QLog::LogWarning("CookieHandler copy file failed");
   }
   // 3. One atomic step from the old content to the new.
-  error.clear();
-  if (!files_->Rename(temp, path, &error)) {
+  if (!out->Commit()) {
     QLog::LogError(
-        "CookieHandler write file failed , error :  {0}\n Copy back file to source file  ", error);
+        "CookieHandler write file failed , error :  {0}\n Copy back file to source file  ",
+        out->error());
+    out.reset();  // removes the temporary file
     std::string ignored;
-    files_->Remove(temp, &ignored);
-    if (!files_->Exists(path) && files_->Exists(backup)) files_->Rename(backup, path, &ignored);
+    if (!files.Exists(path) && files.Exists(backup)) files.Rename(backup, path, &ignored);
     return false;
   }
   // 4. The backup has served its purpose.
   error.clear();
-  if (files_->Exists(backup) && !files_->Remove(backup, &error)) {
+  if (files.Exists(backup) && !files.Remove(backup, &error)) {
     QLog::LogWarning("Cookie handler delete file failed. {0}", error);
   }
   return true;

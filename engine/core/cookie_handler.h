@@ -56,24 +56,6 @@ class CookieHandler {
   // Larger texts are refused on reading, and so never written; nothing the game keeps comes near.
   static constexpr int32_t kMaxTextSize = 64 << 20;
 
-  // The file system seam, with a failing variant in the tests. Paths are plain file paths.
-  class FileLayer {
-   public:
-    enum class ReadStatus { kOk, kMissing, kFailed };
-    virtual ~FileLayer() = default;
-    virtual bool Exists(const std::string& path);
-    virtual ReadStatus ReadAll(const std::string& path, std::vector<uint8_t>* out,
-                               std::string* error);
-    // Creates or truncates, writes everything, flushes to the device, closes.
-    virtual bool WriteAll(const std::string& path, std::span<const uint8_t> bytes,
-                          std::string* error);
-    virtual bool Copy(const std::string& from, const std::string& to, std::string* error);
-    // Atomically replaces `to`.
-    virtual bool Rename(const std::string& from, const std::string& to, std::string* error);
-    virtual bool Remove(const std::string& path, std::string* error);
-    virtual bool CreateDirectories(const std::string& dir, std::string* error);
-  };
-
   CookieHandler();
   ~CookieHandler();
   CookieHandler(const CookieHandler&) = delete;
@@ -93,7 +75,6 @@ class CookieHandler {
   const std::string& GetCookiePath() const { return m_cookie_path; }
   void SetCookiePath(const std::string& cookie_path);
   void OpenLogOutput(ILogModule*) {}
-  void SetFileLayer(std::shared_ptr<FileLayer> files) { files_ = std::move(files); }
 
   // Serialising: `text` grows by the assignment lines of the table on the stack top under `prefix`.
   bool SerializeTableType(std::string& text, const std::string& prefix);
@@ -130,7 +111,6 @@ class CookieHandler {
 
   lua_State* m_lua_state = nullptr;
   std::string m_cookie_path;
-  std::shared_ptr<FileLayer> files_;
   // Tables on the current serialising path (cycle guard).
   std::vector<const void*> serializing_;
 };

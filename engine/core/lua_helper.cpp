@@ -1,8 +1,10 @@
 #include "engine/core/lua_helper.h"
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
-#include "engine/core/x_client_proxy.h"
+#include "host/assets/asset_bundle.h"
+#include "host/loop/async_operation.h"
 
 namespace orv {
 
@@ -66,9 +68,15 @@ std::vector<std::shared_ptr<host::Transform>> LuaHelper::GetAllChild(
 
 void LuaHelper::UnloadUnusedAssets() {
   QLog::Log("KeyPath: LuaHelper do UnloadUnusedAssets and GC");
-  xClientProxy::DoUnloadUnusedAssets(false);
-  // The request alone unloads nothing; the scripts ask for the unload itself.
-  xClientProxy::IUnloadUnusedAssetsEx();
+  CommonProxy::DoUnloadUnusedAssets(false);
+  // The request alone unloads nothing; the scripts ask for the unload itself, and the collection
+  // follows once it completes.
+  std::shared_ptr<host::AsyncOperation> op = host::AssetBundle::UnloadUnusedAssets();
+  if (op) {
+    op->OnCompleted([](host::AsyncOperation& done) {
+      if (done.isDone()) CommonProxy::DoGCCollect();
+    });
+  }
 }
 
 }  // namespace orv

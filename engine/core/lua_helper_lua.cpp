@@ -1,5 +1,5 @@
+#include "engine/core/common_proxy.h"
 #include "engine/core/lua_helper.h"
-#include "engine/core/x_client_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 
@@ -17,8 +17,8 @@ void BindLuaHelper(host::lua::Binder& b) {
       .Static<&LuaHelper::UnloadUnusedAssets>("UnloadUnusedAssets")
       .Static<&Plinth3DHelper::memory_vail>("GetMemoryVail")
       .Static<&Util::ClearLuaPak>("ClearLuaPak")
-      .Static<&xClientProxy::SetGCDelayTime>("SetGCDelayTime")
-      .Static<&xClientProxy::SetGCWeightThreshold>("SetGCWeightThreshold")
+      .Static<&CommonProxy::SetGCDelayTime>("SetGCDelayTime")
+      .Static<&CommonProxy::SetGCWeightThreshold>("SetGCWeightThreshold")
       .Static<&LuaHelper::GetComponent>("GetComponent")
       .Static<&LuaHelper::GetAllChild>("GetAllChild")
       .Raw("ObjectIsExisted", [](lua_State* L) {

@@ -100,6 +100,13 @@ class LuaLoader : public Singleton<LuaLoader> {
   void SetPakRefusedHandler(std::function<void(const std::string&)> handler) {
     pak_refused_ = std::move(handler);
   }
+  // The same on the instance, as plain functions (the resource store's Reset takes them).
+  static void SetInstancePakReader(PakReadFunc reader) {
+    Instance().SetPakReader(std::move(reader));
+  }
+  static void SetInstancePakRefusedHandler(std::function<void(const std::string&)> handler) {
+    Instance().SetPakRefusedHandler(std::move(handler));
+  }
   // Why the last LoadPak stopped, in plain words ("script package core.pak is damaged: it is
   // truncated", "script package core.pak is missing"); empty after a full load.
   const std::string& LoadError() const { return load_error_; }

@@ -33,18 +33,12 @@ const char* RemoteLog::TypeName(int type) {
 }
 
 RemoteLog::RemoteLog(size_t max_queued)
-    : max_queued_(max_queued == 0 ? 1 : max_queued),
-      work_(asio::make_work_guard(io_)),
-      m_socket(io_) {
+    : max_queued_(max_queued == 0 ? 1 : max_queued), m_socket(io_.context()) {
   g_write_msg.reserve(kWriteBufferSize);
-  io_thread_ = std::thread([this] { io_.run(); });
 }
 
-RemoteLog::~RemoteLog() {
-  work_.reset();
-  io_.stop();
-  if (io_thread_.joinable()) io_thread_.join();
-}
+// The socket goes after the thread that uses it has stopped.
+RemoteLog::~RemoteLog() { io_.Stop(); }
 
 RemoteLog& RemoteLog::Instance() {
   // Lives to the end of the process; the logger's server output hands its lines to it.
@@ -59,7 +53,7 @@ void RemoteLog::Start(const std::string& host, int port, const std::string& app)
     m_port = port;
     m_app = app;
   }
-  asio::post(io_, [this] {
+  asio::post(io_.context(), [this] {
     CloseSocket();
     m_connect = kDisconnected;
     m_sending = 0;
@@ -77,11 +71,11 @@ void RemoteLog::SendToServerLogHandler(std::string_view log_string, std::string_
     }
     m_logList.push_back(LogItem{std::string(log_string), std::string(stack_trace), type});
   }
-  asio::post(io_, [this] { Pump(); });
+  asio::post(io_.context(), [this] { Pump(); });
 }
 
 void RemoteLog::Disconnect() {
-  asio::post(io_, [this] {
+  asio::post(io_.context(), [this] {
     CloseSocket();
     m_sending = 0;
     m_connect = kDisconnected;

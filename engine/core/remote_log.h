@@ -18,9 +18,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <asio.hpp>
+
+#include "host/tcp/io_thread.h"
 
 namespace orv {
 
@@ -69,10 +70,8 @@ class RemoteLog {
   void Warn(std::string_view content, std::string_view detail);
 
   const size_t max_queued_;
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  host::tcp::IoThread io_;
   asio::ip::tcp::socket m_socket;
-  std::thread io_thread_;
 
   mutable std::mutex queue_mutex_;
   std::deque<LogItem> m_logList;  // guarded by queue_mutex_

@@ -1,8 +1,13 @@
 #pragma once
 // Ordinal prefix and suffix tests. On valid UTF-8 a byte-wise match is exactly a match of the
-// UTF-16 units, so no conversion is made. Any thread.
+// UTF-16 units, so no conversion is made. The small ASCII helpers the readers of lists, side files
+// and headers share: trimming blanks, case-blind equality, lower case. Any thread.
 
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "host/text/ascii.h"
 
 namespace orv {
 
@@ -16,6 +21,12 @@ class StringUtil {
     return end.size() <= value.size() &&
            value.compare(value.size() - end.size(), end.size(), end) == 0;
   }
+  // The shared ASCII helpers (host/text/ascii.h), as the engine's code calls them.
+  static std::string Trim(std::string_view s) { return std::string(host::text::Trim(s)); }
+  static bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return host::text::EqualsIgnoreCase(a, b);
+  }
+  static std::string ToLower(std::string s) { return host::text::ToLower(std::move(s)); }
 };
 
 }  // namespace orv

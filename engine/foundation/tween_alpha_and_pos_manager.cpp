@@ -43,7 +43,7 @@ void TweenAlphaAndPosManager::CheckUninstall() {
 }
 
 void TweenAlphaAndPosManager::CheckUninstallSchedule(int frame) {
-  if (frame - CurrPoolsCheckUnInstallFrame < PoolsCheckUnInstallFrame) return;
+  if (!CheckUninstallDue(frame)) return;
   CheckUninstall();
   CurrPoolsCheckUnInstallFrame = frame;
 }

@@ -34,6 +34,10 @@ class TweenAlphaAndPosManager {
   // The late step's schedule: trims when `frame` is PoolsCheckUnInstallFrame or more frames after
   // the last trim, and remembers `frame`.
   void CheckUninstallSchedule(int frame);
+  // True when the schedule trims at `frame`.
+  bool CheckUninstallDue(int frame) const {
+    return frame - CurrPoolsCheckUnInstallFrame >= PoolsCheckUnInstallFrame;
+  }
 
   int CurrPoolsCheckUnInstallFrame = 0;
   std::map<TweenPoolType, std::vector<host::tween::TweenPtr>> m_TweenerPools;

@@ -21,6 +21,8 @@
 #include "engine/resources/file_helper_ex.h"
 #include "host/assets/asset_bundle.h"
 #include "host/files/app_paths.h"
+#include "host/files/files.h"
+#include "host/files/relative_path.h"
 #include "host/native/key_query.h"
 
 namespace orv {
@@ -35,11 +37,6 @@ struct RootState {
 RootState& State() {
   static RootState s;
   return s;
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 // Logs the refusal of an outside path; answers whether the path may be used.
@@ -154,13 +151,7 @@ bool Util::IsSafeResourcePath(std::string_view url, std::string* reason) {
     }
     if (scheme) return refuse("names a scheme");
   }
-  size_t start = 0;
-  while (start <= url.size()) {
-    size_t end = url.find('/', start);
-    if (end == std::string_view::npos) end = url.size();
-    if (url.substr(start, end - start) == "..") return refuse("holds a \"..\" segment");
-    start = end + 1;
-  }
+  if (host::HoldsParentSegment(url)) return refuse("holds a \"..\" segment");
   return true;
 }
 
@@ -187,13 +178,13 @@ std::string Util::GetReadOnlyPathForLoadFromFile(std::string_view url) {
 std::string Util::GetReadablePath(std::string_view url) {
   std::string writable = GetWritablePath(url);
   if (writable.empty()) return {};
-  return FileExists(writable) ? writable : GetReadOnlyPath(url);
+  return host::FileExists(writable) ? writable : GetReadOnlyPath(url);
 }
 
 std::string Util::GetReadablePathForLoadFromFile(std::string_view url) {
   std::string writable = GetWritablePath(url);
   if (writable.empty()) return {};
-  return FileExists(writable) ? writable : GetReadOnlyPathForLoadFromFile(url);
+  return host::FileExists(writable) ? writable : GetReadOnlyPathForLoadFromFile(url);
 }
 
 std::string Util::GetDownWritablePath(std::string_view url) {
@@ -206,7 +197,7 @@ std::string Util::GetDownReadOnlyPath(std::string_view url) { return GetReadOnly
 std::string Util::GetDownStreamPath(std::string_view url) {
   std::string writable = GetWritablePath(url);
   if (writable.empty()) return {};
-  return FileExists(writable) ? "file:///" + writable : GetDownReadOnlyPath(url);
+  return host::FileExists(writable) ? "file:///" + writable : GetDownReadOnlyPath(url);
 }
 
 std::string Util::GetCachePath(std::string_view url) {

@@ -10,62 +10,18 @@
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/activity/host_activity.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/lua/stack.h"
 
 namespace orv {
 namespace {
 
-// Characters that may stand in a query as they are; anything else is percent-encoded. A "%"
-// followed by two hex digits is taken as already encoded.
-std::string EncodeQueryPart(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isalnum(c) ||
-        std::string_view("-._~!$'()*+,;:@/").find(static_cast<char>(c)) != std::string_view::npos) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == '%' && i + 2 < s.size() &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out.push_back('%');
-    } else {
-      out += host::http::UrlEncode(std::string_view(s).substr(i, 1));
-    }
-  }
-  return out;
-}
-
 // Characters of a UTF-8 text (code points), the length Lua callbacks receive.
 int CharCount(const std::string& s) {
   int n = 0;
   for (unsigned char c : s) n += (c & 0xC0) != 0x80;
   return n;
-}
-
-// Writes to a sibling temporary file and renames it over the target.
-bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
-  std::error_code ec;
-  const std::filesystem::path target(path);
-  std::filesystem::create_directories(target.parent_path(), ec);
-  const std::filesystem::path temp = target.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp.string();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    *error = ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
 }
 
 void CallLua(const host::lua::FunctionRef& fn, int code, const std::string& text, bool flag) {
@@ -107,14 +63,7 @@ std::string HttpManager::GetUploadFilePathByKey(const std::string& key) const {
 }
 
 std::string HttpManager::BuildQueryUrl() const {
-  std::string out = url_;
-  bool first = true;
-  for (const auto& [k, v] : m_params_list) {
-    out += first ? "?" : "&";
-    first = false;
-    out += EncodeQueryPart(k) + "=" + EncodeQueryPart(v);
-  }
-  return out;
+  return host::http::AppendQuery(url_, m_params_list);
 }
 
 void HttpManager::AsyncHttpGetRequest() {
@@ -157,7 +106,7 @@ HttpCallback HttpManager::FileWriter() const {
     std::string error;
     if (path.empty()) {
       error = "no safe file name in " + base;
-    } else if (!WriteWhole(path, r.Buffer, &error)) {
+    } else if (!host::AtomicWrite(path, r.Buffer, &error)) {
       QLog::Log("WriteFile error   file[{0}]   error[{1}]", path, error);
     } else {
       CommonProxy::UnloadUnusedAssets(1);

@@ -8,9 +8,9 @@ std::string HttpForm::Encode() const {
   std::string out;
   for (const auto& [name, value] : fields_) {
     if (!out.empty()) out.push_back('&');
-    out += host::http::UrlEncode(name);
+    out += host::http::QueryEncode(name);
     out.push_back('=');
-    out += host::http::UrlEncode(value);
+    out += host::http::QueryEncode(value);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/q_log.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_mana_interface.h"
 #include "engine/net/protocal.h"
 #include "engine/net/protocal_analyze.h"
@@ -97,6 +98,7 @@ host::Routine NetManager::EndOfFramePoll() {
 
 void NetManager::ResetNetworking() {
   DestroyInstance();
+  NNetManager::Reset();
   ProtocalAnalyze::onNetRecv.Release();
   Protocal::Reset();
 }
@@ -128,17 +130,16 @@ int32_t NetManager::Connect(uint32_t address, uint16_t port, uint64_t time_out) 
 
 int32_t NetManager::ConnectAsyn(const std::string& host, uint16_t port, uint64_t time_out) {
   QLog::LogWarning("ConnectAsyn {0} {1} {2}", host, port, time_out);
-  std::string address = host;
-  if (!host::tcp::IsLiteralAddress(host)) {
-    std::string error;
-    const auto found = host::tcp::Resolve(host, &error);
-    if (found.empty()) {
-      throw std::runtime_error("NetManager.ConnectAsyn: host \"" + host +
-                               "\" cannot be resolved: " + error);
-    }
-    if (found.front().ipv6) return ConnectAsynByWithDns(found.front().text, port, time_out);
-    address = found.front().text;
+  std::string error;
+  const auto to = host::tcp::AddressOf(host, &error);
+  if (!to) {
+    throw std::runtime_error("NetManager.ConnectAsyn: host \"" + host +
+                             "\" cannot be resolved: " + error);
   }
+  if (to->looked_up && to->address.ipv6) {
+    return ConnectAsynByWithDns(to->address.text, port, time_out);
+  }
+  const std::string& address = to->address.text;
   int32_t id = -1;
   if (!NetManaInterface::NetworkManager_ConnectAsynByDotted(m_net_manager, address.c_str(), port,
                                                             id, time_out)) {
@@ -169,7 +170,10 @@ int32_t NetManager::ConnectAsynByWithDns(const std::string& address, uint16_t po
 }
 
 bool NetManager::Send(uint32_t id, std::string_view body, int32_t length) {
-  // The managed transport's switch joins here with the managed transport.
+  if (NNetManager::USE_NEWNETMODEL) {
+    NNetManager::ProtocalSend(static_cast<int32_t>(id), body, length);
+    return true;
+  }
   if (length < 0 || static_cast<size_t>(length) > body.size()) {
     QLog::LogError("NetManager.Send: length {0} outside the {1} bytes given", length,
                    static_cast<int>(body.size()));
@@ -180,6 +184,10 @@ bool NetManager::Send(uint32_t id, std::string_view body, int32_t length) {
 }
 
 void NetManager::Disconnect(uint32_t id) {
+  if (NNetManager::USE_NEWNETMODEL) {
+    NNetManager::DisConnect(static_cast<int32_t>(id));
+    return;
+  }
   NetManaInterface::NetworkManager_Disconnect(m_net_manager, id);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
@@ -532,11 +533,13 @@ int32_t Protocal::WriteFmt(std::string_view fmt, const std::vector<Arg>& args) {
 
 int32_t Protocal::Send(uint32_t net_id) {
   const int32_t length = std::clamp(g_cur_write_length, 0, kBufferSize);
-  // The managed transport's switch joins here with the managed transport.
-  NetManager::Instance().Send(net_id,
-                              std::string_view(reinterpret_cast<const char*>(g_write_msg.data()),
-                                               static_cast<size_t>(length)),
-                              length);
+  const std::string_view body(reinterpret_cast<const char*>(g_write_msg.data()),
+                              static_cast<size_t>(length));
+  if (NNetManager::USE_NEWNETMODEL) {
+    NNetManager::ProtocalSend(static_cast<int32_t>(net_id), body, length);
+  } else {
+    NetManager::Instance().Send(net_id, body, length);
+  }
   std::memset(g_write_msg.data(), 0, static_cast<size_t>(length));
   return 0;
 }

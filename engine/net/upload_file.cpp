@@ -9,6 +9,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/net/http_accessor.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/image/image_codec.h"
 #include "host/lua/stack.h"
@@ -21,15 +22,6 @@ bool HasDotDot(const std::string& path) {
     if (part == "..") return true;
   }
   return false;
-}
-
-std::string EncodeQueryValue(const std::string& s) {
-  // Already URL-safe text stays as it is; anything else is percent-encoded.
-  return s.find_first_not_of(
-             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~") ==
-                 std::string::npos
-             ? s
-             : host::http::UrlEncode(s);
 }
 
 // One request polled from a routine: `co_await finished`, then read the reply. Lives in the
@@ -127,13 +119,7 @@ host::Routine UploadFile::UploadRoutine(std::string url, std::string boundary, s
 
 void UploadFile::StartDownLoadFile(const std::string& url, host::lua::FunctionRef callback,
                                    const std::string& downLoadPath) {
-  std::string full = url;
-  bool first = true;
-  for (const auto& [k, v] : m_params_list) {
-    full += first ? "?" : "&";
-    first = false;
-    full += EncodeQueryValue(k) + "=" + EncodeQueryValue(v);
-  }
+  const std::string full = host::http::AppendQuery(url, m_params_list);
   DownloadCallback = std::move(callback);
   DownloadPath = downLoadPath;
   if (downLoadPath.empty() || HasDotDot(downLoadPath)) {
@@ -162,19 +148,15 @@ host::Routine UploadFile::DownloadRoutine(std::string url, std::string path,
     const bool png = path.find(".png") != std::string::npos;
     const std::string bytes =
         png ? host::image::EncodePng(*picture) : host::image::EncodeJpeg(*picture);
-    const std::string temp = path + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
     std::error_code ec;
-    if (bytes.empty() || !out) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    // The picture goes into a folder the game made; none is created for it.
+    if (bytes.empty() || (!parent.empty() && !std::filesystem::is_directory(parent, ec))) {
       error = "cannot write " + path;
-    } else {
-      std::filesystem::rename(temp, path, ec);
-      if (ec) error = "cannot write " + path + ": " + ec.message();
+    } else if (std::string why; !host::AtomicWrite(path, bytes, &why)) {
+      error = "cannot write " + path + ": " + why;
     }
     if (!error.empty()) {
-      std::filesystem::remove(temp, ec);
       QLog::LogError("DownLoadFile error : {0}  url : {1}", error, host::http::UrlForLog(url));
     }
   }

@@ -1,10 +1,10 @@
 #include "engine/platform/plinth3d_helper.h"
 
-#include <fstream>
+#include <cstring>
 
 #include "engine/core/q_log.h"
-#include "engine/foundation/util.h"
 #include "host/activity/host_activity.h"
+#include "host/native/entry_points.h"
 
 namespace orv {
 
@@ -35,20 +35,34 @@ bool Plinth3DHelper::popConfirmAlertView(const std::string& message) {
   return Activity::CallBool("popConfirmAlertView", {message});
 }
 
+namespace {
+
+// libZenAssets, bound on first use.
+host::native::EntryPoint<int(const char*, void**)> load_assets_bytes("libZenAssets",
+                                                                     "LoadAssetsBytes");
+host::native::EntryPoint<void(void*)> release_bytes("libZenAssets", "ReleaseBytes");
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> Plinth3DHelper::readBytesFromAssets(const std::string& path) {
-  if (Util::IsSafeResourcePath(path)) {
-    std::string full = Util::Roots()->streaming_assets_path + "/" + path;
-    std::ifstream in(full, std::ios::binary | std::ios::ate);
-    if (in) {
-      std::streamoff size = in.tellg();
-      in.seekg(0);
-      std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-      if (size > 0) in.read(reinterpret_cast<char*>(bytes.data()), size);
-      if (!in.bad() && (size <= 0 || in.gcount() == size)) return bytes;
-    }
+  auto* load = load_assets_bytes.Get();
+  auto* release = release_bytes.Get();
+  if (!load || !release) {
+    QLog::LogError("[Plinth3DHelper] {0} has no entry point {1}", load_assets_bytes.library(),
+                   load ? release_bytes.symbol() : load_assets_bytes.symbol());
+    return std::nullopt;
   }
-  QLog::Log("[Plinth3DHelper] LoadSpriteError: {0}", path);
-  return std::nullopt;
+  void* data = nullptr;
+  // A NUL would cut the path short on its way to the library: refused like any unsafe path.
+  const int length = path.find('\0') == std::string::npos ? load(path.c_str(), &data) : -1;
+  if (length < 0) {
+    QLog::Log("[Plinth3DHelper] LoadSpriteError: {0}", path);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (length > 0) std::memcpy(bytes.data(), data, bytes.size());
+  release(data);
+  return bytes;
 }
 
 }  // namespace orv

@@ -31,8 +31,10 @@ class Plinth3DHelper {
   // when the player said yes. Throws like every host call when the host cannot ask.
   static bool popConfirmAlertView(const std::string& message);
 
-  // The bytes of a packaged file (path relative to the package root), or nothing with the log
-  // line "[Plinth3DHelper] LoadSpriteError: {0}". Unsafe paths are refused the same way.
+  // The bytes of a packaged file (path relative to the package root) read through the companion
+  // library's LoadAssetsBytes and ReleaseBytes, or nothing with the log line
+  // "[Plinth3DHelper] LoadSpriteError: {0}" (unsafe paths are refused the same way); an error
+  // naming the entry point when the library lacks one. The returned array is the only allocation.
   static std::optional<std::vector<uint8_t>> readBytesFromAssets(const std::string& path);
 
   static float BytesToMiB(int64_t bytes) {

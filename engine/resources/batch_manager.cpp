@@ -6,19 +6,12 @@
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
-namespace {
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BatchManager* BatchManager::instance() {
   if (isDestory) return nullptr;
@@ -40,61 +33,22 @@ void BatchManager::ResetForTests() {
 }
 
 void BatchManager::InitPools() {
-  for (int i = 0; i < kLoaderPoolMin; ++i) {
-    auto l = CreateLoader();
-    DestoryLoader(l);
-  }
-  for (int i = 0; i < kBatchPoolMin; ++i) {
-    auto b = std::make_shared<WWWLoaderBatch>();
-    b->GetHashCode();
-    b->in_pool_ = true;
-    idle_batches_.push_back(std::move(b));
-  }
+  loader_pool_.Initialize(kLoaderPoolMin, kLoaderPoolShrink, gameObject(), "Asset");
+  batch_pool_.Initialize(kBatchPoolMin, kBatchPoolShrink);
 }
 
-std::shared_ptr<WWWLoader> BatchManager::CreateLoader() {
-  std::shared_ptr<WWWLoader> loader;
-  if (!idle_loaders_.empty()) {
-    loader = std::move(idle_loaders_.back());
-    idle_loaders_.pop_back();
-    loader->gameObject()->SetActive(true);
-  } else {
-    auto obj = host::SceneObject::Create("Asset");
-    obj->transform()->SetParent(transform(), false);
-    loader = obj->AddComponent<WWWLoader>();
-    all_loaders_.push_back(loader);
-  }
-  return loader;
-}
+std::shared_ptr<WWWLoader> BatchManager::CreateLoader() { return loader_pool_.RentObject(); }
 
 void BatchManager::DestoryLoader(const std::shared_ptr<WWWLoader>& loader) {
-  if (!loader ||
-      std::find(idle_loaders_.begin(), idle_loaders_.end(), loader) != idle_loaders_.end())
-    return;
+  if (!loader || loader_pool_.CheckIdleObjectState(loader->GetHashCode())) return;
   // Reset first: it ends the running routine and detaches pending downloads and requests.
   loader->Reset();
-  if (auto obj = loader->gameObject()) obj->SetActive(false);
-  idle_loaders_.push_back(loader);
-  if (static_cast<int>(idle_loaders_.size()) > kLoaderPoolShrink) {
-    while (static_cast<int>(idle_loaders_.size()) > kLoaderPoolShrink / 2 &&
-           static_cast<int>(all_loaders_.size()) > kLoaderPoolMin) {
-      auto victim = std::move(idle_loaders_.back());
-      idle_loaders_.pop_back();
-      std::erase(all_loaders_, victim);
-      host::Object::DestroyImmediate(victim->gameObject());
-    }
-  }
+  loader_pool_.GiveBackObject(loader->GetHashCode());
 }
 
 std::shared_ptr<WWWLoaderBatch> BatchManager::CreateLoaderBatch() {
-  std::shared_ptr<WWWLoaderBatch> batch;
-  if (!idle_batches_.empty()) {
-    batch = std::move(idle_batches_.back());
-    idle_batches_.pop_back();
-  } else {
-    batch = std::make_shared<WWWLoaderBatch>();
-    batch->GetHashCode();
-  }
+  std::shared_ptr<WWWLoaderBatch> batch = batch_pool_.RentObject();
+  if (!batch) return nullptr;
   batch->in_pool_ = false;
   ++batch->generation_;
   return batch;
@@ -105,10 +59,7 @@ void BatchManager::DestroyLoaderBatch(const std::shared_ptr<WWWLoaderBatch>& bat
   batch->Reset();
   batch->in_pool_ = true;
   ++batch->generation_;
-  idle_batches_.push_back(batch);
-  if (static_cast<int>(idle_batches_.size()) > kBatchPoolShrink) {
-    idle_batches_.resize(kBatchPoolShrink / 2);
-  }
+  batch_pool_.GiveBackObject(batch->GetHashCode());
 }
 
 std::shared_ptr<WWWLoaderBatch> BatchManager::CreateBatchLoader(
@@ -129,7 +80,7 @@ std::shared_ptr<WWWLoader> BatchManager::AddDependentLoaderToBatch(
     WWWLoader::LoadCompleteCallBackUpLayer loaderCallback, AssetPRI pri,
     bool loadAllAfterSelfComplete) {
   if (!batch || batch->in_pool_ || url.empty()) return nullptr;
-  const std::string lower = Lower(url);
+  const std::string lower = StringUtil::ToLower(url);
   auto it = mWWWAssetLoaderQueueTotalDict.find(lower);
   if (it != mWWWAssetLoaderQueueTotalDict.end() && host::Alive(it->second)) {
     auto loader = it->second;
@@ -323,7 +274,7 @@ void BatchManager::OnLateUpdate() {
 }
 
 std::shared_ptr<WWWLoader> BatchManager::FindLoader(const std::string& url) const {
-  auto it = mWWWAssetLoaderQueueTotalDict.find(Lower(url));
+  auto it = mWWWAssetLoaderQueueTotalDict.find(StringUtil::ToLower(url));
   return it == mWWWAssetLoaderQueueTotalDict.end() ? nullptr : it->second;
 }
 
@@ -350,13 +301,18 @@ void BatchManager::OnApplicationPause(bool paused) {
 void BatchManager::OnDestroy() { Destroy(); }
 
 void BatchManager::Destroy() {
-  for (const auto& loader : all_loaders_) {
-    loader->Reset();
-    // Deferred: this runs while the manager's own object (their parent) is being destroyed.
-    if (auto obj = loader->gameObject()) host::Object::Destroy(obj);
+  // The loaders in use are reset (idle ones were at their give-back); the pool then destroys every
+  // loader's object, deferred: this runs while their parent, the manager's object, is destroyed.
+  for (const auto& [path, loader] : mWWWAssetLoaderQueueTotalDict) {
+    if (host::Alive(loader)) loader->Reset();
   }
-  all_loaders_.clear();
-  idle_loaders_.clear();
+  for (const auto* list : {&mWWWAssetLoaderQueueWaitList, &mWWWAssetLoaderQueueLoadingList}) {
+    for (const auto& loader : *list) {
+      if (host::Alive(loader)) loader->Reset();
+    }
+  }
+  loader_pool_.Dispose();
+  batch_pool_.Dispose();
   mWWWAssetLoaderQueueTotalDict.clear();
   mWWWAssetLoaderQueueWaitList.clear();
   mWWWAssetLoaderQueueLoadingList.clear();

@@ -11,10 +11,15 @@
 // OnLateUpdate, called by the driver once per frame; pause and destroy come from the component.
 //
 // Entries of the callback queue and the release routine carry the batch's rental generation, so
-// a batch given back and rented again is never delivered or released for its earlier rental; a
-// loader released while waiting, downloading or loading leaves the wait and loading lists at once.
+// a batch given back is never delivered or released for its earlier rental; a loader (rented
+// again after its give-back) released while waiting, downloading or loading leaves the wait and
+// loading lists at once, and its late results are dropped by its own generation.
+//
+// Loaders and batches live in the foundation pools: a loader given back is rented again, a batch
+// given back stays idle until the pool shrinks.
 //
 // Main thread only.
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +28,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/foundation/mote_behaviour_pool.h"
+#include "engine/foundation/object_pool.h"
 #include "engine/resources/asset_pri.h"
 #include "engine/resources/www_loader.h"
 #include "engine/resources/www_loader_batch.h"
@@ -90,8 +97,8 @@ class BatchManager : public host::Component {
   int pendingBatchCount() const { return static_cast<int>(mBatchLoaderQueue.size()); }
   int completedBatchCount() const { return static_cast<int>(mDownloadedBatchs.size()); }
   int callbackQueueCount() const { return static_cast<int>(mWaitCallBackBatchQueue.size()); }
-  int idleLoaderCount() const { return static_cast<int>(idle_loaders_.size()); }
-  int idleBatchCount() const { return static_cast<int>(idle_batches_.size()); }
+  int idleLoaderCount() const { return loader_pool_.IdleObjCount(); }
+  int idleBatchCount() const { return batch_pool_.IdleObjCount(); }
 
   static constexpr int kLoaderPoolMin = 20;
   static constexpr int kLoaderPoolShrink = 40;
@@ -129,9 +136,10 @@ class BatchManager : public host::Component {
   int mResumeFrameCount = 0;
   int _wwwDownloadingAssetCnt = 0;
 
-  std::vector<std::shared_ptr<WWWLoader>> idle_loaders_;
-  std::vector<std::shared_ptr<WWWLoader>> all_loaders_;
-  std::vector<std::shared_ptr<WWWLoaderBatch>> idle_batches_;
+  // The loaders, each on an object "Asset" under the manager's; the batches (a batch given back
+  // stays idle and is never handed out again).
+  MoteBehaviourPool<WWWLoader> loader_pool_;
+  ObjectPool<WWWLoaderBatch> batch_pool_;
 };
 
 }  // namespace orv

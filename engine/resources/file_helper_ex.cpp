@@ -12,97 +12,34 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "host/files/files.h"
 #include "host/zip/zip_reader.h"
 
 namespace orv {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(blanks);
-  return s.substr(b, e - b + 1);
-}
-
 std::string Errno() { return std::strerror(errno); }
 
 // A sibling temporary file that replaces its target on Commit and disappears otherwise. The name
 // is unique per process and call, so workers writing the same directory never collide.
-class TempFile {
+class TempFile : public host::AtomicFile {
  public:
-  explicit TempFile(const std::string& target) : target_(target) {
-    static std::atomic<uint64_t> counter{0};
-    temp_ = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) error_ = Errno();
-  }
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  bool ok() const { return fd_ >= 0 && error_.empty(); }
-  const std::string& error() const { return error_; }
-
-  bool Write(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (ok() && size > 0) {
-      ssize_t n = ::write(fd_, p, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        error_ = Errno();
-        return false;
-      }
-      p += n;
-      size -= static_cast<size_t>(n);
-    }
-    return ok();
-  }
-
-  bool Commit() {
-    if (!ok()) return false;
-    if (::fsync(fd_) != 0) {
-      error_ = Errno();
-      return false;
-    }
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      error_ = Errno();
-      return false;
-    }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      error_ = Errno();
-      return false;
-    }
-    committed_ = true;
-    return true;
-  }
+  explicit TempFile(const std::string& target)
+      : AtomicFile(host::Files::Current(), target, {.temp = UniqueName(target)}) {}
 
  private:
-  std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  std::string error_;
-  bool committed_ = false;
+  static std::string UniqueName(const std::string& target) {
+    static std::atomic<uint64_t> counter{0};
+    return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  }
 };
 
 bool MakeParent(const std::string& file, std::string* error) {
   fs::path parent = fs::path(file).parent_path();
-  if (parent.empty()) return true;
-  std::error_code ec;
-  if (fs::is_directory(parent, ec)) return true;
-  fs::create_directories(parent, ec);
-  if (ec) {
-    *error = ec.message();
-    return false;
-  }
-  return true;
+  return parent.empty() || host::Files::Current().CreateDirectories(parent.string(), error);
 }
 
 std::optional<FileHelperEx::Bytes> ReadWhole(const std::string& path, std::string* error) {
@@ -128,11 +65,6 @@ std::string ToText(const std::optional<FileHelperEx::Bytes>& bytes) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 bool WriteRelative(const std::string& rel, const std::string& abs, const uint8_t* data,
                    size_t size) {
   std::string error;
@@ -149,7 +81,7 @@ bool WriteRelative(const std::string& rel, const std::string& abs, const uint8_t
 
 std::optional<FileHelperEx::Bytes> FileHelperEx::ReadFileByPath(const std::string& path) {
   std::string writable = Util::GetWritablePath(path);
-  if (FileExists(writable)) {
+  if (host::FileExists(writable)) {
     std::string error;
     if (auto bytes = ReadWhole(writable, &error)) return bytes;
     QLog::Log("Read File {0} error, trying to read origin file: {1}", path, error);
@@ -190,7 +122,7 @@ bool FileHelperEx::WriteFile(const Bytes& buffer, const std::string& dst) {
 }
 
 bool FileHelperEx::WriteFile(const uint8_t* data, size_t size, const std::string& dst) {
-  std::string path = Trim(dst);
+  std::string path = StringUtil::Trim(dst);
   if (!CreateParentDirectory(path)) return false;
   std::string error;
   if (path.empty()) {
@@ -265,7 +197,7 @@ bool FileHelperEx::ExportFile(const std::string& path) {
 bool FileHelperEx::exportFileByPath(const std::string& db_path, bool force_export) {
   std::string dst = Util::GetWritablePath(db_path);
   if (dst.empty()) return false;
-  if (!force_export && FileExists(dst)) return true;
+  if (!force_export && host::FileExists(dst)) return true;
   auto bytes = CommonProxy::readBytesFromAssets(db_path);
   if (!bytes) {
     QLog::Log("WriteFile error   file[{0}]   error[{1}]", dst, "no packaged copy of " + db_path);
@@ -276,7 +208,7 @@ bool FileHelperEx::exportFileByPath(const std::string& db_path, bool force_expor
 
 bool FileHelperEx::FileConcat(const std::string& dest_file, std::deque<std::string>& source_paths,
                               bool over_ride) {
-  if (FileExists(dest_file) && !over_ride) return false;
+  if (host::FileExists(dest_file) && !over_ride) return false;
   if (!CreateParentDirectory(dest_file)) return false;
   std::string error;
   {
@@ -288,8 +220,7 @@ bool FileHelperEx::FileConcat(const std::string& dest_file, std::deque<std::stri
       std::ifstream in(src, std::ios::binary);
       if (!in) {
         // A missing part: no destination at all rather than a partial one.
-        std::error_code ec;
-        fs::remove(dest_file, ec);
+        host::Files::Current().Remove(dest_file);
         return false;
       }
       while (in && tmp.ok()) {
@@ -345,10 +276,10 @@ bool FileHelperEx::UnzipToDirectory(const std::string& target_path,
 
 bool FileHelperEx::CopyFile(const std::string& src_path, const std::string& dest_path,
                             bool over_ride) {
-  if (!FileExists(src_path)) return false;
+  if (!host::FileExists(src_path)) return false;
   if (!CreateParentDirectory(dest_path)) return false;
   std::string error;
-  if (FileExists(dest_path) && !over_ride) {
+  if (host::FileExists(dest_path) && !over_ride) {
     error = "destination exists";
   } else if (auto bytes = ReadWhole(src_path, &error)) {
     if (AtomicWrite(dest_path, bytes->data(), bytes->size(), &error)) return true;

@@ -12,11 +12,12 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
-#include "engine/core/lua_loader.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/sql_tools.h"
+#include "host/files/files.h"
 #include "host/loop/routine.h"
 
 namespace orv {
@@ -36,13 +37,6 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 std::string RemoteListPath() {
   return "version/remote/" + CommonProxy::GetPlatForm() + "_remote_file.json";
 }
@@ -51,11 +45,6 @@ std::string RemainListPath() {
 }
 std::string PriorityListPath() {
   return "/misc/" + CommonProxy::GetPlatForm() + "/res_priority.json";
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 const ResInfo* FindIn(const std::unordered_map<std::string, ResInfo>& list,
@@ -79,13 +68,6 @@ std::string RemoteMd5In(const std::unordered_map<std::string, ResInfo>& remote,
                         const std::string& path) {
   const ResInfo* info = FindIn(remote, Normalize(path));
   return info ? info->md5 : std::string();
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 host::Routine RunEachFrame(ResService::RoutineStep step) {
@@ -162,7 +144,7 @@ class ResService::SilentDownloadRoutine {
       }
       if (remaining_ > 0) return false;
       const size_t i = index_++;
-      const std::string path = Trim(s.silencedownloadList[i]);
+      const std::string path = StringUtil::Trim(s.silencedownloadList[i]);
       if (s.CheckIsNeedUpdate(path)) {
         const bool early = path.find("/gui/") != std::string::npos || i < prior_count_;
         s.CreateNewLoadQuest(
@@ -237,7 +219,7 @@ void ResService::SetRoutineRunner(RoutineStarter start, RoutineStopper stop) {
 // ---------------------------------------------------------------------------------------------
 // Version lists and client values
 
-void ResService::Reset() {
+void ResService::Reset(const ScriptPackages& scripts) {
   CloseAllDB();
   sqlite3* db = nullptr;
   if (!SQLTools::OpenOrCreateDB(db, kInfoDbName, true)) QLog::LogError("open info db error");
@@ -246,25 +228,29 @@ void ResService::Reset() {
     m_info_db.store(db);
   }
   // The script packages are resources like any other: the current copy is the one read.
-  LuaLoader::Instance().SetPakReader(
-      [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
-  // A downloaded package the loader refuses (or cannot find) was damaged after its download:
-  // forget its row.
-  LuaLoader::Instance().SetPakRefusedHandler([](const std::string& path) {
-    ResService& s = ResService::Instance();
-    const std::string p = Normalize(path);
-    if (s._BResReadOutSide || s.StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
-      return;
-    }
-    if (SQLTools::DeleteRes(s.m_info_db.load(), p)) {
-      QLog::LogWarning(
-          "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
-          "update fetches it again",
-          p);
-    }
-  });
+  if (scripts.set_reader) {
+    scripts.set_reader(
+        [](const std::string& path) { return ResService::Instance().ReadFileWithVersion(path); });
+  }
+  if (scripts.set_refused_handler) {
+    scripts.set_refused_handler(
+        [](const std::string& path) { ResService::Instance().ForgetRefusedPackage(path); });
+  }
   InitLocalVersionJson();
   ReloadRemoteVersionJson();
+}
+
+void ResService::ForgetRefusedPackage(const std::string& path) {
+  const std::string p = Normalize(path);
+  if (_BResReadOutSide || StatusOfNormalized(p) != LocalResourceStatus::READ_PERSISTENTDATA) {
+    return;
+  }
+  if (SQLTools::DeleteRes(m_info_db.load(), p)) {
+    QLog::LogWarning(
+        "[KeyPath] {0} in the data folder is damaged or lost; its record is reset so the next "
+        "update fetches it again",
+        p);
+  }
 }
 
 ResService::ResList ResService::ParseResList(const std::string& text, bool from_outside,
@@ -305,7 +291,7 @@ ResService::ResList ResService::ParseResList(const std::string& text, bool from_
 std::optional<std::vector<std::string>> ResService::ParsePathArray(const std::string& text,
                                                                    std::string* error) {
   std::vector<std::string> out;
-  if (Trim(text).empty()) return out;
+  if (StringUtil::Trim(text).empty()) return out;
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_array()) {
     if (error) *error = "not a JSON array";
@@ -430,15 +416,14 @@ int ResService::ForgetStaleCopies() {
     const ResInfo* listed = FindIn(*remote_res_list, path);
     if (!listed || listed->md5.empty()) continue;
     const std::string md5 = row.GetString("md5").value_or("");
-    if (EqualsIgnoreCase(md5, listed->md5)) continue;
+    if (StringUtil::EqualsIgnoreCase(md5, listed->md5)) continue;
     // The row goes first: a kill before the file goes leaves a file no row declares current.
     if (SQLTools::ExecuteWrite(db, "delete from update_file_info where path = ?", {path}) !=
         SQLITE_DONE) {
       continue;
     }
-    std::error_code ec;
     const std::string copy = Util::GetWritablePath(path);
-    if (!copy.empty()) std::filesystem::remove(copy, ec);
+    if (!copy.empty()) host::Files::Current().Remove(copy);
     QLog::Log(
         "[KeyPath] ResService forgets the copy of an abandoned update  path[{0}]  md5[{1}]  "
         "listed_md5[{2}]",
@@ -492,7 +477,8 @@ bool ResService::SetClientInfo(const std::string& key, int32_t value) {
 int32_t ResService::GetGlobalVersion() {
   const int32_t v = GetClientInfo("local_version");
   if (v != 0) return v;
-  const std::string text = Trim(FileHelperEx::ReadAllTextInStreamingAsset(kVersionFile));
+  const std::string text =
+      StringUtil::Trim(FileHelperEx::ReadAllTextInStreamingAsset(kVersionFile));
   int32_t package = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), package);
   if (ec != std::errc() || end != text.data() + text.size()) {
@@ -567,7 +553,8 @@ void ResService::set_BResReadOutSide(bool flag) {
 
 LocalResourceStatus ResService::StatusOfNormalized(const std::string& path) const {
   if (_BResReadOutSide) {
-    if (FileExists(Util::GetWritablePath(path))) return LocalResourceStatus::READ_PERSISTENTDATA;
+    if (host::FileExists(Util::GetWritablePath(path)))
+      return LocalResourceStatus::READ_PERSISTENTDATA;
     const ResInfo* info = FindIn(*local_res_list, path);
     if (info && info->version > 0) {
       return LocalResourceStatus::READ_KEELSTORE;

@@ -88,9 +88,19 @@ class ResService : public Singleton<ResService> {
   static void SetRoutineRunner(RoutineStarter start, RoutineStopper stop);
 
   // --- Version lists and client values -------------------------------------------------------
-  // Opens the info database, switches the script loader to the versioned read and loads the
-  // package and remote lists.
-  void Reset();
+  // The script loader's package hook-up (its SetPakReader and SetPakRefusedHandler), which Reset
+  // points at the store's versioned read and at ForgetRefusedPackage. The driver passes the
+  // loader's; without one the loader keeps its own read.
+  struct ScriptPackages {
+    std::function<void(std::function<std::optional<Bytes>(const std::string&)>)> set_reader;
+    std::function<void(std::function<void(const std::string&)>)> set_refused_handler;
+  };
+  // Opens the info database, hooks up the script packages and loads the package and remote
+  // lists.
+  void Reset(const ScriptPackages& scripts = {});
+  // A downloaded package the script loader refused (or could not find) was damaged after its
+  // download: its row goes, so the next update fetches it again.
+  void ForgetRefusedPackage(const std::string& path);
   void InitLocalVersionJson();
   void ReloadRemoteVersionJson();
   void CheckRemoteFileList();

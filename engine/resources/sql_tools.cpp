@@ -7,6 +7,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
+#include "host/files/files.h"
 
 namespace orv {
 namespace {
@@ -120,28 +121,26 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
     allowDeleteDB = false;
     QLog::Log("backup the broken database and try create one.");
     const std::string backup = f + ".broken";
-    std::error_code ec;
+    host::Files& files = host::Files::Current();
     if (Exists(backup)) {
       QLog::Log("backup database already exist, delete it first.\tbackupDBPath[{0}]", backup);
-      fs::remove(backup, ec);
+      files.Remove(backup);
     }
-    fs::rename(f, backup, ec);
-    if (ec) {
-      QLog::LogError("backup database failed,try delete it.\terror[{0}]", ec.message());
-      std::error_code del_ec;
-      fs::remove(f, del_ec);
-      if (del_ec || Exists(f)) {
+    if (std::string error; !files.Rename(f, backup, &error)) {
+      QLog::LogError("backup database failed,try delete it.\terror[{0}]", error);
+      std::string del_error;
+      if (!files.Remove(f, &del_error) || Exists(f)) {
         QLog::LogError("delete database failed.\terror[{0}]",
-                       del_ec ? del_ec.message() : std::string("file still present"));
+                       del_error.empty() ? std::string("file still present") : del_error);
         return false;
       }
     }
     for (const char* suffix : kSideSuffixes) {
-      std::error_code side_ec;
       if (!Exists(f + suffix)) continue;
-      fs::remove(backup + suffix, side_ec);
-      fs::rename(f + suffix, backup + suffix, side_ec);
-      if (side_ec) fs::remove(f + suffix, side_ec);
+      files.Remove(backup + suffix);
+      if (std::string ignored; !files.Rename(f + suffix, backup + suffix, &ignored)) {
+        files.Remove(f + suffix);
+      }
     }
   }
 }

@@ -124,7 +124,7 @@ void WWWLoaderBatch::ClearBatch(const std::shared_ptr<WWWLoaderBatch>& batch) {
   if (BatchManager* mgr = BatchManager::instance()) mgr->RemoveToDownloadedBatchList(batch);
 }
 
-int WWWLoaderBatch::GetHashCode() {
+int WWWLoaderBatch::GetHashCode() const {
   if (myHashIndex == -1) {
     hashIndex = hashIndex == INT_MAX ? 0 : hashIndex + 1;
     myHashIndex = hashIndex;

@@ -63,7 +63,7 @@ class WWWLoaderBatch : public std::enable_shared_from_this<WWWLoaderBatch> {
   static bool CheckBatchValid(const std::shared_ptr<WWWLoaderBatch>& batch);
   static void ClearBatch(const std::shared_ptr<WWWLoaderBatch>& batch);
 
-  int GetHashCode();
+  int GetHashCode() const;
   void Reset();
 
   uint32_t generation() const { return generation_; }
@@ -84,7 +84,7 @@ class WWWLoaderBatch : public std::enable_shared_from_this<WWWLoaderBatch> {
   std::vector<std::any> mBatchParams;
   std::vector<std::shared_ptr<WWWLoader>> mDependentLoaderQueue;
   bool mImmediateCallBack = false;
-  int myHashIndex = -1;
+  mutable int myHashIndex = -1;
   static inline int hashIndex = 0;
 
   uint32_t generation_ = 0;

@@ -19,6 +19,7 @@
 #include "engine/updater/mobile_table.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
+#include "host/http/http_client.h"
 
 namespace orv {
 namespace {
@@ -67,32 +68,16 @@ bool ConfigRequestState::IsCurrent() const {
   return m && m->IsInState(StateName());
 }
 
-std::string ConfigRequestState::PercentEncode(const std::string& value) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string ConfigRequestState::BuildRequestUrl(const std::string& configUrl) {
   std::string channel = Ask<std::string>(
       "channel id", [] { return XDevice::Instance().getChannelId(); }, "");
-  return configUrl + "?ditch_name=" + PercentEncode(ClientInfo::DitchName) +
-         "&os_type=" + PercentEncode(CommonProxy::GetOsType()) +
+  return configUrl + "?ditch_name=" + host::http::QueryEncode(ClientInfo::DitchName) +
+         "&os_type=" + host::http::QueryEncode(CommonProxy::GetOsType()) +
          "&local_res_version=" + std::to_string(LocalVersion()) +
          "&level=" + std::to_string(ClientInfo::ResLevel()) +
-         "&sdk_version=" + PercentEncode(ClientInfo::LocalSDKVersion) +
-         "&channel_id=" + PercentEncode(channel) +
-         "&app_version=" + PercentEncode(ClientInfo::AppVersion);
+         "&sdk_version=" + host::http::QueryEncode(ClientInfo::LocalSDKVersion) +
+         "&channel_id=" + host::http::QueryEncode(channel) +
+         "&app_version=" + host::http::QueryEncode(ClientInfo::AppVersion);
 }
 
 void ConfigRequestState::OnStateEnter(StateMachine::StateMachineState*) {

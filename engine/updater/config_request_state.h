@@ -37,7 +37,6 @@ class ConfigRequestState : public StateMachine::IGameStateListner {
 
   // The request address with its query (values percent-encoded).
   static std::string BuildRequestUrl(const std::string& configUrl);
-  static std::string PercentEncode(const std::string& value);
 
   bool _bConfigResponsed = false;
   int _bConfigResponseFailedTimes = 0;

@@ -7,25 +7,15 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "host/files/files.h"
 #include "host/loop/time.h"
 
 namespace orv {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
@@ -113,7 +103,7 @@ void DownloadManager::AddBatchDownload(const std::vector<std::string>& paths, in
   _needDownloadCount = static_cast<int32_t>(paths.size());
   ResService* svc = ResService::GetInstance(0);
   for (const std::string& raw : paths) {
-    const std::string path = Trim(raw);
+    const std::string path = StringUtil::Trim(raw);
     DataInfo info;
     info.priority = 0;
     if (svc) {
@@ -158,7 +148,8 @@ void DownloadManager::Update() {
       me->EachFileDownloadComplete(finished);
     };
     ResService* svc = ResService::GetInstance(0);
-    if (svc && FileExists(request.OutputPath) && !svc->CheckIsNeedUpdate(path, request.version)) {
+    if (svc && host::FileExists(request.OutputPath) &&
+        !svc->CheckIsNeedUpdate(path, request.version)) {
       request.Result = DownloadResult::SUCCESS;
       if (request.size < 1) request.size = svc->GetRemoteResSize(path);
       _sizeNoNeedDownload += request.size;

@@ -17,6 +17,7 @@
 #include "engine/updater/loading_error.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
+#include "host/files/files.h"
 
 namespace orv {
 
@@ -60,9 +61,12 @@ void UpdateFinishState::MoveCodeModule() {
   std::error_code ec;
   if (ClientInfo::IsOpenDllUpdate && fs::exists(source, ec)) {
     SetDllStatus(true, false);
-    fs::remove(target, ec);
-    fs::rename(source, target, ec);
-    if (ec) QLog::LogError("[keypath] move code module failed: {0}", ec.message());
+    host::Files& files = host::Files::Current();
+    std::string error;
+    files.Remove(target);
+    if (!files.Rename(source, target, &error)) {
+      QLog::LogError("[keypath] move code module failed: {0}", error);
+    }
   } else if (fs::exists(target, ec)) {
     SetDllStatus(false, true);
   }
@@ -80,8 +84,7 @@ void UpdateFinishState::Reload() {
   if (!ClientInfo::bSkipUpdate) {
     // The committed version is the one every read follows: nothing of an unfinished download is
     // left to resume, and no copy an abandoned update left may shadow what its list names.
-    std::error_code ec;
-    fs::remove(Util::GetWritablePath(DownloadManager::kPendingList), ec);
+    host::Files::Current().Remove(Util::GetWritablePath(DownloadManager::kPendingList));
     res.SetTempVersion(ClientInfo::remoteResVersion);
     res.ForgetStaleCopies();
   }

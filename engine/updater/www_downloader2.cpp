@@ -20,6 +20,7 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/res_service.h"
 #include "host/http/http_client.h"
@@ -32,82 +33,6 @@ std::string Errno() { return std::strerror(errno); }
 
 // Body pieces of a large download: fewer, larger writes than libcurl's 16 KiB default.
 constexpr std::size_t kLargeReceiveBuffer = 256u << 10;
-
-class FdWriter : public UpdaterFiles::Writer {
- public:
-  explicit FdWriter(int fd) : fd_(fd) {}
-  ~FdWriter() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Write(const void* data, std::size_t size, std::string* error) override {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-      ssize_t n = ::write(fd_, p, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        *error = Errno();
-        return false;
-      }
-      p += n;
-      size -= static_cast<std::size_t>(n);
-      unsynced_ += static_cast<std::size_t>(n);
-    }
-    // Large files (resumed downloads) start their write-back every few MiB, so the flush before
-    // the rename does not wait for the whole file.
-    if (unsynced_ >= kWriteBackChunk) {
-      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-      unsynced_ = 0;
-    }
-    return true;
-  }
-  // The file's data reaches the disk before the rename makes it live; its size and name go with
-  // the file system's journal, whose commit comes after the data. Not a full fdatasync: that
-  // commits the journal once per file, which made a batch of small downloads several times
-  // slower than the transfer itself.
-  bool Sync(std::string* error) override {
-    unsynced_ = 0;
-    constexpr unsigned kWriteAndWait =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd_, 0, 0, kWriteAndWait) == 0) return true;
-    // A file system without it (ENOSYS, EINVAL...): the full flush.
-    if (::fdatasync(fd_) == 0) return true;
-    *error = Errno();
-    return false;
-  }
-  bool Close(std::string* error) override {
-    int fd = fd_;
-    fd_ = -1;
-    // Starts the write-back now, without waiting, so a later flush finds little left to do.
-    if (fd >= 0 && unsynced_ > 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (fd < 0 || ::close(fd) == 0) return true;
-    *error = Errno();
-    return false;
-  }
-
- private:
-  static constexpr std::size_t kWriteBackChunk = 8u << 20;
-  int fd_;
-  std::size_t unsynced_ = 0;  // bytes written since the last flush or write-back start
-};
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(std::string s) {
-  const char* blanks = " \t\r\n";
-  size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
 
 // Feeds the first `length` bytes of the file to the digest (a resumed partial file's bytes).
 bool HashPrefix(const std::string& path, int64_t length, CommonProxy::MD5Digest& digest,
@@ -230,125 +155,6 @@ host::http::Request DownloadRequest(const std::string& url) {
 
 }  // namespace
 
-// --- UpdaterFiles
-// ---------------------------------------------------------------------------------
-
-std::unique_ptr<UpdaterFiles::Writer> UpdaterFiles::Open(const std::string& path, bool append,
-                                                         int64_t* length, std::string* error) {
-  std::error_code ec;
-  fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty() && !fs::is_directory(parent, ec)) {
-    fs::create_directories(parent, ec);
-    if (ec) {
-      *error = ec.message();
-      return nullptr;
-    }
-  }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) {
-    *error = Errno();
-    return nullptr;
-  }
-  if (length) {
-    struct stat st {};
-    *length = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-  }
-  return std::make_unique<FdWriter>(fd);
-}
-
-bool UpdaterFiles::Rename(const std::string& from, const std::string& to, std::string* error) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = Errno();
-  return false;
-}
-
-bool UpdaterFiles::SyncFiles(const std::vector<std::string>& paths, std::string* error) {
-  // All the files were written (and their write-back started, see FdWriter::Close) before the
-  // first flush: that flush commits the journal for all of them, so the later ones find their
-  // data and metadata already on the disk and return at once. syncfs would also wait for every
-  // other writer of the file system.
-  for (const std::string& path : paths) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      *error = Errno();
-      return false;
-    }
-    const bool ok = ::fdatasync(fd) == 0;
-    if (!ok) *error = Errno();
-    ::close(fd);
-    if (!ok) return false;
-  }
-  return true;
-}
-
-bool UpdaterFiles::DropPrefix(const std::string& path, int64_t offset, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    *error = Errno();
-    return false;
-  }
-  std::vector<char> buf(1 << 20);
-  int64_t at = 0;
-  bool ok = true;
-  while (ok) {
-    ssize_t n = ::pread(fd, buf.data(), buf.size(), offset + at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      ssize_t w = ::pwrite(fd, buf.data() + done, static_cast<std::size_t>(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) done += w;
-    }
-    at += n;
-  }
-  ok = ok && ::ftruncate(fd, at) == 0 && ::fdatasync(fd) == 0;
-  if (!ok) *error = Errno();
-  ::close(fd);
-  return ok;
-}
-
-bool UpdaterFiles::Remove(const std::string& path) {
-  std::error_code ec;
-  return fs::remove(path, ec) || !ec;
-}
-
-bool UpdaterFiles::Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-std::optional<std::string> UpdaterFiles::ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-UpdaterFiles& UpdaterFiles::Real() {
-  static UpdaterFiles real;
-  return real;
-}
-
-bool UpdaterFiles::WriteWhole(const std::string& path, const void* data, std::size_t size,
-                              std::string* error) {
-  const std::string temp = path + ".tmp";
-  auto w = Open(temp, false, nullptr, error);
-  if (!w) return false;
-  bool ok =
-      w->Write(data, size, error) && w->Sync(error) && w->Close(error) && Rename(temp, path, error);
-  if (!ok) {
-    w.reset();
-    Remove(temp);
-  }
-  return ok;
-}
-
 // --- WWWDownloader2 -----------------------------------------------------------------------------
 
 WWWDownloader2::WWWDownloader2() : WWWDownloader2(Hooks{}) {}
@@ -369,7 +175,7 @@ void WWWDownloader2::InstallAsResServiceDownloader() {
 }
 
 bool WWWDownloader2::IsAllowedUrl(const std::string& url) {
-  std::string head = Lower(url.substr(0, 8));
+  std::string head = StringUtil::ToLower(url.substr(0, 8));
   return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
@@ -515,7 +321,7 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   }
 
   const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
-  if (r.check_md5 && !EqualsIgnoreCase(md5, r.md5)) {
+  if (r.check_md5 && !StringUtil::EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError(
         "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
         r.Path, r.md5, md5);
@@ -523,13 +329,22 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   }
   r.size = static_cast<int32_t>(body.size());
   std::string error;
-  if (!files().WriteWhole(r.OutputPath, body.data(), body.size(), &error)) {
+  bool record_failed = false;
+  host::AtomicWriteOptions options;
+  options.write_through = true;
+  if (r.FileType == FileType::NormalFile) {
+    options.record = [&] {
+      record_failed = !Record(r, r.version, md5);
+      return !record_failed;
+    };
+  }
+  if (!host::AtomicWrite(files(), r.OutputPath, body, &error, options)) {
+    if (record_failed) {
+      QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
+      return fail(DownloadResult::FAILED, "database write failed");
+    }
     QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);
     return fail(DownloadResult::FAILED, error);
-  }
-  if (r.FileType == FileType::NormalFile && !Record(r, r.version, md5)) {
-    QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
-    return fail(DownloadResult::FAILED, "database write failed");
   }
   AddProgress(r.size);
   r.Buffer.assign(body.begin(), body.end());
@@ -559,19 +374,20 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
     return fail(false, "scheme refused");
   }
 
-  UpdaterFiles& fsys = files();
+  host::Files& fsys = files();
   auto side_text = fsys.ReadText(side);
-  const bool resume = fsys.Exists(part) && side_text && Trim(*side_text) == version_text;
+  const bool resume =
+      fsys.Exists(part) && side_text && StringUtil::Trim(*side_text) == version_text;
   if (!resume) {
     fsys.Remove(part);
-    auto w = fsys.Open(side, false, nullptr, &error);
+    auto w = fsys.Open(side, host::Files::OpenMode::kNew, nullptr, &error);
     if (!w || !w->Write(version_text.data(), version_text.size(), &error) || !w->Close(&error)) {
       return fail(false, error);
     }
   }
 
   int64_t length = 0;
-  auto out = fsys.Open(part, true, &length, &error);
+  auto out = fsys.Open(part, host::Files::OpenMode::kAppend, &length, &error);
   if (!out) return fail(false, error);
   AddProgress(length);
   // The digest follows the bytes as they are written, so the file is never read back whole. A
@@ -621,7 +437,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       // The whole body came after the bytes already held: it alone is the file.
       QLog::Log("BreakPoint: range ignored (status {0}), restart from 0  path[{1}]", resp.status,
                 r.Path);
-      if (!out->Sync(&error) || !out->Close(&error)) return fail(false, error);
+      if (!out->WriteThrough(&error) || !out->Close(&error)) return fail(false, error);
       out.reset();
       fsys.Remove(side);  // a kill during the move leaves no continuable partial file
       if (!fsys.DropPrefix(part, length, &error)) return fail(false, error);
@@ -629,7 +445,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       restarted = true;
     }
   }
-  if (out && (!out->Sync(&error) || !out->Close(&error))) return fail(false, error);
+  if (out && (!out->WriteThrough(&error) || !out->Close(&error))) return fail(false, error);
   out.reset();
 
   if (!hashed_prefix && !restarted) {
@@ -638,9 +454,9 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
   const std::string md5 = restarted       ? body_digest.HexDigest()
                           : hashed_prefix ? digest.HexDigest()
                                           : std::string();
-  if (md5.empty() || (r.check_md5 && !EqualsIgnoreCase(md5, r.md5))) {
+  if (md5.empty() || (r.check_md5 && !StringUtil::EqualsIgnoreCase(md5, r.md5))) {
     QLog::LogError("[KeyPath]md5 error    path[{0}]   remote_md5[{1}] local_md5[{2}]", r.Path,
-                   Lower(r.md5), md5);
+                   StringUtil::ToLower(r.md5), md5);
     // The live file and its row stay as they were; the bad partial file goes.
     fsys.Remove(part);
     fsys.Remove(side);
@@ -654,6 +470,10 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
     return fail(false, error);
   }
   fsys.Remove(side);
+  // The rename reaches the disk before the row that declares the file current.
+  if (!fsys.SyncDir(std::filesystem::path(r.OutputPath).parent_path().string(), &error)) {
+    return fail(false, error);
+  }
   if (!Record(r, r.version, md5)) {
     QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
     return fail(false, "database write failed");

@@ -34,47 +34,13 @@
 
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/down_res_info.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
 
 namespace orv {
-
-// The file operations of the downloaders and the unzip worker: one seam, with the real file system
-// behind Real() and failing variants in tests. Any thread; distinct paths per thread.
-class UpdaterFiles {
- public:
-  class Writer {
-   public:
-    virtual ~Writer() = default;
-    virtual bool Write(const void* data, std::size_t size, std::string* error) = 0;
-    // Writes the data to the disk and waits for it (before a rename makes the content live).
-    virtual bool Sync(std::string* error) = 0;
-    virtual bool Close(std::string* error) = 0;
-  };
-
-  virtual ~UpdaterFiles() = default;
-  // Creates (or truncates) the file, or opens it at its end with `append`; *length gets the
-  // length it had. Creates the parent directories. Null with the reason on failure.
-  virtual std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
-                                       std::string* error);
-  virtual bool Rename(const std::string& from, const std::string& to, std::string* error);
-  // Flushes files already written and closed to the disk, all in one pass (one flush of each
-  // file system they are on), so a batch costs one disk flush instead of one per file.
-  virtual bool SyncFiles(const std::vector<std::string>& paths, std::string* error);
-  // Keeps the bytes from `offset` on: moves them to the start, cuts the file there and flushes.
-  virtual bool DropPrefix(const std::string& path, int64_t offset, std::string* error);
-  virtual bool Remove(const std::string& path);
-  virtual bool Exists(const std::string& path);
-  virtual std::optional<std::string> ReadText(const std::string& path);
-
-  static UpdaterFiles& Real();
-
-  // Writes the whole content through "<path>.tmp": write, flush, rename. Removes the temporary
-  // file on failure.
-  bool WriteWhole(const std::string& path, const void* data, std::size_t size, std::string* error);
-};
 
 struct DownResInfoEx : DownResInfo {
   DownResInfoEx() = default;
@@ -95,7 +61,7 @@ class WWWDownloader2 : public ResDownloader {
   static inline host::threads::AutoResetEvent DownloadEvent;
 
   struct Hooks {
-    UpdaterFiles* files = nullptr;  // null: UpdaterFiles::Real()
+    host::Files* files = nullptr;  // null: host::Files::Current()
     // Records a file now in place; false when the row could not be written. Null: the resource
     // store's UpdateRes. Worker threads.
     std::function<bool(const std::string& path, int32_t version, const std::string& md5)>
@@ -147,7 +113,7 @@ class WWWDownloader2 : public ResDownloader {
   void Respond(DownResInfoEx r);
   void AddSpeed(std::size_t n) { _downloadSizeForSpeed.fetch_add(static_cast<uint32_t>(n)); }
   void AddProgress(int64_t n) { _downloadSizeForProgress.fetch_add(static_cast<uint32_t>(n)); }
-  UpdaterFiles& files() const { return hooks_.files ? *hooks_.files : UpdaterFiles::Real(); }
+  host::Files& files() const { return hooks_.files ? *hooks_.files : host::Files::Current(); }
 
   std::atomic<bool> _threadStartFlag{false};
   host::threads::LockedQueue<DownResInfoEx> RequestQueue;

@@ -6,27 +6,14 @@
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/www_downloader2.h"
 
 namespace orv {
-namespace {
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // --- ZipLoader ----------------------------------------------------------------------------------
 
@@ -166,9 +153,9 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, 
     if (!CommitBatch(batch)) return EntryOutcome::CommitError;
   }
 
-  UpdaterFiles& files = hooks_.files ? *hooks_.files : UpdaterFiles::Real();
+  host::Files& files = hooks_.files ? *hooks_.files : host::Files::Current();
   const std::string temp = dst + ".tmp";
-  auto writer = files.Open(temp, false, nullptr, error);
+  auto writer = files.Open(temp, host::Files::OpenMode::kNew, nullptr, error);
   if (!writer) return EntryOutcome::WriteError;
   CommonProxy::MD5Digest digest;
   std::string write_error;
@@ -193,9 +180,9 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, 
   const std::string expected = hooks_.remote_md5
                                    ? hooks_.remote_md5(res)
                                    : (versions_ ? versions_->GetRemoteResMd5(res) : "");
-  if (md5.empty() || !EqualsIgnoreCase(md5, expected)) {
+  if (md5.empty() || !StringUtil::EqualsIgnoreCase(md5, expected)) {
     QLog::LogError("[keypath] ZipLoader res_md5_error\tres[{0}]\tres_md5[{1}]\tremote_md5[{2}]",
-                   res, md5, Lower(expected));
+                   res, md5, StringUtil::ToLower(expected));
     return discard(EntryOutcome::Md5Error);
   }
   // Flushed with the rest of the batch in CommitBatch, before any rename.
@@ -206,7 +193,7 @@ ZipLoader::EntryOutcome ZipLoader::ExtractEntry(const host::ZipReader& archive, 
 
 bool ZipLoader::CommitBatch(std::vector<Pending>& batch) {
   if (batch.empty()) return true;
-  UpdaterFiles& files = hooks_.files ? *hooks_.files : UpdaterFiles::Real();
+  host::Files& files = hooks_.files ? *hooks_.files : host::Files::Current();
   ResService* svc = ResService::GetInstance(0);
   std::vector<std::string> temps;
   temps.reserve(batch.size());

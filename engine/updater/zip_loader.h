@@ -30,14 +30,13 @@
 
 #include "engine/foundation/singleton.h"
 #include "engine/resources/res_service.h"
+#include "host/files/files.h"
 #include "host/threads/events.h"
 #include "host/threads/locked_queue.h"
 #include "host/threads/thread.h"
 #include "host/zip/zip_reader.h"
 
 namespace orv {
-
-class UpdaterFiles;
 
 class ZipLoader : public Singleton<ZipLoader> {
  public:
@@ -61,7 +60,7 @@ class ZipLoader : public Singleton<ZipLoader> {
 
   // What the worker asks of the resource store; the defaults call ResService. Worker thread.
   struct Hooks {
-    UpdaterFiles* files = nullptr;  // null: UpdaterFiles::Real()
+    host::Files* files = nullptr;  // null: host::Files::Current()
     std::function<bool(const std::string& path)> need_update;
     std::function<std::string(const std::string& path)> remote_md5;
     std::function<int32_t(const std::string& path)> remote_version;

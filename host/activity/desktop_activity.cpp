@@ -1,7 +1,9 @@
 #include "host/activity/desktop_activity.h"
 
+#include <cctype>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -31,6 +33,39 @@ int64_t AvailableMemory() {
   return pages > 0 && size > 0 ? static_cast<int64_t>(pages) * size : 0;
 }
 
+// The messages a call answers later, on "GameMain".
+struct LaterAnswer {
+  std::string_view method;
+  const char* message;
+  const char* argument;
+};
+constexpr LaterAnswer kLaterAnswers[] = {
+    {"OpenLogin", "LoginResult", "desktop"},
+    {"OpenYYBLogin", "LoginResult", "desktop"},
+    {"TakePhoto", "ImagePicker_OnPickFinish", ""},
+    {"openCamera", "ImagePicker_OnPickFinish", ""},
+    {"VoiceStop", "IflytekVoiceHelper_OnVoiceFinish", "error@0@"},
+    {"stopRecord", "SoundRecorderHelper_OnRecordFinish", "error@0"},
+};
+
+std::string StringArg(const ActivityArgs& args, size_t i) {
+  if (i < args.size()) {
+    if (auto* v = std::get_if<std::string>(&args[i])) return *v;
+  }
+  return {};
+}
+
+bool IsHttpUrl(std::string_view url) {
+  auto starts = [&](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
 int64_t FreeDiskBytes() {
   struct statvfs s {};
   if (::statvfs("/", &s) != 0) return 0;
@@ -39,9 +74,28 @@ int64_t FreeDiskBytes() {
 
 }  // namespace
 
+DesktopActivity::~DesktopActivity() {
+  {
+    std::lock_guard<std::mutex> g(get_lock_);
+    get_stopping_ = true;
+    get_urls_.clear();
+  }
+  get_stop_.Stop();
+  get_changed_.notify_all();
+  if (get_worker_.joinable()) get_worker_.join();
+}
+
 ActivityValue DesktopActivity::Call(std::string_view method, const ActivityArgs& args) {
   ActivityValue answer = Answer(method, args);
+  if (method == "DoGetRequest") {
+    Log(Describe(method, {http::UrlForLog(StringArg(args, 0))}, answer));
+    StartGet(StringArg(args, 0));
+    return answer;
+  }
   Log(Describe(method, args, answer));
+  for (const auto& later : kLaterAnswers) {
+    if (later.method == method) PostMessage("GameMain", later.message, later.argument);
+  }
   return answer;
 }
 
@@ -95,10 +149,66 @@ ActivityValue DesktopActivity::Answer(std::string_view m, const ActivityArgs& ar
     }
   }
   if (m == "CallPlatformFunc") return std::string(IntArg(args, 0) == 3 ? "desktop" : "");
+  if (m == "Jpush_GetRegistationID" || m == "MiPush_GetRegID") return std::string();
+  if (m == "isPendingUpdate" || m == "resizeJpegImage") return false;
+  if (m == "getLatitude" || m == "getLongitude" || m == "calcGPSDistance") return 0.0;
   return {};
 }
 
+void DesktopActivity::StartGet(std::string url) {
+  std::lock_guard<std::mutex> g(get_lock_);
+  if (get_stopping_) return;
+  get_urls_.push_back(std::move(url));
+  if (!get_worker_.joinable()) get_worker_ = std::thread([this] { RunGets(); });
+  get_changed_.notify_all();
+}
+
+void DesktopActivity::WaitForRequests() {
+  std::unique_lock<std::mutex> g(get_lock_);
+  get_changed_.wait(g, [&] { return get_stopping_ || (get_urls_.empty() && !get_running_); });
+}
+
+// One request at a time, so the answers are posted in request order. Each has a client of its
+// own: these GETs are rare, and no idle connection is kept open after one.
+void DesktopActivity::RunGets() {
+  std::unique_lock<std::mutex> g(get_lock_);
+  while (true) {
+    get_changed_.wait(g, [&] { return get_stopping_ || !get_urls_.empty(); });
+    if (get_stopping_) return;
+    std::string url = std::move(get_urls_.front());
+    get_urls_.pop_front();
+    get_running_ = true;
+    g.unlock();
+
+    std::string answer = "error";
+    const std::string shown = http::UrlForLog(url);
+    if (!IsHttpUrl(url)) {
+      Log("[DesktopActivity] DoGetRequest refused " + shown + ": not an http or https URL");
+    } else {
+      http::Request request;
+      request.url = url;
+      request.connect_timeout_ms = 10000;
+      request.stall_timeout_ms = 30000;
+      request.stop = &get_stop_;
+      http::Response response = http::BlockingClient().Perform(request);
+      if (response.status == 200 && !response.network_error()) {
+        answer = std::move(response.body);
+      } else if (!response.stopped) {
+        Log("[DesktopActivity] DoGetRequest " + shown + " failed: " +
+            (response.network_error() ? response.error
+                                      : "status " + std::to_string(response.status)));
+      }
+    }
+    g.lock();
+    // A GET ended by the destructor answers nothing.
+    if (!get_stopping_) PostMessage("GameMain", "HttpGetResponse", std::move(answer));
+    get_running_ = false;
+    get_changed_.notify_all();
+  }
+}
+
 void DesktopActivity::Log(const std::string& line) const {
+  std::lock_guard<std::mutex> g(sink_lock_);
   if (sink_) {
     sink_(line);
   } else {

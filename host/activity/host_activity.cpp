@@ -1,7 +1,10 @@
 #include "host/activity/host_activity.h"
 
-#include <atomic>
 #include <sstream>
+
+#include "host/log/host_log.h"
+#include "host/loop/host.h"
+#include "host/scene/scene_object.h"
 
 namespace orv::host {
 namespace {
@@ -25,7 +28,18 @@ std::shared_ptr<HostActivity>& Installed() {
 
 void HostActivity::PostMessage(std::string target, std::string method, std::string argument) {
   std::lock_guard<std::mutex> g(lock_);
-  messages_.push_back({std::move(target), std::move(method), std::move(argument)});
+  messages_.push_back(
+      {.target = std::move(target), .method = std::move(method), .argument = std::move(argument)});
+}
+
+void HostActivity::PostPause(bool paused) {
+  std::lock_guard<std::mutex> g(lock_);
+  messages_.push_back({.kind = ActivityMessage::Kind::kPause, .flag = paused});
+}
+
+void HostActivity::PostFocus(bool focused) {
+  std::lock_guard<std::mutex> g(lock_);
+  messages_.push_back({.kind = ActivityMessage::Kind::kFocus, .flag = focused});
 }
 
 void HostActivity::DrainMessages(const std::function<void(const ActivityMessage&)>& receiver) {
@@ -108,6 +122,38 @@ ActivityValue Activity::CallStatic(std::string_view class_name, std::string_view
   return a->CallStatic(class_name, method, args);
 }
 
+void Activity::DeliverMessages() {
+  auto activity = Current();
+  if (!activity) return;
+  // The object found for a target serves the messages after it while it stays active under that
+  // name: a drain is mostly many messages to "GameMain".
+  std::shared_ptr<SceneObject> target;
+  activity->DrainMessages([&target](const ActivityMessage& m) {
+    switch (m.kind) {
+      case ActivityMessage::Kind::kPause:
+        Host::SetApplicationPause(m.flag);
+        return;
+      case ActivityMessage::Kind::kFocus:
+        Host::SetApplicationFocus(m.flag);
+        return;
+      case ActivityMessage::Kind::kMessage:
+        break;
+    }
+    if (!target || target->destroyed() || !target->activeInHierarchy() ||
+        target->name() != m.target) {
+      target = SceneObject::Find(m.target);
+    }
+    if (!target) {
+      HostLog::LogWarning("Host message " + m.method + " dropped: no active object \"" + m.target +
+                          "\"");
+    } else if (!target->SendMessage(m.method, m.argument,
+                                    SendMessageOptions::DontRequireReceiver)) {
+      HostLog::LogWarning("Host message " + m.method + " dropped: no receiver on \"" + m.target +
+                          "\"");
+    }
+  });
+}
+
 std::string ToText(const ActivityValue& value) {
   struct V {
     std::string operator()(std::monostate) const { return "none"; }
@@ -125,6 +171,11 @@ std::string ToText(const ActivityValue& value) {
     }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    std::string operator()(const std::vector<std::string>& a) const {
+      std::string text = "[";
+      for (size_t i = 0; i < a.size(); ++i) text += (i ? ", \"" : "\"") + a[i] + "\"";
+      return text + "]";
+    }
   };
   return std::visit(V{}, value);
 }

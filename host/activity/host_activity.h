@@ -5,8 +5,13 @@
 // with none installed every call fails with `ActivityError`, as a call on a missing activity does
 // on the phone. A failing call is not handled here: it surfaces to the caller.
 //
-// Threads: calls are made from the main thread. Messages may be posted from any thread; they are
-// queued under a lock and handed out on the main thread by `DrainMessages`.
+// The way back is one queue per activity: messages to scene objects and the application's pause
+// and focus notifications, in posting order. `Host::Frame` delivers what was queued before it
+// began, first in the frame (`Activity::DeliverMessages`); what is posted meanwhile, also by a
+// receiver, waits for the next frame.
+//
+// Threads: calls are made from the main thread, except static calls, which a worker may make too
+// (the media scan). Anything may be posted from any thread; delivery is on the main thread.
 
 #include <cstdint>
 #include <functional>
@@ -22,9 +27,9 @@
 namespace orv::host {
 
 // One argument or result of a host call: none, 32-bit int, 64-bit int ("long"), float, double,
-// bool or string.
-using ActivityValue =
-    std::variant<std::monostate, int32_t, int64_t, float, double, bool, std::string>;
+// bool, string or an array of strings.
+using ActivityValue = std::variant<std::monostate, int32_t, int64_t, float, double, bool,
+                                   std::string, std::vector<std::string>>;
 using ActivityArgs = std::vector<ActivityValue>;
 
 // A host call that could not be made: no activity, no such method, or the host's own failure.
@@ -33,12 +38,16 @@ class ActivityError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A message from the host to a scene object: the receiver's method name and one text argument
-// (empty when the message carries none).
+// What the host hands to the main thread: a message to a scene object (the receiver's method name
+// and one text argument, empty when the message carries none), or the application being paused
+// or resumed, or gaining or losing focus (`flag`).
 struct ActivityMessage {
+  enum class Kind { kMessage, kPause, kFocus };
+  Kind kind = Kind::kMessage;
   std::string target;
   std::string method;
   std::string argument;
+  bool flag = false;
 };
 
 class HostActivity {
@@ -51,9 +60,11 @@ class HostActivity {
   virtual ActivityValue CallStatic(std::string_view class_name, std::string_view method,
                                    const ActivityArgs& args) = 0;
 
-  // Queues a message from the host side; any thread.
+  // Queue a message, a pause (true) or resume, a focus change; any thread.
   void PostMessage(std::string target, std::string method, std::string argument = {});
-  // Hands every queued message, oldest first, to `receiver`; main thread.
+  void PostPause(bool paused);
+  void PostFocus(bool focused);
+  // Hands every queued entry, oldest first, to `receiver`; main thread.
   void DrainMessages(const std::function<void(const ActivityMessage&)>& receiver);
 
  private:
@@ -80,6 +91,13 @@ class Activity {
   static std::string CallString(std::string_view method, const ActivityArgs& args = {});
   static ActivityValue CallStatic(std::string_view class_name, std::string_view method,
                                   const ActivityArgs& args = {});
+
+  // Delivers what the installed activity queued (see `HostActivity`): a message goes by
+  // `SendMessage` to the active scene object named by its target; a missing or inactive target, or
+  // one without a component that handles the method, logs one host warning naming both and the
+  // message is dropped. Pause reaches `Host::SetApplicationPause`, focus
+  // `Host::SetApplicationFocus`. Main thread; `Host::Frame` calls it first.
+  static void DeliverMessages();
 
  private:
   static ActivityValue Invoke(std::string_view method, const ActivityArgs& args);

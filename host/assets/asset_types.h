@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/assets/font.h"
 #include "host/math/rect.h"
 #include "host/math/vector2.h"
+#include "host/math/vector4.h"
 #include "host/render/texture.h"
 #include "host/scene/object.h"
 
@@ -50,6 +52,12 @@ class TextAsset : public Object {
   std::vector<uint8_t> bytes_;
 };
 
+// How a sprite's mesh covers its rectangle: the whole rectangle, or tight around its pixels
+// (the toolkit draws both as the rectangle).
+enum class SpriteMeshType : int { FullRect = 0, Tight = 1 };
+
+// A rectangle of a texture in pixels with a pivot (fraction of the rectangle), a pixels-per-unit
+// scale and a border (left, bottom, right, top in pixels) that sliced and tiled images keep.
 class Sprite : public Object {
  public:
   static std::shared_ptr<Sprite> Create(std::string name, std::shared_ptr<Texture2D> texture,
@@ -60,15 +68,40 @@ class Sprite : public Object {
     s->pivot_ = pivot;
     return s;
   }
+  // Null, with an error logged, when there is no texture or the rectangle leaves it.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                        const Vector2& pivot, float pixelsPerUnit = 100,
+                                        uint32_t extrude = 0,
+                                        SpriteMeshType meshType = SpriteMeshType::Tight,
+                                        const Vector4& border = {});
+
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   const Rect& rect() const { return rect_; }
+  // The rectangle in the texture (this host packs no sprites, so the same rectangle).
+  const Rect& textureRect() const { return rect_; }
   const Vector2& pivot() const { return pivot_; }
+  float pixelsPerUnit() const { return pixels_per_unit_; }
+  void SetPixelsPerUnit(float ppu) { pixels_per_unit_ = ppu > 0 ? ppu : 100; }
+  // Left, bottom, right, top, in pixels.
+  const Vector4& border() const { return border_; }
+  void SetBorder(const Vector4& border) { border_ = border; }
+  SpriteMeshType meshType() const { return mesh_type_; }
+  uint32_t extrude() const { return extrude_; }
+
+  // The rectangle's uvs (xMin, yMin, xMax, yMax) in its texture, and those of its inner
+  // rectangle (the rectangle less the border).
+  Vector4 outerUV() const;
+  Vector4 innerUV() const;
 
  private:
   explicit Sprite(std::string name) : Object(std::move(name)) {}
   std::shared_ptr<Texture2D> texture_;
   Rect rect_;
   Vector2 pivot_;
+  float pixels_per_unit_ = 100;
+  Vector4 border_;
+  SpriteMeshType mesh_type_ = SpriteMeshType::Tight;
+  uint32_t extrude_ = 0;
 };
 
 class AudioClip : public Object {
@@ -91,20 +124,6 @@ class AudioClip : public Object {
   float length_ = 0;
   int frequency_ = 44100;
   int channels_ = 1;
-};
-
-class Font : public Object {
- public:
-  static std::shared_ptr<Font> Create(std::string name, std::vector<uint8_t> file_bytes) {
-    std::shared_ptr<Font> f(new Font(std::move(name)));
-    f->bytes_ = std::move(file_bytes);
-    return f;
-  }
-  const std::vector<uint8_t>& fileBytes() const { return bytes_; }
-
- private:
-  explicit Font(std::string name) : Object(std::move(name)) {}
-  std::vector<uint8_t> bytes_;
 };
 
 }  // namespace orv::host

@@ -164,8 +164,11 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
   switch (entry.kind) {
     case AssetKind::Text:
       return TextAsset::Create(entry.name, std::move(bytes));
-    case AssetKind::Font:
-      return Font::Create(entry.name, std::move(bytes));
+    case AssetKind::Font: {
+      auto font = Font::Create(entry.name, std::move(bytes));
+      if (!font) return fail("not a font file");
+      return font;
+    }
     case AssetKind::Texture: {
       auto t = Texture2D::Create(1, 1, TextureFormat::RGBA32, false, entry.name);
       if (!t->LoadImage(bytes)) return fail("not a PNG or JPEG image");
@@ -188,8 +191,12 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
         const json pivot = j.value("pivot", json::array());
         Rect r(Num(rect, 0), Num(rect, 1), Num(rect, 2, static_cast<float>(tex->width())),
                Num(rect, 3, static_cast<float>(tex->height())));
-        return Sprite::Create(entry.name, tex, r,
-                              Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+        auto sprite =
+            Sprite::Create(entry.name, tex, r, Vector2(Num(pivot, 0, 0.5f), Num(pivot, 1, 0.5f)));
+        const json border = j.value("border", json::array());
+        sprite->SetPixelsPerUnit(j.value("pixelsPerUnit", 100.0f));
+        sprite->SetBorder({Num(border, 0), Num(border, 1), Num(border, 2), Num(border, 3)});
+        return sprite;
       }
       case AssetKind::Shader:
         return Shader::Create(j.value("name", entry.name), j.value("supported", true),

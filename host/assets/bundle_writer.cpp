@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/assets/asset_types.h"
+#include "host/files/files.h"
 #include "host/zip/zip_writer.h"
 
 namespace orv::host {
@@ -30,12 +31,15 @@ bool WriteBundle(const std::string& out_path, const std::vector<BundleAssetSourc
   }
   const std::string text = manifest.dump(1);
 
-  std::error_code ec;
-  const std::filesystem::path target(out_path);
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const std::string tmp = out_path + ".tmp";
-  std::filesystem::remove(tmp, ec);
+  // Written whole to a sibling file, flushed, then renamed over the target.
+  Files& disk = Files::Current();
   std::string why;
+  const std::filesystem::path target(out_path);
+  if (target.has_parent_path() && !disk.CreateDirectories(target.parent_path().string(), &why)) {
+    return fail("cannot create " + target.parent_path().string() + ": " + why);
+  }
+  const std::string tmp = out_path + ".tmp";
+  disk.Remove(tmp);
   auto z = ZipWriter::Create(tmp, &why);
   if (!z) return fail("cannot create " + tmp);
   bool ok = z->Add("manifest.json", text, &why);
@@ -47,15 +51,17 @@ bool WriteBundle(const std::string& out_path, const std::vector<BundleAssetSourc
   }
   if (!ok) {
     z.reset();
-    std::filesystem::remove(tmp, ec);
+    disk.Remove(tmp);
     return fail("cannot add an entry: " + why);
   }
-  if (!z->Close(&why)) {
-    std::filesystem::remove(tmp, ec);
+  if (!z->Close(&why) || !disk.SyncFiles({tmp}, &why)) {
+    disk.Remove(tmp);
     return fail("cannot write " + tmp + ": " + why);
   }
-  std::filesystem::rename(tmp, out_path, ec);
-  if (ec) return fail("cannot rename " + tmp + ": " + ec.message());
+  if (!disk.Rename(tmp, out_path, &why)) {
+    disk.Remove(tmp);
+    return fail("cannot rename " + tmp + ": " + why);
+  }
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "host/text/ascii.h"
+
 namespace orv::host::http {
 namespace {
 
@@ -16,24 +18,6 @@ std::atomic<int> g_max_host_connections{0};
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
 }
 
 // Everything one transfer needs to outlive its curl_easy_perform / multi run.
@@ -57,8 +41,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     // A new reply (after a redirect or a 100 Continue): only the last one's headers count.
     t->response->headers.clear();
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    t->response->headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                      std::string(Trim(line.substr(colon + 1))));
+    t->response->headers.emplace_back(std::string(text::Trim(line.substr(0, colon))),
+                                      std::string(text::Trim(line.substr(colon + 1))));
   }
   return size * count;
 }
@@ -231,7 +215,7 @@ void Multi::Perform() {
 
 std::optional<std::string> Response::Header(std::string_view name) const {
   for (const auto& [n, v] : headers) {
-    if (EqualsNoCase(n, name)) return v;
+    if (text::EqualsIgnoreCase(n, name)) return v;
   }
   return std::nullopt;
 }
@@ -252,6 +236,34 @@ std::string UrlEncode(std::string_view s) {
     }
   }
   return out;
+}
+
+std::string QueryEncode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t run = s.find('%', i);
+    const std::size_t end = run == std::string_view::npos ? s.size() : run;
+    out += UrlEncode(s.substr(i, end - i));
+    if (end == s.size()) break;
+    const bool encoded = end + 2 < s.size() &&
+                         std::isxdigit(static_cast<unsigned char>(s[end + 1])) &&
+                         std::isxdigit(static_cast<unsigned char>(s[end + 2]));
+    out += encoded ? "%" : "%25";
+    i = end;
+  }
+  return out;
+}
+
+std::string AppendQuery(std::string url,
+                        const std::vector<std::pair<std::string, std::string>>& params) {
+  bool first = true;
+  for (const auto& [k, v] : params) {
+    url += first ? "?" : "&";
+    first = false;
+    url += QueryEncode(k) + "=" + QueryEncode(v);
+  }
+  return url;
 }
 
 std::string UrlForLog(std::string_view url) {

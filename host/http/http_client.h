@@ -89,6 +89,13 @@ void SetMaxConnectionsPerHost(int n);
 
 // Percent-encodes everything but unreserved characters (A-Z a-z 0-9 - . _ ~).
 std::string UrlEncode(std::string_view s);
+// The one rule for the keys and values of every query and form the engine builds: as UrlEncode,
+// but a "%" followed by two hex digits stays as it is (the caller encoded it already).
+std::string QueryEncode(std::string_view s);
+// `url` followed by "?k=v" and "&k=v" for each parameter in the order given, each side
+// QueryEncode'd; `url` alone without parameters.
+std::string AppendQuery(std::string url,
+                        const std::vector<std::pair<std::string, std::string>>& params);
 // The URL without its query and fragment, for log lines (queries may carry tokens).
 std::string UrlForLog(std::string_view url);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/activity/host_activity.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
 #include "host/scene/layer_mask.h"
@@ -71,6 +72,9 @@ void Host::Frame(double dt) {
   t.unscaled_time += dt;
   t.delta = dt * t.time_scale;
   t.time += t.delta;
+
+  // The host's messages come first, so that what they enable starts in this frame.
+  Activity::DeliverMessages();
 
   SceneOps::RunPendingStarts();
 

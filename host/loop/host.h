@@ -1,5 +1,7 @@
 #pragma once
 // The host engine's frame loop. One call to Frame(dt) runs one frame, in this order:
+//   0. what the host activity queued before the frame: its messages to scene objects, pause and
+//      focus, in posting order (Activity::DeliverMessages)
 //   1. Start of every component enabled since the last frame (and of those they enable)
 //   2. Update of every started, enabled component on an active object, in wake order
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)

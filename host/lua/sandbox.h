@@ -2,8 +2,7 @@
 // Running outside Lua text (a cookie file, a server reply) in a sandbox: the text is loaded as a
 // text-only chunk (a precompiled chunk is refused by the loader), runs with an environment table
 // the caller builds, interpreted (so the count hook sees every instruction) and under a budget of
-// instructions and, optionally, of memory. Main thread only, like the state it runs in; a run
-// nested inside another keeps the outer run's budget intact.
+// instructions and, optionally, of memory, through the chunk runner (chunk.h). Main thread only.
 
 #include <cstddef>
 #include <string>
@@ -11,15 +10,9 @@
 
 #include <lua.hpp>
 
-namespace orv::host::lua {
+#include "host/lua/chunk.h"
 
-struct SandboxBudget {
-  long instructions = 0;       // VM instructions the chunk may run
-  int memory_headroom_kb = 0;  // heap growth allowed over the heap at the run's start (KiB,
-                               // lua_gc count); 0: no ceiling
-  const char* too_long = "sandboxed text runs too long";        // raised when instructions run out
-  const char* too_big = "sandboxed text uses too much memory";  // raised above the memory ceiling
-};
+namespace orv::host::lua {
 
 // The heap growth a sandboxed text of this length may cause (KiB): 16 MiB plus a KiB per 128
 // bytes of text, at most 1 GiB more. Every outside text (cookies, configuration replies) gets it.

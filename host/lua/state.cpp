@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/lua/chunk.h"
 #include "host/lua/object.h"
 
 namespace orv::host::lua {
@@ -91,18 +92,9 @@ State::~State() {
 
 bool State::DoBuffer(std::string_view bytes, const std::string& chunk_name, std::string* error,
                      int nresults) {
-  lua_State* L = core_->L;
-  int top = lua_gettop(L);
-  if (luaL_loadbuffer(L, bytes.data(), bytes.size(), chunk_name.c_str()) != 0) {
-    if (error) *error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "load error";
-    lua_settop(L, top);
-    return false;
-  }
-  if (!ProtectedCall(L, 0, nresults, error)) {
-    lua_settop(L, top);
-    return false;
-  }
-  return true;
+  ChunkOptions options;
+  options.nresults = nresults;
+  return RunChunk(core_->L, bytes, chunk_name, options, error);
 }
 
 void State::ReleaseDeferred() {

@@ -94,6 +94,7 @@ void BindMathValues(lua::Binder& b) {
   lua_pop(L, 1);
 
   b.Value<Color>().Static<&Color::Lerp>("Lerp");
+  b.Value<Vector4>();
 }
 
 }  // namespace orv::host

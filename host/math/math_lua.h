@@ -9,6 +9,7 @@
 #include "host/math/rect.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
+#include "host/math/vector4.h"
 
 namespace orv::host::lua {
 
@@ -21,6 +22,12 @@ template <>
 struct ValueType<Vector3> : Fields<Vector3, 3> {
   static constexpr const char* kName = "Vector3";
   static constexpr Array kFields{{{"x", &Vector3::x}, {"y", &Vector3::y}, {"z", &Vector3::z}}};
+};
+template <>
+struct ValueType<Vector4> : Fields<Vector4, 4> {
+  static constexpr const char* kName = "Vector4";
+  static constexpr Array kFields{
+      {{"x", &Vector4::x}, {"y", &Vector4::y}, {"z", &Vector4::z}, {"w", &Vector4::w}}};
 };
 template <>
 struct ValueType<Quaternion> : Fields<Quaternion, 4> {

@@ -20,6 +20,19 @@ std::shared_ptr<Material> Material::Copy(const Material& other) {
   return m;
 }
 
+const std::shared_ptr<Material>& Material::defaultUIMaterial() {
+  static auto* own_shader = new std::shared_ptr<Shader>();
+  static auto* material = new std::shared_ptr<Material>();
+  auto live = Shader::Find("UI/Default");
+  if (!live) {
+    if (!*own_shader || (*own_shader)->destroyed()) *own_shader = Shader::Create("UI/Default");
+    live = *own_shader;
+  }
+  if (!*material || (*material)->destroyed()) *material = Create(live, "Default UI Material");
+  if ((*material)->shader() != live) (*material)->SetShader(live);
+  return *material;
+}
+
 float Material::GetFloat(int id) const {
   auto it = floats_.find(id);
   return it == floats_.end() ? 0.0f : it->second;

@@ -23,6 +23,9 @@ class Material : public Object {
   static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader, std::string name = {});
   // A copy with its own property tables (the shader and textures are shared).
   static std::shared_ptr<Material> Copy(const Material& other);
+  // The interface toolkit's shared material "Default UI Material": the live shader named
+  // "UI/Default" when there is one (looked up again at each call), else one made for it.
+  static const std::shared_ptr<Material>& defaultUIMaterial();
 
   const std::shared_ptr<Shader>& shader() const { return shader_; }
   void SetShader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }

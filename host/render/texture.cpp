@@ -16,6 +16,15 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
   return t;
 }
 
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+  static auto* white = new std::shared_ptr<Texture2D>();
+  if (!*white || (*white)->destroyed()) {
+    *white = Create(4, 4, TextureFormat::RGBA32, false, "White");
+    (*white)->SetPixels(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  }
+  return *white;
+}
+
 void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
@@ -24,8 +33,8 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {
-  auto image = image::Decode(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  auto image =
+      image::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!image) return false;
   SetPixels(image->width, image->height, std::move(image->rgba));
   return true;

@@ -29,6 +29,9 @@ class Texture2D : public Object {
                                            TextureFormat format = TextureFormat::RGBA32,
                                            bool mipmap = false, std::string name = {});
 
+  // A 4 x 4 readable all-white texture shared by everything that draws untextured.
+  static const std::shared_ptr<Texture2D>& whiteTexture();
+
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }

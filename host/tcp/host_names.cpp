@@ -52,4 +52,11 @@ std::vector<ResolvedAddress> Resolve(std::string_view name, std::string* error) 
   return out;
 }
 
+std::optional<HostAddress> AddressOf(std::string_view host, std::string* error) {
+  if (IsLiteralAddress(host)) return HostAddress{{std::string(host), IsIPv6Literal(host)}, false};
+  std::vector<ResolvedAddress> found = Resolve(host, error);
+  if (found.empty()) return std::nullopt;
+  return HostAddress{std::move(found.front()), true};
+}
+
 }  // namespace orv::host::tcp

@@ -3,6 +3,7 @@
 // address, and the addresses a host name resolves to (a blocking look-up on the calling thread).
 // Any thread.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,13 @@ bool IsIPv6Literal(std::string_view text);
 // The stream-socket addresses of `name` in the resolver's order; empty with *error set when the
 // name cannot be resolved.
 std::vector<ResolvedAddress> Resolve(std::string_view name, std::string* error = nullptr);
+
+// Where a connect to `host` goes: a literal address as it stands, else the first address the name
+// resolves to (`looked_up` set); none, with *error set, when the name cannot be resolved.
+struct HostAddress {
+  ResolvedAddress address;
+  bool looked_up = false;
+};
+std::optional<HostAddress> AddressOf(std::string_view host, std::string* error = nullptr);
 
 }  // namespace orv::host::tcp

@@ -145,4 +145,12 @@ void Canvas::PlaceRootCanvases() {
     if (auto c = weak.lock()) c->Place();
 }
 
+std::vector<std::shared_ptr<Canvas>> Canvas::liveRootCanvases() {
+  std::vector<std::shared_ptr<Canvas>> out;
+  for (const auto& weak : LiveCanvases())
+    if (auto c = weak.lock(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+      out.push_back(std::move(c));
+  return out;
+}
+
 }  // namespace orv::host

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/scene/component.h"
 
@@ -80,6 +81,8 @@ class Canvas : public Component {
   static void ForceUpdateCanvases();
   // Places every live root canvas (the canvas update's second step).
   static void PlaceRootCanvases();
+  // The live root canvases, in enable order.
+  static std::vector<std::shared_ptr<Canvas>> liveRootCanvases();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -8,7 +8,9 @@
 #include "host/log/host_log.h"
 #include "host/ui/canvas.h"
 #include "host/ui/canvas_scaler.h"
+#include "host/ui/graphic.h"
 #include "host/ui/layout_rebuilder.h"
+#include "host/ui/maskable_graphic.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv::host {
@@ -20,6 +22,8 @@ struct RegistryState {
   // never match a new one).
   std::set<std::weak_ptr<RectTransform>, std::owner_less<>> layout_queued;
   std::vector<std::weak_ptr<ICanvasElement>> graphics;
+  // The elements in `graphics`, for the once-only test (by ownership, as for the rects).
+  std::set<std::weak_ptr<ICanvasElement>, std::owner_less<>> graphics_queued;
   bool rebuilding_layout = false;
   bool rebuilding_graphics = false;
 };
@@ -67,6 +71,7 @@ void Guarded(const char* what, F&& f) {
 void RunGraphics() {
   RegistryState& r = R();
   std::vector<std::shared_ptr<ICanvasElement>> elements;
+  r.graphics_queued.clear();
   for (const auto& weak : std::exchange(r.graphics, {})) {
     auto e = weak.lock();
     if (e && !e->IsDestroyed()) elements.push_back(std::move(e));
@@ -79,6 +84,7 @@ void RunGraphics() {
   }
   for (const auto& e : elements)
     Guarded("A graphic update completion", [&] { e->GraphicUpdateComplete(); });
+  Guarded("The draw order", [] { Graphic::UpdateDrawOrder(); });
   r.rebuilding_graphics = false;
 }
 
@@ -88,6 +94,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
   CanvasScaler::HandleAll();
   Canvas::PlaceRootCanvases();
   RunLayout();
+  Guarded("The clipping pass", [] { MaskableGraphic::PerformClipping(); });
   RunGraphics();
 }
 
@@ -101,17 +108,19 @@ void CanvasUpdateRegistry::RegisterLayoutRebuild(const std::shared_ptr<RectTrans
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(
     const std::shared_ptr<ICanvasElement>& element) {
   if (!element || element->IsDestroyed()) return false;
-  auto& queue = R().graphics;
-  for (const auto& weak : queue)
-    if (weak.lock() == element) return false;
-  queue.push_back(element);
+  RegistryState& r = R();
+  if (!r.graphics_queued.insert(element).second) return false;
+  r.graphics.push_back(element);
   return true;
 }
 
 void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(const ICanvasElement* element) {
-  std::erase_if(R().graphics, [&](const std::weak_ptr<ICanvasElement>& weak) {
+  RegistryState& r = R();
+  std::erase_if(r.graphics, [&](const std::weak_ptr<ICanvasElement>& weak) {
     auto e = weak.lock();
-    return !e || e.get() == element;
+    if (e && e.get() != element) return false;
+    r.graphics_queued.erase(weak);
+    return true;
   });
 }
 
@@ -126,6 +135,7 @@ void CanvasUpdateRegistry::Reset() {
   r.layout.clear();
   r.layout_queued.clear();
   r.graphics.clear();
+  r.graphics_queued.clear();
   r.rebuilding_layout = false;
   r.rebuilding_graphics = false;
 }

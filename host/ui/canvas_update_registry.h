@@ -7,8 +7,11 @@
 //   3. the layout pass over the rects marked since the last update: each layout root once,
 //      parents before children (LayoutRebuilder); marks made during the pass wait for the next
 //      update
-//   4. the graphic step: every canvas element queued for a graphic rebuild, once, with the
-//      PreRender stage, then GraphicUpdateComplete; elements queued during it wait as well
+//   4. the clipping pass: rect masks give the maskable graphics below them their clip rects and
+//      cull those wholly outside
+//   5. the graphic step: every canvas element queued for a graphic rebuild, once, with the
+//      PreRender stage, then GraphicUpdateComplete; elements queued during it wait as well;
+//      then every drawn graphic gets its depth (draw order)
 // The queues hold their entries weakly; a destroyed entry is skipped. Main thread only.
 
 #include <memory>

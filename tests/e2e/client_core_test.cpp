@@ -262,7 +262,8 @@ TEST_F(ClientCoreTest, QuitDoesNotWaitForAStalledDownload) {
   EXPECT_FALSE(update.answered());
   EXPECT_EQ(Count("[keypath] xClientProxy_OnQuitGame_end"), 1);
   EXPECT_EQ(Count("http request stopped /scriptspak/android/game.pak"), 1);
-  EXPECT_EQ(Count("EachFileDownloadComplete: /scriptspak/android/game.pak"), 0);
+  // The stopped download may still be reported to its caller as failed, never as done.
+  EXPECT_EQ(Count("EachFileDownloadComplete: /scriptspak/android/game.pak SUCCESS"), 0);
 }
 
 TEST_F(ClientCoreTest, PauseAndResumeInTheMiddleOfADownloadCompleteTheUpdate) {

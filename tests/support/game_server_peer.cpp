@@ -147,6 +147,34 @@ std::vector<std::string> GameServerPeer::Received() const {
   return received_;
 }
 
+int GameServerPeer::ConnectBlocking() const {
+  sockaddr_storage addr{};
+  socklen_t len = 0;
+  int family = AF_INET;
+  if (auto* a4 = reinterpret_cast<sockaddr_in*>(&addr);
+      inet_pton(AF_INET, bind_address_.c_str(), &a4->sin_addr) == 1) {
+    a4->sin_family = AF_INET;
+    a4->sin_port = htons(static_cast<uint16_t>(port_));
+    len = sizeof *a4;
+  } else if (auto* a6 = reinterpret_cast<sockaddr_in6*>(&addr);
+             inet_pton(AF_INET6, bind_address_.c_str(), &a6->sin6_addr) == 1) {
+    a6->sin6_family = family = AF_INET6;
+    a6->sin6_port = htons(static_cast<uint16_t>(port_));
+    len = sizeof *a6;
+  } else {
+    return -1;
+  }
+  const int fd = ::socket(family, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 int GameServerPeer::accepted() const {
   std::lock_guard<std::mutex> lock(mu_);
   return accepted_;

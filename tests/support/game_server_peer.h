@@ -43,6 +43,10 @@ class GameServerPeer {
   // Closes every client connection; the listener stays open.
   void CloseClients();
 
+  // A blocking TCP socket connected to the peer (no Nagle delay), for yardsticks; -1 on failure.
+  // The caller closes it.
+  int ConnectBlocking() const;
+
   // Bodies received so far, in arrival order, and the connections accepted so far.
   std::vector<std::string> Received() const;
   int accepted() const;

@@ -32,6 +32,7 @@
 
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_loader.h"
+#include "host/files/files.h"
 #include "host/log/host_log.h"
 #include "tools/tool_support/tool_support.h"
 
@@ -68,21 +69,10 @@ std::vector<uint8_t> ReadInput(const fs::path& p) {
 }
 
 void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw ToolError("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, p, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw ToolError("cannot write " + p.string() + ": " + ec.message());
+  std::string error;
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!orv::host::AtomicWrite(p.string(), content, &error)) {
+    throw ToolError("cannot write " + p.string() + ": " + error);
   }
 }
 

@@ -260,7 +260,9 @@ TEST_F(BatchManagerTest, LateResultsOfAnEarlierRentalAreDropped) {
   source_->outdated.insert(other);
   int new_done = 0;
   auto again = mgr_->CreateBatchLoader([&](const BatchPtr&) { ++new_done; }, nullptr, false);
-  EXPECT_EQ(again, b) << "the pool hands the same batch out again";
+  // A batch given back stays idle in its pool; the next rental is a new batch.
+  EXPECT_NE(again, b);
+  EXPECT_TRUE(b->inPool());
   mgr_->AddDependentLoaderToBatch(again, other, nullptr);
   again->CmpInsertElementToBatch();
   Step(5);

@@ -15,6 +15,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
+#include "host/files/failing_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -23,54 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint32_t kTestKey = 0x0BADC0DE;
 
-// The real file layer, failing from its N-th operation on: every later operation fails too, as
-// if the process had been killed there.
-class CrashingFiles : public CookieHandler::FileLayer {
- public:
-  explicit CrashingFiles(int crash_at) : crash_at_(crash_at) {}
-  ReadStatus ReadAll(const std::string& p, std::vector<uint8_t>* out, std::string* e) override {
-    if (Dead(e)) return ReadStatus::kFailed;
-    return FileLayer::ReadAll(p, out, e);
-  }
-  bool WriteAll(const std::string& p, std::span<const uint8_t> b, std::string* e) override {
-    if (Dead(e)) return false;
-    if (ops_ == crash_at_) {  // a torn write: half the bytes reach the file, then the kill
-      FileLayer::WriteAll(p, b.first(b.size() / 2), e);
-      ++ops_;
-      *e = "killed";
-      return false;
-    }
-    return FileLayer::WriteAll(p, b, e);
-  }
-  bool Copy(const std::string& f, const std::string& t, std::string* e) override {
-    return !Dead(e) && FileLayer::Copy(f, t, e);
-  }
-  bool Rename(const std::string& f, const std::string& t, std::string* e) override {
-    return !Dead(e) && FileLayer::Rename(f, t, e);
-  }
-  bool Remove(const std::string& p, std::string* e) override {
-    return !Dead(e) && FileLayer::Remove(p, e);
-  }
-  bool CreateDirectories(const std::string& d, std::string* e) override {
-    return !Dead(e) && FileLayer::CreateDirectories(d, e);
-  }
-  int ops() const { return ops_; }
-
- private:
-  bool Dead(std::string* e) {
-    const bool dead = ops_ >= crash_at_;
-    ++ops_;
-    if (dead) *e = "killed";
-    return dead;
-  }
-  int crash_at_;
-  int ops_ = 0;
-};
-
 // A read that fails for a while (permissions, a folder being moved).
-class UnreadableFiles : public CookieHandler::FileLayer {
+class UnreadableFiles : public host::Files {
  public:
-  ReadStatus ReadAll(const std::string&, std::vector<uint8_t>*, std::string* e) override {
+  ReadStatus ReadWhole(const std::string&, std::string*, std::string* e) override {
     *e = "Permission denied";
     return ReadStatus::kFailed;
   }
@@ -411,9 +368,11 @@ TEST_F(CookieHandlerTest, ReadFailuresKeepOrSetAsideTheFile) {
   fs::create_directories(Dir());
   std::ofstream(File("c.cfg"), std::ios::binary)
       .write(reinterpret_cast<const char*>(good.data()), good.size());
-  handler_->SetFileLayer(std::make_shared<UnreadableFiles>());
+  UnreadableFiles unreadable;
+  host::Files::Install(&unreadable);
   logs_.clear();
   EXPECT_TRUE(Load("c"));
+  host::Files::Install(nullptr);
   EXPECT_TRUE(Logged("Read cookie failed , error : open cookie file failed"));
   EXPECT_TRUE(Exists("c.cfg"));
   EXPECT_FALSE(Exists("c.cfg.bad"));
@@ -424,19 +383,21 @@ TEST_F(CookieHandlerTest, SaveKilledAtAnyStepLeavesOldOrNewTable) {
   Run("Cookies.t = { v = 'old' }");
   ASSERT_TRUE(Save("t", "t"));
   bool saw_old = false;
+  // Every operation that changes the disk; a write is torn where the kill lands.
+  constexpr host::FileOp kSteps = host::kDurableOps | host::FileOp::kOpen | host::FileOp::kRemove;
   for (int crash_at = 0;; ++crash_at) {
     SCOPED_TRACE(crash_at);
     Run("Cookies.t.v = 'new'");
-    auto files = std::make_shared<CrashingFiles>(crash_at);
-    handler_->SetFileLayer(files);
+    host::FailingFiles files(kSteps, crash_at + 1, host::FailingFiles::Effect::kDie);
+    host::Files::Install(&files);
     const bool saved = Save("t", "t");
-    handler_->SetFileLayer(std::make_shared<CookieHandler::FileLayer>());
+    host::Files::Install(nullptr);
 
     Reopen();  // the next start
     ASSERT_TRUE(Load("t"));
     const std::string v = Eval("Cookies.t.v");
     EXPECT_TRUE(v == "old" || v == "new") << v;
-    if (files->ops() <= crash_at) {  // the save ran to its end before the kill
+    if (files.Count(kSteps) <= crash_at) {  // the save ran to its end before the kill
       EXPECT_TRUE(saved);
       EXPECT_EQ(v, "new");
       EXPECT_FALSE(Exists("t_bak.cfg"));

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
@@ -140,6 +141,12 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
 TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
   LuaBinder::Bind(nullptr);
   while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  // LuaHelper reaches the driver through its service slots, which the driver fills when it is
+  // created; here they are filled by hand.
+  CommonProxy::GCCollectFun = &xClientProxy::DoGCCollect;
+  CommonProxy::SetGCDelayTimeFun = &xClientProxy::SetGCDelayTime;
+  CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
+  CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
   auto& mgr = LuaScriptMgr::Instance();
   xClientProxy::UnloadUnusedAssets(7);
   // One unused asset: loaded, its bundle unloaded keeping it, and nobody holds it.
@@ -170,6 +177,7 @@ TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
   lua_getglobal(L, "mem");
   EXPECT_EQ(lua_tonumber(L, -1), 256);
   lua_pop(L, 1);
+  CommonProxy::ClearSlots();
   xClientProxy::ResetStatics();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's Lua state with the codec and the connection facade bound, a fresh networking state
-// per test, a global InPoll() that tells a script whether it runs inside NetManager.Update, and
-// every log line captured.
+// The engine's Lua state with the codec, the connection facade and the managed transport bound, a
+// fresh networking state per test, a global InPoll() that tells a script whether it runs inside
+// NetManager.Update or the managed pump, and every log line captured.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/net/protocal.h"
 #include "engine/net/protocal_analyze.h"
@@ -20,6 +21,7 @@
 namespace orv {
 void BindProtocal(host::lua::Binder& b);
 void BindNetManager(host::lua::Binder& b);
+void BindNNetManager(host::lua::Binder& b);
 
 namespace test {
 
@@ -34,8 +36,10 @@ class NetLuaEnv : public ::testing::Test {
     host::lua::Binder b(mgr_->L());
     BindProtocal(b);
     BindNetManager(b);
+    host::lua::Binder managed(mgr_->L(), "GameNetC");
+    BindNNetManager(managed);
     lua_pushcfunction(mgr_->L(), [](lua_State* L) {
-      lua_pushboolean(L, NetManager::polling());
+      lua_pushboolean(L, NetManager::polling() || NNetManager::pumping());
       return 1;
     });
     lua_setglobal(mgr_->L(), "InPoll");

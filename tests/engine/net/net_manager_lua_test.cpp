@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/net/client.h"
 #include "engine/net/net_mana_interface.h"
 #include "host/tcp/host_names.h"
 #include "tests/engine/net/net_lua_env.h"
@@ -56,20 +57,57 @@ class NetManagerLua : public test::NetLuaEnv {
     NetManaInterface::SetLibrary(nullptr);
     NetLuaEnv::TearDown();
   }
-  // Polls (as the driver does after each frame) until the script has seen `n` events; the peer
-  // answers from its own thread, so the wait is for the socket, bounded at 5 s.
-  bool PollUntilEvents(int n) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Eval("#events") != std::to_string(n)) {
-      if (std::chrono::steady_clock::now() > limit) return false;
+};
+
+// The same script over both transports: the native library (polled after each frame) and the
+// managed one (switched on by the script, pumped at the start of each frame).
+class NetTransportLua : public NetManagerLua, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool managed() const { return GetParam(); }
+  // Starts a connect the transport's way; the id is known at once (native) or after the pump.
+  void Connect(const std::string& host, int port) {
+    const std::string args = "'" + host + "', " + std::to_string(port) + ", 3000";
+    if (managed()) {
+      Run("events = {} id = nil GameNetC.NNetManager.USE_NEWNETMODEL = true "
+          "r = GameNetC.NNetManager.ConnectAsync(" +
+          args + ", function(i) id = i end)");
+    } else {
+      Run("events = {} id = net:ConnectAsyn(" + args + ")");
+      EXPECT_NE(Eval("id"), "-1");
+    }
+  }
+  // The managed call answers 0, or the result when the I/O thread finished the connect first.
+  void CheckReturned() {
+    if (managed()) EXPECT_EQ(Eval("r == 0 or r == (id or -1)"), "true") << Eval("r");
+  }
+  void Poll() {
+    if (managed()) {
+      NNetManager::UpdateCheckOnCompleted();
+    } else {
       NetManager::Instance().Update();
+    }
+  }
+  // Polls (as the driver does each frame) until the script has seen `n` events; the peer answers
+  // from its own thread, so the wait is for the socket, bounded at 5 s.
+  bool PollUntilEvents(int n) {
+    return PollUntil([&] { return Eval("#events") == std::to_string(n); });
+  }
+  template <typename P>
+  bool PollUntil(P done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Poll();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
   }
 };
 
-TEST_F(NetManagerLua, ConnectsByAddressOrNameAndExchangesMessages) {
+INSTANTIATE_TEST_SUITE_P(Transports, NetTransportLua, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Managed" : "Native"; });
+
+TEST_P(NetTransportLua, ConnectsByAddressOrNameAndExchangesMessages) {
   std::vector<std::string> resolved;
   for (const auto& a : host::tcp::Resolve("localhost")) resolved.push_back(a.text);
   ASSERT_FALSE(resolved.empty());
@@ -86,28 +124,47 @@ TEST_F(NetManagerLua, ConnectsByAddressOrNameAndExchangesMessages) {
                   c.bind.c_str());
       continue;
     }
-    Run("events = {} id = net:ConnectAsyn('" + c.host + "', " + std::to_string(peer.port()) +
-        ", 3000)");
-    const std::string id = Eval("id");
-    ASSERT_NE(id, "-1");
+    Connect(c.host, peer.port());
     EXPECT_EQ(Eval("#events"), "0");  // nothing before the poll
+    const bool ipv6 = host::tcp::IsIPv6Literal(c.host == "localhost" ? c.bind : c.host);
+    if (managed() && ipv6) {
+      // The managed transport speaks IPv4 only.
+      ASSERT_TRUE(PollUntilEvents(1));
+      EXPECT_EQ(Eval("events[1]"), "connected false");
+      EXPECT_EQ(Eval("id"), "nil");
+      CheckReturned();
+      continue;
+    }
     ASSERT_TRUE(PollUntilEvents(2)) << Eval("table.concat(events, ', ')");
+    const std::string id = Eval("id");
+    CheckReturned();
     EXPECT_EQ(Eval("events[1]"), "connected true");
     EXPECT_EQ(Eval("events[2]"), "recv 1001 42 hello from " + id);
     ASSERT_EQ(peer.Received().size(), 1u);
     EXPECT_EQ(peer.Received()[0].size(), 4u + 4u + 16u);
     peer.CloseClients();
-    ASSERT_TRUE(PollUntilEvents(3));
-    EXPECT_EQ(Eval("events[3]"), "disconnect " + id);
+    if (managed()) {
+      // No event reaches the script; the closed client stays in the table until DisConnect.
+      auto client = NNetManager::Find(std::stoi(id));
+      ASSERT_NE(client, nullptr);
+      ASSERT_TRUE(PollUntil([&] { return !client->SocketOpen(); }));
+      Poll();
+      EXPECT_EQ(Eval("#events"), "2");
+      Run("GameNetC.NNetManager.DisConnect(id)");
+      EXPECT_EQ(NNetManager::Find(std::stoi(id)), nullptr);
+    } else {
+      ASSERT_TRUE(PollUntilEvents(3));
+      EXPECT_EQ(Eval("events[3]"), "disconnect " + id);
+    }
     EXPECT_EQ(Eval("outside"), "0");
   }
-  EXPECT_TRUE(log_->Contains("ConnectAsyn localhost "));
+  EXPECT_TRUE(log_->Contains(managed() ? "Connecting: localhost, " : "ConnectAsyn localhost "));
 }
 
-TEST_F(NetManagerLua, AHandlerErrorIsLoggedAndThePollGoesOn) {
+TEST_P(NetTransportLua, AHandlerErrorIsLoggedAndThePollGoesOn) {
   GameServerPeer peer;
   ASSERT_TRUE(peer.Start());
-  Run("id = net:ConnectAsyn('127.0.0.1', " + std::to_string(peer.port()) + ", 3000)");
+  Connect("127.0.0.1", peer.port());
   ASSERT_TRUE(PollUntilEvents(2));
   std::string fail = GameServerPeer::Body(7, std::string("\x01\x00\x00\x00", 4) + "fail");
   fail.resize(4 + 4 + 16);
@@ -117,6 +174,7 @@ TEST_F(NetManagerLua, AHandlerErrorIsLoggedAndThePollGoesOn) {
   ASSERT_TRUE(PollUntilEvents(3));
   EXPECT_EQ(Eval("events[3]"), "recv 8 2 fine from " + Eval("id"));
   EXPECT_TRUE(log_->Contains("handler failed on purpose"));
+  if (managed()) EXPECT_TRUE(log_->Contains("Net Error:"));
 }
 
 // A stand-in library that refuses every connect and has no update entry point.

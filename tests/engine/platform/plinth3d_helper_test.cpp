@@ -10,6 +10,7 @@
 #include "engine/platform/x_device.h"
 #include "host/activity/scripted_activity.h"
 #include "host/files/app_paths.h"
+#include "host/native/entry_points.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -69,11 +70,22 @@ TEST_F(Plinth3DHelperTest, ReadBytesFromAssets) {
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("platform/none.lua"));
   auto bytes = Plinth3DHelper::readBytesFromAssets("platform/platform.lua");
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("../persistent/x"));
+  // A NUL would cut the path short on its way to the library.
+  const std::string with_nul("platform/platform.lua\0x", 23);
+  EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets(with_nul));
+  // A library without the entry point: the error names it; the binding comes back with it.
+  host::native::HideEntryPoint("libZenAssets", "LoadAssetsBytes");
+  EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
+  host::native::ShowAllEntryPoints();
+  EXPECT_TRUE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
   QLog::RemoveObserver(id);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "x=1");
   EXPECT_EQ(lines, (std::vector<std::string>{"[Plinth3DHelper] LoadSpriteError: platform/none.lua",
-                                             "[Plinth3DHelper] LoadSpriteError: ../persistent/x"}));
+                                             "[Plinth3DHelper] LoadSpriteError: ../persistent/x",
+                                             "[Plinth3DHelper] LoadSpriteError: " + with_nul,
+                                             "[Plinth3DHelper] libZenAssets has no entry point "
+                                             "LoadAssetsBytes"}));
 }
 
 TEST_F(Plinth3DHelperTest, PlatformSdkAndDevice) {

@@ -97,7 +97,10 @@ class ResServiceTest : public ::testing::Test {
   void RemoteList(const std::string& json) {
     Writable("version/remote/android_remote_file.json", json);
   }
-  void Boot() { S().Reset(); }
+  // A start of the client: the store opens its data and hooks up the script packages.
+  void Boot() {
+    S().Reset({&LuaLoader::SetInstancePakReader, &LuaLoader::SetInstancePakRefusedHandler});
+  }
   void Row(const std::string& path, int version) {
     ASSERT_TRUE(SQLTools::UpdateRes(S().info_db(), path, version, "m"));
   }

@@ -50,7 +50,7 @@ class WWWDownloader2Test : public ::testing::Test {
     ClientInfo::remoteResVersion = 0;
   }
 
-  WWWDownloader2& Make(UpdaterFiles* files = nullptr) {
+  WWWDownloader2& Make(host::Files* files = nullptr) {
     WWWDownloader2::Hooks hooks;
     hooks.files = files;
     hooks.update_res = [this](const std::string& p, int v, const std::string& m) {
@@ -358,7 +358,7 @@ TEST_F(WWWDownloader2Test, WorkerCountStartsAtZero) {
 TEST_F(WWWDownloader2Test, KillAtEveryWriteAndRenameLeavesOldOrNew) {
   const std::vector<std::string> paths = {"/k/a.txt", "/k/b.txt", "/k/c.txt"};
   for (const auto& p : paths) Serve(p, {.body = "new " + p});
-  auto run = [&](UpdaterFiles* files) {
+  auto run = [&](host::Files* files) {
     for (const auto& p : paths) {
       dir_.Write("persistent" + p, "old " + p);
       rows_.Set(p, 1, CommonProxy::MD5Buffer("old " + p));

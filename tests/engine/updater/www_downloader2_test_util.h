@@ -18,6 +18,7 @@
 #include "engine/core/q_log.h"
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/www_downloader2.h"
+#include "host/files/failing_files.h"
 #include "tests/support/held_downloader.h"
 
 namespace orv::test {
@@ -86,67 +87,12 @@ class FakeRows {
 
 // The real file layer until its N-th write, rename or batch flush (counted from 1); from then on
 // every one fails, as if the process had died there. 0 never fails; ops() counts them.
-class DyingFiles : public UpdaterFiles {
+class DyingFiles : public host::FailingFiles {
  public:
-  explicit DyingFiles(int die_at = 0) : die_at_(die_at) {}
-
-  std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
-                               std::string* error) override {
-    auto inner = UpdaterFiles::Open(path, append, length, error);
-    if (!inner) return nullptr;
-    return std::make_unique<DyingWriter>(this, std::move(inner));
-  }
-  bool Rename(const std::string& from, const std::string& to, std::string* error) override {
-    if (!Step()) {
-      *error = "killed";
-      return false;
-    }
-    return UpdaterFiles::Rename(from, to, error);
-  }
-  // A batch flush counts as one step: a kill can land there too.
-  bool SyncFiles(const std::vector<std::string>& paths, std::string* error) override {
-    if (!Step()) {
-      *error = "killed";
-      return false;
-    }
-    return UpdaterFiles::SyncFiles(paths, error);
-  }
-  int ops() const {
-    std::lock_guard<std::mutex> g(m_);
-    return ops_;
-  }
-
- private:
-  class DyingWriter : public Writer {
-   public:
-    DyingWriter(DyingFiles* owner, std::unique_ptr<Writer> inner)
-        : owner_(owner), inner_(std::move(inner)) {}
-    bool Write(const void* data, std::size_t size, std::string* error) override {
-      if (!owner_->Step()) {
-        *error = "killed";
-        return false;
-      }
-      return inner_->Write(data, size, error);
-    }
-    bool Sync(std::string* error) override { return inner_->Sync(error); }
-    bool Close(std::string* error) override { return inner_->Close(error); }
-
-   private:
-    DyingFiles* owner_;
-    std::unique_ptr<Writer> inner_;
-  };
-
-  bool Step() {
-    std::lock_guard<std::mutex> g(m_);
-    ++ops_;
-    if (die_at_ > 0 && ops_ >= die_at_) dead_ = true;
-    return !dead_;
-  }
-
-  int die_at_;
-  mutable std::mutex m_;
-  int ops_ = 0;
-  bool dead_ = false;
+  static constexpr host::FileOp kSteps =
+      host::FileOp::kWrite | host::FileOp::kRename | host::FileOp::kSyncFiles;
+  explicit DyingFiles(int die_at = 0) : FailingFiles(kSteps, die_at, Effect::kDie) {}
+  int ops() const { return Count(kSteps); }
 };
 
 // Polls until pred holds (a worker thread delivers); false after a generous bound.
@@ -157,6 +103,5 @@ inline bool WaitUntil(const std::function<bool()>& pred, int max_ms = 30000) {
   }
   return pred();
 }
-
 
 }  // namespace orv::test

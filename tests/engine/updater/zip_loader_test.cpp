@@ -51,7 +51,7 @@ class ZipLoaderTest : public ::testing::Test {
     return hooks;
   }
   // Runs one request through a loader of its own over `files`.
-  Result RunWith(UpdaterFiles* files, const std::string& package) {
+  Result RunWith(host::Files* files, const std::string& package) {
     ZipLoader loader;
     ZipLoader::Hooks hooks = MakeHooks();
     hooks.files = files;
@@ -174,23 +174,23 @@ TEST_F(ZipLoaderTest, FailedRowWriteIsAWriteError) {
 }
 
 // A file layer whose writes or renames fail for one target only.
-class FailsFor : public UpdaterFiles {
+class FailsFor : public host::Files {
  public:
   FailsFor(std::string target, bool at_rename) : target_(std::move(target)), rename_(at_rename) {}
-  std::unique_ptr<Writer> Open(const std::string& path, bool append, int64_t* length,
-                               std::string* error) override {
+  std::unique_ptr<host::FileWriter> Open(const std::string& path, OpenMode mode, int64_t* length,
+                                         std::string* error) override {
     if (!rename_ && path.find(target_) != std::string::npos) {
       *error = "disk says no";
       return nullptr;
     }
-    return UpdaterFiles::Open(path, append, length, error);
+    return host::Files::Open(path, mode, length, error);
   }
   bool Rename(const std::string& from, const std::string& to, std::string* error) override {
     if (rename_ && to.find(target_) != std::string::npos) {
       *error = "disk says no";
       return false;
     }
-    return UpdaterFiles::Rename(from, to, error);
+    return host::Files::Rename(from, to, error);
   }
 
  private:

@@ -119,7 +119,10 @@ TEST_F(AssetBundleTest, LoadsEveryAssetTypeFromTheManifest) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->samples(), 33075);
-  EXPECT_EQ(b->LoadAsset<Font>("ui_font")->fileBytes().size(), 17u);
+  auto font = b->LoadAsset<Font>("ui_font");
+  ASSERT_TRUE(font);
+  EXPECT_GT(font->fileBytes().size(), 1000u);
+  EXPECT_TRUE(font->HasCharacter(U'A'));
 }
 
 TEST_F(AssetBundleTest, LooksUpByNameAndTypeAndDecodesOnce) {

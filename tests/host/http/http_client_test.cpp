@@ -243,6 +243,21 @@ TEST(HttpClient, UrlHelpers) {
   EXPECT_EQ(UrlForLog("https://host/p"), "https://host/p");
 }
 
+TEST(QueryEncode, KeepsWhatTheCallerEncodedAndEncodesTheRest) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c :
+       {Case{"x y&z=1+2", "x%20y%26z%3D1%2B2"}, Case{"a%20b", "a%20b"}, Case{"100%", "100%25"},
+        Case{"%4g%", "%254g%25"}, Case{"%%41", "%25%41"}, Case{"", ""}}) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(QueryEncode(c.in), c.out);
+  }
+  EXPECT_EQ(AppendQuery("http://h/p", {}), "http://h/p");
+  EXPECT_EQ(AppendQuery("http://h/p", {{"a", "1"}, {"b c", "d/e"}}), "http://h/p?a=1&b%20c=d%2Fe");
+}
+
 TEST(HttpServerFixture, RangesHonouredOrNotAndSequences) {
   HttpServer server;
   server.Route("/r", Scenario{.body = "0123456789"});

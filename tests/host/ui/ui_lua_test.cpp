@@ -23,6 +23,19 @@ void BindCanvas(lua::Binder& b);
 void BindCanvasScaler(lua::Binder& b);
 void BindCanvasGroup(lua::Binder& b);
 void BindLayoutElement(lua::Binder& b);
+void BindTexture2D(lua::Binder& b);
+void BindShader(lua::Binder& b);
+void BindMaterial(lua::Binder& b);
+void BindSprite(lua::Binder& b);
+void BindFont(lua::Binder& b);
+void BindCanvasRenderer(lua::Binder& b);
+void BindGraphic(lua::Binder& b);
+void BindMaskableGraphic(lua::Binder& b);
+void BindImage(lua::Binder& b);
+void BindRawImage(lua::Binder& b);
+void BindText(lua::Binder& b);
+void BindMasks(lua::Binder& b);
+void BindMeshEffects(lua::Binder& b);
 
 namespace {
 
@@ -37,9 +50,12 @@ class UiLuaTest : public ::testing::Test {
       BindMathValues(g);
     }
     lua::Binder b(state_.L(), "host");
-    for (auto* bind : {&BindObject, &BindSceneObject, &BindComponent, &BindTransform, &BindCamera,
-                       &BindRectTransform, &BindCanvas, &BindCanvasScaler, &BindCanvasGroup,
-                       &BindLayoutElement}) {
+    for (auto* bind : {&BindObject,      &BindSceneObject,     &BindComponent,  &BindTransform,
+                       &BindCamera,      &BindRectTransform,   &BindCanvas,     &BindCanvasScaler,
+                       &BindCanvasGroup, &BindLayoutElement,   &BindTexture2D,  &BindShader,
+                       &BindMaterial,    &BindSprite,          &BindFont,       &BindCanvasRenderer,
+                       &BindGraphic,     &BindMaskableGraphic, &BindImage,      &BindRawImage,
+                       &BindText,        &BindMasks,           &BindMeshEffects}) {
       bind(b);
     }
   }
@@ -94,6 +110,55 @@ TEST_F(UiLuaTest, ScriptsBuildAScaledCanvasWithRects) {
     local group = child:AddComponent("CanvasGroup")
     group.alpha = 3
     assert(group.alpha == 1)
+  )"),
+            "");
+}
+
+TEST_F(UiLuaTest, ScriptsDrawImagesTextsAndEffects) {
+  Screen::SetResolution(800, 600, true);
+  EXPECT_EQ(Run(R"(
+    local root = host.SceneObject.New("Canvas")
+    root:AddComponent("Canvas")
+    local icon = host.SceneObject.New("icon")
+    icon.transform:SetParent(root.transform, false)
+    local image = icon:AddComponent("Image")
+    assert(image.material.shader.name == "UI/Default" and image.depth == -1)
+    local tex = image.mainTexture
+    assert(tex.width == 4)
+    image.type = host.Image.Type.Filled
+    image.fillMethod = host.Image.FillMethod.Horizontal
+    image.fillAmount = 1.5
+    assert(image.fillAmount == 1)
+    icon:AddComponent("Outline").effectDistance = Vector2.New(2, 2)
+    assert(icon:GetComponent("Outline").graphic == image)
+    host.Canvas.ForceUpdateCanvases()
+    assert(image.canvasRenderer.vertexCount == 20 and image.depth == 0)
+
+    local label = host.SceneObject.New("label")
+    label.transform:SetParent(root.transform, false)
+    local text = label:AddComponent("Text")
+    text.font = host.Font.GetBuiltin("Arial.ttf")
+    text.fontStyle = host.FontStyle.Bold
+    text.alignment = host.TextAnchor.MiddleCenter
+    text.text = "<color=red>hi</color> there"
+    host.Canvas.ForceUpdateCanvases()
+    assert(text.canvasRenderer.vertexCount == 28, text.canvasRenderer.vertexCount)
+    assert(text.preferredWidth > 0 and text.preferredHeight > 0)
+    assert(text.mainTexture == text.font.texture)
+
+    local mask = root:AddComponent("RectMask2D")
+    local m = host.Material.Create(host.Shader.Find("UI/Default"))
+    m:SetFloat("_Cutoff", 0.25)
+    image.material = m
+    assert(image.material:GetFloat("_Cutoff") == 0.25)
+    local sprite = host.Sprite.Create(tex, {x = 0, y = 0, width = 2, height = 2}, Vector2.New(0.5, 0.5), 100, 0,
+                                      host.SpriteMeshType.FullRect, {x = 1, y = 1, z = 1, w = 1})
+    assert(sprite.border.x == 1 and sprite.pixelsPerUnit == 100)
+    assert(host.Sprite.Create(tex, {x = 0, y = 0, width = 8, height = 8}, Vector2.New(0, 0), 100, 0,
+                              host.SpriteMeshType.Tight, {x = 0, y = 0, z = 0, w = 0}) == nil)
+    image.sprite = sprite
+    image:SetNativeSize()
+    assert(icon.transform.sizeDelta.x == 2)
   )"),
             "");
 }

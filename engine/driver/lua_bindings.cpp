@@ -21,6 +21,17 @@ void BindCanvas(lua::Binder& b);
 void BindCanvasScaler(lua::Binder& b);
 void BindCanvasGroup(lua::Binder& b);
 void BindLayoutElement(lua::Binder& b);
+void BindMaterial(lua::Binder& b);
+void BindSprite(lua::Binder& b);
+void BindFont(lua::Binder& b);
+void BindCanvasRenderer(lua::Binder& b);
+void BindGraphic(lua::Binder& b);
+void BindMaskableGraphic(lua::Binder& b);
+void BindImage(lua::Binder& b);
+void BindRawImage(lua::Binder& b);
+void BindText(lua::Binder& b);
+void BindMasks(lua::Binder& b);
+void BindMeshEffects(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -60,6 +71,7 @@ void BindHttpManager(host::lua::Binder& b);
 void BindUploadFile(host::lua::Binder& b);
 void BindProtocal(host::lua::Binder& b);
 void BindNetManager(host::lua::Binder& b);
+void BindNNetManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -96,6 +108,18 @@ void Fill() {
   LuaBinder::Add(&host::BindCanvasScaler, kHostTable);
   LuaBinder::Add(&host::BindCanvasGroup, kHostTable);
   LuaBinder::Add(&host::BindLayoutElement, kHostTable);
+  // The drawn interface: the assets it draws with, then graphics base first.
+  LuaBinder::Add(&host::BindMaterial, kHostTable);
+  LuaBinder::Add(&host::BindSprite, kHostTable);
+  LuaBinder::Add(&host::BindFont, kHostTable);
+  LuaBinder::Add(&host::BindCanvasRenderer, kHostTable);
+  LuaBinder::Add(&host::BindGraphic, kHostTable);
+  LuaBinder::Add(&host::BindMaskableGraphic, kHostTable);
+  LuaBinder::Add(&host::BindImage, kHostTable);
+  LuaBinder::Add(&host::BindRawImage, kHostTable);
+  LuaBinder::Add(&host::BindText, kHostTable);
+  LuaBinder::Add(&host::BindMasks, kHostTable);
+  LuaBinder::Add(&host::BindMeshEffects, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).
@@ -144,6 +168,7 @@ void Fill() {
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
+  LuaBinder::Add(&BindNNetManager, "GameNetC");
 
   // Single-instance holders ("Singleton_..."), after every class they hold.
   LuaBinder::Add(&BindSingletonLevelPackManager, "");

@@ -1,4 +1,4 @@
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +14,10 @@
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/driver/main_start.h"
+#include "engine/net/n_net_manager.h"
+#include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/shader_manager.h"
 #include "host/activity/scripted_activity.h"
@@ -181,6 +183,19 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(Count("ModelDataManager.first update"), 1);
 }
 
+TEST_F(XClientProxyTest, TheManagedModelPumpsAfterTheBindingsAndSkipsTheNativePoll) {
+  NNetManager::USE_NEWNETMODEL = true;  // on before the driver is made
+  BuildScene();
+  std::vector<std::string> trace;
+  xClientProxy::frame_trace = &trace;
+  Frames(3);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "LuaLoader.FrameRegister");
+  EXPECT_EQ(trace[1], "NNetManager.UpdateCheckOnCompleted");
+  // The native poll would have made the connection facade in its first round.
+  EXPECT_EQ(NetManager::GetInstance(0), nullptr);
+}
+
 TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   auto activity = std::make_shared<host::ScriptedActivity>();
   activity->Answer("getCPUMaxFreqKHz", int32_t{1800000});
@@ -195,7 +210,7 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   ASSERT_NE(xClientProxy::instance, nullptr);
   // Empty for the whole run, or filled by a later subsystem.
   const std::vector<std::string> empty_by_design = {
-      "SetGCDelayTimeFun", "SetIsFullPackageFun", "GetUsedMemoryFun",
+      "SetIsFullPackageFun", "GetUsedMemoryFun",
       "SetHttpCallBackFun",  // the host message receiver keeps the host GET's reply callback
   };
   std::vector<std::string> empty;
@@ -329,7 +344,11 @@ TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
 
   const int begin = host::Time::frameCount();
   xClientProxy::StartYieldletFunc(xClientProxy::Reload());
-  Frames(10);
+  // The registration routine takes as many frames as the binding list needs (12 a frame).
+  for (int i = 0; i < 100 && Count("[keypath] xClientProxy_Reload_end at Time:") == 0; ++i) {
+    Frames(1);
+  }
+  Frames(2);  // the hooks run from the frame after the game started
 
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Reload_begin at Time:"), begin);
   EXPECT_EQ(FrameOf("LuaLoader Reload Pak"), begin + 1);

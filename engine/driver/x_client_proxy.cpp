@@ -1,9 +1,7 @@
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 
 #include <chrono>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -21,6 +19,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
+#include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
@@ -88,20 +87,6 @@ void StopStoreRoutine(int id) {
   if (it == routines.end()) return;
   xClientProxy::StopYieldletFunc(it->second);
   routines.erase(it);
-}
-
-// The packaged copy of a resource (the application package is a plain folder here). Paths that
-// would leave the package are refused.
-std::optional<std::vector<uint8_t>> ReadPackagedFile(const std::string& path) {
-  std::string reason;
-  if (!Util::IsSafeResourcePath(path, &reason)) {
-    QLog::LogError("readBytesFromAssets refused {0}: {1}", path, reason);
-    return std::nullopt;
-  }
-  std::ifstream in(Util::GetReadOnlyPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
 }
 
 // A device query of a service slot: the host activity answers, and a failing host call (no
@@ -173,7 +158,7 @@ void xClientProxy::ResetEngine() {
 void xClientProxy::Awake() {
   instance = this;
   IsReConnect = false;
-  StartRoutine(NetManager::EndOfFramePoll());
+  if (!NNetManager::USE_NEWNETMODEL) StartRoutine(NetManager::EndOfFramePoll());
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
@@ -187,7 +172,8 @@ void xClientProxy::Awake() {
   CommonConst::InitLayers();
   ZipPackageManager::Instance().init();
   Setting();
-  ResService::Instance().Reset();
+  ResService::Instance().Reset(
+      {&LuaLoader::SetInstancePakReader, &LuaLoader::SetInstancePakRefusedHandler});
   QLog::OpenPerformanceLog();
 #ifndef NDEBUG
   QLog::Log("[keypath] engine layer debug build");
@@ -196,82 +182,79 @@ void xClientProxy::Awake() {
 }
 
 void xClientProxy::SetDelegate() {
-  CommonProxy::GCCollectFun = &xClientProxy::DoGCCollect;
-  CommonProxy::UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets;
-  CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
-  CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
-  CommonProxy::StartYieldletFuncFun = &xClientProxy::StartYieldletFunc;
-  CommonProxy::StopYieldletFuncFun = &xClientProxy::StopYieldletFunc;
-  CommonProxy::ResetFun = &xClientProxy::Reset;
-  CommonProxy::LoadTextureFun = &SyncResLoader::LoadTexture;
-  CommonProxy::LoadScenodeFromBundleFun = &SyncResLoader::LoadScenodeFromBundle;
-  CommonProxy::LoadTextureFromBundleFun = &SyncResLoader::LoadTextureFromBundle;
-  CommonProxy::GetFilePathWithVersionFun = [](const std::string& p) {
-    return ResService::Instance().GetFilePathWithVersion(p);
-  };
-  CommonProxy::GetAssetPathFun = [](const std::string& p) { return Util::GetAssetPath(p); };
-  CommonProxy::GetWritablePathFun = [](const std::string& p) { return Util::GetWritablePath(p); };
-  CommonProxy::IsIos512MFun = [] { return XDevice::Instance().IsIos512M(); };
-  CommonProxy::GetReadOnlyPathFun = [](const std::string& p) { return Util::GetReadOnlyPath(p); };
-  CommonProxy::GetReadOnlyPathForLoadFromFileFun = [](const std::string& p) {
-    return Util::GetReadOnlyPathForLoadFromFile(p);
-  };
-  CommonProxy::GetReadablePathForLoadFromFileFun = [](const std::string& p) {
-    return Util::GetReadablePathForLoadFromFile(p);
-  };
-  CommonProxy::GetHTTPDownloadPathFun = [](const std::string& url, int version, bool bak) {
-    return Util::GetHTTPDownloadPath(url, version, bak);
-  };
-  CommonProxy::GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); };
-  CommonProxy::GetDownStreamPathFun = [](const std::string& p) {
-    return Util::GetDownStreamPath(p);
-  };
-  CommonProxy::GetDownWritablePathFun = [](const std::string& p) {
-    return Util::GetDownWritablePath(p);
-  };
-  CommonProxy::GetDownReadOnlyPathFun = [](const std::string& p) {
-    return Util::GetDownReadOnlyPath(p);
-  };
-  CommonProxy::ReadFileWithVersionFun = [](const std::string& p) {
-    return ResService::Instance().ReadFileWithVersion(p);
-  };
-  CommonProxy::readBytesFromAssetsFun = &ReadPackagedFile;
-  CommonProxy::SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload;
-  CommonProxy::SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload;
-  CommonProxy::getNumberOfCPUCoresFun = [] {
-    return AskHost("getNumberOfCPUCores", &Plinth3DHelper::getNumberOfCPUCores, 1);
-  };
-  CommonProxy::getCPUMaxFreqKHzFun = [] {
-    return AskHost("getCPUMaxFreqKHz", &Plinth3DHelper::getCPUMaxFreqKHz, 1);
-  };
-  CommonProxy::GetMemoryVailFun = [] {
-    return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f);
-  };
-  CommonProxy::getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); };
-  CommonProxy::ClearLuaPakFun = &Util::ClearLuaPak;
-  CommonProxy::GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); };
-  CommonProxy::SetResLevelFun = &ClientInfo::SetResLevel;
-  CommonProxy::ReadLoadingModuleStringFun = [](const std::string& key, std::string& value) {
-    ClientInfo::ReadLoadingModuleString(key, value);
-  };
-  CommonProxy::AddBatchDownloadFun = [](const std::vector<std::string>& list, int size,
-                                        CommonProxy::DownloadAllComplete done, FileType type) {
-    DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
-  };
-  CommonProxy::AddBatchDownload2Fun = [](const DiffFileList& list,
-                                         CommonProxy::DownloadAllComplete done, FileType type) {
-    DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
-  };
-  CommonProxy::SetObjectAndChildrenLayerFun = &Util::SetObjectAndChildrenLayer;
-  CommonProxy::GetChildFun = &Util::GetChild;
-  CommonProxy::getNativeHeapAllocateSizeFun = [] {
-    return AskHost("getNativeHeapAllocateSize", &Plinth3DHelper::getNativeHeapAllocateSize, 0.0f);
-  };
-  // SetHttpCallBackFun is filled by the host message receiver, which keeps the pending reply
-  // callback of the host-performed GET.
-  CommonProxy::GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); };
-  CommonProxy::GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); };
-  CommonProxy::GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); };
+  CommonProxy::FillSlots({
+      .GCCollectFun = &xClientProxy::DoGCCollect,
+      .UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets,
+      .SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold,
+      .SetGCDelayTimeFun = &xClientProxy::SetGCDelayTime,
+      .DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets,
+      .StartYieldletFuncFun = &xClientProxy::StartYieldletFunc,
+      .StopYieldletFuncFun = &xClientProxy::StopYieldletFunc,
+      .ResetFun = &xClientProxy::Reset,
+      .LoadTextureFun = &SyncResLoader::LoadTexture,
+      .LoadScenodeFromBundleFun = &SyncResLoader::LoadScenodeFromBundle,
+      .LoadTextureFromBundleFun = &SyncResLoader::LoadTextureFromBundle,
+      .GetFilePathWithVersionFun =
+          [](const std::string& p) { return ResService::Instance().GetFilePathWithVersion(p); },
+      .GetAssetPathFun = [](const std::string& p) { return Util::GetAssetPath(p); },
+      .GetWritablePathFun = [](const std::string& p) { return Util::GetWritablePath(p); },
+      .IsIos512MFun = [] { return XDevice::Instance().IsIos512M(); },
+      .GetReadOnlyPathFun = [](const std::string& p) { return Util::GetReadOnlyPath(p); },
+      .GetReadOnlyPathForLoadFromFileFun =
+          [](const std::string& p) { return Util::GetReadOnlyPathForLoadFromFile(p); },
+      .GetReadablePathForLoadFromFileFun =
+          [](const std::string& p) { return Util::GetReadablePathForLoadFromFile(p); },
+      .GetHTTPDownloadPathFun =
+          [](const std::string& url, int version, bool bak) {
+            return Util::GetHTTPDownloadPath(url, version, bak);
+          },
+      .GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); },
+      .GetDownStreamPathFun = [](const std::string& p) { return Util::GetDownStreamPath(p); },
+      .GetDownWritablePathFun = [](const std::string& p) { return Util::GetDownWritablePath(p); },
+      .GetDownReadOnlyPathFun = [](const std::string& p) { return Util::GetDownReadOnlyPath(p); },
+      .ReadFileWithVersionFun =
+          [](const std::string& p) { return ResService::Instance().ReadFileWithVersion(p); },
+      .readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets,
+      .SetIsFullPackageFun = CommonProxy::KeepSlot{},  // never filled
+      .SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload,
+      .SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload,
+      .getNumberOfCPUCoresFun =
+          [] { return AskHost("getNumberOfCPUCores", &Plinth3DHelper::getNumberOfCPUCores, 1); },
+      .getCPUMaxFreqKHzFun =
+          [] { return AskHost("getCPUMaxFreqKHz", &Plinth3DHelper::getCPUMaxFreqKHz, 1); },
+      .AddBatchDownloadFun =
+          [](const std::vector<std::string>& list, int size, CommonProxy::DownloadAllComplete done,
+             FileType type) {
+            DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
+          },
+      .GetMemoryVailFun = [] { return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f); },
+      .GetUsedMemoryFun = CommonProxy::KeepSlot{},  // never filled
+      .getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); },
+      .ClearLuaPakFun = &Util::ClearLuaPak,
+      .GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); },
+      // Filled by the host message receiver, which keeps the pending reply callback of the
+      // host-performed GET.
+      .SetHttpCallBackFun = CommonProxy::KeepSlot{},
+      .SetResLevelFun = &ClientInfo::SetResLevel,
+      .ReadLoadingModuleStringFun =
+          [](const std::string& key, std::string& value) {
+            ClientInfo::ReadLoadingModuleString(key, value);
+          },
+      .AddBatchDownload2Fun =
+          [](const DiffFileList& list, CommonProxy::DownloadAllComplete done, FileType type) {
+            DownloadManager::Instance().AddBatchDownload(list, std::move(done), type);
+          },
+      .SetObjectAndChildrenLayerFun = &Util::SetObjectAndChildrenLayer,
+      .GetChildFun = &Util::GetChild,
+      .getNativeHeapAllocateSizeFun =
+          [] {
+            return AskHost("getNativeHeapAllocateSize", &Plinth3DHelper::getNativeHeapAllocateSize,
+                           0.0f);
+          },
+      .GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); },
+      .GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); },
+      .GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); },
+  });
   DownloadManager::Instance();
 
   // Services of the lower layers that run routines on the driver or read the Lua state.
@@ -377,6 +360,10 @@ void xClientProxy::Update() {
 void xClientProxy::FrameStep(float dt) {
   Mark("LuaLoader.FrameRegister");
   Guarded("LuaLoader.FrameRegister", [] { LuaBinder::FrameRegister(); });
+  if (NNetManager::USE_NEWNETMODEL) {
+    Mark("NNetManager.UpdateCheckOnCompleted");
+    Guarded("NNetManager.UpdateCheckOnCompleted", [] { NNetManager::UpdateCheckOnCompleted(); });
+  }
   Mark("LuaScriptMgr.Update");
   LuaScriptMgr::Instance().Update();
   Mark("UpdateControllerEx.Update");
@@ -424,11 +411,9 @@ void xClientProxy::LateStep() {
   LuaScriptMgr::Instance().LateUpate();
   const int frame = host::Time::frameCount();
   auto& tweens = *TweenAlphaAndPosManager::Instance();
-  if (frame - tweens.CurrPoolsCheckUnInstallFrame >=
-      TweenAlphaAndPosManager::PoolsCheckUnInstallFrame) {
+  if (tweens.CheckUninstallDue(frame)) {
     Mark("TweenAlphaAndPosManager.CheckUninstall");
-    tweens.CheckUninstall();
-    tweens.CurrPoolsCheckUnInstallFrame = frame;
+    tweens.CheckUninstallSchedule(frame);
   }
   if (first) {
     first = false;
@@ -556,7 +541,8 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (auto* res = ResService::GetInstance(0)) {
     Guarded("ResService.OnDestroy", [res] { res->OnDestroy(); });
   }
-  // Scene input and the managed sockets join here with their subsystems.
+  // Scene input joins here with its subsystem.
+  Guarded("NNetManager.Destory", [] { NNetManager::Destory(); });
   QLog::Log("[keypath] xClientProxy_OnQuitGame_end");
 }
 

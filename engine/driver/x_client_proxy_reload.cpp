@@ -9,7 +9,7 @@
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
-#include "engine/core/x_client_proxy.h"
+#include "engine/driver/x_client_proxy.h"
 #include "engine/net/protocal_analyze.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"

@@ -1,0 +1,267 @@
+#include "host/assets/font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "host/assets/font_face.h"
+#include "host/log/host_log.h"
+
+#ifndef ORV_FONT_FILE
+#define ORV_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace orv::host {
+namespace {
+
+constexpr int kPadding = 1;
+constexpr int kMaxTexture = 8192;
+// A broken face can claim any box for a glyph; its rectangle in the texture is kept to this.
+constexpr int kMaxGlyph = 2048;
+
+struct Listeners {
+  int next = 1;
+  std::vector<std::pair<int, std::function<void(Font&)>>> list;
+};
+
+Listeners& L() {
+  static auto* l = new Listeners();
+  return *l;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty();
+}
+
+std::string BoldPathOf(const std::string& regular) {
+  const auto dot = regular.rfind(".ttf");
+  return dot == std::string::npos ? regular : regular.substr(0, dot) + "-Bold.ttf";
+}
+
+bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
+
+}  // namespace
+
+Font::Font(std::string name) : Object(std::move(name)) {}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Create(std::string name, std::vector<uint8_t> file_bytes) {
+  return Make(std::move(name), std::move(file_bytes), {});
+}
+
+std::shared_ptr<Font> Font::Make(std::string name, std::vector<uint8_t> bytes,
+                                 std::vector<uint8_t> bold_bytes) {
+  std::string error;
+  auto regular = FontFace::FromBytes(bytes, false, &error);
+  if (!regular) {
+    HostLog::LogError("Font '" + name + "': " + error + "; no font made");
+    return nullptr;
+  }
+  std::unique_ptr<FontFace> bold;
+  if (!bold_bytes.empty()) bold = FontFace::FromBytes(std::move(bold_bytes), false, &error);
+  if (!bold) bold = FontFace::FromBytes(bytes, true, &error);
+  if (!bold) {
+    HostLog::LogError("Font '" + name + "': " + error + "; no font made");
+    return nullptr;
+  }
+  std::shared_ptr<Font> f(new Font(name));
+  f->bytes_ = std::move(bytes);
+  f->regular_ = std::move(regular);
+  f->bold_ = std::move(bold);
+  f->texture_ =
+      Texture2D::Create(f->tex_w_, f->tex_h_, TextureFormat::Alpha8, false, "Font Texture");
+  f->material_ = Material::Create(Material::defaultUIMaterial()->shader(), "Font Material");
+  f->material_->SetTexture("_MainTex", f->texture_);
+  return f;
+}
+
+std::shared_ptr<Font> Font::GetBuiltin(std::string_view name) {
+  if (name != "Arial.ttf") {
+    HostLog::LogError("Font: no built-in font is named '" + std::string(name) + "'");
+    return nullptr;
+  }
+  static auto* builtin = new std::shared_ptr<Font>();
+  if (*builtin && !(*builtin)->destroyed()) return *builtin;
+  std::vector<uint8_t> regular, bold;
+  const std::string path = ORV_FONT_FILE;
+  if (!ReadFile(path, regular)) {
+    HostLog::LogError("Font: the built-in font file " + path + " cannot be read");
+    return nullptr;
+  }
+  ReadFile(BoldPathOf(path), bold);
+  *builtin = Make(std::string(name), std::move(regular), std::move(bold));
+  return *builtin;
+}
+
+FontFace& Font::FaceFor(FontStyle style) const { return IsBold(style) ? *bold_ : *regular_; }
+
+int Font::LineHeight(int size) const {
+  return regular_->Line(size < 1 ? fontSize() : size).lineHeight;
+}
+
+int Font::Ascent(int size) const { return regular_->Line(size < 1 ? fontSize() : size).ascent; }
+
+bool Font::HasCharacter(char32_t ch) const { return regular_->HasGlyph(ch); }
+
+void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle style) {
+  RequestCharacters(DecodeUtf8(utf8), size, style);
+}
+
+void Font::RequestCharacters(std::u32string_view chars, int size, FontStyle style) {
+  const int before = rebuilds_;
+  for (char32_t ch : chars) RequestCharacter(ch, size, style);
+  if (rebuilds_ == before) return;
+  // Copied: a listener may add or remove listeners.
+  const auto listeners = L().list;
+  for (const auto& [id, fn] : listeners) fn(*this);
+}
+
+void Font::RequestCharacter(char32_t ch, int size, FontStyle style) {
+  size = std::clamp(size < 1 ? fontSize() : size, 1, FontFace::kMaxSize);
+  const Key key{ch, size, static_cast<int>(style)};
+  if (entries_.contains(key)) return;
+  const GlyphMetrics m = FaceFor(style).Measure(ch, size);
+  Entry e;
+  e.info.index = static_cast<int>(ch);
+  e.info.size = size;
+  e.info.style = style;
+  e.info.advance = m.advance;
+  e.info.minX = m.minX;
+  e.info.maxX = m.maxX;
+  e.info.minY = m.minY;
+  e.info.maxY = m.maxY;
+  e.w = std::clamp(m.maxX - m.minX, 0, kMaxGlyph);
+  e.h = std::clamp(m.maxY - m.minY, 0, kMaxGlyph);
+  auto& placed = entries_.emplace(key, e).first->second;
+  if (!Place(placed)) Repack();
+  SetUVs(placed);
+}
+
+bool Font::Place(Entry& e) {
+  const int w = e.w + kPadding;
+  const int h = e.h + kPadding;
+  if (w > tex_w_ || h > tex_h_) return false;
+  if (shelf_x_ + w > tex_w_) {
+    shelf_y_ += shelf_h_;
+    shelf_x_ = 0;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + h > tex_h_) return false;
+  e.x = shelf_x_;
+  e.y = shelf_y_;
+  shelf_x_ += w;
+  shelf_h_ = std::max(shelf_h_, h);
+  return true;
+}
+
+void Font::Repack() {
+  std::vector<Entry*> order;
+  order.reserve(entries_.size());
+  for (auto& [key, e] : entries_) order.push_back(&e);
+  // Tallest first packs the shelves tightly.
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Entry* a, const Entry* b) { return a->h > b->h; });
+  for (;;) {
+    if (tex_w_ <= tex_h_ && tex_w_ < kMaxTexture)
+      tex_w_ *= 2;
+    else if (tex_h_ < kMaxTexture)
+      tex_h_ *= 2;
+    shelf_x_ = shelf_y_ = shelf_h_ = 0;
+    bool fits = true;
+    for (Entry* e : order) {
+      if (!Place(*e)) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits) break;
+    if (tex_w_ >= kMaxTexture && tex_h_ >= kMaxTexture) {
+      // The largest texture is full: the glyphs that do not fit get an empty rectangle (their
+      // metrics stay) rather than the texture growing without end.
+      HostLog::LogError("Font '" + name() + "': the font texture is full");
+      shelf_x_ = shelf_y_ = shelf_h_ = 0;
+      for (Entry* e : order) {
+        if (!Place(*e)) e->x = e->y = e->w = e->h = 0;
+      }
+      break;
+    }
+  }
+  texture_->SetPixels(tex_w_, tex_h_, {});
+  for (auto& [key, e] : entries_) SetUVs(e);
+  ++rebuilds_;
+}
+
+void Font::SetUVs(Entry& e) const {
+  const float x0 = static_cast<float>(e.x) / tex_w_;
+  const float x1 = static_cast<float>(e.x + e.w) / tex_w_;
+  const float y0 = static_cast<float>(e.y) / tex_h_;
+  const float y1 = static_cast<float>(e.y + e.h) / tex_h_;
+  e.info.uvBottomLeft = {x0, y0};
+  e.info.uvBottomRight = {x1, y0};
+  e.info.uvTopLeft = {x0, y1};
+  e.info.uvTopRight = {x1, y1};
+}
+
+bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) const {
+  size = std::clamp(size < 1 ? fontSize() : size, 1, FontFace::kMaxSize);
+  auto it = entries_.find(Key{ch, size, static_cast<int>(style)});
+  if (it == entries_.end()) return false;
+  info = it->second.info;
+  return true;
+}
+
+int Font::AddTextureRebuiltListener(std::function<void(Font&)> listener) {
+  const int id = L().next++;
+  L().list.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Font::RemoveTextureRebuiltListener(int id) {
+  std::erase_if(L().list, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::u32string Font::DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3, cp = b & 0x07;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = i + static_cast<size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace orv::host
