@@ -7,16 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "bench/bench_support.h"
+#include "engine/ui_lists/host_rich_text_font.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_static_util.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
-#include "tests/support/scripted_rich_text_font.h"
 
 namespace {
 
@@ -65,9 +66,8 @@ void BM_MemchrLessThan(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-std::shared_ptr<orv::RichTextFont> LayoutFont() {
-  return std::make_shared<orv::test::ScriptedRichTextFont>();
-}
+// The real font: DejaVu Sans behind the host font.
+std::shared_ptr<orv::RichTextFont> LayoutFont() { return orv::HostRichTextFont::Builtin(); }
 
 struct LayoutFixture {
   std::shared_ptr<orv::host::SceneObject> obj;
@@ -85,6 +85,7 @@ LayoutFixture& Layout() {
     x.rich->SetVerticalOverflow(orv::USRTVerticalWrap::Overflow);
     x.rich->SetFontSize(24);
     x.rich->SetFont(LayoutFont());
+    if (!x.rich->font()) std::fprintf(stderr, "no built-in font\n");
     std::string text;
     for (int k = 0; k < 1000; ++k) text += static_cast<char>('a' + k % 26);
     x.rich->SetText(text);

@@ -1,14 +1,15 @@
 // Feeds arbitrary text to the rich-text parser, the asset preparation and the layout. The first
-// four bytes choose the settings (wrap, truncation, ellipsis model, base size, rect size,
-// spacing); the rest is the text. Traps when the parse breaks its own encoding (a mask shorter
-// than the text, a code that is no tag or runs past the end, a parameter where no tag starts)
-// or when the layout counts more plain characters than the text holds.
+// four bytes choose the font and the settings (wrap, truncation, ellipsis model, base size, rect
+// size, spacing); the rest is the text. Traps when the parse breaks its own encoding (a mask
+// shorter than the text, a code that is no tag or runs past the end, a parameter where no tag
+// starts) or when the layout counts more plain characters than the text holds.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/ui_lists/host_rich_text_font.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_const.h"
 #include "engine/ui_lists/usrt_static_util.h"
@@ -18,25 +19,29 @@
 
 namespace {
 
+// One widget per font: the scripted one of round metrics and DejaVu behind the host font.
 struct Widget {
   std::shared_ptr<orv::host::SceneObject> obj;
   std::shared_ptr<orv::host::RectTransform> rect;
   std::shared_ptr<orv::UGUIRichText> rich;
 };
 
-Widget& Shared() {
-  static Widget w = [] {
-    Widget x;
-    x.obj = orv::host::SceneObject::Create("fuzz");
-    x.rect = x.obj->AddComponent<orv::host::RectTransform>();
-    auto child = orv::host::SceneObject::Create("rict");
-    child->AddComponent<orv::host::RectTransform>()->SetSizeDelta({4, 16});
-    child->transform()->SetParent(x.obj->transform(), false);
-    x.rich = x.obj->AddComponent<orv::UGUIRichText>();
-    x.rich->SetFont(std::make_shared<orv::test::ScriptedRichTextFont>());
-    return x;
-  }();
-  return w;
+Widget Make(std::shared_ptr<orv::RichTextFont> font) {
+  Widget x;
+  x.obj = orv::host::SceneObject::Create("fuzz");
+  x.rect = x.obj->AddComponent<orv::host::RectTransform>();
+  auto child = orv::host::SceneObject::Create("rict");
+  child->AddComponent<orv::host::RectTransform>()->SetSizeDelta({4, 16});
+  child->transform()->SetParent(x.obj->transform(), false);
+  x.rich = x.obj->AddComponent<orv::UGUIRichText>();
+  x.rich->SetFont(std::move(font));
+  return x;
+}
+
+Widget& Shared(bool dejavu) {
+  static Widget scripted = Make(std::make_shared<orv::test::ScriptedRichTextFont>());
+  static Widget real = Make(orv::HostRichTextFont::Builtin());
+  return dejavu ? real : scripted;
 }
 
 void CheckParse(const orv::USRTParseResult& r) {
@@ -64,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
   CheckParse(orv::USRTStaticUtil::Parse(text, (data[0] & 1) != 0));
 
-  Widget& w = Shared();
+  Widget& w = Shared((data[2] & 0x80) != 0);
   w.rect->SetSizeDelta({static_cast<float>(data[1] % 160), static_cast<float>(data[2] % 120)});
   auto& r = *w.rich;
   r.SetEnableRichText((data[0] & 1) != 0);

@@ -17,17 +17,15 @@
 #include "host/math/rect.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
+#include "host/ui/ui_vertex.h"
 
 namespace orv {
 
 class USRTMaskableGraphic;
 
-// The vertex fields a rich-text quad sets; the others keep the toolkit's defaults.
-struct USRTVertex {
-  host::Vector3 position;
-  host::Color32 color{255, 255, 255, 255};
-  host::Vector2 uv0;
-};
+// A rich-text quad sets position, colour and the first uv; the other fields keep the toolkit's
+// defaults.
+using USRTVertex = host::UIVertex;
 
 enum class CharType : int { Normal = 0, UnderWire = 1, DeleteWire = 2 };
 enum class WireType : int { UnderWire = 0, DeleteWire = 1 };

@@ -13,6 +13,7 @@ void USRTMaskableGraphic::Relayout() {
   ParseText();
   UpdateTextLines();
   ++material_dirty_marks_;
+  SetMaterialDirty();
 }
 
 void USRTMaskableGraphic::SetText(std::string value) {

@@ -7,6 +7,7 @@
 #include "engine/foundation/debugger.h"
 #include "engine/ui_lists/usrt_const.h"
 #include "engine/ui_lists/usrt_maskable_graphic.h"
+#include "host/assets/font.h"
 #include "host/regex/regex.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
@@ -97,47 +98,8 @@ void PreLoadAssetMap::clear() {
   index_.clear();
 }
 
-std::u32string USRTStaticUtil::ToCodePoints(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-      len = 1;
-      cp = b0;
-    } else if (b0 >= 0xC2 && b0 < 0xE0) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 < 0xF0) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 < 0xF5) {
-      len = 4;
-      cp = b0 & 0x07;
-    }
-    bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto bk = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((bk & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (bk & 0x3F);
-    }
-    if (ok) {
-      // Overlong forms, surrogates and values past U+10FFFF are malformed.
-      static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) ok = false;
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
+std::u32string USRTStaticUtil::ToCodePoints(std::string_view utf8) {
+  return host::Font::DecodeUtf8(utf8);
 }
 
 std::string USRTStaticUtil::ToUtf8(std::u32string_view text) {

@@ -76,7 +76,8 @@ class USRTStaticUtil {
   static inline PreLoadAssetMap m_PreLoadAssetDic;
   static inline std::unordered_map<std::string, EmojiData> m_AssetDataDict;
 
-  // UTF-8 <-> code points. A malformed sequence (or a surrogate) decodes as U+FFFD.
+  // UTF-8 <-> code points. A malformed sequence decodes as U+FFFD; encoding writes U+FFFD for
+  // a surrogate or a value past U+10FFFF.
   static std::u32string ToCodePoints(std::string_view utf8);
   static std::string ToUtf8(std::u32string_view text);
   // A whole decimal 32-bit integer (ASCII digits, optional "-"); false otherwise.
