@@ -42,7 +42,7 @@ void LineInfo::AddCharData(char32_t c, const USRTGlyph& ci, float charBeginX, fl
   charMaxHeight = std::max(charMaxHeight, charMaxY - charMinY);
   height = std::max(height, charMaxHeight);
   if (c == U'\n') return;
-  CharData q;
+  CharData& q = charDatas.emplace_back();
   q.charType = CharType::Normal;
   const auto top = static_cast<float>(ci.maxY);
   const auto bottom = static_cast<float>(ci.minY);
@@ -50,7 +50,6 @@ void LineInfo::AddCharData(char32_t c, const USRTGlyph& ci, float charBeginX, fl
   q.vertices[1] = Vertex(charEndX, top, z, topColor, ci.uvTopRight);
   q.vertices[2] = Vertex(charEndX, bottom, z, bottomColor, ci.uvBottomRight);
   q.vertices[3] = Vertex(charBeginX, bottom, z, bottomColor, ci.uvBottomLeft);
-  charDatas.push_back(q);
 }
 
 void LineInfo::AddEmojiData(const std::shared_ptr<EmojiData>& emojiData, float emoji_X) {

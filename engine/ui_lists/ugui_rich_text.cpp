@@ -1,5 +1,6 @@
 #include "engine/ui_lists/ugui_rich_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui_lists/usrt_const.h"
@@ -41,7 +42,7 @@ void UGUIRichText::UpdateTextLines() {
   ci.fontStyle = USRTFontStyle::Normal;
   ci.topColor = m_TColor;
   ci.bottomColor = m_TColor;
-  if (!m_ParsedText.empty()) ci.linedata = NewLine();
+  if (!m_ParsedText.empty()) ci.linedata = NewLine(std::min<size_t>(m_ParsedText.size(), 64));
   USRTGlyph glyph;
   CalcLableInfo(ci, glyph);
 }

@@ -56,9 +56,10 @@ const std::string* USRTCPolygon::ParamAt(const CharInfo& ci) const {
   return it == m_ParamDict.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<LineInfo> USRTCPolygon::NewLine() {
-  auto line = std::make_shared<LineInfo>(this);
+std::shared_ptr<LineInfo> USRTCPolygon::NewLine(size_t expected_quads) {
+  auto line = TakeSpareLine();
   line->height = m_LineHeght;
+  line->charDatas.reserve(expected_quads);
   return line;
 }
 
@@ -273,7 +274,11 @@ bool USRTCPolygon::EndLine(CharInfo& ci, int lenght, float width, bool takesNoRo
     totalWidth = ci.advanceX;
   }
   m_Lines.push_back(ci.linedata);
-  if (ci.i != lenght - 1) ci.linedata = NewLine();
+  if (ci.i != lenght - 1) {
+    // Lines of one text tend to be alike: room for as many quads as the last one took.
+    const size_t left = static_cast<size_t>(lenght - ci.i);
+    ci.linedata = NewLine(std::min(left, ci.linedata->charDatas.size() + 8));
+  }
   return false;
 }
 

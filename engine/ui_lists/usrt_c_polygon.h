@@ -79,7 +79,8 @@ class USRTCPolygon : public USRTMaskableGraphic, public host::ILayoutElement {
   void SplitUnderLineAtColour(CharInfo& charInfo);
   // The parameter at the cursor, or nullptr.
   const std::string* ParamAt(const CharInfo& charInfo) const;
-  std::shared_ptr<LineInfo> NewLine();
+  // A line of the base line height with room for `expected_quads`.
+  std::shared_ptr<LineInfo> NewLine(size_t expected_quads = 0);
 
   std::u32string m_ParsedText;
   std::vector<int32_t> m_StrMask;

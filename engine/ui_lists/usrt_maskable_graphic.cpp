@@ -5,8 +5,24 @@
 namespace orv {
 
 void USRTMaskableGraphic::ClearLinesInfos() {
-  for (auto& line : m_Lines) line->ResetData();
+  for (auto& line : m_Lines) {
+    line->ResetData();
+    // An emptied line nobody else holds keeps its storage for the next layout.
+    if (line.use_count() == 1 && spare_lines_.size() < kMaxSpareLines) {
+      spare_lines_.push_back(std::move(line));
+    }
+  }
   m_Lines.clear();
+}
+
+std::shared_ptr<LineInfo> USRTMaskableGraphic::TakeSpareLine() {
+  if (spare_lines_.empty()) return std::make_shared<LineInfo>(this);
+  auto line = std::move(spare_lines_.back());
+  spare_lines_.pop_back();
+  line->x = line->y = line->z = line->width = line->emoji_height = line->height = 0;
+  line->charMaxHeight = line->charMinY = line->charMaxY = 0;
+  line->richText = this;
+  return line;
 }
 
 void USRTMaskableGraphic::Relayout() {

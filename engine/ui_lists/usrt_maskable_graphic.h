@@ -159,7 +159,12 @@ class USRTMaskableGraphic : public host::MaskableGraphic {
   std::vector<std::shared_ptr<LineInfo>> m_Lines;
   std::map<int, std::string> m_ParamDict;
 
+  // An empty line of this widget, made anew or taken from the lines the last clear emptied.
+  std::shared_ptr<LineInfo> TakeSpareLine();
+
  private:
+  static constexpr size_t kMaxSpareLines = 64;
+  std::vector<std::shared_ptr<LineInfo>> spare_lines_;
   int material_dirty_marks_ = 0;
 };
 
