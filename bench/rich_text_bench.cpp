@@ -124,7 +124,7 @@ void BM_SumAdvances(benchmark::State& state) {
   float sum = 0;
   for (auto _ : state) {
     sum = SumAdvances(font, f.glyphs);
-    benchmark::DoNotOptimize(sum);
+    benchmark::ClobberMemory();
   }
   orv::bench::Check(state, sum == f.rich->lines()[0]->width, "advances do not add up");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 1000));
