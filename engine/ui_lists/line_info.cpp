@@ -18,12 +18,11 @@ USRTGlyph BaseGlyph(const USRTMaskableGraphic* rt, char32_t c) {
   return g;
 }
 
-USRTVertex Vertex(float x, float y, float z, host::Color32 color, host::Vector2 uv) {
-  USRTVertex v;
+// Sets the fields a quad owns; the others keep the toolkit's defaults.
+void Set(USRTVertex& v, float x, float y, float z, host::Color32 color, host::Vector2 uv) {
   v.position = {x, y, z};
   v.color = color;
   v.uv0 = uv;
-  return v;
 }
 
 void Shift(CharData& q, float dx, float dy) {
@@ -46,10 +45,10 @@ void LineInfo::AddCharData(char32_t c, const USRTGlyph& ci, float charBeginX, fl
   q.charType = CharType::Normal;
   const auto top = static_cast<float>(ci.maxY);
   const auto bottom = static_cast<float>(ci.minY);
-  q.vertices[0] = Vertex(charBeginX, top, z, topColor, ci.uvTopLeft);
-  q.vertices[1] = Vertex(charEndX, top, z, topColor, ci.uvTopRight);
-  q.vertices[2] = Vertex(charEndX, bottom, z, bottomColor, ci.uvBottomRight);
-  q.vertices[3] = Vertex(charBeginX, bottom, z, bottomColor, ci.uvBottomLeft);
+  Set(q.vertices[0], charBeginX, top, z, topColor, ci.uvTopLeft);
+  Set(q.vertices[1], charEndX, top, z, topColor, ci.uvTopRight);
+  Set(q.vertices[2], charEndX, bottom, z, bottomColor, ci.uvBottomRight);
+  Set(q.vertices[3], charBeginX, bottom, z, bottomColor, ci.uvBottomLeft);
 }
 
 void LineInfo::AddEmojiData(const std::shared_ptr<EmojiData>& emojiData, float emoji_X) {
@@ -69,10 +68,10 @@ bool LineInfo::AddWireData(const WireInfo* w) {
   const float dv = (block.uvTopRight.y - block.uvTopLeft.y) / 4;
   CharData q;
   q.charType = w->wireType == WireType::UnderWire ? CharType::UnderWire : CharType::DeleteWire;
-  q.vertices[0] = Vertex(w->beginX, t, z, w->uColor, block.uvTopLeft + host::Vector2{du, -dv});
-  q.vertices[1] = Vertex(w->endX, t, z, w->uColor, block.uvTopRight + host::Vector2{-du, -dv});
-  q.vertices[2] = Vertex(w->endX, 0, z, w->uColor, block.uvBottomRight + host::Vector2{-du, dv});
-  q.vertices[3] = Vertex(w->beginX, 0, z, w->uColor, block.uvBottomLeft + host::Vector2{du, dv});
+  Set(q.vertices[0], w->beginX, t, z, w->uColor, block.uvTopLeft + host::Vector2{du, -dv});
+  Set(q.vertices[1], w->endX, t, z, w->uColor, block.uvTopRight + host::Vector2{-du, -dv});
+  Set(q.vertices[2], w->endX, 0, z, w->uColor, block.uvBottomRight + host::Vector2{-du, dv});
+  Set(q.vertices[3], w->beginX, 0, z, w->uColor, block.uvBottomLeft + host::Vector2{du, dv});
   charDatas.push_back(q);
   return true;
 }
