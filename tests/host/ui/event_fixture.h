@@ -12,6 +12,7 @@
 #include "host/ui/event_system.h"
 #include "host/ui/graphic_raycaster.h"
 #include "host/ui/image.h"
+#include "host/ui/rect_transform.h"
 #include "host/ui/standalone_input_module.h"
 #include "tests/host/ui/ui_fixture.h"
 
