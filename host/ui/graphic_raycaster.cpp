@@ -1,6 +1,8 @@
 #include "host/ui/graphic_raycaster.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"
@@ -17,29 +19,48 @@ namespace orv::host {
 
 namespace {
 
-// The filters from the graphic's object up: every enabled ray filter passes the point, and no
-// canvas group (up to one that ignores its parents) has blocks-raycasts off.
-bool FiltersPass(const Graphic& g, const Vector2& point, const Camera* camera) {
-  bool groups = true;
-  for (Transform* t = g.transform().get(); t; t = t->parentRaw()) {
-    SceneObject* o = t->sceneObject();
-    if (!o) break;
+// The filter verdicts of the objects of one ray cast (the point is the same for all): every
+// enabled ray filter from the object up passes the point, and no canvas group (up to one that
+// ignores its parents) has blocks-raycasts off. Graphics share their ancestors, so each object is
+// judged once per cast.
+class FilterMemo {
+ public:
+  FilterMemo(const Vector2& point, const Camera* camera) : point_(point), camera_(camera) {}
+
+  bool Pass(SceneObject* o, bool groups) {
+    if (!o) return true;
+    auto& slot = memo_[o];
+    int8_t& v = groups ? slot.full : slot.filters_only;
+    if (v < 0) v = Judge(o, groups) ? 1 : 0;
+    return v == 1;
+  }
+
+ private:
+  struct Slot {
+    int8_t full = -1;
+    int8_t filters_only = -1;
+  };
+  bool Judge(SceneObject* o, bool groups) {
     bool ignore_parents = false;
     for (const auto& c : o->components()) {
       if (c->destroyed() || !c->isActiveAndEnabled()) continue;
       if (auto* f = dynamic_cast<const ICanvasRaycastFilter*>(c.get())) {
-        if (!f->IsRaycastLocationValid(point, camera)) return false;
-      }
-      if (!groups) continue;
-      if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
-        if (!group->blocksRaycasts()) return false;
-        if (group->ignoreParentGroups()) ignore_parents = true;
+        if (!f->IsRaycastLocationValid(point_, camera_)) return false;
+      } else if (groups) {
+        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+          if (!group->blocksRaycasts()) return false;
+          if (group->ignoreParentGroups()) ignore_parents = true;
+        }
       }
     }
-    if (ignore_parents) groups = false;
+    Transform* parent = o->transform()->parentRaw();
+    return Pass(parent ? parent->sceneObject() : nullptr, groups && !ignore_parents);
   }
-  return true;
-}
+
+  Vector2 point_;
+  const Camera* camera_;
+  std::unordered_map<SceneObject*, Slot> memo_;
+};
 
 }  // namespace
 
@@ -71,13 +92,14 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     int depth;
   };
   std::vector<Hit> hits;
+  FilterMemo filters(point, camera);
   for (const auto& g : Graphic::liveGraphics()) {
     if (!g->raycastTarget() || g->depth() < 0) continue;
     if (auto r = g->canvasRenderer(); r && r->cull()) continue;
     if (g->canvas() != own) continue;
     RectTransform* rt = g->rectTransform();
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera)) continue;
-    if (!FiltersPass(*g, point, camera)) continue;
+    if (!filters.Pass(g->sceneObject(), true)) continue;
     hits.push_back({g.get(), g->depth()});
   }
   std::stable_sort(hits.begin(), hits.end(),
