@@ -30,7 +30,8 @@ struct RaycastResult {
   void Clear() { *this = RaycastResult(); }
 };
 
-class BaseEventData {
+// Shared so that scripts can hold the data handed to them.
+class BaseEventData : public std::enable_shared_from_this<BaseEventData> {
  public:
   explicit BaseEventData(EventSystem* system) : event_system_(system) {}
   virtual ~BaseEventData() = default;

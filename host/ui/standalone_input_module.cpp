@@ -67,7 +67,7 @@ PointerEventData& StandaloneInputModule::Prepare(EventSystem& system, const Samp
   auto& slot = pointers_[s.id];
   *created = slot == nullptr;
   if (*created) {
-    slot = std::make_unique<PointerEventData>(&system);
+    slot = std::make_shared<PointerEventData>(&system);
     slot->pointerId = s.id;
     slot->position = s.position;
   }

@@ -53,7 +53,7 @@ class StandaloneInputModule : public Component {
   void ClearPointers();
 
   std::shared_ptr<IPointerInput> input_;
-  std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+  std::map<int, std::shared_ptr<PointerEventData>> pointers_;
   std::vector<RaycastResult> cache_;
 };
 
