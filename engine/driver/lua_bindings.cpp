@@ -33,6 +33,8 @@ void BindRawImage(lua::Binder& b);
 void BindText(lua::Binder& b);
 void BindMasks(lua::Binder& b);
 void BindMeshEffects(lua::Binder& b);
+void BindEvents(lua::Binder& b);
+void BindControls(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 }  // namespace host
 
@@ -122,6 +124,9 @@ void Fill() {
   LuaBinder::Add(&host::BindText, kHostTable);
   LuaBinder::Add(&host::BindMasks, kHostTable);
   LuaBinder::Add(&host::BindMeshEffects, kHostTable);
+  // Pointer events and the controls.
+  LuaBinder::Add(&host::BindEvents, kHostTable);
+  LuaBinder::Add(&host::BindControls, kHostTable);
 
   // Foundation: the tweening library's own handles (Tween, Sequence, the tweeners), the tween
   // facade and the tween components (base forms before their subclasses).

@@ -15,6 +15,15 @@
 #include "host/ui/shadow.h"
 #include "host/ui/text.h"
 
+#include "host/ui/event_system.h"
+#include "host/ui/event_trigger.h"
+#include "host/ui/graphic_raycaster.h"
+#include "host/ui/input_field.h"
+#include "host/ui/selectable.h"
+#include "host/ui/slider.h"
+#include "host/ui/standalone_input_module.h"
+#include "host/ui/toggle.h"
+
 namespace orv::host {
 
 void RegisterUIComponentTypes() {
@@ -32,6 +41,15 @@ void RegisterUIComponentTypes() {
   ComponentRegistry::Register<RectMask2D>("RectMask2D");
   ComponentRegistry::Register<Shadow>("Shadow");
   ComponentRegistry::Register<Outline>("Outline");
+  ComponentRegistry::Register<EventSystem>("EventSystem");
+  ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
+  ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+  ComponentRegistry::Register<EventTrigger>("EventTrigger");
+  ComponentRegistry::Register<Button>("Button");
+  ComponentRegistry::Register<Toggle>("Toggle");
+  ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
+  ComponentRegistry::Register<Slider>("Slider");
+  ComponentRegistry::Register<InputField>("InputField");
 }
 
 }  // namespace orv::host

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/input/input_injector.h"
 #include "host/loop/host.h"
 #include "host/lua/lua.h"
 #include "host/math/math_lua.h"
@@ -36,6 +37,8 @@ void BindRawImage(lua::Binder& b);
 void BindText(lua::Binder& b);
 void BindMasks(lua::Binder& b);
 void BindMeshEffects(lua::Binder& b);
+void BindEvents(lua::Binder& b);
+void BindControls(lua::Binder& b);
 
 namespace {
 
@@ -50,12 +53,14 @@ class UiLuaTest : public ::testing::Test {
       BindMathValues(g);
     }
     lua::Binder b(state_.L(), "host");
-    for (auto* bind : {&BindObject,      &BindSceneObject,     &BindComponent,  &BindTransform,
-                       &BindCamera,      &BindRectTransform,   &BindCanvas,     &BindCanvasScaler,
-                       &BindCanvasGroup, &BindLayoutElement,   &BindTexture2D,  &BindShader,
-                       &BindMaterial,    &BindSprite,          &BindFont,       &BindCanvasRenderer,
-                       &BindGraphic,     &BindMaskableGraphic, &BindImage,      &BindRawImage,
-                       &BindText,        &BindMasks,           &BindMeshEffects}) {
+    for (auto* bind :
+         {&BindObject,      &BindSceneObject,     &BindComponent,   &BindTransform,
+          &BindCamera,      &BindRectTransform,   &BindCanvas,      &BindCanvasScaler,
+          &BindCanvasGroup, &BindLayoutElement,   &BindTexture2D,   &BindShader,
+          &BindMaterial,    &BindSprite,          &BindFont,        &BindCanvasRenderer,
+          &BindGraphic,     &BindMaskableGraphic, &BindImage,       &BindRawImage,
+          &BindText,        &BindMasks,           &BindMeshEffects, &BindEvents,
+          &BindControls}) {
       bind(b);
     }
   }
@@ -199,6 +204,75 @@ TEST_F(UiLuaTest, CameraAndScreenPointConversions) {
     assert(side.gameObject:AddComponent("Canvas") == nil)
   )"),
             "");
+}
+
+TEST_F(UiLuaTest, ScriptsWireControlsToPointerEvents) {
+  Screen::SetResolution(800, 600, true);
+  InputInjector::Reset();
+  EXPECT_EQ(Run(R"(
+    local root = host.SceneObject.New("Canvas")
+    root:AddComponent("Canvas")
+    local caster = root:AddComponent("GraphicRaycaster")
+    assert(caster.ignoreReversedGraphics and IsNull(caster.eventCamera))
+    local es = host.SceneObject.New("EventSystem")
+    es:AddComponent("EventSystem")
+    es:AddComponent("StandaloneInputModule")
+    assert(host.EventSystem.current.pixelDragThreshold == 10)
+
+    local o = host.SceneObject.New("button")
+    o.transform:SetParent(root.transform, false)
+    o:AddComponent("Image")
+    o:GetComponent("RectTransform").sizeDelta = Vector2.New(100, 100)
+    local button = o:AddComponent("Button")
+    clicks = 0
+    button:AddClickListener(function() clicks = clicks + 1 end)
+    counts = {}
+    o:AddComponent("EventTrigger"):AddListener(4, function(data)
+      counts[#counts + 1] = data.clickCount
+      assert(data.pointerPress == o and data.position.x == 400)
+    end)
+    button:SetStateColor(2, Color.New(0.5, 0.5, 0.5, 1))
+
+    local t = host.SceneObject.New("toggle")
+    t.transform:SetParent(root.transform, false)
+    t:AddComponent("Image")
+    local toggle = t:AddComponent("Toggle")
+    seen = nil
+    toggle:AddValueChangedListener(function(on) seen = on end)
+    toggle.isOn = true
+    assert(seen == true)
+
+    local s = host.SceneObject.New("slider")
+    s.transform:SetParent(root.transform, false)
+    s:AddComponent("Image")
+    local slider = s:AddComponent("Slider")
+    slider.maxValue = 5
+    slider.wholeNumbers = true
+    slider.value = 9.2
+    assert(slider.value == 5)
+
+    host.Clipboard.text = "abc"
+    assert(host.Clipboard.text == "abc")
+    host.Canvas.ForceUpdateCanvases()
+    -- The toggle and the slider lie over the button: let the rays through.
+    t:GetComponent("Image").raycastTarget = false
+    s:GetComponent("Image").raycastTarget = false
+  )"),
+            "");
+  for (int i = 0; i < 2; ++i) {
+    InputInjector::Down(0, {400, 300});
+    Host::Frame(0.05);
+    InputInjector::Up(0, {400, 300});
+    Host::Frame(0.05);
+  }
+  EXPECT_EQ(Run(R"(
+    assert(clicks == 2, clicks)
+    assert(counts[1] == 1 and counts[2] == 2)
+    local sel = host.EventSystem.current.currentSelectedGameObject
+    assert(sel ~= nil and sel.name == "button")
+  )"),
+            "");
+  InputInjector::Reset();
 }
 
 }  // namespace
