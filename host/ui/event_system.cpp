@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "host/input/pointer_state.h"
+#include "host/input/input.h"
+#include "host/input/input_injector.h"
 #include "host/render/sorting_layer.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/event_handlers.h"
@@ -25,16 +26,17 @@ std::vector<EventSystem*>& Systems() {
 
 class StateInput : public IPointerInput {
  public:
-  std::vector<Touch> touches() const override { return PointerState::Instance().touches(); }
-  bool mousePresent() const override { return PointerState::Instance().mousePresent(); }
-  Vector2 mousePosition() const override { return PointerState::Instance().mousePosition(); }
-  bool GetMouseButtonDown(int b) const override {
-    return PointerState::Instance().GetMouseButtonDown(b);
+  std::vector<Touch> touches() const override { return Input::touches(); }
+  bool mousePresent() const override { return InputInjector::mousePresent(); }
+  Vector2 mousePosition() const override {
+    const Vector3 p = Input::mousePosition();
+    return Vector2(p.x, p.y);
   }
-  bool GetMouseButtonUp(int b) const override {
-    return PointerState::Instance().GetMouseButtonUp(b);
+  bool GetMouseButtonDown(int b) const override { return Input::GetMouseButtonDown(b); }
+  bool GetMouseButtonUp(int b) const override { return Input::GetMouseButtonUp(b); }
+  Vector2 mouseScrollDelta() const override {
+    return Vector2(0, Input::GetAxis("Mouse ScrollWheel"));
   }
-  Vector2 mouseScrollDelta() const override { return PointerState::Instance().mouseScrollDelta(); }
 };
 
 }  // namespace

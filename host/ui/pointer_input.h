@@ -1,11 +1,11 @@
 #pragma once
 // What the input module reads of the pointers each frame. The default source reads the host's
-// per-frame pointer state (host/input); tests may put their own. Main thread only.
+// per-frame input state (host/input); tests may put their own. Main thread only.
 
 #include <memory>
 #include <vector>
 
-#include "host/input/pointer_state.h"
+#include "host/input/input.h"
 #include "host/math/vector2.h"
 
 namespace orv::host {
@@ -21,7 +21,7 @@ class IPointerInput {
   virtual bool GetMouseButtonUp(int button) const = 0;
   virtual Vector2 mouseScrollDelta() const = 0;
 
-  // The source reading PointerState::Instance().
+  // The source reading the host's input state (Input).
   static std::shared_ptr<IPointerInput> Default();
 };
 
