@@ -50,7 +50,8 @@ void StandaloneInputModule::OnDisable() { ClearPointers(); }
 
 void StandaloneInputModule::ClearPointers() {
   // Pending pointers leave what they entered and drop their press.
-  for (auto& [id, data] : pointers_) {
+  for (auto& entry : pointers_) {
+    auto& data = entry.second;  // a named reference: lambdas below capture it
     if (data->pointerPress())
       ExecuteEvents::Execute<IPointerUpHandler>(
           data->pointerPress(), [&](IPointerUpHandler& h) { h.OnPointerUp(*data); });
