@@ -160,7 +160,7 @@ void UGUIRichText::ApplyEllipsis(CharInfo& ci, USRTGlyph& glyph) {
       m_EllipsisModel == EllipsisModel::SingleRow ? near : normalTextCount >= m_EllipsisNumberStr;
   if (!replace) return;
   std::u32string e = USRTStaticUtil::ToCodePoints(m_EllipsisReplaceStr);
-  if (e.empty()) e = U"\u2026";
+  if (e.empty()) e.assign(1, U'\u2026');
   const char32_t one[1] = {e[0]};
   m_Font->RequestCharacters(std::u32string_view(one, 1), ci.fontSize, ci.fontStyle);
   glyph = USRTGlyph{};
