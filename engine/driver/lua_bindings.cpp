@@ -3,40 +3,10 @@
 // registered before the classes that derive from them, so the host classes come first.
 
 #include "engine/core/lua_binder.h"
+#include "host/lua/host_bindings.h"
 #include "host/math/math_lua.h"
 
 namespace orv {
-
-namespace host {
-void BindObject(lua::Binder& b);
-void BindSceneObject(lua::Binder& b);
-void BindComponent(lua::Binder& b);
-void BindTransform(lua::Binder& b);
-void BindTime(lua::Binder& b);
-void BindApplication(lua::Binder& b);
-void BindScreen(lua::Binder& b);
-void BindCamera(lua::Binder& b);
-void BindMeshRenderer(lua::Binder& b);
-void BindRectTransform(lua::Binder& b);
-void BindCanvas(lua::Binder& b);
-void BindCanvasScaler(lua::Binder& b);
-void BindCanvasGroup(lua::Binder& b);
-void BindLayoutElement(lua::Binder& b);
-void BindMaterial(lua::Binder& b);
-void BindSprite(lua::Binder& b);
-void BindFont(lua::Binder& b);
-void BindCanvasRenderer(lua::Binder& b);
-void BindGraphic(lua::Binder& b);
-void BindMaskableGraphic(lua::Binder& b);
-void BindImage(lua::Binder& b);
-void BindRawImage(lua::Binder& b);
-void BindText(lua::Binder& b);
-void BindMasks(lua::Binder& b);
-void BindMeshEffects(lua::Binder& b);
-void BindEvents(lua::Binder& b);
-void BindControls(lua::Binder& b);
-void BindTweenHandles(lua::Binder& b);
-}  // namespace host
 
 // Foundation.
 void BindTweenSupervise(host::lua::Binder& b);
@@ -57,11 +27,6 @@ void BindLuaHelper(host::lua::Binder& b);
 void BindCookieManager(host::lua::Binder& b);
 
 // Resource store: the host's asset and render classes the loaders hand to Lua, then the loaders.
-namespace host {
-void BindShader(lua::Binder& b);
-void BindTexture2D(lua::Binder& b);
-void BindAssetBundle(lua::Binder& b);
-}  // namespace host
 void BindShaderManager(host::lua::Binder& b);
 void BindSyncResLoader(host::lua::Binder& b);
 void BindAsyncResLoader(host::lua::Binder& b);

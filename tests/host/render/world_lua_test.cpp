@@ -4,19 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "host/lua/host_bindings.h"
 #include "host/lua/lua.h"
 #include "host/math/math_lua.h"
 #include "host/render/mesh.h"
 #include "tests/support/scene_world.h"
 
 namespace orv::host {
-
-void BindObject(lua::Binder& b);
-void BindSceneObject(lua::Binder& b);
-void BindComponent(lua::Binder& b);
-void BindTransform(lua::Binder& b);
-void BindCamera(lua::Binder& b);
-void BindMeshRenderer(lua::Binder& b);
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "host/input/input_injector.h"
 #include "host/loop/host.h"
+#include "host/lua/host_bindings.h"
 #include "host/lua/lua.h"
 #include "host/math/math_lua.h"
 #include "host/scene/component_registry.h"
@@ -13,32 +14,6 @@
 #include "host/ui/ui_component_types.h"
 
 namespace orv::host {
-
-void BindObject(lua::Binder& b);
-void BindSceneObject(lua::Binder& b);
-void BindComponent(lua::Binder& b);
-void BindTransform(lua::Binder& b);
-void BindCamera(lua::Binder& b);
-void BindRectTransform(lua::Binder& b);
-void BindCanvas(lua::Binder& b);
-void BindCanvasScaler(lua::Binder& b);
-void BindCanvasGroup(lua::Binder& b);
-void BindLayoutElement(lua::Binder& b);
-void BindTexture2D(lua::Binder& b);
-void BindShader(lua::Binder& b);
-void BindMaterial(lua::Binder& b);
-void BindSprite(lua::Binder& b);
-void BindFont(lua::Binder& b);
-void BindCanvasRenderer(lua::Binder& b);
-void BindGraphic(lua::Binder& b);
-void BindMaskableGraphic(lua::Binder& b);
-void BindImage(lua::Binder& b);
-void BindRawImage(lua::Binder& b);
-void BindText(lua::Binder& b);
-void BindMasks(lua::Binder& b);
-void BindMeshEffects(lua::Binder& b);
-void BindEvents(lua::Binder& b);
-void BindControls(lua::Binder& b);
 
 namespace {
 
