@@ -1,8 +1,11 @@
 #include "host/physics/world_component_types.h"
 
+#include "host/anim/animation.h"
 #include "host/physics/physics.h"
+#include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
+#include "host/render/skinned_mesh_renderer.h"
 #include "host/scene/component_registry.h"
 
 namespace orv::host {
@@ -13,6 +16,9 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<BoxCollider>("BoxCollider");
   ComponentRegistry::Register<MeshCollider>("MeshCollider");
   ComponentRegistry::Register<Camera>("Camera");
+  ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  ComponentRegistry::Register<Animation>("Animation");
+  ComponentRegistry::Register<Rigidbody>("Rigidbody");
 }
 
 }  // namespace orv::host

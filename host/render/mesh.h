@@ -18,10 +18,19 @@
 #include "host/math/vector3.h"
 #include "host/math/vector4.h"
 #include "host/render/material.h"
+#include "host/render/renderer_materials.h"
 #include "host/scene/component.h"
 #include "host/scene/object.h"
 
 namespace orv::host {
+
+class Mesh;
+
+// One entry of a mesh merge: a mesh and one of its sub-meshes.
+struct CombineInstance {
+  std::shared_ptr<Mesh> mesh;
+  int subMeshIndex = 0;
+};
 
 class Mesh : public Object {
  public:
@@ -51,6 +60,12 @@ class Mesh : public Object {
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();
   void Clear();
+
+  // Replaces this mesh (its name stays) with the entries merged in order: each entry appends its
+  // mesh's vertices and becomes a sub-mesh of its own, its indices offset by the vertices before
+  // it; no transform is applied. Normals and uvs are kept when every entry's mesh has them. An
+  // entry without a mesh or with a sub-mesh out of range is left out with a warning.
+  void CombineMeshes(const std::vector<CombineInstance>& entries);
 
   // The bundle mesh a template component's data names as {"mesh": "<name>"}: `found` is false
   // when the data names none, and the mesh null (logged) when the bundle lacks it.
@@ -90,14 +105,18 @@ enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly 
 
 class MeshRenderer : public Component {
  public:
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
-  std::shared_ptr<Material> sharedMaterial() const;
-  void SetSharedMaterial(std::shared_ptr<Material> m);
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const {
+    return materials_.shared();
+  }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    materials_.SetShared(std::move(m));
+  }
+  std::shared_ptr<Material> sharedMaterial() const { return materials_.sharedFirst(); }
+  void SetSharedMaterial(std::shared_ptr<Material> m) { materials_.SetSharedFirst(std::move(m)); }
   // The renderer's own copies, made on the first access and kept (null slots stay null).
-  const std::vector<std::shared_ptr<Material>>& materials();
-  std::shared_ptr<Material> material();
-  void SetMaterials(std::vector<std::shared_ptr<Material>> m);
+  const std::vector<std::shared_ptr<Material>>& materials() { return materials_.Own(); }
+  std::shared_ptr<Material> material() { return materials_.OwnFirst(); }
+  void SetMaterials(std::vector<std::shared_ptr<Material>> m) { materials_.SetOwn(std::move(m)); }
 
   int lightmapIndex() const { return lightmap_index_; }
   void SetLightmapIndex(int i) { lightmap_index_ = i; }
@@ -127,8 +146,7 @@ class MeshRenderer : public Component {
 
  private:
   friend class StaticBatchingUtility;
-  std::vector<std::shared_ptr<Material>> materials_;
-  bool own_copies_ = false;
+  RendererMaterials materials_;
   int lightmap_index_ = -1;
   Vector4 lightmap_scale_offset_{1, 1, 0, 0};
   ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
