@@ -41,6 +41,9 @@ void BindProtocal(host::lua::Binder& b);
 void BindNetManager(host::lua::Binder& b);
 void BindNNetManager(host::lua::Binder& b);
 
+// Models.
+void BindVisualPropertyInfo(host::lua::Binder& b);
+
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
@@ -132,6 +135,9 @@ void Fill() {
   LuaBinder::Add(&BindUploadFile, "");
   LuaBinder::Add(&BindProtocal, "");
   LuaBinder::Add(&BindNetManager, "");
+
+  // Models.
+  LuaBinder::Add(&BindVisualPropertyInfo, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

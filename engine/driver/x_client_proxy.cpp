@@ -18,6 +18,8 @@
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
+#include "engine/models/mesh_holder.h"
+#include "engine/models/model_resource_manager.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
@@ -169,6 +171,8 @@ void xClientProxy::Awake() {
   // The loading panel's loading function (the UI resource manager's creation) joins here with
   // the UI framework.
   ShaderManager::Init();
+  // The engine's own data-asset kinds, known before any bundle loads.
+  MeshHolder::RegisterDecoder();
   CommonConst::InitLayers();
   ZipPackageManager::Instance().init();
   Setting();
@@ -468,8 +472,10 @@ void xClientProxy::DoGCCollect() {
 }
 
 void xClientProxy::ImmediateClearCache() {
-  // The UI resource, template and model caches join here with their subsystems; the halved
-  // keep times apply to them from then on.
+  // The UI resource and template caches join here with their subsystems. The model cache
+  // releases what nobody uses before the keep times are halved: the halving then shortens only
+  // what is cached afterwards.
+  if (auto* models = ModelResourceManager::GetInstance()) models->ImmediateReleaseAllUnUsedCache();
   CommonConst::TemplateFactoryCacheTime *= 0.5f;
   CommonConst::ModelResCacheTime *= 0.5f;
 }

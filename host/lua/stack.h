@@ -7,6 +7,7 @@
 //   std::string, std::string_view, char*    Lua strings (any bytes)
 //   std::optional<T>                        nil or T
 //   std::vector<T>                          array table 1..n
+//   std::map<K, V>                          keyed table
 //   FunctionRef, TableRef                   function / table (nil gives an empty reference)
 //   std::function<R(A...)>                  from a Lua function (protected calls); pushed as a
 //                                           callable userdata
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +102,10 @@ struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename T>
+struct IsMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <typename T>
 struct IsFunction : std::false_type {};
 template <typename R, typename... A>
 struct IsFunction<std::function<R(A...)>> : std::true_type {};
@@ -114,8 +120,8 @@ constexpr bool kPlain =
     IsShared<T>::value || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
     std::is_same_v<T, const char*> || IsOptional<T>::value || IsVector<T>::value ||
-    IsFunction<T>::value || std::is_same_v<T, FunctionRef> || std::is_same_v<T, TableRef> ||
-    std::is_same_v<T, Value> || IsValueType<T>;
+    IsMap<T>::value || IsFunction<T>::value || std::is_same_v<T, FunctionRef> ||
+    std::is_same_v<T, TableRef> || std::is_same_v<T, Value> || IsValueType<T>;
 
 // A bound class (everything else of class type).
 template <typename T>
@@ -266,6 +272,38 @@ struct Stack<std::vector<T, A>> {
         throw ArgError(abs, "table of " + e.expected(), "another element");
       }
       lua_pop(L, 1);
+    }
+    return out;
+  }
+  static bool Is(lua_State* L, int idx) { return lua_istable(L, idx); }
+};
+
+template <typename K, typename V, typename C, typename A>
+struct Stack<std::map<K, V, C, A>> {
+  static void Push(lua_State* L, const std::map<K, V, C, A>& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+      lua::Push(L, k);
+      lua::Push(L, v);
+      lua_rawset(L, -3);
+    }
+  }
+  static std::map<K, V, C, A> Get(lua_State* L, int idx) {
+    if (!lua_istable(L, idx)) throw ArgError(idx, "table", TypeNameAt(L, idx));
+    int abs = idx > 0 ? idx : lua_gettop(L) + idx + 1;
+    std::map<K, V, C, A> out;
+    lua_pushnil(L);
+    while (lua_next(L, abs) != 0) {
+      // The key is converted from a copy: an in-place conversion would derail lua_next.
+      lua_pushvalue(L, -2);
+      try {
+        K key = Stack<K>::Get(L, -1);
+        out.insert_or_assign(std::move(key), Stack<V>::Get(L, -2));
+      } catch (const ArgError&) {
+        lua_pop(L, 3);
+        throw ArgError(abs, "keyed table", "another entry");
+      }
+      lua_pop(L, 2);
     }
     return out;
   }
