@@ -19,6 +19,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/models/mesh_holder.h"
+#include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/n_net_manager.h"
@@ -151,6 +152,8 @@ void xClientProxy::ResetEngine() {
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
   BatchManager::ResetForTests();
+  ModelResourceManager::ResetForTests();
+  ModelHierarchyManager::DestroyInstance();
   NetManager::ResetNetworking();
   ResetStatics();
 }

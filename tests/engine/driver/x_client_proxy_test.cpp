@@ -16,6 +16,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/driver/main_start.h"
+#include "engine/models/model_resource_manager.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
@@ -26,6 +27,7 @@
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
+#include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
 #include "tests/support/temp_dir.h"
@@ -313,8 +315,21 @@ TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
   EXPECT_TRUE(xClientProxy::mNeedUnloadUnusedAssets);
   EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 42);
 
+  // The model cache lets go of what nobody uses, before the keep times are halved.
+  auto* models = ModelResourceManager::GetInstance();
+  ASSERT_TRUE(models);
+  using Type = ModelResourceManager::ResCacheType;
+  models->SetResCache(host::Texture2D::Create(1, 1), Type::MaterialType, "idle",
+                      EntityType::MainRole);
+  models->SetResCache(host::Texture2D::Create(1, 1), Type::MaterialType, "used",
+                      EntityType::MainRole);
+  models->AddResRefCount(Type::MaterialType, "used");
+
   auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
   EXPECT_TRUE(driver->SendMessage("GetMemWarning"));
+  EXPECT_FALSE(models->Contains({Type::MaterialType, "idle"}));
+  EXPECT_TRUE(models->Contains({Type::MaterialType, "used"}));
+  EXPECT_FLOAT_EQ(models->GetCacheUnUsedTime(), 60);
   EXPECT_FALSE(xClientProxy::mNeedUnloadUnusedAssets);
   EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 0);
   EXPECT_FLOAT_EQ(CommonConst::TemplateFactoryCacheTime, 30);
