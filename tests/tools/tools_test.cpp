@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/core/lua_loader.h"
+#include "engine/models/mesh_holder.h"
+#include "host/assets/asset_bundle.h"
+#include "host/assets/data_assets.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +129,28 @@ TEST(OrvBundleTool, BadManifestsGiveOneErrorLineAndExitOne) {
       ORV_BUNDLE_BIN, {(dir.path() / "in").string(), (dir.path() / "out.assetpk").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir.path() / "out.assetpk"));
+}
+
+TEST(OrvBundleTool, WritesTheEnginesMeshHolders) {
+  test::TempDir dir;
+  dir.Write("in/body.json", R"({"name": "body"})");
+  dir.Write("in/holder.json", R"({"BoneContent": ["Bip_Hips"], "MeshContent": "body"})");
+  dir.Write("in/manifest.json", R"({"assets": [
+      {"name": "body", "type": "template", "file": "body.json"},
+      {"name": "meshHolder", "type": "meshholder", "file": "holder.json"}]})");
+  const std::string out = (dir.path() / "body_mesh.assetpk").string();
+  test::CommandResult r = test::RunCommand(ORV_BUNDLE_BIN, {(dir.path() / "in").string(), out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  host::DataAssets::Clear();
+  ASSERT_TRUE(MeshHolder::RegisterDecoder());
+  auto bundle = host::AssetBundle::LoadFromFile(out);
+  ASSERT_TRUE(bundle);
+  auto holder = bundle->LoadAsset<MeshHolder>("meshHolder");
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->BoneContent, std::vector<std::string>{"Bip_Hips"});
+  EXPECT_EQ(holder->MeshContent, bundle->LoadAsset("body"));
+  bundle->Unload(true);
+  host::DataAssets::Clear();
 }
 
 }  // namespace

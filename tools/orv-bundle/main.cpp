@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/models/mesh_holder.h"
 #include "host/assets/bundle_writer.h"
 #include "tools/tool_support/tool_support.h"
 
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   if (positional.size() != 2) return Usage();
+  // The engine's data-asset kinds, so that mesh bundles ("meshholder") can be written.
+  orv::MeshHolder::RegisterDecoder();
   return orv::tools::RunTool(kTool, [&] { return Bundle(positional, manifest_path); });
 }
