@@ -20,6 +20,12 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
   return &*it;
 }
 
+// An integer JSON number that fits 32 bits.
+bool IsInt32(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= INT32_MAX;
+  return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+}
+
 template <typename T>
 void ReadMember(const nlohmann::json& j, const char* key, T& out) {
   if (const auto* m = Member(j, key)) m->get_to(out);
@@ -33,8 +39,7 @@ void ReadLoose(const nlohmann::json& j, const char* key, T& out) {
   if constexpr (std::is_same_v<T, std::string>) {
     if (m->is_string()) out = m->get<std::string>();
   } else {
-    if (m->is_number_integer() && m->get<int64_t>() >= INT32_MIN && m->get<int64_t>() <= INT32_MAX)
-      out = m->get<T>();
+    if (IsInt32(*m)) out = m->get<T>();
   }
 }
 
@@ -48,10 +53,7 @@ void ReadPart(const nlohmann::json& j, const char* key,
   auto& part = out.emplace();
   ReadMember(*m, "Item1", part.Item1);
   if (const auto* type = Member(*m, "Item2")) {
-    if (!type->is_number_integer() || type->get<int64_t>() < INT32_MIN ||
-        type->get<int64_t>() > INT32_MAX) {
-      Fail(std::string(key) + ".Item2 is not an attribute type");
-    }
+    if (!IsInt32(*type)) Fail(std::string(key) + ".Item2 is not an attribute type");
     part.Item2 = static_cast<MaterialAttributeType>(type->get<int>());
   }
   ReadMember(*m, "Item3", part.Item3);
