@@ -49,6 +49,11 @@ void Crossings(const AnimationClip& clip, WrapMode wrap, double from, double to,
     }
     return;
   }
+  // Times a script made absurd (not finite, or beyond what the cycle count can hold) cross
+  // nothing.
+  if (!std::isfinite(from / len) || !std::isfinite(to / len) || std::fabs(from / len) > 1e15 ||
+      std::fabs(to / len) > 1e15)
+    return;
   const bool ping_pong = wrap == WrapMode::PingPong;
   const long first = static_cast<long>(std::floor(from / len));
   const long last = static_cast<long>(std::floor(to / len));
