@@ -34,6 +34,17 @@ void SkinnedMeshRenderer::SetQuality(SkinQuality q) {
   quality_ = q;
 }
 
+std::vector<std::shared_ptr<Transform>> SkinnedMeshRenderer::bones() const {
+  std::vector<std::shared_ptr<Transform>> out;
+  out.reserve(bones_.size());
+  for (const auto& b : bones_) out.push_back(b.lock());
+  return out;
+}
+
+void SkinnedMeshRenderer::SetBones(const std::vector<std::shared_ptr<Transform>>& bones) {
+  bones_.assign(bones.begin(), bones.end());
+}
+
 bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
   if (method == "OnTemplateBuilt") {
     if (bone_paths_.empty()) return true;
@@ -44,7 +55,7 @@ bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& 
       if (!bone)
         HostLog::LogError("SkinnedMeshRenderer on '" + name() + "': no bone '" + path +
                           "' below the template root");
-      bones_.push_back(std::move(bone));
+      bones_.push_back(bone);
     }
     bone_paths_.clear();
     return true;
@@ -74,7 +85,7 @@ std::shared_ptr<Component> SkinnedMeshRenderer::Clone() const {
 
 void SkinnedMeshRenderer::RemapCopiedReferences(const TransformCopyMap& map) {
   for (auto& bone : bones_)
-    if (bone) bone = map.Map(bone);
+    if (auto b = bone.lock()) bone = map.Map(b);
 }
 
 }  // namespace orv::host

@@ -8,8 +8,8 @@
 // an empty path is the root itself), resolved once the whole template is built; Instantiate
 // re-points bones inside the copied tree to the copy's transforms.
 //
-// Ownership: the mesh and the shared materials are shared; bones are transforms held strongly
-// (a destroyed bone answers as null). Main thread only.
+// Ownership: the mesh and the shared materials are shared; bones are held weakly (they are
+// usually the renderer's own ancestors, which own it). Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +28,9 @@ class SkinnedMeshRenderer : public Renderer {
  public:
   const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
   void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
-  const std::vector<std::shared_ptr<Transform>>& bones() const { return bones_; }
-  void SetBones(std::vector<std::shared_ptr<Transform>> bones) { bones_ = std::move(bones); }
+  // The bones as they are now (a bone gone since stays a null slot).
+  std::vector<std::shared_ptr<Transform>> bones() const;
+  void SetBones(const std::vector<std::shared_ptr<Transform>>& bones);
 
   SkinQuality quality() const { return quality_; }
   // Values other than 0, 1, 2 and 4 are refused with a warning.
@@ -51,7 +52,7 @@ class SkinnedMeshRenderer : public Renderer {
 
  private:
   std::shared_ptr<Mesh> mesh_;
-  std::vector<std::shared_ptr<Transform>> bones_;
+  std::vector<std::weak_ptr<Transform>> bones_;
   std::vector<std::string> bone_paths_;  // from template data, until the template is built
   SkinQuality quality_ = SkinQuality::Auto;
   bool update_when_offscreen_ = false;
