@@ -12,17 +12,36 @@
 namespace orv::host {
 namespace {
 
-// The components enabled on active objects, in enable order; a disabled one leaves a null slot
-// that StepAll compacts, so that disabling during a step is safe.
-struct LiveList {
-  std::vector<Animation*> items;
-  bool holes = false;
+// Every state's core, in one flat array; a slot of a state that is gone waits in `free` for the
+// next state.
+struct StatePool {
+  std::vector<internal::ClipStateCore> cores;
+  std::vector<internal::ClipStateCold> colds;  // same slots
+  std::vector<uint32_t> free;
 };
 
-LiveList& Live() {
-  static LiveList list;
-  return list;
+StatePool& Pool() {
+  static StatePool* pool = new StatePool();
+  return *pool;
 }
+
+uint32_t TakeSlot() {
+  StatePool& p = Pool();
+  if (!p.free.empty()) {
+    const uint32_t slot = p.free.back();
+    p.free.pop_back();
+    return slot;
+  }
+  p.cores.emplace_back();
+  p.colds.emplace_back();
+  return static_cast<uint32_t>(p.cores.size() - 1);
+}
+
+// An event crossed in this step, sent once every state has advanced.
+struct Crossed {
+  std::weak_ptr<Object> owner;
+  AnimationEvent event;
+};
 
 // Most cycles of a looping clip whose events one step checks (a huge step over a tiny clip).
 constexpr long kMaxCycles = 1000;
@@ -49,6 +68,11 @@ void Crossings(const AnimationClip& clip, WrapMode wrap, double from, double to,
     }
     return;
   }
+  // Times a script made absurd (not finite, or beyond what the cycle count can hold) cross
+  // nothing.
+  if (!std::isfinite(from / len) || !std::isfinite(to / len) || std::fabs(from / len) > 1e15 ||
+      std::fabs(to / len) > 1e15)
+    return;
   const bool ping_pong = wrap == WrapMode::PingPong;
   const long first = static_cast<long>(std::floor(from / len));
   const long last = static_cast<long>(std::floor(to / len));
@@ -71,25 +95,49 @@ void Crossings(const AnimationClip& clip, WrapMode wrap, double from, double to,
 }  // namespace
 
 AnimationState::AnimationState(std::shared_ptr<AnimationClip> clip, std::string name)
-    : clip_(std::move(clip)),
-      name_(std::move(name)),
-      wrap_(clip_ ? clip_->wrapMode() : WrapMode::Default) {}
+    : clip_(std::move(clip)), name_(std::move(name)), slot_(TakeSlot()) {
+  internal::ClipStateCore& c = core();
+  c = internal::ClipStateCore();
+  cold() = internal::ClipStateCold();
+  c.clip = clip_.get();
+  c.wrap = clip_ ? clip_->wrapMode() : WrapMode::Default;
+}
+
+AnimationState::AnimationState(const AnimationState& other)
+    : clip_(other.clip_), name_(other.name_), slot_(TakeSlot()) {
+  internal::ClipStateCore& c = core();
+  c = other.core();
+  c.live = false;
+  cold() = other.cold();
+  cold().owner = nullptr;
+}
+
+AnimationState::~AnimationState() {
+  Pool().cores[slot_] = internal::ClipStateCore();
+  Pool().colds[slot_] = internal::ClipStateCold();
+  Pool().free.push_back(slot_);
+}
+
+internal::ClipStateCore& AnimationState::core() const { return Pool().cores[slot_]; }
+
+internal::ClipStateCold& AnimationState::cold() const { return Pool().colds[slot_]; }
 
 float AnimationState::normalizedTime() const {
   const float len = length();
-  return len > 0 ? time_ / len : 0.0f;
+  return len > 0 ? time() / len : 0.0f;
 }
 
 void AnimationState::SetEnabled(bool e) {
-  if (e && !enabled_) fresh_ = true;
-  enabled_ = e;
+  internal::ClipStateCore& c = core();
+  if (e && !c.enabled) c.fresh = true;
+  c.enabled = e;
 }
 
 float AnimationState::PosePosition() const {
   const double len = length();
   if (len <= 0) return 0;
-  const double n = time_ / len;
-  switch (wrap_) {
+  const double n = time() / len;
+  switch (wrapMode()) {
     case WrapMode::Loop:
       return static_cast<float>(n - std::floor(n));
     case WrapMode::PingPong: {
@@ -105,11 +153,18 @@ Animation::Animation(const Animation& other)
     : Component(other), culling_(other.culling_), last_sample_(other.last_sample_) {
   for (const auto& s : other.states_) {
     auto copy = std::make_shared<AnimationState>(*s);
+    copy->cold().owner = this;
     states_.push_back(std::move(copy));
   }
 }
 
-Animation::~Animation() { Unlist(); }
+Animation::~Animation() {
+  // A state someone still holds outlives its component: it no longer steps or sends events.
+  for (const auto& s : states_) {
+    s->cold().owner = nullptr;
+    s->core().live = false;
+  }
+}
 
 void Animation::AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name) {
   if (!clip || name.empty()) {
@@ -117,8 +172,12 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip, const std::string& 
     return;
   }
   auto state = std::make_shared<AnimationState>(std::move(clip), name);
+  state->cold().owner = this;
+  state->core().live = live_;
   for (auto& s : states_) {
     if (s->name() == name) {
+      s->cold().owner = nullptr;
+      s->core().live = false;
       s = std::move(state);
       return;
     }
@@ -141,13 +200,14 @@ bool Animation::Play(std::string_view name) {
   auto target = state(name);
   if (!target) return false;
   for (const auto& s : states_) {
-    s->fading_ = false;
+    internal::ClipStateCore& c = s->core();
+    c.fading = false;
     if (s == target) continue;
-    s->enabled_ = false;
-    s->time_ = 0;
+    c.enabled = false;
+    c.time = 0;
   }
   target->SetEnabled(true);
-  target->weight_ = 1;
+  target->cold().weight = 1;
   return true;
 }
 
@@ -155,132 +215,128 @@ bool Animation::CrossFade(std::string_view name, float fade_length) {
   auto target = state(name);
   if (!target) return false;
   if (!(fade_length > 0)) return Play(name);
-  if (!target->enabled_) {
+  if (!target->enabled()) {
     target->SetEnabled(true);
-    target->weight_ = 0;
+    target->cold().weight = 0;
   }
   for (const auto& s : states_) {
-    if (!s->enabled_) continue;
-    s->fading_ = true;
-    s->fade_target_ = s == target ? 1.0f : 0.0f;
-    s->fade_left_ = fade_length;
+    if (!s->enabled()) continue;
+    s->core().fading = true;
+    s->cold().fade_target = s == target ? 1.0f : 0.0f;
+    s->cold().fade_left = fade_length;
   }
   return true;
 }
 
 void Animation::Stop() {
-  for (const auto& s : states_) {
-    s->enabled_ = false;
-    s->fading_ = false;
-    s->time_ = 0;
-  }
+  for (const auto& s : states_) Stop(s->name());
 }
 
 void Animation::Stop(std::string_view name) {
   if (auto s = state(name)) {
-    s->enabled_ = false;
-    s->fading_ = false;
-    s->time_ = 0;
+    internal::ClipStateCore& c = s->core();
+    c.enabled = false;
+    c.fading = false;
+    c.time = 0;
   }
 }
 
 bool Animation::isPlaying() const {
-  return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled_; });
+  return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled(); });
 }
 
 bool Animation::IsPlaying(std::string_view name) const {
   auto s = state(name);
-  return s && s->enabled_;
+  return s && s->enabled();
 }
 
 void Animation::Sample() {
   last_sample_.clear();
   for (const auto& s : states_)
-    if (s->enabled_) last_sample_.push_back({s->clip(), s->name(), s->PosePosition(), s->weight_});
+    if (s->enabled())
+      last_sample_.push_back({s->clip(), s->name(), s->PosePosition(), s->weight()});
 }
 
-void Animation::Step(float dt) {
-  crossed_.clear();
-  for (const auto& sp : states_) {
-    AnimationState& s = *sp;
-    if (!s.enabled_) continue;
-    const float from = s.time_;
-    s.time_ += s.speed_ * dt;
-    const bool fresh = s.fresh_;
-    s.fresh_ = false;
-    const AnimationClip& clip = *s.clip_;
-    if (!clip.events().empty() && (s.time_ != from || fresh))
-      Crossings(clip, s.wrap_, from, s.time_, fresh, &crossed_);
-    const float len = clip.length();
-    if ((s.wrap_ == WrapMode::Default || s.wrap_ == WrapMode::Once) &&
-        (s.time_ >= len || s.time_ < 0)) {
-      s.enabled_ = false;
-      s.fading_ = false;
-      s.time_ = 0;
-      continue;
-    }
-    if (s.fading_) {
-      // A small tolerance absorbs the rounding of summed frame times (three 0.1 s frames end
-      // a 0.3 s fade).
-      if (dt >= s.fade_left_ - 1e-6f) {
-        s.weight_ = s.fade_target_;
-        s.fading_ = false;
-        if (s.weight_ <= 0) {
-          s.enabled_ = false;
-          s.time_ = 0;
-        }
-      } else {
-        s.weight_ += (s.fade_target_ - s.weight_) * (dt / s.fade_left_);
-        s.fade_left_ -= dt;
-      }
-    }
+namespace {
+
+std::vector<Crossed>& Pending() {
+  static std::vector<Crossed>* pending = new std::vector<Crossed>();
+  return *pending;
+}
+
+// What a step does beyond moving the time: the events crossed, the end of a clip that stops, a
+// fade. Out of line, so that the common step stays a short loop.
+[[gnu::noinline]] void FinishStep(internal::ClipStateCore& s, internal::ClipStateCold& f,
+                                  float from, float dt) {
+  const AnimationClip& clip = *s.clip;
+  if (!clip.events().empty() && (s.time != from || s.fresh)) {
+    static std::vector<AnimationEvent> crossed;
+    crossed.clear();
+    Crossings(clip, s.wrap, from, s.time, s.fresh, &crossed);
+    for (auto& e : crossed) Pending().push_back({f.owner->weak_from_this(), std::move(e)});
   }
-  if (crossed_.empty()) return;
-  // Handlers may destroy this component or its object: both are held, and the events copied.
-  auto self = std::static_pointer_cast<Animation>(shared_from_this());
-  auto target = gameObject();
-  std::vector<AnimationEvent> events;
-  events.swap(crossed_);
-  for (const auto& e : events) {
-    if (!Alive(target)) break;
-    target->SendMessage(e.functionName, e.stringParameter, e.messageOptions);
+  s.fresh = false;
+  if ((s.wrap == WrapMode::Default || s.wrap == WrapMode::Once) &&
+      (s.time >= clip.length() || s.time < 0)) {
+    s.enabled = false;
+    s.fading = false;
+    s.time = 0;
+    return;
+  }
+  if (s.fading) {
+    // A small tolerance absorbs the rounding of summed frame times (three 0.1 s frames end a
+    // 0.3 s fade).
+    if (dt >= f.fade_left - 1e-6f) {
+      f.weight = f.fade_target;
+      s.fading = false;
+      if (f.weight <= 0) {
+        s.enabled = false;
+        s.time = 0;
+      }
+    } else {
+      f.weight += (f.fade_target - f.weight) * (dt / f.fade_left);
+      f.fade_left -= dt;
+    }
   }
 }
+
+}  // namespace
 
 void Animation::StepAll(float dt) {
-  LiveList& live = Live();
-  const size_t n = live.items.size();  // components enabled during the step wait for the next
+  StatePool& pool = Pool();
+  const size_t n = pool.cores.size();
   for (size_t i = 0; i < n; ++i) {
-    Animation* a = live.items[i];
-    if (a) a->Step(dt);
+    internal::ClipStateCore& s = pool.cores[i];
+    if (!(s.enabled & s.live)) continue;
+    const float from = s.time;
+    s.time += s.speed * dt;
+    // A looping or held state of a clip without events only moves its time.
+    if (s.fresh | s.fading | (s.wrap == WrapMode::Default) | (s.wrap == WrapMode::Once) ||
+        !s.clip->events().empty())
+      FinishStep(s, pool.colds[i], from, dt);
   }
-  if (!live.holes) return;
-  live.holes = false;
-  size_t out = 0;
-  for (Animation* a : live.items) {
-    if (!a) continue;
-    a->slot_ = out;
-    live.items[out++] = a;
+  auto& pending = Pending();
+  if (pending.empty()) return;
+  // Handlers may destroy components and objects, and play or add clips: the events were copied
+  // and their receivers are looked up again for each.
+  std::vector<Crossed> events;
+  events.swap(pending);
+  for (const auto& e : events) {
+    auto owner = std::static_pointer_cast<Animation>(e.owner.lock());
+    if (!Alive(owner)) continue;
+    auto target = owner->gameObject();
+    if (Alive(target))
+      target->SendMessage(e.event.functionName, e.event.stringParameter, e.event.messageOptions);
   }
-  live.items.resize(out);
 }
 
-void Animation::OnEnable() {
-  if (slot_ != static_cast<size_t>(-1)) return;
-  slot_ = Live().items.size();
-  Live().items.push_back(this);
-}
+void Animation::OnEnable() { SetLive(true); }
 
-void Animation::OnDisable() { Unlist(); }
+void Animation::OnDisable() { SetLive(false); }
 
-void Animation::Unlist() {
-  if (slot_ == static_cast<size_t>(-1)) return;
-  LiveList& live = Live();
-  if (slot_ < live.items.size() && live.items[slot_] == this) {
-    live.items[slot_] = nullptr;
-    live.holes = true;
-  }
-  slot_ = static_cast<size_t>(-1);
+void Animation::SetLive(bool live) {
+  live_ = live;
+  for (const auto& s : states_) s->core().live = live;
 }
 
 bool Animation::OnMessage(std::string_view method, const std::string& arg) {

@@ -21,10 +21,11 @@
 // plays wrap 0 as clamp forever and waits for the clip to stop (or its time to return to 0)
 // waits for ever. Each time a playing state's time crosses an event of its
 // clip (in either direction, once per crossing, every cycle of a looping state), the event is
-// sent as a message to the components of the animated object, after the component's states have
-// advanced. An event at time 0 fires in the first step after the state started.
+// sent as a message to the components of the animated object, once every state has advanced. An
+// event at time 0 fires in the first step after the state started.
 //
 // Ownership: the component owns its states; states share their clips. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,42 +43,69 @@ enum class AnimationCullingType : int {
   BasedOnUserBounds = 3,
 };
 
+class Animation;
+
+namespace internal {
+
+// The part of a state the frame step reads and writes on every frame, kept with every other
+// state's in one flat array so that the step runs through contiguous memory; the rest (what a
+// fade or an event needs) sits in a parallel array.
+struct ClipStateCore {
+  const AnimationClip* clip = nullptr;  // kept alive by the state's handle
+  float time = 0;
+  float speed = 1;
+  WrapMode wrap = WrapMode::Default;
+  bool enabled = false;
+  bool live = false;   // the owner is enabled on an active object
+  bool fresh = false;  // enabled since the last step: an event at the start time fires
+  bool fading = false;
+};
+
+struct ClipStateCold {
+  Animation* owner = nullptr;  // the component whose object receives the events
+  float weight = 0;
+  float fade_target = 0;
+  float fade_left = 0;  // seconds
+};
+
+}  // namespace internal
+
+// One clip of a component and its playing state. A handle: the values live in the step's flat
+// array, in a slot the state owns for its lifetime.
 class AnimationState {
  public:
   AnimationState(std::shared_ptr<AnimationClip> clip, std::string name);
+  // A copy takes a slot of its own with the same values, owned by no component yet.
+  AnimationState(const AnimationState& other);
+  AnimationState& operator=(const AnimationState&) = delete;
+  ~AnimationState();
 
   const std::shared_ptr<AnimationClip>& clip() const { return clip_; }
   const std::string& name() const { return name_; }
   float length() const { return clip_ ? clip_->length() : 0.0f; }
-  float speed() const { return speed_; }
-  void SetSpeed(float s) { speed_ = s; }
-  WrapMode wrapMode() const { return wrap_; }
-  void SetWrapMode(WrapMode w) { wrap_ = w; }
-  float time() const { return time_; }
-  void SetTime(float t) { time_ = t; }
+  float speed() const { return core().speed; }
+  void SetSpeed(float s) { core().speed = s; }
+  WrapMode wrapMode() const { return core().wrap; }
+  void SetWrapMode(WrapMode w) { core().wrap = w; }
+  float time() const { return core().time; }
+  void SetTime(float t) { core().time = t; }
   // time / length (0 for a clip of no length).
   float normalizedTime() const;
-  void SetNormalizedTime(float n) { time_ = n * length(); }
-  float weight() const { return weight_; }
-  void SetWeight(float w) { weight_ = w; }
-  bool enabled() const { return enabled_; }
+  void SetNormalizedTime(float n) { core().time = n * length(); }
+  float weight() const { return cold().weight; }
+  void SetWeight(float w) { cold().weight = w; }
+  bool enabled() const { return core().enabled; }
   void SetEnabled(bool e);
 
  private:
   friend class Animation;
+  internal::ClipStateCore& core() const;
+  internal::ClipStateCold& cold() const;
   // Where the pose is within the clip, 0-1, with the wrap mode applied.
   float PosePosition() const;
   std::shared_ptr<AnimationClip> clip_;
   std::string name_;
-  float speed_ = 1;
-  WrapMode wrap_;
-  float time_ = 0;
-  float weight_ = 0;
-  bool enabled_ = false;
-  bool fresh_ = false;  // enabled since the last step: an event at the start time fires
-  bool fading_ = false;
-  float fade_target_ = 0;
-  float fade_left_ = 0;  // seconds
+  uint32_t slot_;
 };
 
 struct AnimationSample {
@@ -91,6 +119,7 @@ class Animation : public Component {
  public:
   Animation() = default;
   Animation(const Animation& other);
+  Animation& operator=(const Animation&) = delete;
   ~Animation() override;
 
   // Null clips and empty names are refused with an error.
@@ -115,9 +144,8 @@ class Animation : public Component {
   void Sample();
   const std::vector<AnimationSample>& lastSample() const { return last_sample_; }
 
-  // Advances this component's enabled states by dt seconds of clip time (before speed) and
-  // sends the events crossed. The frame loop calls StepAll with the scaled frame time.
-  void Step(float dt);
+  // Advances every enabled state of every live component by speed x dt, then sends the events
+  // crossed, in the order crossed. The frame loop calls it with the scaled frame time.
   static void StepAll(float dt);
 
   // "OnDeserialize": {"clips": ["<clip asset>", ...], "cullingType": 0}; each clip is added
@@ -129,12 +157,11 @@ class Animation : public Component {
   void OnDisable() override;
 
  private:
-  void Unlist();
+  void SetLive(bool live);
   std::vector<std::shared_ptr<AnimationState>> states_;
   AnimationCullingType culling_ = AnimationCullingType::AlwaysAnimate;
   std::vector<AnimationSample> last_sample_;
-  std::vector<AnimationEvent> crossed_;    // scratch of Step
-  size_t slot_ = static_cast<size_t>(-1);  // in the list of live components
+  bool live_ = false;
 };
 
 }  // namespace orv::host

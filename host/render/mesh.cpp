@@ -194,27 +194,17 @@ Bounds MeshRenderer::bounds() const {
 bool MeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return false;
   const json j = TemplateAssets::ParseData(arg, "MeshRenderer");
-  materials_.ReadTemplateData(j);
+  ReadRendererData(j);
   if (auto it = j.find("lightmapIndex"); it != j.end() && it->is_number_integer())
     lightmap_index_ = it->get<int>();
   if (auto it = j.find("lightmapScaleOffset"); it != j.end() && it->is_array())
     lightmap_scale_offset_ =
         Vector4(Num(*it, 0, 1), Num(*it, 1, 1), Num(*it, 2, 0), Num(*it, 3, 0));
-  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
-    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
-  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
-    receive_shadows_ = it->get<bool>();
   return true;
 }
 
-bool MeshRenderer::ConflictsWith(const Component& existing) const {
-  return IsKind<MeshRenderer>(existing);
-}
-
 std::shared_ptr<Component> MeshRenderer::Clone() const {
-  auto c = std::make_shared<MeshRenderer>(*this);
-  c->materials_ = materials_.CloneForCopy();
-  return c;
+  return std::make_shared<MeshRenderer>(*this);
 }
 
 int StaticBatchingUtility::Combine(const std::shared_ptr<SceneObject>& root) {

@@ -3,9 +3,9 @@
 //   Mesh          a name, vertices (replaceable every frame), optional normals and uvs, one index
 //                 list per sub-mesh (triangles), bounds computed from the vertices or set
 //   MeshFilter    the mesh of an object
-//   MeshRenderer  enabled, shared materials (own copies made on first access of materials()),
-//                 lightmap index (-1: none) and scale-offset, shadow flags, and the static batch
-//                 record StaticBatchingUtility::Combine leaves on it
+//   MeshRenderer  a Renderer (materials, shadow and probe switches) with the lightmap index
+//                 (-1: none) and scale-offset, and the static batch record
+//                 StaticBatchingUtility::Combine leaves on it
 //
 // Ownership: meshes and materials are shared; an object owns its components. Main thread only.
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include "host/math/vector3.h"
 #include "host/math/vector4.h"
 #include "host/render/material.h"
-#include "host/render/renderer_materials.h"
+#include "host/render/renderer.h"
 #include "host/scene/component.h"
 #include "host/scene/object.h"
 
@@ -101,31 +101,12 @@ class MeshFilter : public Component {
   bool own_copy_ = false;
 };
 
-enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
-
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
  public:
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const {
-    return materials_.shared();
-  }
-  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
-    materials_.SetShared(std::move(m));
-  }
-  std::shared_ptr<Material> sharedMaterial() const { return materials_.sharedFirst(); }
-  void SetSharedMaterial(std::shared_ptr<Material> m) { materials_.SetSharedFirst(std::move(m)); }
-  // The renderer's own copies, made on the first access and kept (null slots stay null).
-  const std::vector<std::shared_ptr<Material>>& materials() { return materials_.Own(); }
-  std::shared_ptr<Material> material() { return materials_.OwnFirst(); }
-  void SetMaterials(std::vector<std::shared_ptr<Material>> m) { materials_.SetOwn(std::move(m)); }
-
   int lightmapIndex() const { return lightmap_index_; }
   void SetLightmapIndex(int i) { lightmap_index_ = i; }
   const Vector4& lightmapScaleOffset() const { return lightmap_scale_offset_; }
   void SetLightmapScaleOffset(const Vector4& v) { lightmap_scale_offset_ = v; }
-  ShadowCastingMode shadowCastingMode() const { return shadow_casting_; }
-  void SetShadowCastingMode(ShadowCastingMode m) { shadow_casting_ = m; }
-  bool receiveShadows() const { return receive_shadows_; }
-  void SetReceiveShadows(bool v) { receive_shadows_ = v; }
   int sortingOrder() const { return sorting_order_; }
   void SetSortingOrder(int v) { sorting_order_ = v; }
 
@@ -141,16 +122,12 @@ class MeshRenderer : public Component {
   //                   "lightmapScaleOffset": [x, y, z, w], "castShadows": true,
   //                   "receiveShadows": true}.
   bool OnMessage(std::string_view method, const std::string& arg) override;
-  bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override;
 
  private:
   friend class StaticBatchingUtility;
-  RendererMaterials materials_;
   int lightmap_index_ = -1;
   Vector4 lightmap_scale_offset_{1, 1, 0, 0};
-  ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
-  bool receive_shadows_ = true;
   int sorting_order_ = 0;
   std::weak_ptr<SceneObject> static_batch_root_;
   int static_batch_index_ = -1;

@@ -34,6 +34,17 @@ void SkinnedMeshRenderer::SetQuality(SkinQuality q) {
   quality_ = q;
 }
 
+std::vector<std::shared_ptr<Transform>> SkinnedMeshRenderer::bones() const {
+  std::vector<std::shared_ptr<Transform>> out;
+  out.reserve(bones_.size());
+  for (const auto& b : bones_) out.push_back(b.lock());
+  return out;
+}
+
+void SkinnedMeshRenderer::SetBones(const std::vector<std::shared_ptr<Transform>>& bones) {
+  bones_.assign(bones.begin(), bones.end());
+}
+
 bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
   if (method == "OnTemplateBuilt") {
     if (bone_paths_.empty()) return true;
@@ -44,7 +55,7 @@ bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& 
       if (!bone)
         HostLog::LogError("SkinnedMeshRenderer on '" + name() + "': no bone '" + path +
                           "' below the template root");
-      bones_.push_back(std::move(bone));
+      bones_.push_back(bone);
     }
     bone_paths_.clear();
     return true;
@@ -54,7 +65,7 @@ bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& 
   auto mesh = Mesh::NamedInTemplateData(arg, &named);
   if (named) mesh_ = std::move(mesh);
   const json j = TemplateAssets::ParseData(arg, "SkinnedMeshRenderer");
-  materials_.ReadTemplateData(j);
+  ReadRendererData(j);
   if (auto it = j.find("bones"); it != j.end() && it->is_array()) {
     bone_paths_.clear();
     for (const auto& p : *it) bone_paths_.push_back(p.is_string() ? p.get<std::string>() : "?");
@@ -63,29 +74,18 @@ bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& 
     SetQuality(static_cast<SkinQuality>(it->get<int>()));
   if (auto it = j.find("updateWhenOffscreen"); it != j.end() && it->is_boolean())
     update_when_offscreen_ = it->get<bool>();
-  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
-    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
-  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
-    receive_shadows_ = it->get<bool>();
   if (auto it = j.find("localBounds"); it != j.end() && it->is_object())
     local_bounds_ = Bounds(Vec3(*it, "center"), Vec3(*it, "size"));
   return true;
 }
 
-bool SkinnedMeshRenderer::ConflictsWith(const Component& existing) const {
-  return IsKind<SkinnedMeshRenderer>(existing);
-}
-
 std::shared_ptr<Component> SkinnedMeshRenderer::Clone() const {
-  auto c = std::make_shared<SkinnedMeshRenderer>(*this);
-  c->materials_ = materials_.CloneForCopy();
-  c->visible_ = false;
-  return c;
+  return std::make_shared<SkinnedMeshRenderer>(*this);
 }
 
 void SkinnedMeshRenderer::RemapCopiedReferences(const TransformCopyMap& map) {
   for (auto& bone : bones_)
-    if (bone) bone = map.Map(bone);
+    if (auto b = bone.lock()) bone = map.Map(b);
 }
 
 }  // namespace orv::host

@@ -6,6 +6,7 @@
 
 #include "engine/core/lua_loader.h"
 #include "engine/models/mesh_holder.h"
+#include "host/anim/animation_clip.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/data_assets.h"
 #include "tests/support/run_command.h"
@@ -151,6 +152,21 @@ TEST(OrvBundleTool, WritesTheEnginesMeshHolders) {
   EXPECT_EQ(holder->MeshContent, bundle->LoadAsset("body"));
   bundle->Unload(true);
   host::DataAssets::Clear();
+}
+
+TEST(OrvBundleTool, WritesClipEntries) {
+  test::TempDir dir;
+  dir.Write("in/run.json", R"({"length": 0.5, "wrapMode": 2})");
+  dir.Write("in/manifest.json",
+            R"({"assets": [{"name": "run", "type": "clip", "file": "run.json"}]})");
+  test::CommandResult r = test::RunCommand(
+      ORV_BUNDLE_BIN, {(dir.path() / "in").string(), (dir.path() / "out.assetpk").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto bundle = host::AssetBundle::LoadFromFile((dir.path() / "out.assetpk").string());
+  ASSERT_TRUE(bundle);
+  auto clip = bundle->LoadAsset<host::AnimationClip>("run");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->wrapMode(), host::WrapMode::Loop);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "host/render/renderer.h"
+
+#include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
+
+namespace orv::host {
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      materials_(other.materials_),
+      own_copies_(other.own_copies_),
+      shadow_casting_(other.shadow_casting_),
+      receive_shadows_(other.receive_shadows_),
+      light_probes_(other.light_probes_),
+      reflection_probes_(other.reflection_probes_) {
+  if (own_copies_) {
+    for (auto& m : materials_)
+      if (m) m = Material::Copy(*m);
+  }
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = false;
+}
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return materials_.empty() ? nullptr : materials_.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  if (materials_.empty()) materials_.resize(1);
+  materials_[0] = std::move(m);
+  own_copies_ = false;
+}
+
+const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+  if (!own_copies_) {
+    for (auto& m : materials_)
+      if (m) m = Material::Copy(*m);
+    own_copies_ = true;
+  }
+  return materials_;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+  const auto& m = materials();
+  return m.empty() ? nullptr : m.front();
+}
+
+void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = true;
+}
+
+bool Renderer::ConflictsWith(const Component& existing) const { return IsKind<Renderer>(existing); }
+
+void Renderer::ReadRendererData(const nlohmann::json& j) {
+  if (auto it = j.find("materials"); it != j.end() && it->is_array()) {
+    std::vector<std::shared_ptr<Material>> list;
+    for (const auto& name : *it)
+      list.push_back(name.is_string()
+                         ? TemplateAssets::Resolve<Material>(name.get<std::string>(), "material")
+                         : nullptr);
+    SetSharedMaterials(std::move(list));
+  }
+  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
+    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
+  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
+    receive_shadows_ = it->get<bool>();
+}
+
+}  // namespace orv::host
