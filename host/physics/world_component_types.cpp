@@ -1,6 +1,8 @@
 #include "host/physics/world_component_types.h"
 
+#include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
+#include "host/physics/physics_raycaster.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
 #include "host/scene/component_registry.h"
@@ -12,6 +14,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<BoxCollider>("BoxCollider");
   ComponentRegistry::Register<MeshCollider>("MeshCollider");
+  ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+  ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
 }
 

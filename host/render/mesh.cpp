@@ -147,40 +147,6 @@ std::shared_ptr<Component> MeshFilter::Clone() const {
   return c;
 }
 
-void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
-  materials_ = std::move(m);
-  own_copies_ = false;
-}
-
-std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
-  return materials_.empty() ? nullptr : materials_.front();
-}
-
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-  if (materials_.empty()) materials_.resize(1);
-  materials_[0] = std::move(m);
-  own_copies_ = false;
-}
-
-const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
-  if (!own_copies_) {
-    for (auto& m : materials_)
-      if (m) m = Material::Copy(*m);
-    own_copies_ = true;
-  }
-  return materials_;
-}
-
-std::shared_ptr<Material> MeshRenderer::material() {
-  const auto& m = materials();
-  return m.empty() ? nullptr : m.front();
-}
-
-void MeshRenderer::SetMaterials(std::vector<std::shared_ptr<Material>> m) {
-  materials_ = std::move(m);
-  own_copies_ = true;
-}
-
 Bounds MeshRenderer::bounds() const {
   auto t = transform();
   const Vector3 at = t ? t->position() : Vector3::zero();
@@ -225,12 +191,7 @@ bool MeshRenderer::ConflictsWith(const Component& existing) const {
 }
 
 std::shared_ptr<Component> MeshRenderer::Clone() const {
-  auto c = std::make_shared<MeshRenderer>(*this);
-  if (c->own_copies_) {
-    for (auto& m : c->materials_)
-      if (m) m = Material::Copy(*m);
-  }
-  return c;
+  return std::make_shared<MeshRenderer>(*this);
 }
 
 int StaticBatchingUtility::Combine(const std::shared_ptr<SceneObject>& root) {

@@ -18,6 +18,7 @@
 #include "host/math/vector3.h"
 #include "host/math/vector4.h"
 #include "host/render/material.h"
+#include "host/render/renderer.h"
 #include "host/scene/component.h"
 #include "host/scene/object.h"
 
@@ -88,17 +89,8 @@ class MeshFilter : public Component {
 
 enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
  public:
-  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
-  std::shared_ptr<Material> sharedMaterial() const;
-  void SetSharedMaterial(std::shared_ptr<Material> m);
-  // The renderer's own copies, made on the first access and kept (null slots stay null).
-  const std::vector<std::shared_ptr<Material>>& materials();
-  std::shared_ptr<Material> material();
-  void SetMaterials(std::vector<std::shared_ptr<Material>> m);
-
   int lightmapIndex() const { return lightmap_index_; }
   void SetLightmapIndex(int i) { lightmap_index_ = i; }
   const Vector4& lightmapScaleOffset() const { return lightmap_scale_offset_; }
@@ -107,8 +99,6 @@ class MeshRenderer : public Component {
   void SetShadowCastingMode(ShadowCastingMode m) { shadow_casting_ = m; }
   bool receiveShadows() const { return receive_shadows_; }
   void SetReceiveShadows(bool v) { receive_shadows_ = v; }
-  int sortingOrder() const { return sorting_order_; }
-  void SetSortingOrder(int v) { sorting_order_ = v; }
 
   // The world bounds of the filter's mesh (an empty box at the object when none).
   Bounds bounds() const;
@@ -127,13 +117,10 @@ class MeshRenderer : public Component {
 
  private:
   friend class StaticBatchingUtility;
-  std::vector<std::shared_ptr<Material>> materials_;
-  bool own_copies_ = false;
   int lightmap_index_ = -1;
   Vector4 lightmap_scale_offset_{1, 1, 0, 0};
   ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
   bool receive_shadows_ = true;
-  int sorting_order_ = 0;
   std::weak_ptr<SceneObject> static_batch_root_;
   int static_batch_index_ = -1;
 };

@@ -1,4 +1,4 @@
-#include "engine/foundation/plugin_static_function.h"
+#include "engine/ui/plugin_static_function.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,64 @@
+#include "host/render/renderer.h"
+
+#include "host/render/sorting_layer.h"
+
+namespace orv::host {
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      materials_(other.materials_),
+      own_copies_(other.own_copies_),
+      sorting_layer_id_(other.sorting_layer_id_),
+      sorting_order_(other.sorting_order_) {
+  if (own_copies_) {
+    for (auto& m : materials_)
+      if (m) m = Material::Copy(*m);
+  }
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = false;
+}
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return materials_.empty() ? nullptr : materials_.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  if (materials_.empty()) materials_.resize(1);
+  materials_[0] = std::move(m);
+  own_copies_ = false;
+}
+
+const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+  if (!own_copies_) {
+    for (auto& m : materials_)
+      if (m) m = Material::Copy(*m);
+    own_copies_ = true;
+  }
+  return materials_;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+  const auto& m = materials();
+  return m.empty() ? nullptr : m.front();
+}
+
+void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> m) {
+  materials_ = std::move(m);
+  own_copies_ = true;
+}
+
+void Renderer::SetSortingLayerID(int id) {
+  if (SortingLayer::IsValid(id)) sorting_layer_id_ = id;
+}
+
+std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sorting_layer_id_); }
+
+void Renderer::SetSortingLayerName(const std::string& name) {
+  const int id = SortingLayer::NameToID(name);
+  if (id >= 0) sorting_layer_id_ = id;
+}
+
+}  // namespace orv::host
