@@ -21,6 +21,11 @@ void BindVexilStaticFunciton(host::lua::Binder& b);
 void BindMoteObjectsManager(host::lua::Binder& b);
 void BindMoteHelper(host::lua::Binder& b);
 
+// Interface framework.
+void BindUGUITool(host::lua::Binder& b);
+void BindStaticObjectsCommand(host::lua::Binder& b);
+void BindUIRayListen(host::lua::Binder& b);
+
 // Engine core.
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
@@ -124,6 +129,11 @@ void Fill() {
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
   LuaBinder::Add(&BindUILoadPanel, "");
+
+  // Interface framework (after the toolkit's host classes).
+  LuaBinder::Add(&BindUGUITool, "");
+  LuaBinder::Add(&BindStaticObjectsCommand, "");
+  LuaBinder::Add(&BindUIRayListen, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

@@ -87,37 +87,37 @@ int UGUIEventListener::Finish(bool stored, uint8_t id, EventHandleType type,
 }
 
 int UGUIEventListener::SetClickEventHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::Click, oneParam, false, false), id,
-                EventHandleType::Click, &fn);
+  const bool stored = Register(id, EventHandleType::Click, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::Click, &fn);
 }
 int UGUIEventListener::SetDoubleClickEventHandler(bool oneParam, uint8_t id,
                                                   const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::DoubleClick, oneParam, false, false), id,
-                EventHandleType::DoubleClick, &fn);
+  const bool stored = Register(id, EventHandleType::DoubleClick, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::DoubleClick, &fn);
 }
 int UGUIEventListener::SetPointerDownHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::PointerDown, oneParam, false, false), id,
-                EventHandleType::PointerDown, &fn);
+  const bool stored = Register(id, EventHandleType::PointerDown, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::PointerDown, &fn);
 }
 int UGUIEventListener::SetPointerUpHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::PointerUp, oneParam, false, false), id,
-                EventHandleType::PointerUp, &fn);
+  const bool stored = Register(id, EventHandleType::PointerUp, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::PointerUp, &fn);
 }
 int UGUIEventListener::SetPointerExitHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::Exit, oneParam, false, false), id,
-                EventHandleType::Exit, &fn);
+  const bool stored = Register(id, EventHandleType::Exit, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::Exit, &fn);
 }
 int UGUIEventListener::SetBeginDragHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::BeginDrag, oneParam, false, false), id,
-                EventHandleType::BeginDrag, &fn);
+  const bool stored = Register(id, EventHandleType::BeginDrag, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::BeginDrag, &fn);
 }
 int UGUIEventListener::SetEndDragsHandler(bool oneParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::EndDrag, oneParam, false, false), id,
-                EventHandleType::EndDrag, &fn);
+  const bool stored = Register(id, EventHandleType::EndDrag, oneParam, false, false);
+  return Finish(stored, id, EventHandleType::EndDrag, &fn);
 }
 int UGUIEventListener::SetDragHandler(bool twoParam, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::Drag, false, twoParam, false), id,
-                EventHandleType::Drag, &fn);
+  const bool stored = Register(id, EventHandleType::Drag, false, twoParam, false);
+  return Finish(stored, id, EventHandleType::Drag, &fn);
 }
 int UGUIEventListener::SetPressedHandler(bool twoParamBool, uint8_t id, bool exit_reset_press,
                                          const LuaFunction& fn) {
@@ -127,20 +127,21 @@ int UGUIEventListener::SetPressedHandler(bool twoParamBool, uint8_t id, bool exi
 }
 
 int UGUIEventListener::SetClickEventHandler(P1 callback, uint8_t id, const LuaFunction& fn) {
-  return Finish(Register(id, EventHandleType::Click, std::move(callback), nullptr, nullptr), id,
-                EventHandleType::Click, &fn);
+  const bool stored = Register(id, EventHandleType::Click, std::move(callback), nullptr, nullptr);
+  return Finish(stored, id, EventHandleType::Click, &fn);
 }
 int UGUIEventListener::SetBeginDragHandler(P1 callback, uint8_t id) {
-  return Finish(Register(id, EventHandleType::BeginDrag, std::move(callback), nullptr, nullptr), id,
-                EventHandleType::BeginDrag, nullptr);
+  const bool stored =
+      Register(id, EventHandleType::BeginDrag, std::move(callback), nullptr, nullptr);
+  return Finish(stored, id, EventHandleType::BeginDrag, nullptr);
 }
 int UGUIEventListener::SetEndDragsHandler(P1 callback, uint8_t id) {
-  return Finish(Register(id, EventHandleType::EndDrag, std::move(callback), nullptr, nullptr), id,
-                EventHandleType::EndDrag, nullptr);
+  const bool stored = Register(id, EventHandleType::EndDrag, std::move(callback), nullptr, nullptr);
+  return Finish(stored, id, EventHandleType::EndDrag, nullptr);
 }
 int UGUIEventListener::SetDragHandler(P2 callback, uint8_t id) {
-  return Finish(Register(id, EventHandleType::Drag, nullptr, std::move(callback), nullptr), id,
-                EventHandleType::Drag, nullptr);
+  const bool stored = Register(id, EventHandleType::Drag, nullptr, std::move(callback), nullptr);
+  return Finish(stored, id, EventHandleType::Drag, nullptr);
 }
 int UGUIEventListener::SetPressedHandler(P2Bool callback, uint8_t id, bool exit_reset_press) {
   const bool stored = Register(id, EventHandleType::Press, nullptr, nullptr, std::move(callback));

@@ -19,6 +19,8 @@
 
 #include "engine/ui/event_handle.h"
 #include "host/lua/ref.h"
+#include "host/lua/stack.h"
+#include "host/math/math_lua.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
 #include "host/scene/component.h"
