@@ -6,8 +6,10 @@
 
 #include "engine/foundation/mote_objects_manager.h"
 #include "engine/ui/q_keyboard.h"
+#include "engine/ui/screenshot_manager.h"
 #include "engine/ui/static_objects_command.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_event_trigger.h"
 #include "host/loop/host.h"
 #include "host/physics/physics_raycaster.h"
 #include "host/render/camera.h"
@@ -198,6 +200,39 @@ TEST_F(PluginStaticFunctionTest, QKeyboardOpensOneInertKeyboard) {
   EXPECT_EQ(k->text(), "");
   EXPECT_TRUE(k->done());
   EXPECT_FALSE(k->wasCanceled());
+}
+
+TEST_F(PluginStaticFunctionTest, ScreenshotManagerIsMadeOnceAndRunsRoutinesEachFrame) {
+  EXPECT_EQ(ScreenshotManager::Instance(), nullptr);
+  ScreenshotManager::Init();
+  auto host_component = ScreenshotManager::Instance();
+  ASSERT_NE(host_component, nullptr);
+  ScreenshotManager::Init();
+  EXPECT_EQ(ScreenshotManager::Instance(), host_component);
+  EXPECT_EQ(host_component->gameObject()->name(), "ScreenshotManager");
+  int steps = 0;
+  host_component->StartContinueIterator([](int* n) -> host::Routine {
+    for (;;) {
+      ++*n;
+      co_await host::NextFrame();
+    }
+  }(&steps));
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  EXPECT_EQ(steps, 3);  // the first step runs at once
+}
+
+TEST_F(PluginStaticFunctionTest, UIEventTriggerCallsOnClickAfterTheTrigger) {
+  auto go = host::SceneObject::Create("t");
+  auto trigger = go->AddComponent<UIEventTrigger>();
+  std::vector<std::string> order;
+  trigger->On(host::EventTriggerType::PointerClick).AddListener([&](host::BaseEventData&) {
+    order.push_back("trigger");
+  });
+  trigger->OnClick = [&](const GoPtr& o) { order.push_back("OnClick " + o->name()); };
+  host::PointerEventData data(nullptr);
+  trigger->OnPointerClick(data);
+  EXPECT_EQ(order, (std::vector<std::string>{"trigger", "OnClick t"}));
 }
 
 }  // namespace
