@@ -48,10 +48,12 @@ void AStarFindPath::AllocNewArray() {
   alloc_width_ = m_mask_map_width;
   alloc_height_ = m_mask_map_height;
   const size_t n = static_cast<size_t>(alloc_width_) * static_cast<size_t>(alloc_height_);
-  m_map.assign(n, PointInfo{});
+  m_map.clear();
+  m_map.shrink_to_fit();
+  m_map.reserve(n);
   for (int x = 0; x < alloc_width_; ++x) {
     for (int y = 0; y < alloc_height_; ++y) {
-      PointInfo& p = m_map[Index(x, y)];
+      PointInfo& p = m_map.emplace_back();
       p.x = x;
       p.y = y;
     }
@@ -116,17 +118,10 @@ bool AStarFindPath::IsConnectPoint(AStarPoint from, AStarPoint to) const {
 
 void AStarFindPath::Reset() {
   m_open_list.Clear();
-  std::fill(m_reset_flag.begin(), m_reset_flag.end(), 0);
-}
-
-PointInfo& AStarFindPath::Touch(int x, int y) {
-  const size_t i = Index(x, y);
-  PointInfo& p = m_map[i];
-  if (!m_reset_flag[i]) {
-    p.reset();
-    m_reset_flag[i] = 1;
+  if (++reset_generation_ == 0) {
+    std::fill(m_reset_flag.begin(), m_reset_flag.end(), 0);
+    reset_generation_ = 1;
   }
-  return p;
 }
 
 int32_t AStarFindPath::CalH(int x, int y) const {
@@ -140,8 +135,8 @@ void AStarFindPath::CalcWeight(PointInfo& next, PointInfo& current, bool diagona
                                bool use_orignal) {
   int32_t g = Plus(current.g, diagonal ? Diagonal_Weight : Straight_Weight);
   if (current.dir != -1 && current.dir != dir) g = Plus(g, Turn_Penalty);
-  if (diagonal && CheckIsFindWayBlock(next.x, current.y, use_orignal) &&
-      CheckIsFindWayBlock(current.x, next.y, use_orignal)) {
+  if (diagonal && BlockedInside(next.x, current.y, use_orignal) &&
+      BlockedInside(current.x, next.y, use_orignal)) {
     return;
   }
   if (next.g != 0 && g >= next.g) return;
@@ -174,8 +169,10 @@ bool AStarFindPath::FindWay(AStarPoint start, AStarPoint end, bool use_orignal) 
     const int y0 = std::max(cur->y - 1, 0), y1 = std::min(cur->y + 1, m_mask_height - 1);
     for (int x = x0; x <= x1; ++x) {
       for (int y = y0; y <= y1; ++y) {
+        // A blocked cell is skipped before its node is touched: nothing reads a blocked node.
+        if (BlockedInside(x, y, use_orignal)) continue;
         PointInfo& next = Touch(x, y);
-        if (next.block || CheckIsFindWayBlock(x, y, use_orignal)) continue;
+        if (next.block) continue;
         if (x == end.x && y == end.y) {
           // The last step adds no direction of its own.
           next.SetParent(cur);
@@ -192,7 +189,7 @@ bool AStarFindPath::FindWay(AStarPoint start, AStarPoint end, bool use_orignal) 
     const AStarPoint target = m_connect_point[Index(cur->x, cur->y)];
     if (target.x >= 0 || target.y >= 0) {
       PointInfo& next = Touch(target.x, target.y);
-      if (!next.block && !CheckIsFindWayBlock(target.x, target.y, use_orignal)) {
+      if (!next.block && !BlockedInside(target.x, target.y, use_orignal)) {
         if (target == end) {
           next.SetParent(cur);
           next.dir = cur->dir;

@@ -14,6 +14,7 @@
 
 #include "engine/scene/a_star_point.h"
 #include "engine/scene/binary_heap.h"
+#include "engine/scene/scene_config.h"
 #include "engine/scene/zone_grid.h"
 
 namespace orv {
@@ -30,11 +31,11 @@ struct OpenItem {
 struct PointInfo {
   int32_t x = 0;
   int32_t y = 0;
-  bool block = false;  // closed
-  int32_t g = 0;       // 0: not reached
-  int32_t h = 0;       // 0: not computed
-  bool is_connect = false;
+  int32_t g = 0;  // 0: not reached
+  int32_t h = 0;  // 0: not computed
   int32_t dir = -1;
+  bool block = false;  // closed
+  bool is_connect = false;
 
   PointInfo* Parent() const { return parent_; }
   void SetParent(PointInfo* p) { parent_ = p; }
@@ -50,6 +51,7 @@ struct PointInfo {
  private:
   PointInfo* parent_ = nullptr;
 };
+static_assert(sizeof(PointInfo) <= 32, "one node per half cache line");
 
 class AStarFindPath {
  public:
@@ -114,7 +116,22 @@ class AStarFindPath {
     return static_cast<size_t>(x) * static_cast<size_t>(alloc_height_) + static_cast<size_t>(y);
   }
   // The node of a cell, reset first when this search has not touched it yet.
-  PointInfo& Touch(int x, int y);
+  PointInfo& Touch(int x, int y) {
+    const size_t i = Index(x, y);
+    PointInfo& p = m_map[i];
+    if (m_reset_flag[i] != reset_generation_) {
+      p.reset();
+      m_reset_flag[i] = reset_generation_;
+    }
+    return p;
+  }
+  // CheckIsFindWayBlock for a cell known to lie inside the grid.
+  bool BlockedInside(int x, int y, bool use_orignal) const {
+    uint8_t z = (*m_v)[x][y];
+    if (!use_orignal) z |= m_map_mark_block[Index(x, y)];
+    return (z & SceneConfig::ZONE_TYPE_BLOCK) != 0 ||
+           (ObstructionAreaOpenBlock && (z & SceneConfig::ZONE_TYPE_OBSTRUCTION) != 0);
+  }
   void AllocNewArray();
   bool EndpointBlocked(AStarPoint p) const;
 
@@ -124,7 +141,10 @@ class AStarFindPath {
   int m_mask_map_height = 260;
   SharedZoneGrid m_v;
   std::vector<PointInfo> m_map;
-  std::vector<uint8_t> m_reset_flag;
+  // A cell's flag is set while it holds the current generation, so a reset of every flag is one
+  // step of the generation (a full clear only when the counter wraps).
+  std::vector<uint32_t> m_reset_flag;
+  uint32_t reset_generation_ = 1;
   std::vector<uint8_t> m_map_mark_block;
   AStarPoint m_start_point;
   AStarPoint m_end_point;

@@ -18,11 +18,6 @@ int32_t Aoi::CreateId(AoiType type, int32_t typeId) {
   return static_cast<int32_t>(static_cast<uint32_t>(typeId % 10000000) + base);
 }
 
-int Aoi::Slot(AoiType type) {
-  const int t = static_cast<int>(type);
-  return t >= 0 && t < kRadisTableSize ? t : -1;
-}
-
 void Aoi::InitRadis(float enter, float leave) {
   const float enter2 = enter * enter;
   mAoiEnterRadis2List.assign(kRadisTableSize, enter2);
@@ -56,30 +51,7 @@ void Aoi::SetRadis(AoiType type, float enter, float leave) {
   }
 }
 
-float Aoi::GetEnterRadis2(AoiType type) const {
-  const int slot = Slot(type);
-  return slot >= 0 ? mAoiEnterRadis2List[slot] : mDefaultEnterRadis * mDefaultEnterRadis;
-}
-
-float Aoi::GetLeaveRadis2(AoiType type) const {
-  const int slot = Slot(type);
-  return slot >= 0 ? mAoiLeaveRadis2List[slot] : mDefaultLeaveRadis * mDefaultLeaveRadis;
-}
-
-float Aoi::GetHotRadis2(AoiType type) const {
-  const int slot = Slot(type);
-  return slot >= 0 ? mHotRadis2List[slot] : mDefaultEnterRadis * mDefaultEnterRadis * mHotFactor;
-}
-
 // ---- Entities ----------------------------------------------------------------------------------
-
-void Aoi::Defer(std::function<void()> call) {
-  if (in_pass_) {
-    pending_.push_back(std::move(call));
-  } else {
-    call();
-  }
-}
 
 int32_t Aoi::AddEntity(bool isWatcher, AoiType type, int32_t typeId, host::Vector2 position) {
   Defer([this, isWatcher, type, typeId, position] {
@@ -239,6 +211,7 @@ void Aoi::FlushPair() {
     bool drop =
         w.version != p.watcherVersion || m.version != p.markerVersion || (m.mode & Interest) != 0;
     if (!drop) {
+      ++distance_tests_;
       const float d2 = Dist(w, m);
       if (d2 > GetHotRadis2(m.type)) {
         drop = true;
@@ -258,6 +231,7 @@ void Aoi::FlushInterestEntity() {
   for (auto& [watcher, list] : mWatcherInterestMap) {
     if ((watcher->mode & Move) == 0) continue;
     mTmpDelList2.clear();
+    distance_tests_ += list.size();
     for (Entity* m : list) {
       if (Dist(*watcher, *m) > GetLeaveRadis2(m->type)) {
         DelFromInterestList(*watcher, *m);
@@ -299,6 +273,7 @@ void Aoi::GenPairList(const std::vector<Entity*>& watchers, const std::vector<En
 }
 
 void Aoi::GenPair(Entity& watcher, Entity& marker) {
+  ++distance_tests_;
   const float d2 = Dist(watcher, marker);
   if (d2 < GetEnterRadis2(marker.type)) {
     AddToInterestList(watcher, marker);

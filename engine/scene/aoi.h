@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/insertion_ordered_map.h"
@@ -80,9 +81,18 @@ class Aoi : public Singleton<Aoi> {
   // Refused when a radius is negative or not a number, or the type lies beyond the tables.
   void SetRadis(AoiType type, float enter, float leave);
   void InitRadis(float enter, float leave);
-  float GetEnterRadis2(AoiType type) const;
-  float GetLeaveRadis2(AoiType type) const;
-  float GetHotRadis2(AoiType type) const;
+  float GetEnterRadis2(AoiType type) const {
+    const int slot = Slot(type);
+    return slot >= 0 ? mAoiEnterRadis2List[slot] : mDefaultEnterRadis * mDefaultEnterRadis;
+  }
+  float GetLeaveRadis2(AoiType type) const {
+    const int slot = Slot(type);
+    return slot >= 0 ? mAoiLeaveRadis2List[slot] : mDefaultLeaveRadis * mDefaultLeaveRadis;
+  }
+  float GetHotRadis2(AoiType type) const {
+    const int slot = Slot(type);
+    return slot >= 0 ? mHotRadis2List[slot] : mDefaultEnterRadis * mDefaultEnterRadis * mHotFactor;
+  }
   float MoveRadis2() const { return mMoveRadis2; }
   float MinEnterRadis() const { return mMinEnterRadis; }
 
@@ -109,6 +119,8 @@ class Aoi : public Singleton<Aoi> {
   const Entity* Find(int32_t key) const { return mEntityMap.Find(key); }
   size_t EntityCount() const { return mEntityMap.size(); }
   size_t HotPairCount() const { return mHotEntityPair.size(); }
+  // Distances measured by the passes so far.
+  uint64_t DistanceTests() const { return distance_tests_; }
   // The markers in `watcher`'s interest list (empty when it has none).
   std::vector<int32_t> InterestOf(int32_t watcher_key) const;
 
@@ -117,7 +129,14 @@ class Aoi : public Singleton<Aoi> {
   using Delegates = std::map<AoiType, aoiDelegate>;
 
   // A queued call of a report handler, or the call itself outside a pass.
-  void Defer(std::function<void()> call);
+  template <typename F>
+  void Defer(F&& call) {
+    if (in_pass_) {
+      pending_.emplace_back(std::forward<F>(call));
+    } else {
+      call();
+    }
+  }
   void AddEntityNow(bool isWatcher, AoiType type, int32_t typeId, host::Vector2 position);
   void DelEntityNow(int32_t key);
   void EntityUpdateNow(int32_t key, host::Vector2 position);
@@ -133,7 +152,10 @@ class Aoi : public Singleton<Aoi> {
   void AddToHotList(Entity& watcher, Entity& marker);
   void DelFromInterestList(Entity& watcher, Entity& marker);
   void Report(const LuaCallbacks& lua, const Delegates& delegates, const Entity& marker);
-  static int Slot(AoiType type);
+  static int Slot(AoiType type) {
+    const int t = static_cast<int>(type);
+    return t >= 0 && t < kRadisTableSize ? t : -1;
+  }
 
   bool mEnabled = false;
   float mDefaultEnterRadis = 39;
@@ -158,6 +180,7 @@ class Aoi : public Singleton<Aoi> {
   Delegates mEnterCallBackDelegateMap;
   Delegates mLeaveCallBackDelegateMap;
 
+  uint64_t distance_tests_ = 0;
   bool in_pass_ = false;
   std::vector<std::function<void()>> pending_;
 };
