@@ -101,9 +101,7 @@ bool AStarFindPath::SetBlock(int x, int y, bool value, bool is_gear) {
 }
 
 bool AStarFindPath::CheckIsFindWayBlock(int x, int y, bool use_orignal) const {
-  const uint8_t z = GetZoneInfo(x, y, use_orignal);
-  if (z & SceneConfig::ZONE_TYPE_BLOCK) return true;
-  return ObstructionAreaOpenBlock && (z & SceneConfig::ZONE_TYPE_OBSTRUCTION) != 0;
+  return BlocksWay(GetZoneInfo(x, y, use_orignal));
 }
 
 void AStarFindPath::AddConnectPoint(AStarPoint from, AStarPoint to) {
@@ -147,19 +145,17 @@ void AStarFindPath::CalcWeight(PointInfo& next, PointInfo& current, bool diagona
   m_open_list.Add(OpenItem{next.x, next.y, Plus(next.h, g)});
 }
 
-bool AStarFindPath::EndpointBlocked(AStarPoint p) const {
-  const uint8_t z = GetZoneInfo(p.x, p.y, true);
-  if (z & SceneConfig::ZONE_TYPE_BLOCK) return true;
-  return ObstructionAreaOpenBlock && (z & SceneConfig::ZONE_TYPE_OBSTRUCTION) != 0;
-}
-
 bool AStarFindPath::FindWay(AStarPoint start, AStarPoint end, bool use_orignal) {
   m_found = false;
   if (!Inside(start.x, start.y) || !Inside(end.x, end.y)) return false;
   Reset();
   m_start_point = start;
   m_end_point = end;
-  if (EndpointBlocked(start) || EndpointBlocked(end) || start == end) return false;
+  // The stored bytes alone: an end blocked only by the mark layer is refused later, by the search.
+  if (CheckIsFindWayBlock(start.x, start.y, true) || CheckIsFindWayBlock(end.x, end.y, true) ||
+      start == end) {
+    return false;
+  }
 
   PointInfo* cur = &Touch(start.x, start.y);
   while (true) {

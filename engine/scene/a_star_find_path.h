@@ -129,11 +129,14 @@ class AStarFindPath {
   bool BlockedInside(int x, int y, bool use_orignal) const {
     uint8_t z = (*m_v)[x][y];
     if (!use_orignal) z |= m_map_mark_block[Index(x, y)];
+    return BlocksWay(z);
+  }
+  // The blocked rule on a zone byte.
+  bool BlocksWay(uint8_t z) const {
     return (z & SceneConfig::ZONE_TYPE_BLOCK) != 0 ||
            (ObstructionAreaOpenBlock && (z & SceneConfig::ZONE_TYPE_OBSTRUCTION) != 0);
   }
   void AllocNewArray();
-  bool EndpointBlocked(AStarPoint p) const;
 
   int m_mask_width = 0;
   int m_mask_height = 0;

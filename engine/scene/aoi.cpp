@@ -25,6 +25,10 @@ void Aoi::InitRadis(float enter, float leave) {
   mHotRadis2List.assign(kRadisTableSize, enter2 * mHotFactor);
   mMinEnterRadis = enter;
   mMoveRadis2 = enter2 * mMoveFactor;
+  FlagWatchersMoved();
+}
+
+void Aoi::FlagWatchersMoved() {
   for (auto& [key, e] : mEntityMap) {
     if (e.isWatcher) e.mode |= Move;
   }
@@ -46,9 +50,7 @@ void Aoi::SetRadis(AoiType type, float enter, float leave) {
     mMinEnterRadis = enter;
     mMoveRadis2 = enter2 * mMoveFactor;
   }
-  for (auto& [key, e] : mEntityMap) {
-    if (e.isWatcher) e.mode |= Move;
-  }
+  FlagWatchersMoved();
 }
 
 // ---- Entities ----------------------------------------------------------------------------------

@@ -143,6 +143,8 @@ class Aoi : public Singleton<Aoi> {
   void ChangeTypeNow(int32_t key, bool isWatcher);
   void ClearAllNow();
 
+  // Every watcher is paired again at the next pass.
+  void FlagWatchersMoved();
   void FlushPair();
   void FlushInterestEntity();
   void DistributeEntity();
