@@ -122,5 +122,23 @@ TEST_F(WalkLua, TrackerReportsToLuaFunctionsAndDelegates) {
   EXPECT_EQ(guard.Delta(), 0);
 }
 
+TEST(WalkLuaClosedState, AReleasedFunctionIsSkippedAndTheHandlerStillCalled) {
+  Aoi aoi;
+  aoi.SetEnable(true);
+  {
+    test::LuaTestState gone;
+    gone.Run("function f() error('must not run') end");
+    lua_getglobal(gone.L(), "f");
+    aoi.RegisterEnterCallBack(AoiType::NPC, host::lua::FunctionRef::FromStack(gone.L(), -1));
+    lua_pop(gone.L(), 1);
+  }
+  int handled = 0;
+  aoi.RegisterEnterCallBackDelegate(AoiType::NPC, [&](AoiType, int32_t) { ++handled; });
+  aoi.AddEntity(true, AoiType::MainRole, 1, host::Vector2(0, 0));
+  aoi.AddEntity(false, AoiType::NPC, 2, host::Vector2(1, 0));
+  aoi.OnUpdate();
+  EXPECT_EQ(handled, 1);
+}
+
 }  // namespace
 }  // namespace orv
