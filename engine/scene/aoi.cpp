@@ -90,13 +90,7 @@ void Aoi::DelEntityNow(int32_t key) {
   }
   // As a marker: out of the list that holds it. An entity that changed roles can be both, so
   // every reference goes, whatever its role now.
-  for (auto& [watcher, list] : mWatcherInterestMap) {
-    auto at = std::find(list.begin(), list.end(), e);
-    if (at != list.end()) {
-      list.erase(at);
-      break;
-    }
-  }
+  for (auto& [watcher, list] : mWatcherInterestMap) std::erase(list, e);
   std::erase_if(mHotEntityPair, [e](const EntityPair& p) {
     if (p.watcher == e) p.marker->mode &= ~Hot;
     return p.watcher == e || p.marker == e;
