@@ -46,6 +46,11 @@ void BindProtocal(host::lua::Binder& b);
 void BindNetManager(host::lua::Binder& b);
 void BindNNetManager(host::lua::Binder& b);
 
+// Scene and world.
+void BindAStarPoint(host::lua::Binder& b);
+void BindMapInstance(host::lua::Binder& b);
+void BindAoi(host::lua::Binder& b);
+
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
@@ -59,6 +64,8 @@ void BindSingletonLevelPackManager(host::lua::Binder& b);
 void BindSingletonTweenSupervise(host::lua::Binder& b);
 void BindSingletonCookieManager(host::lua::Binder& b);
 void BindSingletonShaderManager(host::lua::Binder& b);
+void BindSingletonMapInstance(host::lua::Binder& b);
+void BindSingletonAoi(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -141,6 +148,11 @@ void Fill() {
   LuaBinder::Add(&BindProtocal, "");
   LuaBinder::Add(&BindNetManager, "");
 
+  // Scene and world.
+  LuaBinder::Add(&BindAStarPoint, "");
+  LuaBinder::Add(&BindMapInstance, "");
+  LuaBinder::Add(&BindAoi, "");
+
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
   LuaBinder::Add(&BindXDevice, "");
@@ -157,6 +169,8 @@ void Fill() {
   LuaBinder::Add(&BindSingletonTweenSupervise, "");
   LuaBinder::Add(&BindSingletonCookieManager, "");
   LuaBinder::Add(&BindSingletonShaderManager, "");
+  LuaBinder::Add(&BindSingletonMapInstance, "");
+  LuaBinder::Add(&BindSingletonAoi, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {
