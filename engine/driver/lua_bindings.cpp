@@ -81,6 +81,8 @@ void Fill() {
   LuaBinder::Add(&host::BindTime, kHostTable);
   LuaBinder::Add(&host::BindApplication, kHostTable);
   LuaBinder::Add(&host::BindScreen, kHostTable);
+  // Clip animation of the models (component, culling type and wrap mode).
+  LuaBinder::Add(&host::BindAnimation, kHostTable);
   // The interface toolkit and its camera.
   LuaBinder::Add(&host::BindCamera, kHostTable);
   LuaBinder::Add(&host::BindMeshRenderer, kHostTable);

@@ -8,6 +8,7 @@
 
 #include "host/log/host_log.h"
 #include "host/loop/routine.h"
+#include "host/scene/scene_object.h"
 #include "host/zip/zip_reader.h"
 
 namespace orv::host {
@@ -247,6 +248,23 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   }
   loaded_.clear();
   archive_.reset();
+}
+
+void AssetBundle::UnloadAsset(const std::shared_ptr<Object>& asset) {
+  if (IsNull(asset)) return;
+  auto so = std::dynamic_pointer_cast<SceneObject>(asset);
+  if (std::dynamic_pointer_cast<Component>(asset) || (so && !so->isTemplate())) {
+    HostLog::LogError(
+        "UnloadAsset may only be used on individual assets, not on scene objects "
+        "or components: '" +
+        asset->name() + "'");
+    return;
+  }
+  for (AssetBundle* b : G().live_list)
+    std::erase_if(b->loaded_, [&](const auto& kv) { return kv.second == asset; });
+  std::erase(G().orphans, asset);
+  Object::DestroyImmediate(asset);
+  ++G().stats.assets_destroyed;
 }
 
 std::shared_ptr<AsyncOperation> AssetBundle::UnloadUnusedAssets() {

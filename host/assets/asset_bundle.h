@@ -3,7 +3,7 @@
 //   {"assets": [{"name": "hero", "type": "template", "file": "hero.json"}, ...]}
 // (a bare array is accepted too); the first asset is the bundle's main asset. Types: "text",
 // "bytes", "texture" (PNG/JPEG), "sprite", "shader", "material", "audio", "font", "template",
-// "mesh", "scene" (see
+// "mesh", "scene", "clip", and the engine's data-asset words registered in DataAssets (see
 // bundle_assets.cpp for the JSON of the described types). Assets are decoded on first load and
 // then handed out again; LoadAllAssets decodes every one.
 //
@@ -109,6 +109,10 @@ class AssetBundle : public Object {
   bool unloaded() const { return unloaded_; }
   int loadedAssetCount() const { return static_cast<int>(loaded_.size()); }
 
+  // Unloads one asset: it is destroyed at once (counted in assets_destroyed) and forgotten by
+  // the bundles, so that a later load of its name decodes it again. Scene objects in a scene
+  // and components are not assets: refused with an error (templates are assets).
+  static void UnloadAsset(const std::shared_ptr<Object>& asset);
   // Destroys every unused asset (left by Unload(false), held by nobody else). The operation is
   // complete when returned.
   static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();

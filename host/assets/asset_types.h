@@ -33,11 +33,16 @@ enum class AssetKind : int {
   Template = 8,  // a scene object template
   Mesh = 9,
   Scene = 10,  // a SceneAsset: the scene's root objects as templates
+  Clip = 11,   // an AnimationClip
+  Data = 12,   // an engine-defined DataAsset, by a type word registered in DataAssets
 };
 
-// The manifest's type word for a kind ("text" for Text) and back; Any for an unknown word.
+// The manifest's type word for a kind ("text" for Text; "data" for Data, whose entries carry
+// their registered word instead) and back; Any for an unknown word. AssetKindFromName knows the
+// registered data-asset words, AssetKindFromBuiltinName only the host's own.
 const char* AssetKindName(AssetKind kind);
 AssetKind AssetKindFromName(std::string_view word);
+AssetKind AssetKindFromBuiltinName(std::string_view word);
 // The kind of a loaded asset object; Any for an object of no asset type.
 AssetKind KindOf(const Object& asset);
 

@@ -9,6 +9,10 @@
 //              "subMeshes": [[i, j, k, ...], ...] (or "triangles": [i, j, k, ...]),
 //              "bounds": {"center": [x, y, z], "size": [x, y, z]} (computed when absent)}
 //   scene     {"roots": [<template>, ...]}
+//   clip      {"length": 1.5, "wrapMode": 2, "events": [{"functionName": "F",
+//              "stringParameter": "a", "time": 0.5}]} (AnimationClip)
+//   <word>    an engine-defined data asset: a JSON object decoded by the decoder registered for
+//             the word in DataAssets
 //   template  {"name": "hero", "tag": "Player", "layer": 9, "active": true,
 //              "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],
 //              "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
@@ -22,10 +26,14 @@
 // the bundle's own shader assets, then among the live shaders (Shader::Find). Components name other
 // assets of the bundle by name in their data (a filter's mesh, a renderer's materials); while a
 // template or scene is built they resolve through TemplateAssets to this bundle's asset of that
-// name and kind, and a missing one is logged with the slot left empty.
+// name and kind, and a missing one is logged with the slot left empty. Once a template (or a scene
+// root) is built, every component in it receives "OnTemplateBuilt", for what needs the whole
+// tree (a skinned renderer's bone paths).
 #include <nlohmann/json.hpp>
 
+#include "host/anim/animation_clip.h"
 #include "host/assets/asset_bundle.h"
+#include "host/assets/data_assets.h"
 #include "host/log/host_log.h"
 #include "host/render/material.h"
 #include "host/render/mesh.h"
@@ -169,6 +177,25 @@ std::string BuildMesh(const json& j, Mesh& mesh) {
   return {};
 }
 
+void TemplateBuilt(SceneObject& o) {
+  o.SendMessage("OnTemplateBuilt", {}, SendMessageOptions::DontRequireReceiver);
+  for (const auto& child : o.transform()->children()) TemplateBuilt(*child);
+}
+
+// Names of other assets in a described asset resolve to this bundle's asset of that name and
+// kind word; a missing one is logged.
+TemplateAssets::Resolver BundleResolver(AssetBundle& bundle, const BundleManifestEntry& entry) {
+  return [&bundle, &entry](std::string_view name,
+                           std::string_view kind) -> std::shared_ptr<Object> {
+    const AssetKind want = AssetKindFromName(kind);
+    auto asset = want == AssetKind::Any ? nullptr : bundle.LoadAsset(name, want);
+    if (!asset)
+      HostLog::LogError("AssetBundle: " + entry.type + " '" + entry.name + "' of " + bundle.name() +
+                        " names a missing " + std::string(kind) + " '" + std::string(name) + "'");
+    return asset;
+  };
+}
+
 std::shared_ptr<Shader> ShaderFromBundle(AssetBundle& bundle, const std::string& shader_name) {
   for (const auto& e : bundle.manifest()) {
     if (e.kind != AssetKind::Shader) continue;
@@ -202,6 +229,10 @@ const char* AssetKindName(AssetKind kind) {
       return "mesh";
     case AssetKind::Scene:
       return "scene";
+    case AssetKind::Clip:
+      return "clip";
+    case AssetKind::Data:
+      return "data";
     case AssetKind::Any:
       break;
   }
@@ -209,6 +240,12 @@ const char* AssetKindName(AssetKind kind) {
 }
 
 AssetKind AssetKindFromName(std::string_view w) {
+  const AssetKind builtin = AssetKindFromBuiltinName(w);
+  if (builtin != AssetKind::Any) return builtin;
+  return DataAssets::Contains(w) ? AssetKind::Data : AssetKind::Any;
+}
+
+AssetKind AssetKindFromBuiltinName(std::string_view w) {
   if (w == "text" || w == "bytes") return AssetKind::Text;
   if (w == "texture") return AssetKind::Texture;
   if (w == "sprite") return AssetKind::Sprite;
@@ -219,6 +256,7 @@ AssetKind AssetKindFromName(std::string_view w) {
   if (w == "template") return AssetKind::Template;
   if (w == "mesh") return AssetKind::Mesh;
   if (w == "scene") return AssetKind::Scene;
+  if (w == "clip") return AssetKind::Clip;
   return AssetKind::Any;
 }
 
@@ -233,6 +271,8 @@ AssetKind KindOf(const Object& a) {
   if (dynamic_cast<const SceneObject*>(&a)) return AssetKind::Template;
   if (dynamic_cast<const Mesh*>(&a)) return AssetKind::Mesh;
   if (dynamic_cast<const SceneAsset*>(&a)) return AssetKind::Scene;
+  if (dynamic_cast<const AnimationClip*>(&a)) return AssetKind::Clip;
+  if (dynamic_cast<const DataAsset*>(&a)) return AssetKind::Data;
   return AssetKind::Any;
 }
 
@@ -254,6 +294,19 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
       auto t = Texture2D::Create(1, 1, TextureFormat::RGBA32, false, entry.name);
       if (!t->LoadImage(bytes)) return fail("not a PNG or JPEG image");
       return t;
+    }
+    case AssetKind::Clip: {
+      std::string why;
+      auto clip = AnimationClip::Decode(entry.name, bytes, &why);
+      if (!clip) return fail(why);
+      return clip;
+    }
+    case AssetKind::Data: {
+      const TemplateAssets::Scope scope(BundleResolver(bundle, entry));
+      std::string why;
+      auto asset = DataAssets::Decode(entry.type, entry.name, bytes, &why);
+      if (!asset) return fail(why);
+      return asset;
     }
     default:
       break;
@@ -315,20 +368,12 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
       }
       case AssetKind::Template:
       case AssetKind::Scene: {
-        const TemplateAssets::Scope scope(
-            [&](std::string_view name, std::string_view kind) -> std::shared_ptr<Object> {
-              const AssetKind want = AssetKindFromName(kind);
-              auto asset = want == AssetKind::Any ? nullptr : bundle.LoadAsset(name, want);
-              if (!asset)
-                HostLog::LogError("AssetBundle: " + std::string(AssetKindName(entry.kind)) + " '" +
-                                  entry.name + "' of " + bundle.name() + " names a missing " +
-                                  std::string(kind) + " '" + std::string(name) + "'");
-              return asset;
-            });
+        const TemplateAssets::Scope scope(BundleResolver(bundle, entry));
         if (entry.kind == AssetKind::Template) {
           std::shared_ptr<SceneObject> root;
           if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
           root->SetName(entry.name);
+          TemplateBuilt(*root);
           return root;
         }
         std::vector<std::shared_ptr<SceneObject>> roots;
@@ -337,6 +382,7 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
           for (const auto& node : *it) {
             std::shared_ptr<SceneObject> root;
             if (!BuildTemplate(node, nullptr, &root, 0)) return fail("broken scene root");
+            TemplateBuilt(*root);
             roots.push_back(std::move(root));
           }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/activity/host_activity.h"
+#include "host/anim/animation.h"
 #include "host/assets/scene_loader.h"
 #include "host/input/input.h"
 #include "host/loop/routine.h"
@@ -97,6 +98,10 @@ void Host::Frame(double dt) {
     CallStarted<&Component::FixedUpdate>("FixedUpdate");
     t.in_fixed = false;
   }
+
+  // Clip states advance after the frame's scripts and routines, so that what they played this
+  // frame has moved (and its events have fired) before the late callbacks read it.
+  Animation::StepAll(static_cast<float>(t.delta));
 
   CallStarted<&Component::LateUpdate>("LateUpdate");
 

@@ -7,11 +7,13 @@
 //   2. Update of every started, enabled component on an active object, in wake order
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
 //   4. as many fixed steps (FixedUpdate) as the elapsed time asks, Time::fixedDeltaTime() each
-//   5. LateUpdate
-//   6. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
-//   7. routines waiting for the end of the frame
-//   8. destructions requested with Object::Destroy that are due
-// Components added or enabled during steps 2-8 start in the next frame; removals during a step
+//   5. clip animation: every live Animation's states advance by the scaled frame time and send
+//      the clip events they crossed (Animation::StepAll)
+//   6. LateUpdate
+//   7. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
+//   8. routines waiting for the end of the frame
+//   9. destructions requested with Object::Destroy that are due
+// Components added or enabled during steps 2-9 start in the next frame; removals during a step
 // take effect at once (no further callbacks) and are compacted after the frame.
 //
 // All host state (scene, routines, time) is process-wide; Reset() returns it to start-up for

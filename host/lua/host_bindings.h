@@ -38,5 +38,6 @@ void BindEvents(lua::Binder& b);
 void BindControls(lua::Binder& b);
 void BindTweenHandles(lua::Binder& b);
 void BindAssetBundle(lua::Binder& b);
+void BindAnimation(lua::Binder& b);
 
 }  // namespace orv::host

@@ -7,6 +7,7 @@
 
 #include "host/log/host_log.h"
 #include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
 #include "host/scene/transform.h"
 
 namespace orv::host {
@@ -23,15 +24,6 @@ struct World {
 World& W() {
   static World w;
   return w;
-}
-
-json Data(const std::string& arg, const char* who) {
-  json j = json::parse(arg, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    HostLog::LogError(std::string(who) + ": data is not a JSON object");
-    return json::object();
-  }
-  return j;
 }
 
 Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
@@ -120,7 +112,7 @@ void Collider::OnDestroy() {
 }
 
 void Collider::ReadCommon(const std::string& data) {
-  const json j = Data(data, "Collider");
+  const json j = TemplateAssets::ParseData(data, "Collider");
   if (auto it = j.find("isTrigger"); it != j.end() && it->is_boolean()) trigger_ = it->get<bool>();
 }
 
@@ -182,7 +174,7 @@ bool BoxCollider::Raycast(const Ray& ray, float max_distance, RaycastHit* hit) c
 
 bool BoxCollider::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return false;
-  const json j = Data(arg, "BoxCollider");
+  const json j = TemplateAssets::ParseData(arg, "BoxCollider");
   center_ = Vec3(j, "center", center_);
   size_ = Vec3(j, "size", size_);
   ReadCommon(arg);

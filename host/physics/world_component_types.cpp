@@ -1,10 +1,13 @@
 #include "host/physics/world_component_types.h"
 
+#include "host/anim/animation.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
+#include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
+#include "host/render/skinned_mesh_renderer.h"
 #include "host/scene/component_registry.h"
 
 namespace orv::host {
@@ -17,6 +20,9 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
   ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
+  ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  ComponentRegistry::Register<Animation>("Animation");
+  ComponentRegistry::Register<Rigidbody>("Rigidbody");
 }
 
 }  // namespace orv::host

@@ -16,15 +16,6 @@ float Num(const json& a, size_t i, float fallback) {
   return a.is_array() && i < a.size() && a[i].is_number() ? a[i].get<float>() : fallback;
 }
 
-json ParseData(const std::string& arg, const char* who) {
-  json j = json::parse(arg, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    HostLog::LogError(std::string(who) + ": data is not a JSON object");
-    return json::object();
-  }
-  return j;
-}
-
 void Collect(const std::shared_ptr<SceneObject>& o,
              std::vector<std::shared_ptr<MeshRenderer>>* out) {
   for (const auto& r : o->GetComponents<MeshRenderer>()) out->push_back(r);
@@ -114,6 +105,43 @@ void Mesh::Clear() {
   ++version_;
 }
 
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries) {
+  std::vector<const CombineInstance*> used;
+  for (const auto& e : entries) {
+    if (!e.mesh || e.subMeshIndex < 0 || e.subMeshIndex >= e.mesh->subMeshCount()) {
+      HostLog::LogWarning("Mesh.CombineMeshes: an entry has no mesh or sub-mesh " +
+                          std::to_string(e.subMeshIndex) + "; left out");
+      continue;
+    }
+    used.push_back(&e);
+  }
+  bool normals = !used.empty(), uv = !used.empty();
+  for (const auto* e : used) {
+    normals = normals && e->mesh->normals_.size() == e->mesh->vertices_.size();
+    uv = uv && e->mesh->uv_.size() == e->mesh->vertices_.size();
+  }
+  std::vector<Vector3> vertices, merged_normals;
+  std::vector<Vector2> merged_uv;
+  std::vector<std::vector<int>> subs;
+  for (const auto* e : used) {
+    const Mesh& m = *e->mesh;
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), m.vertices_.begin(), m.vertices_.end());
+    if (normals) merged_normals.insert(merged_normals.end(), m.normals_.begin(), m.normals_.end());
+    if (uv) merged_uv.insert(merged_uv.end(), m.uv_.begin(), m.uv_.end());
+    std::vector<int> sub = m.GetTriangles(e->subMeshIndex);
+    for (int& i : sub) i += base;
+    subs.push_back(std::move(sub));
+  }
+  vertices_ = std::move(vertices);
+  normals_ = std::move(merged_normals);
+  uv_ = std::move(merged_uv);
+  if (subs.empty()) subs.emplace_back();
+  sub_meshes_ = std::move(subs);
+  RecalculateBounds();
+  ++version_;
+}
+
 std::shared_ptr<Mesh> MeshFilter::mesh() {
   if (mesh_ && !own_copy_) {
     mesh_ = Mesh::Copy(*mesh_);
@@ -123,7 +151,7 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
 }
 
 std::shared_ptr<Mesh> Mesh::NamedInTemplateData(const std::string& data, bool* found) {
-  const json j = ParseData(data, "Mesh");
+  const json j = TemplateAssets::ParseData(data, "Mesh");
   auto it = j.find("mesh");
   *found = it != j.end() && it->is_string();
   return *found ? TemplateAssets::Resolve<Mesh>(it->get<std::string>(), "mesh") : nullptr;
@@ -165,29 +193,14 @@ Bounds MeshRenderer::bounds() const {
 
 bool MeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return false;
-  const json j = ParseData(arg, "MeshRenderer");
-  if (auto it = j.find("materials"); it != j.end() && it->is_array()) {
-    std::vector<std::shared_ptr<Material>> list;
-    for (const auto& name : *it)
-      list.push_back(name.is_string()
-                         ? TemplateAssets::Resolve<Material>(name.get<std::string>(), "material")
-                         : nullptr);
-    SetSharedMaterials(std::move(list));
-  }
+  const json j = TemplateAssets::ParseData(arg, "MeshRenderer");
+  ReadRendererData(j);
   if (auto it = j.find("lightmapIndex"); it != j.end() && it->is_number_integer())
     lightmap_index_ = it->get<int>();
   if (auto it = j.find("lightmapScaleOffset"); it != j.end() && it->is_array())
     lightmap_scale_offset_ =
         Vector4(Num(*it, 0, 1), Num(*it, 1, 1), Num(*it, 2, 0), Num(*it, 3, 0));
-  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
-    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
-  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
-    receive_shadows_ = it->get<bool>();
   return true;
-}
-
-bool MeshRenderer::ConflictsWith(const Component& existing) const {
-  return IsKind<MeshRenderer>(existing);
 }
 
 std::shared_ptr<Component> MeshRenderer::Clone() const {

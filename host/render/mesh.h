@@ -3,9 +3,9 @@
 //   Mesh          a name, vertices (replaceable every frame), optional normals and uvs, one index
 //                 list per sub-mesh (triangles), bounds computed from the vertices or set
 //   MeshFilter    the mesh of an object
-//   MeshRenderer  enabled, shared materials (own copies made on first access of materials()),
-//                 lightmap index (-1: none) and scale-offset, shadow flags, and the static batch
-//                 record StaticBatchingUtility::Combine leaves on it
+//   MeshRenderer  a Renderer (materials, shadow and probe switches) with the lightmap index
+//                 (-1: none) and scale-offset, and the static batch record
+//                 StaticBatchingUtility::Combine leaves on it
 //
 // Ownership: meshes and materials are shared; an object owns its components. Main thread only.
 #include <cstdint>
@@ -23,6 +23,14 @@
 #include "host/scene/object.h"
 
 namespace orv::host {
+
+class Mesh;
+
+// One entry of a mesh merge: a mesh and one of its sub-meshes.
+struct CombineInstance {
+  std::shared_ptr<Mesh> mesh;
+  int subMeshIndex = 0;
+};
 
 class Mesh : public Object {
  public:
@@ -52,6 +60,12 @@ class Mesh : public Object {
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();
   void Clear();
+
+  // Replaces this mesh (its name stays) with the entries merged in order: each entry appends its
+  // mesh's vertices and becomes a sub-mesh of its own, its indices offset by the vertices before
+  // it; no transform is applied. Normals and uvs are kept when every entry's mesh has them. An
+  // entry without a mesh or with a sub-mesh out of range is left out with a warning.
+  void CombineMeshes(const std::vector<CombineInstance>& entries);
 
   // The bundle mesh a template component's data names as {"mesh": "<name>"}: `found` is false
   // when the data names none, and the mesh null (logged) when the bundle lacks it.
@@ -87,18 +101,12 @@ class MeshFilter : public Component {
   bool own_copy_ = false;
 };
 
-enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
-
 class MeshRenderer : public Renderer {
  public:
   int lightmapIndex() const { return lightmap_index_; }
   void SetLightmapIndex(int i) { lightmap_index_ = i; }
   const Vector4& lightmapScaleOffset() const { return lightmap_scale_offset_; }
   void SetLightmapScaleOffset(const Vector4& v) { lightmap_scale_offset_ = v; }
-  ShadowCastingMode shadowCastingMode() const { return shadow_casting_; }
-  void SetShadowCastingMode(ShadowCastingMode m) { shadow_casting_ = m; }
-  bool receiveShadows() const { return receive_shadows_; }
-  void SetReceiveShadows(bool v) { receive_shadows_ = v; }
 
   // The world bounds of the filter's mesh (an empty box at the object when none).
   Bounds bounds() const;
@@ -112,15 +120,12 @@ class MeshRenderer : public Renderer {
   //                   "lightmapScaleOffset": [x, y, z, w], "castShadows": true,
   //                   "receiveShadows": true}.
   bool OnMessage(std::string_view method, const std::string& arg) override;
-  bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override;
 
  private:
   friend class StaticBatchingUtility;
   int lightmap_index_ = -1;
   Vector4 lightmap_scale_offset_{1, 1, 0, 0};
-  ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
-  bool receive_shadows_ = true;
   std::weak_ptr<SceneObject> static_batch_root_;
   int static_batch_index_ = -1;
 };

@@ -10,13 +10,12 @@ void BindMeshRenderer(lua::Binder& b) {
       .Base<Component>()
       .Property<&Renderer::sortingOrder, &Renderer::SetSortingOrder>("sortingOrder")
       .Property<&Renderer::sortingLayerID, &Renderer::SetSortingLayerID>("sortingLayerID")
-      .Property<&Renderer::sortingLayerName, &Renderer::SetSortingLayerName>("sortingLayerName");
+      .Property<&Renderer::sortingLayerName, &Renderer::SetSortingLayerName>("sortingLayerName")
+      .Property<&Renderer::receiveShadows, &Renderer::SetReceiveShadows>("receiveShadows")
+      .Property<&Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode>("shadowCastingMode");
   b.Class<MeshRenderer>("MeshRenderer")
       .Base<Renderer>()
       .Property<&MeshRenderer::lightmapIndex, &MeshRenderer::SetLightmapIndex>("lightmapIndex")
-      .Property<&MeshRenderer::receiveShadows, &MeshRenderer::SetReceiveShadows>("receiveShadows")
-      .Property<&MeshRenderer::shadowCastingMode, &MeshRenderer::SetShadowCastingMode>(
-          "shadowCastingMode")
       .Property<&MeshRenderer::isPartOfStaticBatch>("isPartOfStaticBatch");
   b.Enum("ShadowCastingMode", {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}});
 }

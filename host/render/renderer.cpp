@@ -1,6 +1,8 @@
 #include "host/render/renderer.h"
 
 #include "host/render/sorting_layer.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
 
 namespace orv::host {
 
@@ -8,6 +10,10 @@ Renderer::Renderer(const Renderer& other)
     : Component(other),
       materials_(other.materials_),
       own_copies_(other.own_copies_),
+      shadow_casting_(other.shadow_casting_),
+      receive_shadows_(other.receive_shadows_),
+      light_probes_(other.light_probes_),
+      reflection_probes_(other.reflection_probes_),
       sorting_layer_id_(other.sorting_layer_id_),
       sorting_order_(other.sorting_order_) {
   if (own_copies_) {
@@ -59,6 +65,23 @@ std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(s
 void Renderer::SetSortingLayerName(const std::string& name) {
   const int id = SortingLayer::NameToID(name);
   if (id >= 0) sorting_layer_id_ = id;
+}
+
+bool Renderer::ConflictsWith(const Component& existing) const { return IsKind<Renderer>(existing); }
+
+void Renderer::ReadRendererData(const nlohmann::json& j) {
+  if (auto it = j.find("materials"); it != j.end() && it->is_array()) {
+    std::vector<std::shared_ptr<Material>> list;
+    for (const auto& name : *it)
+      list.push_back(name.is_string()
+                         ? TemplateAssets::Resolve<Material>(name.get<std::string>(), "material")
+                         : nullptr);
+    SetSharedMaterials(std::move(list));
+  }
+  if (auto it = j.find("castShadows"); it != j.end() && it->is_boolean())
+    shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
+  if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
+    receive_shadows_ = it->get<bool>();
 }
 
 }  // namespace orv::host

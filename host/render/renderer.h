@@ -1,16 +1,30 @@
 #pragma once
-// The base of the components that draw a scene object: whether it draws (the component's enabled
-// state), its materials (shared, or its own copies made on the first access to `materials`) and
-// where it sorts among 2D drawing (sorting layer and order). Nothing is drawn. Main thread only.
-
+// Base of the components that draw a scene object (MeshRenderer, SkinnedMeshRenderer), as data:
+// the materials, the shadow and probe switches, where it sorts among 2D drawing (sorting layer and
+// order), and a visible flag that tests set (a camera would; nothing is drawn). An object holds one
+// renderer. Enabled is the component's own flag.
+//
+// Materials: the shared ones are assets, shared with other renderers; the first access of
+// materials() replaces them with the renderer's own copies, kept from then on, so that changing
+// them leaves the shared ones untouched. A copy of the renderer (Instantiate) copies own copies
+// again.
+//
+// Ownership: materials are shared. Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/render/material.h"
 #include "host/scene/component.h"
 
 namespace orv::host {
+
+enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+// Whether a renderer takes light from light probes / reflections from reflection probes.
+enum class LightProbeUsage : int { Off = 0, BlendProbes = 1 };
+enum class ReflectionProbeUsage : int { Off = 0, BlendProbes = 1 };
 
 class Renderer : public Component {
  public:
@@ -23,6 +37,17 @@ class Renderer : public Component {
   std::shared_ptr<Material> material();
   void SetMaterials(std::vector<std::shared_ptr<Material>> m);
 
+  ShadowCastingMode shadowCastingMode() const { return shadow_casting_; }
+  void SetShadowCastingMode(ShadowCastingMode m) { shadow_casting_ = m; }
+  bool receiveShadows() const { return receive_shadows_; }
+  void SetReceiveShadows(bool v) { receive_shadows_ = v; }
+  LightProbeUsage lightProbeUsage() const { return light_probes_; }
+  void SetLightProbeUsage(LightProbeUsage u) { light_probes_ = u; }
+  ReflectionProbeUsage reflectionProbeUsage() const { return reflection_probes_; }
+  void SetReflectionProbeUsage(ReflectionProbeUsage u) { reflection_probes_ = u; }
+  bool isVisible() const { return visible_; }
+  void SetIsVisible(bool v) { visible_ = v; }
+
   int sortingLayerID() const { return sorting_layer_id_; }
   // An id that names no sorting layer is refused (the layer stays).
   void SetSortingLayerID(int id);
@@ -32,14 +57,24 @@ class Renderer : public Component {
   int sortingOrder() const { return sorting_order_; }
   void SetSortingOrder(int v) { sorting_order_ = v; }
 
+  bool ConflictsWith(const Component& existing) const override;
+
  protected:
   Renderer() = default;
-  // A copy with its own materials copies them again, so no two renderers share an own copy.
   Renderer(const Renderer& other);
+  // The members every renderer reads from its template data: "materials": ["<material asset>",
+  // ...] (resolved through TemplateAssets; a missing one leaves its slot empty), "castShadows"
+  // and "receiveShadows" (booleans).
+  void ReadRendererData(const nlohmann::json& data);
 
  private:
   std::vector<std::shared_ptr<Material>> materials_;
   bool own_copies_ = false;
+  ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;
+  bool receive_shadows_ = true;
+  LightProbeUsage light_probes_ = LightProbeUsage::BlendProbes;
+  ReflectionProbeUsage reflection_probes_ = ReflectionProbeUsage::BlendProbes;
+  bool visible_ = false;
   int sorting_layer_id_ = 0;
   int sorting_order_ = 0;
 };

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/loop/routine.h"
@@ -33,6 +34,22 @@ class Transform;
 struct RequiredComponent {
   bool (*present)(const SceneObject& object);
   std::shared_ptr<Component> (*make)();
+};
+
+// Instantiate's map from the transforms of the original tree to their copies.
+class TransformCopyMap {
+ public:
+  void Add(const Transform* original, std::shared_ptr<Transform> copy) {
+    copies_[original] = std::move(copy);
+  }
+  // The copy of a transform of the original tree; any other transform as it is.
+  std::shared_ptr<Transform> Map(const std::shared_ptr<Transform>& t) const {
+    auto it = copies_.find(t.get());
+    return it == copies_.end() ? t : it->second;
+  }
+
+ private:
+  std::unordered_map<const Transform*, std::shared_ptr<Transform>> copies_;
 };
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
@@ -107,6 +124,10 @@ class Component : public Object {
   // or null (the component is left out, with a warning). Components with state override it,
   // usually as `return std::make_shared<Self>(*this);`.
   virtual std::shared_ptr<Component> Clone() const;
+  // Called on each copy once Instantiate has copied the whole tree, before anything wakes:
+  // references to transforms of the original tree are re-pointed to their copies here
+  // (references outside it stay).
+  virtual void RemapCopiedReferences(const TransformCopyMap& map) {}
 
  protected:
   Component() = default;

@@ -62,8 +62,9 @@ class Object : public std::enable_shared_from_this<Object> {
   // A deep copy of `original` (a scene object or a template) and its children, with copies of
   // their components made by each component's Clone hook; the copy is named "<name>(Clone)".
   // With a parent, the copy keeps its local position, rotation and scale under the parent unless
-  // `instantiate_in_world_space`, which keeps the original's world values. References between
-  // components are copied as values, not re-pointed to the copy.
+  // `instantiate_in_world_space`, which keeps the original's world values. References to
+  // transforms inside the copied tree are re-pointed to the copy's (Component::
+  // RemapCopiedReferences); other references are copied as values.
   static std::shared_ptr<SceneObject> Instantiate(const std::shared_ptr<SceneObject>& original,
                                                   const std::shared_ptr<Transform>& parent = {},
                                                   bool instantiate_in_world_space = false);

@@ -241,7 +241,7 @@ void SceneOps::ReplaceTransform(SceneObject& o, const std::shared_ptr<Transform>
   if (adopt) t->TookPlaceOfPlain();
 }
 
-std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src) {
+std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src, TransformCopyMap& map) {
   // Built outside the scene, so nothing wakes until the whole tree is in place.
   auto dst = NewObject(src.Object::name(), false);
   dst->SetHideFlags(src.hideFlags());
@@ -255,6 +255,7 @@ std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src) {
       ReplaceTransform(*dst, copy, false);
   }
   Transform& dt = *dst->transform_;
+  map.Add(&st, dst->transform_);
   dt.local_position_ = st.local_position_;
   dt.local_rotation_ = st.local_rotation_;
   dt.local_scale_ = st.local_scale_;
@@ -275,12 +276,27 @@ std::shared_ptr<SceneObject> SceneOps::CloneTree(const SceneObject& src) {
   }
   for (const auto& child : st.children_) {
     if (child->destroyed()) continue;
-    auto cc = CloneTree(*child);
+    auto cc = CloneTree(*child, map);
     cc->transform_->parent_ = &dt;
     dt.children_.push_back(cc);
   }
   return dst;
 }
+
+namespace {
+
+void RemapTree(SceneObject& o, const TransformCopyMap& map) {
+  for (const auto& c : o.components()) {
+    try {
+      c->RemapCopiedReferences(map);
+    } catch (...) {
+      LogCallbackException(*c, "RemapCopiedReferences");
+    }
+  }
+  for (const auto& child : o.transform()->children()) RemapTree(*child, map);
+}
+
+}  // namespace
 
 std::shared_ptr<SceneObject> SceneOps::Instantiate(const std::shared_ptr<SceneObject>& original,
                                                    const std::shared_ptr<Transform>& parent,
@@ -293,7 +309,9 @@ std::shared_ptr<SceneObject> SceneOps::Instantiate(const std::shared_ptr<SceneOb
   const Vector3 world_pos = ot.position();
   const Quaternion world_rot = ot.rotation();
   const Vector3 world_scale = ot.lossyScale();
-  std::shared_ptr<SceneObject> copy = CloneTree(*original);
+  TransformCopyMap map;
+  std::shared_ptr<SceneObject> copy = CloneTree(*original, map);
+  RemapTree(*copy, map);
   copy->SetName(copy->name() + "(Clone)");
   Transform& ct = *copy->transform();
   bool in_scene = true;

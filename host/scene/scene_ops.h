@@ -42,7 +42,8 @@ struct SceneOps {
   static void DestroyComponentNow(Component& c);
   static void DestroyTreeNow(SceneObject& o);
   static void DetachFromParentOrRoots(SceneObject& o);
-  static std::shared_ptr<SceneObject> CloneTree(const SceneObject& src);
+  // Records each original transform's copy in `map`.
+  static std::shared_ptr<SceneObject> CloneTree(const SceneObject& src, TransformCopyMap& map);
   // Puts `t` in the place of the object's transform: parent, children and the first slot of the
   // components; the old transform is destroyed. With `adopt` the local values carry over and
   // `t` is told it took the place of a plain one; without, `t` keeps its own (a clone's).

@@ -29,4 +29,13 @@ std::shared_ptr<Object> TemplateAssets::Resolve(std::string_view name, std::stri
   return Current()(name, kind);
 }
 
+nlohmann::json TemplateAssets::ParseData(const std::string& arg, const char* who) {
+  nlohmann::json j = nlohmann::json::parse(arg, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    HostLog::LogError(std::string(who) + ": data is not a JSON object");
+    return nlohmann::json::object();
+  }
+  return j;
+}
+
 }  // namespace orv::host

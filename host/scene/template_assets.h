@@ -8,7 +8,10 @@
 // Main thread only.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "host/scene/object.h"
 
@@ -32,6 +35,9 @@ class TemplateAssets {
   };
 
   static std::shared_ptr<Object> Resolve(std::string_view name, std::string_view kind);
+  // A component's template data (the text of "OnDeserialize") as a JSON object; anything else
+  // logs "<who>: data is not a JSON object" and answers an empty object.
+  static nlohmann::json ParseData(const std::string& arg, const char* who);
   template <typename T>
   static std::shared_ptr<T> Resolve(std::string_view name, std::string_view kind) {
     return std::dynamic_pointer_cast<T>(Resolve(name, kind));

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/lua_loader.h"
+#include "host/anim/animation_clip.h"
+#include "host/assets/asset_bundle.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +128,21 @@ TEST(OrvBundleTool, BadManifestsGiveOneErrorLineAndExitOne) {
       ORV_BUNDLE_BIN, {(dir.path() / "in").string(), (dir.path() / "out.assetpk").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir.path() / "out.assetpk"));
+}
+
+TEST(OrvBundleTool, WritesClipEntries) {
+  test::TempDir dir;
+  dir.Write("in/run.json", R"({"length": 0.5, "wrapMode": 2})");
+  dir.Write("in/manifest.json",
+            R"({"assets": [{"name": "run", "type": "clip", "file": "run.json"}]})");
+  test::CommandResult r = test::RunCommand(
+      ORV_BUNDLE_BIN, {(dir.path() / "in").string(), (dir.path() / "out.assetpk").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto bundle = host::AssetBundle::LoadFromFile((dir.path() / "out.assetpk").string());
+  ASSERT_TRUE(bundle);
+  auto clip = bundle->LoadAsset<host::AnimationClip>("run");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->wrapMode(), host::WrapMode::Loop);
 }
 
 }  // namespace

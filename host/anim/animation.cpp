@@ -1,0 +1,368 @@
+#include "host/anim/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "host/log/host_log.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
+
+namespace orv::host {
+namespace {
+
+// Every state's core, in one flat array; a slot of a state that is gone waits in `free` for the
+// next state.
+struct StatePool {
+  std::vector<internal::ClipStateCore> cores;
+  std::vector<internal::ClipStateCold> colds;  // same slots
+  std::vector<uint32_t> free;
+};
+
+StatePool& Pool() {
+  static StatePool* pool = new StatePool();
+  return *pool;
+}
+
+uint32_t TakeSlot() {
+  StatePool& p = Pool();
+  if (!p.free.empty()) {
+    const uint32_t slot = p.free.back();
+    p.free.pop_back();
+    return slot;
+  }
+  p.cores.emplace_back();
+  p.colds.emplace_back();
+  return static_cast<uint32_t>(p.cores.size() - 1);
+}
+
+// An event crossed in this step, sent once every state has advanced.
+struct Crossed {
+  std::weak_ptr<Object> owner;
+  AnimationEvent event;
+};
+
+// Most cycles of a looping clip whose events one step checks (a huge step over a tiny clip).
+constexpr long kMaxCycles = 1000;
+
+bool Loops(WrapMode w) { return w == WrapMode::Loop || w == WrapMode::PingPong; }
+
+// The events of `clip` that a state moving from `from` to `to` crosses, in the order crossed.
+// `from` itself counts only when `inclusive` (the state has just started).
+void Crossings(const AnimationClip& clip, WrapMode wrap, double from, double to, bool inclusive,
+               std::vector<AnimationEvent>* out) {
+  const auto& events = clip.events();
+  const double len = clip.length();
+  const bool forward = to > from;
+  auto crossed = [&](double at) {
+    return forward ? (at > from || (inclusive && at == from)) && at <= to : at < from && at >= to;
+  };
+  if (!Loops(wrap) || len <= 0) {
+    if (forward) {
+      for (const auto& e : events)
+        if (crossed(e.time)) out->push_back(e);
+    } else {
+      for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (crossed(it->time)) out->push_back(*it);
+    }
+    return;
+  }
+  // Times a script made absurd (not finite, or beyond what the cycle count can hold) cross
+  // nothing.
+  if (!std::isfinite(from / len) || !std::isfinite(to / len) || std::fabs(from / len) > 1e15 ||
+      std::fabs(to / len) > 1e15)
+    return;
+  const bool ping_pong = wrap == WrapMode::PingPong;
+  const long first = static_cast<long>(std::floor(from / len));
+  const long last = static_cast<long>(std::floor(to / len));
+  const long step = forward ? 1 : -1;
+  long cycles = 0;
+  for (long k = first;; k += step) {
+    const bool backwards = ping_pong && (k % 2 != 0);
+    // Within a cycle the events are met in time order, reversed on the way back.
+    const bool ascending = forward != backwards;
+    const size_t n = events.size();
+    for (size_t i = 0; i < n; ++i) {
+      const AnimationEvent& e = events[ascending ? i : n - 1 - i];
+      const double at = static_cast<double>(k) * len + (backwards ? len - e.time : e.time);
+      if (crossed(at)) out->push_back(e);
+    }
+    if (k == last || ++cycles >= kMaxCycles) break;
+  }
+}
+
+}  // namespace
+
+AnimationState::AnimationState(std::shared_ptr<AnimationClip> clip, std::string name)
+    : clip_(std::move(clip)), name_(std::move(name)), slot_(TakeSlot()) {
+  internal::ClipStateCore& c = core();
+  c = internal::ClipStateCore();
+  cold() = internal::ClipStateCold();
+  c.clip = clip_.get();
+  c.wrap = clip_ ? clip_->wrapMode() : WrapMode::Default;
+}
+
+AnimationState::AnimationState(const AnimationState& other)
+    : clip_(other.clip_), name_(other.name_), slot_(TakeSlot()) {
+  internal::ClipStateCore& c = core();
+  c = other.core();
+  c.live = false;
+  cold() = other.cold();
+  cold().owner = nullptr;
+}
+
+AnimationState::~AnimationState() {
+  Pool().cores[slot_] = internal::ClipStateCore();
+  Pool().colds[slot_] = internal::ClipStateCold();
+  Pool().free.push_back(slot_);
+}
+
+internal::ClipStateCore& AnimationState::core() const { return Pool().cores[slot_]; }
+
+internal::ClipStateCold& AnimationState::cold() const { return Pool().colds[slot_]; }
+
+float AnimationState::normalizedTime() const {
+  const float len = length();
+  return len > 0 ? time() / len : 0.0f;
+}
+
+void AnimationState::SetEnabled(bool e) {
+  internal::ClipStateCore& c = core();
+  if (e && !c.enabled) c.fresh = true;
+  c.enabled = e;
+}
+
+float AnimationState::PosePosition() const {
+  const double len = length();
+  if (len <= 0) return 0;
+  const double n = time() / len;
+  switch (wrapMode()) {
+    case WrapMode::Loop:
+      return static_cast<float>(n - std::floor(n));
+    case WrapMode::PingPong: {
+      const double p = n - 2.0 * std::floor(n / 2.0);
+      return static_cast<float>(p > 1.0 ? 2.0 - p : p);
+    }
+    default:
+      return static_cast<float>(std::clamp(n, 0.0, 1.0));
+  }
+}
+
+Animation::Animation(const Animation& other)
+    : Component(other), culling_(other.culling_), last_sample_(other.last_sample_) {
+  for (const auto& s : other.states_) {
+    auto copy = std::make_shared<AnimationState>(*s);
+    copy->cold().owner = this;
+    states_.push_back(std::move(copy));
+  }
+}
+
+Animation::~Animation() {
+  // A state someone still holds outlives its component: it no longer steps or sends events.
+  for (const auto& s : states_) {
+    s->cold().owner = nullptr;
+    s->core().live = false;
+  }
+}
+
+void Animation::AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name) {
+  if (!clip || name.empty()) {
+    HostLog::LogError("Animation.AddClip: no clip or no name");
+    return;
+  }
+  auto state = std::make_shared<AnimationState>(std::move(clip), name);
+  state->cold().owner = this;
+  state->core().live = live_;
+  for (auto& s : states_) {
+    if (s->name() == name) {
+      s->cold().owner = nullptr;
+      s->core().live = false;
+      s = std::move(state);
+      return;
+    }
+  }
+  states_.push_back(std::move(state));
+}
+
+std::shared_ptr<AnimationClip> Animation::GetClip(std::string_view name) const {
+  auto s = state(name);
+  return s ? s->clip() : nullptr;
+}
+
+std::shared_ptr<AnimationState> Animation::state(std::string_view name) const {
+  for (const auto& s : states_)
+    if (s->name() == name) return s;
+  return nullptr;
+}
+
+bool Animation::Play(std::string_view name) {
+  auto target = state(name);
+  if (!target) return false;
+  for (const auto& s : states_) {
+    internal::ClipStateCore& c = s->core();
+    c.fading = false;
+    if (s == target) continue;
+    c.enabled = false;
+    c.time = 0;
+  }
+  target->SetEnabled(true);
+  target->cold().weight = 1;
+  return true;
+}
+
+bool Animation::CrossFade(std::string_view name, float fade_length) {
+  auto target = state(name);
+  if (!target) return false;
+  if (!(fade_length > 0)) return Play(name);
+  if (!target->enabled()) {
+    target->SetEnabled(true);
+    target->cold().weight = 0;
+  }
+  for (const auto& s : states_) {
+    if (!s->enabled()) continue;
+    s->core().fading = true;
+    s->cold().fade_target = s == target ? 1.0f : 0.0f;
+    s->cold().fade_left = fade_length;
+  }
+  return true;
+}
+
+void Animation::Stop() {
+  for (const auto& s : states_) Stop(s->name());
+}
+
+void Animation::Stop(std::string_view name) {
+  if (auto s = state(name)) {
+    internal::ClipStateCore& c = s->core();
+    c.enabled = false;
+    c.fading = false;
+    c.time = 0;
+  }
+}
+
+bool Animation::isPlaying() const {
+  return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled(); });
+}
+
+bool Animation::IsPlaying(std::string_view name) const {
+  auto s = state(name);
+  return s && s->enabled();
+}
+
+void Animation::Sample() {
+  last_sample_.clear();
+  for (const auto& s : states_)
+    if (s->enabled())
+      last_sample_.push_back({s->clip(), s->name(), s->PosePosition(), s->weight()});
+}
+
+namespace {
+
+std::vector<Crossed>& Pending() {
+  static std::vector<Crossed>* pending = new std::vector<Crossed>();
+  return *pending;
+}
+
+// What a step does beyond moving the time: the events crossed, the end of a clip that stops, a
+// fade. Out of line, so that the common step stays a short loop.
+[[gnu::noinline]] void FinishStep(internal::ClipStateCore& s, internal::ClipStateCold& f,
+                                  float from, float dt) {
+  const AnimationClip& clip = *s.clip;
+  if (!clip.events().empty() && (s.time != from || s.fresh)) {
+    static std::vector<AnimationEvent> crossed;
+    crossed.clear();
+    Crossings(clip, s.wrap, from, s.time, s.fresh, &crossed);
+    for (auto& e : crossed) Pending().push_back({f.owner->weak_from_this(), std::move(e)});
+  }
+  s.fresh = false;
+  if ((s.wrap == WrapMode::Default || s.wrap == WrapMode::Once) &&
+      (s.time >= clip.length() || s.time < 0)) {
+    s.enabled = false;
+    s.fading = false;
+    s.time = 0;
+    return;
+  }
+  if (s.fading) {
+    // A small tolerance absorbs the rounding of summed frame times (three 0.1 s frames end a
+    // 0.3 s fade).
+    if (dt >= f.fade_left - 1e-6f) {
+      f.weight = f.fade_target;
+      s.fading = false;
+      if (f.weight <= 0) {
+        s.enabled = false;
+        s.time = 0;
+      }
+    } else {
+      f.weight += (f.fade_target - f.weight) * (dt / f.fade_left);
+      f.fade_left -= dt;
+    }
+  }
+}
+
+}  // namespace
+
+void Animation::StepAll(float dt) {
+  StatePool& pool = Pool();
+  const size_t n = pool.cores.size();
+  for (size_t i = 0; i < n; ++i) {
+    internal::ClipStateCore& s = pool.cores[i];
+    if (!(s.enabled & s.live)) continue;
+    const float from = s.time;
+    s.time += s.speed * dt;
+    // A looping or held state of a clip without events only moves its time.
+    if (s.fresh | s.fading | (s.wrap == WrapMode::Default) | (s.wrap == WrapMode::Once) ||
+        !s.clip->events().empty())
+      FinishStep(s, pool.colds[i], from, dt);
+  }
+  auto& pending = Pending();
+  if (pending.empty()) return;
+  // Handlers may destroy components and objects, and play or add clips: the events were copied
+  // and their receivers are looked up again for each.
+  std::vector<Crossed> events;
+  events.swap(pending);
+  for (const auto& e : events) {
+    auto owner = std::static_pointer_cast<Animation>(e.owner.lock());
+    if (!Alive(owner)) continue;
+    auto target = owner->gameObject();
+    if (Alive(target))
+      target->SendMessage(e.event.functionName, e.event.stringParameter, e.event.messageOptions);
+  }
+}
+
+void Animation::OnEnable() { SetLive(true); }
+
+void Animation::OnDisable() { SetLive(false); }
+
+void Animation::SetLive(bool live) {
+  live_ = live;
+  for (const auto& s : states_) s->core().live = live;
+}
+
+bool Animation::OnMessage(std::string_view method, const std::string& arg) {
+  if (method != "OnDeserialize") return false;
+  const nlohmann::json j = TemplateAssets::ParseData(arg, "Animation");
+  if (auto it = j.find("clips"); it != j.end() && it->is_array()) {
+    for (const auto& name : *it) {
+      if (!name.is_string()) continue;
+      if (auto clip = TemplateAssets::Resolve<AnimationClip>(name.get<std::string>(), "clip"))
+        AddClip(clip, clip->name());
+    }
+  }
+  if (auto it = j.find("cullingType"); it != j.end() && it->is_number_integer()) {
+    const int c = it->get<int>();
+    if (c >= 0 && c <= 3) culling_ = static_cast<AnimationCullingType>(c);
+  }
+  return true;
+}
+
+bool Animation::ConflictsWith(const Component& existing) const {
+  return IsKind<Animation>(existing);
+}
+
+std::shared_ptr<Component> Animation::Clone() const {
+  auto c = std::make_shared<Animation>(*this);
+  return c;
+}
+
+}  // namespace orv::host
