@@ -21,6 +21,11 @@ void BindVexilStaticFunciton(host::lua::Binder& b);
 void BindMoteObjectsManager(host::lua::Binder& b);
 void BindMoteHelper(host::lua::Binder& b);
 
+// Interface framework.
+void BindUGUITool(host::lua::Binder& b);
+void BindStaticObjectsCommand(host::lua::Binder& b);
+void BindUIRayListen(host::lua::Binder& b);
+
 // Engine core.
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
@@ -43,6 +48,10 @@ void BindNNetManager(host::lua::Binder& b);
 
 // Models.
 void BindVisualPropertyInfo(host::lua::Binder& b);
+// Scene and world.
+void BindAStarPoint(host::lua::Binder& b);
+void BindMapInstance(host::lua::Binder& b);
+void BindAoi(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -57,6 +66,8 @@ void BindSingletonLevelPackManager(host::lua::Binder& b);
 void BindSingletonTweenSupervise(host::lua::Binder& b);
 void BindSingletonCookieManager(host::lua::Binder& b);
 void BindSingletonShaderManager(host::lua::Binder& b);
+void BindSingletonMapInstance(host::lua::Binder& b);
+void BindSingletonAoi(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -130,6 +141,11 @@ void Fill() {
   LuaBinder::Add(&BindLevelPackManager, "");
   LuaBinder::Add(&BindUILoadPanel, "");
 
+  // Interface framework (after the toolkit's host classes).
+  LuaBinder::Add(&BindUGUITool, "");
+  LuaBinder::Add(&BindStaticObjectsCommand, "");
+  LuaBinder::Add(&BindUIRayListen, "");
+
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
   LuaBinder::Add(&BindUploadFile, "");
@@ -138,6 +154,10 @@ void Fill() {
 
   // Models.
   LuaBinder::Add(&BindVisualPropertyInfo, "");
+  // Scene and world.
+  LuaBinder::Add(&BindAStarPoint, "");
+  LuaBinder::Add(&BindMapInstance, "");
+  LuaBinder::Add(&BindAoi, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
@@ -155,6 +175,8 @@ void Fill() {
   LuaBinder::Add(&BindSingletonTweenSupervise, "");
   LuaBinder::Add(&BindSingletonCookieManager, "");
   LuaBinder::Add(&BindSingletonShaderManager, "");
+  LuaBinder::Add(&BindSingletonMapInstance, "");
+  LuaBinder::Add(&BindSingletonAoi, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -33,6 +33,8 @@
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/sync_res_loader.h"
+#include "engine/scene/aoi.h"
+#include "engine/scene/map_instance.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
@@ -149,6 +151,8 @@ void xClientProxy::ResetEngine() {
   ResService::SetRoutineRunner(nullptr, nullptr);
   ResService::SetDownloaderFactory(nullptr);
   ShaderManager::DestroyInstance();
+  Aoi::DestroyInstance();
+  MapInstance::DestroyInstance();
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
   BatchManager::ResetForTests();
@@ -375,6 +379,9 @@ void xClientProxy::FrameStep(float dt) {
   LuaScriptMgr::Instance().Update();
   Mark("UpdateControllerEx.Update");
   Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
+  // The tracker's reports see the positions the Lua update set in this frame.
+  Mark("Aoi.OnUpdate");
+  Guarded("Aoi.OnUpdate", [] { Aoi::Instance().OnUpdate(); });
   Mark("HttpAccessor.OnUpdate");
   Guarded("HttpAccessor.OnUpdate", [] { HttpAccessor::Instance().OnUpdate(); });
   Mark("DownloadManager.Update");

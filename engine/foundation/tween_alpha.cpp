@@ -1,7 +1,7 @@
 #include "engine/foundation/tween_alpha.h"
 
 #include "engine/core/q_log.h"
-#include "engine/foundation/plugin_static_function.h"
+#include "engine/ui/plugin_static_function.h"
 #include "host/scene/scene_object.h"
 #include "host/tween/transform_tweens.h"
 #include "host/tween/tween_manager.h"

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/foundation/debugger.h"
-#include "engine/foundation/plugin_static_function.h"
+#include "engine/ui/plugin_static_function.h"
 #include "engine/foundation/tween_alpha.h"
 #include "engine/foundation/tween_position.h"
 #include "host/math/math_lua.h"

@@ -1,7 +1,9 @@
 #include "host/physics/world_component_types.h"
 
 #include "host/anim/animation.h"
+#include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
+#include "host/physics/physics_raycaster.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
@@ -15,6 +17,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<BoxCollider>("BoxCollider");
   ComponentRegistry::Register<MeshCollider>("MeshCollider");
+  ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+  ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<Animation>("Animation");

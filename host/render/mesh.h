@@ -107,8 +107,6 @@ class MeshRenderer : public Renderer {
   void SetLightmapIndex(int i) { lightmap_index_ = i; }
   const Vector4& lightmapScaleOffset() const { return lightmap_scale_offset_; }
   void SetLightmapScaleOffset(const Vector4& v) { lightmap_scale_offset_ = v; }
-  int sortingOrder() const { return sorting_order_; }
-  void SetSortingOrder(int v) { sorting_order_ = v; }
 
   // The world bounds of the filter's mesh (an empty box at the object when none).
   Bounds bounds() const;
@@ -128,7 +126,6 @@ class MeshRenderer : public Renderer {
   friend class StaticBatchingUtility;
   int lightmap_index_ = -1;
   Vector4 lightmap_scale_offset_{1, 1, 0, 0};
-  int sorting_order_ = 0;
   std::weak_ptr<SceneObject> static_batch_root_;
   int static_batch_index_ = -1;
 };

@@ -1,4 +1,4 @@
-// What the scripts see of mesh renderers.
+// What the scripts see of renderers and mesh renderers.
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 #include "host/render/mesh.h"
@@ -6,13 +6,16 @@
 namespace orv::host {
 
 void BindMeshRenderer(lua::Binder& b) {
-  b.Class<MeshRenderer>("MeshRenderer")
+  b.Class<Renderer>("Renderer")
       .Base<Component>()
+      .Property<&Renderer::sortingOrder, &Renderer::SetSortingOrder>("sortingOrder")
+      .Property<&Renderer::sortingLayerID, &Renderer::SetSortingLayerID>("sortingLayerID")
+      .Property<&Renderer::sortingLayerName, &Renderer::SetSortingLayerName>("sortingLayerName")
+      .Property<&Renderer::receiveShadows, &Renderer::SetReceiveShadows>("receiveShadows")
+      .Property<&Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode>("shadowCastingMode");
+  b.Class<MeshRenderer>("MeshRenderer")
+      .Base<Renderer>()
       .Property<&MeshRenderer::lightmapIndex, &MeshRenderer::SetLightmapIndex>("lightmapIndex")
-      .Property<&MeshRenderer::sortingOrder, &MeshRenderer::SetSortingOrder>("sortingOrder")
-      .Property<&MeshRenderer::receiveShadows, &MeshRenderer::SetReceiveShadows>("receiveShadows")
-      .Property<&MeshRenderer::shadowCastingMode, &MeshRenderer::SetShadowCastingMode>(
-          "shadowCastingMode")
       .Property<&MeshRenderer::isPartOfStaticBatch>("isPartOfStaticBatch");
   b.Enum("ShadowCastingMode", {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}});
 }

@@ -1,5 +1,6 @@
 #include "host/render/renderer.h"
 
+#include "host/render/sorting_layer.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
 
@@ -12,7 +13,9 @@ Renderer::Renderer(const Renderer& other)
       shadow_casting_(other.shadow_casting_),
       receive_shadows_(other.receive_shadows_),
       light_probes_(other.light_probes_),
-      reflection_probes_(other.reflection_probes_) {
+      reflection_probes_(other.reflection_probes_),
+      sorting_layer_id_(other.sorting_layer_id_),
+      sorting_order_(other.sorting_order_) {
   if (own_copies_) {
     for (auto& m : materials_)
       if (m) m = Material::Copy(*m);
@@ -51,6 +54,17 @@ std::shared_ptr<Material> Renderer::material() {
 void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> m) {
   materials_ = std::move(m);
   own_copies_ = true;
+}
+
+void Renderer::SetSortingLayerID(int id) {
+  if (SortingLayer::IsValid(id)) sorting_layer_id_ = id;
+}
+
+std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sorting_layer_id_); }
+
+void Renderer::SetSortingLayerName(const std::string& name) {
+  const int id = SortingLayer::NameToID(name);
+  if (id >= 0) sorting_layer_id_ = id;
 }
 
 bool Renderer::ConflictsWith(const Component& existing) const { return IsKind<Renderer>(existing); }

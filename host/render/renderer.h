@@ -1,7 +1,8 @@
 #pragma once
-// Base of the components that show a mesh (MeshRenderer, SkinnedMeshRenderer), as data: the
-// materials, the shadow and probe switches, and a visible flag that tests set (a camera would;
-// nothing is drawn). An object holds one renderer. Enabled is the component's own flag.
+// Base of the components that draw a scene object (MeshRenderer, SkinnedMeshRenderer), as data:
+// the materials, the shadow and probe switches, where it sorts among 2D drawing (sorting layer and
+// order), and a visible flag that tests set (a camera would; nothing is drawn). An object holds one
+// renderer. Enabled is the component's own flag.
 //
 // Materials: the shared ones are assets, shared with other renderers; the first access of
 // materials() replaces them with the renderer's own copies, kept from then on, so that changing
@@ -47,6 +48,15 @@ class Renderer : public Component {
   bool isVisible() const { return visible_; }
   void SetIsVisible(bool v) { visible_ = v; }
 
+  int sortingLayerID() const { return sorting_layer_id_; }
+  // An id that names no sorting layer is refused (the layer stays).
+  void SetSortingLayerID(int id);
+  std::string sortingLayerName() const;
+  // An unknown name is refused (the layer stays).
+  void SetSortingLayerName(const std::string& name);
+  int sortingOrder() const { return sorting_order_; }
+  void SetSortingOrder(int v) { sorting_order_ = v; }
+
   bool ConflictsWith(const Component& existing) const override;
 
  protected:
@@ -65,6 +75,8 @@ class Renderer : public Component {
   LightProbeUsage light_probes_ = LightProbeUsage::BlendProbes;
   ReflectionProbeUsage reflection_probes_ = ReflectionProbeUsage::BlendProbes;
   bool visible_ = false;
+  int sorting_layer_id_ = 0;
+  int sorting_order_ = 0;
 };
 
 }  // namespace orv::host

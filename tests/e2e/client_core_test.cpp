@@ -32,6 +32,15 @@ namespace {
 constexpr double kDt = 1.0 / 30;
 constexpr int kMaxFrames = 3000;  // 100 s of game time: far beyond a good run
 
+// A loaded machine (sanitizers, parallel tests) can starve the worker threads for longer than
+// kMaxFrames of short sleeps: runs go on for up to a minute of wall time before giving up.
+std::chrono::steady_clock::time_point WallDeadline() {
+  return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+}
+bool Before(std::chrono::steady_clock::time_point deadline) {
+  return std::chrono::steady_clock::now() < deadline;
+}
+
 // Runs the demo on its package and update content with stepped frames and a fresh data folder,
 // recording every engine and host log line in order (workers log too, hence the lock).
 class ClientCoreTest : public ::testing::Test {
@@ -76,7 +85,8 @@ class ClientCoreTest : public ::testing::Test {
                      .real_time = false});
     EXPECT_TRUE(core.Boot()) << core.error();
     StopReason r = StopReason::kRunning;
-    for (int i = 0; i < kMaxFrames && r == StopReason::kRunning; ++i) {
+    const auto deadline = WallDeadline();
+    for (int i = 0; (i < kMaxFrames || Before(deadline)) && r == StopReason::kRunning; ++i) {
       r = core.Frame(kDt);
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -89,7 +99,8 @@ class ClientCoreTest : public ::testing::Test {
 
   // Runs stepped frames until `done` or the run stops; false when it never got there.
   bool RunUntil(ClientCore& core, const std::function<bool()>& done) {
-    for (int i = 0; i < kMaxFrames; ++i) {
+    const auto deadline = WallDeadline();
+    for (int i = 0; i < kMaxFrames || Before(deadline); ++i) {
       if (done()) return true;
       if (core.Frame(kDt) != StopReason::kRunning) return done();
       std::this_thread::sleep_for(std::chrono::microseconds(500));

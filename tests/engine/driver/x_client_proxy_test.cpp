@@ -166,11 +166,12 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   Frames(1);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
-  const std::vector<std::string> frame3 = {
-      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",     "UpdateControllerEx.Update",
-      "HttpAccessor.OnUpdate",     "DownloadManager.Update",  "ResService.Update",
-      "ZipLoader.Update",          "CheckUnloadUnusedAssets", "LuaScriptMgr.FixedUpdate",
-      "BatchManager.OnLateUpdate", "LuaScriptMgr.LateUpate"};
+  const std::vector<std::string> frame3 = {"LuaLoader.FrameRegister",   "LuaScriptMgr.Update",
+                                           "UpdateControllerEx.Update", "Aoi.OnUpdate",
+                                           "HttpAccessor.OnUpdate",     "DownloadManager.Update",
+                                           "ResService.Update",         "ZipLoader.Update",
+                                           "CheckUnloadUnusedAssets",   "LuaScriptMgr.FixedUpdate",
+                                           "BatchManager.OnLateUpdate", "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
@@ -407,6 +408,43 @@ TEST_F(XClientProxyTest, ReloadRunsMainAndStartsTheGameAcrossFrames) {
   const double updates = LuaNumber("updates");
   Frames(1);
   EXPECT_EQ(LuaNumber("updates"), updates + 1);  // the hooks are set again
+}
+
+TEST_F(XClientProxyTest, ScriptsWalkTheMapAndHearTheTrackerInTheFrameOfItsPass) {
+  WritePackages({{"main.lua",
+                  "local map = MapInstance.GetInstance()\n"
+                  "map:CreateZoneInfo({{0,0,0},{0,0,0},{1,0,1},{0,0,0}}, 4, 3)\n"
+                  "map:SetBlock(Vector2.New(2.5, 1.5), true)\n"
+                  "blocked_way = map:FindWay(Vector2.New(0, 1), Vector2.New(3, 1), 0, false)\n"
+                  "map:SetBlock(Vector2.New(2.5, 1.5), false)\n"
+                  "open_way = map:FindWay(Vector2.New(0, 1), Vector2.New(3, 1), 0, false)\n"
+                  "local aoi = Singleton_Aoi.Instance\n"
+                  "aoi:SetEnable(true)\n"
+                  "aoi:RegisterEnterCallBack(AoiType.NPC, function(t, id)\n"
+                  "  entered_frame = host.Time.frameCount entered_id = id end)\n"
+                  "function update(dt)\n"
+                  "  if not added_frame then\n"
+                  "    added_frame = host.Time.frameCount\n"
+                  "    aoi:AddEntity(true, AoiType.MainRole, 1, Vector2.New(0, 0))\n"
+                  "    aoi:AddEntity(false, AoiType.NPC, 42, Vector2.New(3, 4))\n"
+                  "  end\n"
+                  "end\n"}});
+  BuildScene();
+  Frames(4);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  xClientProxy::StartYieldletFunc(xClientProxy::Reload());
+  for (int i = 0; i < 100 && LuaNumber("added_frame") == 0; ++i) Frames(1);
+  ASSERT_GT(LuaNumber("added_frame"), 0);
+
+  lua_State* L = LuaScriptMgr::Instance().L();
+  for (const char* g : {"blocked_way", "open_way"}) {
+    lua_getglobal(L, g);
+    EXPECT_EQ(lua_toboolean(L, -1), g == std::string("open_way")) << g;
+    lua_pop(L, 1);
+  }
+  // Added by the Lua update, reported by the tracker's pass later in the same frame.
+  EXPECT_EQ(LuaNumber("entered_frame"), LuaNumber("added_frame"));
+  EXPECT_EQ(LuaNumber("entered_id"), 42);
 }
 
 // The game start used to log "Shader not load complete yet" every frame for as long as the

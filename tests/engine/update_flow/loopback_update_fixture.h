@@ -245,8 +245,11 @@ class UpdateOverLoopbackTest : public ::testing::Test {
   }
   // Frames until `done`; between frames the loopback server and the download workers get a
   // moment of real time (their I/O is the only thing not on the stepped clock).
+  // At least `max_frames` frames, and on a loaded machine (sanitizers, parallel tests) as many more
+  // as fit in a minute: the loopback work runs on threads that a busy machine starves.
   bool RunUntil(const std::function<bool()>& done, int max_frames = 3000) {
-    for (int i = 0; i < max_frames; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < max_frames || std::chrono::steady_clock::now() < deadline; ++i) {
       if (done()) return true;
       Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

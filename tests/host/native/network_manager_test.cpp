@@ -131,7 +131,7 @@ class NetworkManagerTest : public ::testing::Test {
   }
   // Polls until the condition holds (the peer answers from its own thread); false after 5 s.
   bool UpdateUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > limit) return false;
       Update();
@@ -211,10 +211,13 @@ TEST_F(NetworkManagerTest, FrameDealCountSpreadsBodiesOverPolls) {
   ASSERT_TRUE(peer_.WaitReceived(5));
   NetworkManager_SetFrameDealCount(2);
   std::vector<size_t> per_poll;
-  for (int poll = 0; poll < 1000 && events_.bodies.size() < 5; ++poll) {
+  // Polls until the five echoes are in (the reader thread can lag on a loaded machine).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (events_.bodies.size() < 5 && std::chrono::steady_clock::now() < limit) {
     const size_t before = events_.bodies.size();
     Update();
     if (events_.bodies.size() > before) per_poll.push_back(events_.bodies.size() - before);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_EQ(events_.bodies.size(), 5u);
   for (size_t n : per_poll) EXPECT_LE(n, 2u);

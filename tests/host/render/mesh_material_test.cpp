@@ -5,6 +5,7 @@
 #include "host/render/material.h"
 #include "host/render/mesh.h"
 #include "host/render/render_settings.h"
+#include "host/render/renderer.h"
 #include "host/scene/scene_object.h"
 
 namespace orv::host {
@@ -131,6 +132,26 @@ TEST_F(RenderTest, RendererMaterialCopiesAndStaticBatch) {
   EXPECT_EQ(filter->sharedMesh(), mesh);
   EXPECT_NE(filter->mesh(), mesh);
   EXPECT_EQ(child->GetComponent<MeshFilter>()->sharedMesh(), mesh);
+}
+
+TEST_F(RenderTest, RendererSortsByKnownLayersAndCopiesOwnMaterialsWithTheObject) {
+  auto o = SceneObject::Create("quad");
+  std::shared_ptr<Renderer> r = o->AddComponent<MeshRenderer>();
+  EXPECT_EQ(r->sortingLayerName(), "Default");
+  r->SetSortingLayerName("UI");
+  EXPECT_EQ(r->sortingLayerID(), 1);
+  r->SetSortingLayerName("Nowhere");  // refused
+  r->SetSortingLayerID(42);
+  EXPECT_EQ(r->sortingLayerName(), "UI");
+  r->SetSortingOrder(7);
+
+  auto shared = Material::Create(nullptr, "stone");
+  r->SetSharedMaterial(shared);
+  auto own = r->material();
+  auto copy = Object::Instantiate(o)->GetComponent<MeshRenderer>();
+  EXPECT_EQ(copy->sortingLayerName(), "UI");
+  EXPECT_EQ(copy->sortingOrder(), 7);
+  EXPECT_NE(copy->material(), own);  // its own copy again, not the original's
 }
 
 TEST_F(RenderTest, RenderSettingsAndFramePacingResetWithTheHost) {
