@@ -3,8 +3,10 @@
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
+#include "host/physics/polygon_collider_2d.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
+#include "host/render/sprite_renderer.h"
 #include "host/scene/component_registry.h"
 
 namespace orv::host {
@@ -15,6 +17,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<BoxCollider>("BoxCollider");
   ComponentRegistry::Register<MeshCollider>("MeshCollider");
   ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+  ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+  ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
   ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
 }
