@@ -41,6 +41,16 @@ class UiWidgetFixture : public ::testing::Test {
         host::HostLog::Subscribe([this](std::string_view text, std::string_view, host::LogType) {
           host_log_.emplace_back(text);
         });
+    CaptureEngineLines();
+    canvas_root_ = host::SceneObject::Create("Canvas");
+    canvas_root_->AddComponent<host::Canvas>();
+  }
+  void TearDown() override {
+    host::HostLog::Unsubscribe(host_log_id_);
+    ResetWorld();
+  }
+  // Debugger's and UIHelper's lines go to lines_ (again after a ResetWorld).
+  void CaptureEngineLines() {
     auto engine_line = [this](std::string_view text, const LogArgs& args) {
       lines_.push_back(Format(text, args));
     };
@@ -48,12 +58,6 @@ class UiWidgetFixture : public ::testing::Test {
     Debugger::logWarning = engine_line;
     Debugger::logError = engine_line;
     UIHelper::logWarning = engine_line;
-    canvas_root_ = host::SceneObject::Create("Canvas");
-    canvas_root_->AddComponent<host::Canvas>();
-  }
-  void TearDown() override {
-    host::HostLog::Unsubscribe(host_log_id_);
-    ResetWorld();
   }
   static void ResetWorld() {
     host::Host::Reset();
