@@ -25,6 +25,12 @@ void BindMoteHelper(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
+void BindRawTextureManager(host::lua::Binder& b);
+void BindUGUISprite(host::lua::Binder& b);
+void BindUGUITexture(host::lua::Binder& b);
+void BindUGUISpriteRenderer(host::lua::Binder& b);
+void BindUGUICamera(host::lua::Binder& b);
+void BindUGUIRoot(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -96,6 +102,7 @@ void Fill() {
   // The drawn interface: the assets it draws with, then graphics base first.
   LuaBinder::Add(&host::BindMaterial, kHostTable);
   LuaBinder::Add(&host::BindSprite, kHostTable);
+  LuaBinder::Add(&host::BindSpriteRenderer, kHostTable);
   LuaBinder::Add(&host::BindFont, kHostTable);
   LuaBinder::Add(&host::BindCanvasRenderer, kHostTable);
   LuaBinder::Add(&host::BindGraphic, kHostTable);
@@ -145,6 +152,12 @@ void Fill() {
   LuaBinder::Add(&BindUGUITool, "");
   LuaBinder::Add(&BindStaticObjectsCommand, "");
   LuaBinder::Add(&BindUIRayListen, "");
+  LuaBinder::Add(&BindRawTextureManager, "");
+  LuaBinder::Add(&BindUGUISprite, "");
+  LuaBinder::Add(&BindUGUITexture, "");
+  LuaBinder::Add(&BindUGUISpriteRenderer, "");
+  LuaBinder::Add(&BindUGUICamera, "");
+  LuaBinder::Add(&BindUGUIRoot, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

@@ -1,5 +1,8 @@
 #include "engine/ui/plugin_static_function.h"
 
+#include "engine/ui/ugui_sprite.h"
+#include "engine/ui/ugui_sprite_renderer.h"
+#include "engine/ui/ugui_texture.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -43,6 +46,12 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
   if (!host::Alive(go)) return nullptr;
   // Each widget code adds its widget here once the widget's class exists.
   switch (static_cast<ComponentType>(componentType)) {
+    case ComponentType::RAWIMAGE:
+      return go->AddComponent<UGUITexture>();
+    case ComponentType::SPRITE:
+      return go->AddComponent<UGUISprite>();
+    case ComponentType::SPRITERENDERER:
+      return go->AddComponent<UGUISpriteRenderer>();
     default:
       return nullptr;
   }
@@ -51,6 +60,12 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
 PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& go, int type) {
   if (!host::Alive(go)) return nullptr;
   switch (static_cast<CanGetCompTypes>(type)) {
+    case CanGetCompTypes::RAWIMAGE:
+      return go->GetComponent<UGUITexture>();
+    case CanGetCompTypes::SPRITE:
+      return go->GetComponent<UGUISprite>();
+    case CanGetCompTypes::SPRITERENDERER:
+      return go->GetComponent<UGUISpriteRenderer>();
     case CanGetCompTypes::CANVASGROUP:
       return go->GetComponent<host::CanvasGroup>();
     case CanGetCompTypes::RECTT:

@@ -186,6 +186,15 @@ class UGUITool {
   static void ChangeMaterialProperty(const std::shared_ptr<host::Material>& m, int property_id,
                                      float value);
 
+  // The cached icon of the set, handed to the function, which is then released; without the icon
+  // nothing is called and the function is kept.
+  static void GetRawIconTexture(const std::string& resName, const std::string& iconName,
+                                const LuaFunction& luaFunction);
+  // The UI root's design resolution, (-1, -1) without a root. Writing a different value writes
+  // the root's (which also asks the platform for that screen); nothing without a root.
+  static host::Vector2 ScreenSize();
+  static void SetScreenSize(const host::Vector2& size);
+
   static void SetCopyBuffer(const std::string& buffer);
   static void ActivateTexComponent(const GoPtr&) {}
   static bool CheckPlinthCompIsNil(const CompPtr& c) { return !host::Alive(c); }

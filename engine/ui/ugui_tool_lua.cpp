@@ -91,6 +91,8 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::ChangeIntMaterialProperty>("ChangeIntMaterialProperty")
       .Static<&T::ChangeFloatMaterialProperty>("ChangeFloatMaterialProperty")
       .Static<&T::ChangeMaterialProperty>("ChangeMaterialProperty")
+      .Static<&T::GetRawIconTexture>("GetRawIconTexture")
+      .StaticProperty<&T::ScreenSize, &T::SetScreenSize>("ScreenSize")
       .Static<&T::SetCopyBuffer>("SetCopyBuffer")
       .Static<&T::ActivateTexComponent>("ActivateTexComponent")
       .Static<&T::CheckPlinthCompIsNil>("CheckPlinthCompIsNil")
