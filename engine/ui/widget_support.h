@@ -35,3 +35,17 @@ std::shared_ptr<T> CachedOrAdd(std::weak_ptr<T>& cache, host::SceneObject* go) {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+// The cached component, else the object's (the cache then holds it); null when neither.
+template <typename T>
+std::shared_ptr<T> CachedOrFind(std::weak_ptr<T>& cache, const host::SceneObject* go) {
+  if (auto c = cache.lock(); host::Alive(c)) return c;
+  if (!go) return nullptr;
+  auto c = go->GetComponent<T>();
+  if (c) cache = c;
+  return c;
+}
+
+}  // namespace orv
