@@ -3,6 +3,7 @@
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"
+#include "host/lua/stack.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {

@@ -1,5 +1,6 @@
 #include "engine/ui/ugui_toggle.h"
 
+#include "host/lua/stack.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
