@@ -29,8 +29,6 @@ UIVertex Moved(UIVertex v, const Vector3& d, const Color32& color) {
 
 std::shared_ptr<host::Component> TextEffect::Clone() const {
   auto copy = std::make_shared<TextEffect>(*this);
-  copy->m_OutlineEx.reset();
-  copy->label.reset();
   copy->m_InitedParams = false;
   return copy;
 }
@@ -46,8 +44,8 @@ void TextEffect::SetTopColor(const host::Color& topColor) {
 
 void TextEffect::SetOutLineColor(const host::Color& outLineColor) {
   m_OutLineColor = outLineColor;
-  auto outline = m_OutlineEx.lock();
-  if (graphic() && host::Alive(outline)) {
+  auto outline = m_OutlineEx.Cached();
+  if (graphic() && outline) {
     outline->SetOutLineColor(outLineColor);
     DirtyAll();
   }
@@ -55,8 +53,8 @@ void TextEffect::SetOutLineColor(const host::Color& outLineColor) {
 
 void TextEffect::SetOutLineWidth(float outLineWidth) {
   m_OutLineWidth = outLineWidth;
-  auto outline = m_OutlineEx.lock();
-  if (graphic() && host::Alive(outline)) {
+  auto outline = m_OutlineEx.Cached();
+  if (graphic() && outline) {
     outline->SetOutLineWidth(outLineWidth);
     DirtyAll();
   }
@@ -72,10 +70,9 @@ void TextEffect::SetAlpah(float setAlphaValue) {
 }
 
 void TextEffect::SetShaderOutLine(bool outlineUseShader) {
-  auto outline = m_OutlineEx.lock();
-  if (host::Alive(outline)) {
-    outline->SetEnabled(true);
-  } else if ((outline = CachedOrAdd(m_OutlineEx, sceneObject()))) {
+  if (auto known = m_OutlineEx.Cached()) {
+    known->SetEnabled(true);
+  } else if (auto outline = m_OutlineEx.GetOrAdd(sceneObject())) {
     outline->graphic = graphic();
   }
   m_OpenShaderOutLine = outlineUseShader;
@@ -83,8 +80,8 @@ void TextEffect::SetShaderOutLine(bool outlineUseShader) {
 }
 
 void TextEffect::UpdateOutLineInfos() {
-  auto outline = m_OutlineEx.lock();
-  if (!host::Alive(outline)) return;
+  auto outline = m_OutlineEx.Cached();
+  if (!outline) return;
   outline->SwitchShaderOutLine(m_OpenShaderOutLine);
   outline->SetUseThree(m_GradientType == GradientType::ThreeColor);
   outline->SetOutLineColor(m_OutLineColor);
@@ -108,7 +105,7 @@ void TextEffect::UpdateMaterial() {
   if (material == default_material) return;
   // The rich-text graphic's font texture comes first once rich text sits beside the effect.
   std::shared_ptr<host::Texture2D> font_texture;
-  auto text = CachedOrFind(label, sceneObject());
+  auto text = label.Find(sceneObject());
   if (text && text->font()) font_texture = text->font()->texture();
   material->SetTexture("_MainTex", font_texture);
 }
@@ -138,11 +135,11 @@ UIVertex TextEffect::GeneralUIVertex(const UIVertex& vertex) {
 }
 
 void TextEffect::ModifyMesh(host::VertexHelper& vh) {
-  CachedOrFind(label, sceneObject());
+  label.Find(sceneObject());
   iVertices.clear();
   VertexPass(vh);
-  auto outline = m_OutlineEx.lock();
-  if (m_EnableOutLine && host::Alive(outline)) outline->ModifyMesh(vh);
+  auto outline = m_OutlineEx.Cached();
+  if (m_EnableOutLine && outline) outline->ModifyMesh(vh);
 }
 
 void TextEffect::VertexPass(host::VertexHelper& vh) {
@@ -158,7 +155,7 @@ void TextEffect::VertexPass(host::VertexHelper& vh) {
   const float t = m_ColorOffset;
   const float w = m_OutLineWidth;
   if (vertex_outline) {
-    if (auto outline = CachedOrFind(m_OutlineEx, sceneObject())) outline->SetEnabled(false);
+    if (auto outline = m_OutlineEx.Find(sceneObject())) outline->SetEnabled(false);
     m_OutLineDis[0] = {-w, w, 0};
     m_OutLineDis[1] = {w, w, 0};
     m_OutLineDis[2] = {-w, -w, 0};

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ui/outline_ex.h"
+#include "engine/ui/widget_support.h"
 #include "host/math/color.h"
 #include "host/math/color32.h"
 #include "host/math/vector3.h"
@@ -25,7 +27,6 @@
 
 namespace orv {
 
-class OutlineEx;
 class UGUILabel;
 
 enum class GradientType : int { OneColor = 0, TwoColor = 1, ThreeColor = 2 };
@@ -63,9 +64,9 @@ class TextEffect : public host::BaseMeshEffect {
   host::Color32 middleColor() const { return m_MiddleColor; }
   host::Color32 bottomColor() const { return m_BottomColor; }
   float alpha() const { return m_Alpha; }
-  std::shared_ptr<OutlineEx> outlineEx() const { return m_OutlineEx.lock(); }
+  std::shared_ptr<OutlineEx> outlineEx() const { return m_OutlineEx.Cached(); }
 
-  // A copy keeps the settings and refers to no sibling yet.
+  // A copy keeps the settings; it opens its own canvas's channels.
   std::shared_ptr<host::Component> Clone() const override;
 
  private:
@@ -78,7 +79,7 @@ class TextEffect : public host::BaseMeshEffect {
 
   bool m_InitedParams = false;
   bool m_OpenShaderOutLine = false;
-  std::weak_ptr<OutlineEx> m_OutlineEx;
+  SiblingCache<OutlineEx> m_OutlineEx;
   bool m_EnableOutLine = false;
   float m_OutLineWidth = 1;
   GradientType m_GradientType = GradientType::TwoColor;
@@ -90,7 +91,7 @@ class TextEffect : public host::BaseMeshEffect {
   float m_ColorOffset = 0.5f;
   std::vector<host::UIVertex> iVertices;
   host::Vector3 m_OutLineDis[4];
-  std::weak_ptr<UGUILabel> label;
+  SiblingCache<UGUILabel> label;
 };
 
 }  // namespace orv

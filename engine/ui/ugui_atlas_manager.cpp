@@ -30,26 +30,14 @@ void UGUIAtlasManager::CacheAtlasList(const std::vector<std::shared_ptr<UGUIAtla
     if (!host::Alive(atlas) || !atlas->sceneObject()) continue;
     std::string name = WithoutClone(atlas->sceneObject()->name());
     atlas->sceneObject()->SetName(name);
-    m_AtlasRefMaps.try_emplace(name, 0);
+    m_AtlasRefMaps.Ensure(name);
     _atlas[std::move(name)] = atlas;
   }
 }
 
-void UGUIAtlasManager::RegisterAtlasRef(const std::string& atlas) { ++m_AtlasRefMaps[atlas]; }
-
-void UGUIAtlasManager::RemoveAtlasRef(const std::string& atlas) {
-  auto it = m_AtlasRefMaps.find(atlas);
-  if (it != m_AtlasRefMaps.end()) --it->second;
-}
-
-int UGUIAtlasManager::RefCount(const std::string& atlas) const {
-  auto it = m_AtlasRefMaps.find(atlas);
-  return it == m_AtlasRefMaps.end() ? -1 : it->second;
-}
-
 std::optional<UGUIAtlasManager::RefPairs> UGUIAtlasManager::FindNoneRefAtlas() const {
   RefPairs out;
-  for (const auto& [name, count] : m_AtlasRefMaps) {
+  for (const auto& [name, count] : m_AtlasRefMaps.entries()) {
     if (count != 0) continue;
     auto it = _atlas.find(name);
     if (it == _atlas.end() || !it->second || it->second->CacheTime == -1) continue;

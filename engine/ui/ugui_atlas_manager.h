@@ -7,7 +7,6 @@
 //
 // Single instance, created on first use. Main thread only.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "engine/foundation/singleton.h"
 #include "engine/ui/atlas_map_refs.h"
+#include "engine/ui/key_counts.h"
 #include "engine/ui/ugui_atlas.h"
 #include "host/assets/asset_types.h"
 
@@ -38,17 +38,17 @@ class UGUIAtlasManager : public Singleton<UGUIAtlasManager> {
   // atlas of the same name; a new name gets a count of 0, an existing count stays.
   void CacheAtlasList(const std::vector<std::shared_ptr<UGUIAtlas>>& atlases);
 
-  void RegisterAtlasRef(const std::string& atlas);
+  void RegisterAtlasRef(const std::string& atlas) { m_AtlasRefMaps.Up(atlas); }
   // Only when the entry exists.
-  void RemoveAtlasRef(const std::string& atlas);
+  void RemoveAtlasRef(const std::string& atlas) { m_AtlasRefMaps.Down(atlas); }
   // -1 when there is no entry (tests and diagnostics).
-  int RefCount(const std::string& atlas) const;
+  int RefCount(const std::string& atlas) const { return m_AtlasRefMaps.Get(atlas); }
 
   // (name, count) of every releasable atlas: count 0, registered, not pinned; none when empty.
   std::optional<RefPairs> FindNoneRefAtlas() const;
   // Unregisters the atlas, destroys its texture and then its object, both at once.
   void ReleaseAtlas(const std::string& release_atlas);
-  void RemoveAtlasRefMap(const std::string& rm_key) { m_AtlasRefMaps.erase(rm_key); }
+  void RemoveAtlasRefMap(const std::string& rm_key) { m_AtlasRefMaps.Erase(rm_key); }
   // The atlas step of the UI unloading pass: releases every releasable atlas and drops its count
   // entry. Returns how many went.
   int ReleaseNoneRefAtlases();
@@ -67,7 +67,7 @@ class UGUIAtlasManager : public Singleton<UGUIAtlasManager> {
 
  private:
   std::unordered_map<std::string, std::shared_ptr<UGUIAtlas>> _atlas;
-  std::map<std::string, int> m_AtlasRefMaps;
+  KeyCounts m_AtlasRefMaps;
   std::vector<std::pair<std::weak_ptr<UGUISprite>, std::vector<std::string>>> m_UGUISpriteRefAtlas;
   std::unordered_map<std::string, std::shared_ptr<host::Sprite>> m_CacheSprites;
 };

@@ -24,25 +24,9 @@ std::shared_ptr<T> ExactComponent(const host::SceneObject* go) {
 
 }  // namespace
 
-UGUILabel::UGUILabel(const UGUILabel& other)
-    : GraphicUIExtend<host::Text>(other),
-      m_TextColorName(other.m_TextColorName),
-      m_Alignment(other.m_Alignment),
-      OutlineColor(other.OutlineColor),
-      spacingX(other.spacingX),
-      spacingY(other.spacingY),
-      horizontalFitter(other.horizontalFitter),
-      verticalFitter(other.verticalFitter),
-      effectStyle(other.effectStyle),
-      defalutColor(other.defalutColor),
-      defalutDistance(other.defalutDistance),
-      fontName(other.fontName) {}
+std::shared_ptr<TextEffect> UGUILabel::EffectOrAdd() { return textEffect.GetOrAdd(sceneObject()); }
 
-std::shared_ptr<TextEffect> UGUILabel::EffectOrAdd() {
-  return CachedOrAdd(textEffect, sceneObject());
-}
-
-std::shared_ptr<CSizeFitter> UGUILabel::Fitter() { return CachedOrFind(sizeFitter, sceneObject()); }
+std::shared_ptr<CSizeFitter> UGUILabel::Fitter() { return sizeFitter.Find(sceneObject()); }
 
 void UGUILabel::SetHorizontalFitter(bool value) {
   if (auto fitter = Fitter()) fitter->SetHorizontalScaling(value);
@@ -182,11 +166,11 @@ void UGUILabel::SetMinSize(int size) {
 }
 
 void UGUILabel::SizeFitterImmediatelyUpdate() {
-  if (auto fitter = sizeFitter.lock(); host::Alive(fitter)) fitter->ImmediatelyUpdate();
+  if (auto fitter = sizeFitter.Cached()) fitter->ImmediatelyUpdate();
 }
 
 void UGUILabel::EffectColorSetColor() {
-  auto te = CachedOrFind(effect, sceneObject());
+  auto te = effect.Find(sceneObject());
   if (te && te->GetGradientType() == GradientType::OneColor) SetColor(te->GetTopColor());
 }
 
@@ -197,7 +181,7 @@ void UGUILabel::SetVerticesDirty() {
 }
 
 void UGUILabel::Awake() {
-  CachedOrFind(sizeFitter, sceneObject());
+  sizeFitter.Find(sceneObject());
   host::Text::Awake();
   if (font()) return;
   if (!fontName.empty()) {

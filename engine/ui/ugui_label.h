@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/c_size_fitter.h"
 #include "engine/ui/i_ui_extend.h"
+#include "engine/ui/text_effect.h"
+#include "engine/ui/widget_support.h"
 #include "host/math/color.h"
 #include "host/math/vector2.h"
 #include "host/ui/text.h"
 
 namespace orv {
-
-class CSizeFitter;
-class TextEffect;
 
 enum class FontEffectStyle : int { Normal = 0, OutLine = 1, Shadow = 2 };
 
@@ -29,8 +29,6 @@ class UGUILabel : public GraphicUIExtend<host::Text> {
   static constexpr const char* kBuiltinFont = "Arial.ttf";
 
   UGUILabel() = default;
-  // A copy (an instantiated label) caches no sibling yet.
-  UGUILabel(const UGUILabel& other);
 
   std::string m_TextColorName;
   host::TextAnchor m_Alignment = host::TextAnchor::UpperLeft;  // for Lua; not read here
@@ -106,9 +104,9 @@ class UGUILabel : public GraphicUIExtend<host::Text> {
   std::shared_ptr<TextEffect> EffectOrAdd();
   std::shared_ptr<CSizeFitter> Fitter();
 
-  std::weak_ptr<TextEffect> textEffect;
-  std::weak_ptr<CSizeFitter> sizeFitter;
-  std::weak_ptr<TextEffect> effect;
+  SiblingCache<TextEffect> textEffect;
+  SiblingCache<CSizeFitter> sizeFitter;
+  SiblingCache<TextEffect> effect;
 };
 
 }  // namespace orv

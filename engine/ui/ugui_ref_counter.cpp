@@ -14,23 +14,11 @@ void UGUIRefCounter::RegisterObject(const std::string& key, const ObjectPtr& o) 
   if (added) {
     it->second.push_back(o);
     // A count left from an earlier purge belongs to objects that still show the set.
-    m_CacheObjectRefMap.try_emplace(key, 0);
+    m_CacheObjectRefMap.Ensure(key);
     return;
   }
   if (std::find(it->second.begin(), it->second.end(), o) == it->second.end())
     it->second.push_back(o);
-}
-
-void UGUIRefCounter::RegisterObjectRef(const std::string& key) { ++m_CacheObjectRefMap[key]; }
-
-void UGUIRefCounter::UnRegisterRef(const std::string& key) {
-  auto it = m_CacheObjectRefMap.find(key);
-  if (it != m_CacheObjectRefMap.end()) --it->second;
-}
-
-int UGUIRefCounter::RefCount(const std::string& key) const {
-  auto it = m_CacheObjectRefMap.find(key);
-  return it == m_CacheObjectRefMap.end() ? -1 : it->second;
 }
 
 void UGUIRefCounter::DestroyAll(const std::vector<ObjectPtr>& objects) {
@@ -42,14 +30,13 @@ void UGUIRefCounter::DestroyAll(const std::vector<ObjectPtr>& objects) {
 void UGUIRefCounter::TryUnLoadRes() {
   rm_list.clear();
   for (const auto& entry : m_CacheObjects) {
-    auto count = m_CacheObjectRefMap.find(entry.first);
-    if (count == m_CacheObjectRefMap.end() || count->second == 0) rm_list.push_back(entry.first);
+    if (m_CacheObjectRefMap.Idle(entry.first)) rm_list.push_back(entry.first);
   }
   for (const auto& key : rm_list) {
     auto it = m_CacheObjects.find(key);
     const std::vector<ObjectPtr> objects = std::move(it->second);
     m_CacheObjects.erase(it);
-    m_CacheObjectRefMap.erase(key);
+    m_CacheObjectRefMap.Erase(key);
     DestroyAll(objects);
   }
   rm_list.clear();

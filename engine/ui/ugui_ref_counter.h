@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/foundation/singleton.h"
+#include "engine/ui/key_counts.h"
 #include "host/scene/object.h"
 
 namespace orv {
@@ -25,9 +26,9 @@ class UGUIRefCounter : public Singleton<UGUIRefCounter> {
   // yet, a count of 0; a known key gets the object appended unless listed already.
   void RegisterObject(const std::string& key, const ObjectPtr& o);
   // Count plus one (created at 0 when missing).
-  void RegisterObjectRef(const std::string& key);
+  void RegisterObjectRef(const std::string& key) { m_CacheObjectRefMap.Up(key); }
   // Count minus one, only when the count exists.
-  void UnRegisterRef(const std::string& key);
+  void UnRegisterRef(const std::string& key) { m_CacheObjectRefMap.Down(key); }
   // Destroys the objects of every key whose count is missing or 0 and drops the key.
   void TryUnLoadRes();
   // The object named local_key in the key's list, or null. Meeting a destroyed object first
@@ -36,7 +37,7 @@ class UGUIRefCounter : public Singleton<UGUIRefCounter> {
   bool CheckObjectByKey(const std::string& key) const { return m_CacheObjects.count(key) != 0; }
   bool CheckObjectByKeyDepth(const std::string& key, const std::string& local_key);
   // -1 when there is no count (tests and diagnostics).
-  int RefCount(const std::string& key) const;
+  int RefCount(const std::string& key) const { return m_CacheObjectRefMap.Get(key); }
 
   void RegisterObject(const std::string&) {}
   void UnRegisterRef(int) {}
@@ -46,7 +47,7 @@ class UGUIRefCounter : public Singleton<UGUIRefCounter> {
   static void DestroyAll(const std::vector<ObjectPtr>& objects);
 
   std::map<std::string, std::vector<ObjectPtr>> m_CacheObjects;
-  std::map<std::string, int> m_CacheObjectRefMap;
+  KeyCounts m_CacheObjectRefMap;
   std::vector<std::string> rm_list;
   std::vector<int> rm_listByInt;
 };

@@ -45,7 +45,7 @@ void UGUISizeFollow::SetLayoutHorizontal() {
 void UGUISizeFollow::SetLayoutVertical() { HandleSelfFittingAlongAxis(1); }
 
 void UGUISizeFollow::HandleSelfFittingAlongAxis(int axis) {
-  auto fitter = CachedOrFind(m_CSizeFitter, sceneObject());
+  auto fitter = m_CSizeFitter.Find(sceneObject());
   if (!fitter || !(axis == 0 ? fitter->HorizontalScaling() : fitter->VerticalScaling())) return;
   auto parent = ParentRect();
   auto rect = Rect();

@@ -7,14 +7,14 @@
 
 #include <memory>
 
+#include "engine/ui/c_size_fitter.h"
+#include "engine/ui/widget_support.h"
 #include "host/scene/component.h"
 #include "host/ui/driven_rect_transform_tracker.h"
 #include "host/ui/layout_interfaces.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv {
-
-class CSizeFitter;
 
 class UGUISizeFollow : public host::Component, public host::ILayoutSelfController {
  public:
@@ -46,7 +46,7 @@ class UGUISizeFollow : public host::Component, public host::ILayoutSelfControlle
   void HandleSelfFittingAlongAxis(int axis);
   void SetLayoutDirty();
 
-  std::weak_ptr<CSizeFitter> m_CSizeFitter;
+  SiblingCache<CSizeFitter> m_CSizeFitter;
   host::DrivenRectTransformTracker m_Tracker;
   std::weak_ptr<host::RectTransform> m_Rect;
   std::weak_ptr<host::RectTransform> m_ParentRect;

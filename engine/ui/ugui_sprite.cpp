@@ -10,17 +10,6 @@
 
 namespace orv {
 
-// A copy caches nothing of the original's object.
-UGUISprite::UGUISprite(const UGUISprite& other)
-    : GraphicUIExtend<host::Image>(other),
-      mSpriteName(other.mSpriteName),
-      mAtlasName(other.mAtlasName),
-      mAtlasPath(other.mAtlasPath),
-      ForceUpdate(other.ForceUpdate),
-      grey(other.grey),
-      m_IsPolygon(other.m_IsPolygon),
-      grey_material_(other.grey_material_) {}
-
 void UGUISprite::Awake() {
   GraphicUIExtend<host::Image>::Awake();
   SetSpriteByAtlas(mAtlasName, mSpriteName);
@@ -81,8 +70,7 @@ void UGUISprite::SetSprite(const std::string& atlas_name, const std::string& sp_
   SetSprite(sprite);
   if (!sprite) return;
   SetEnabled(true);
-  if (auto marker = CachedOrAdd(m_UGUIATRefAssetIdentify, sceneObject()))
-    marker->AddRef(mAtlasName);
+  if (auto marker = m_UGUIATRefAssetIdentify.GetOrAdd(sceneObject())) marker->AddRef(mAtlasName);
 }
 
 void UGUISprite::SetSize(float w, float h) {
@@ -97,11 +85,7 @@ void UGUISprite::NativeSize() {
 bool UGUISprite::IsRaycastLocationValid(const host::Vector2& screen_point,
                                         const host::Camera* camera) const {
   if (!m_IsPolygon) return Image::IsRaycastLocationValid(screen_point, camera);
-  auto collider = m_PolygonConllider.lock();
-  if (!host::Alive(collider)) {
-    collider = GetComponent<host::PolygonCollider2D>();
-    m_PolygonConllider = collider;
-  }
+  auto collider = m_PolygonConllider.Find(sceneObject());
   if (!collider) return false;
   const host::Vector3 screen(screen_point.x, screen_point.y, 0);
   const host::Vector3 world = camera ? camera->ScreenToWorldPoint(screen) : screen;

@@ -14,6 +14,7 @@
 
 #include "engine/ui/i_ui_extend.h"
 #include "engine/ui/ugui_at_ref_asset_identify.h"
+#include "engine/ui/widget_support.h"
 #include "host/physics/polygon_collider_2d.h"
 #include "host/render/material.h"
 #include "host/ui/image.h"
@@ -22,9 +23,6 @@ namespace orv {
 
 class UGUISprite : public GraphicUIExtend<host::Image> {
  public:
-  UGUISprite() = default;
-  UGUISprite(const UGUISprite& other);
-
   std::string mSpriteName;
   std::string mAtlasName;
   std::string mAtlasPath;    // for Lua; the widget does not read it
@@ -78,8 +76,8 @@ class UGUISprite : public GraphicUIExtend<host::Image> {
  private:
   bool grey = false;
   bool m_IsPolygon = false;
-  mutable std::weak_ptr<host::PolygonCollider2D> m_PolygonConllider;
-  std::weak_ptr<UGUIATRefAssetIdentify> m_UGUIATRefAssetIdentify;
+  mutable SiblingCache<host::PolygonCollider2D> m_PolygonConllider;
+  SiblingCache<UGUIATRefAssetIdentify> m_UGUIATRefAssetIdentify;
   std::shared_ptr<host::Material> grey_material_;
 };
 

@@ -10,14 +10,6 @@
 
 namespace orv {
 
-// A copy caches nothing of the original's object.
-UGUITexture::UGUITexture(const UGUITexture& other)
-    : GraphicUIExtend<host::RawImage>(other),
-      TextureAsset(other.TextureAsset),
-      TextureName(other.TextureName),
-      grey(other.grey),
-      grey_material_(other.grey_material_) {}
-
 void UGUITexture::Awake() {
   GraphicUIExtend<host::RawImage>::Awake();
   if (!TextureName.empty()) SetRawTexture(TextureName);
@@ -97,7 +89,7 @@ void UGUITexture::Show(std::shared_ptr<host::Texture2D> tex) {
 }
 
 void UGUITexture::UpdateRawImageRef() {
-  if (auto marker = CachedOrAdd(m_RawImageLoadedList, sceneObject())) marker->AddRef(TextureAsset);
+  if (auto marker = m_RawImageLoadedList.GetOrAdd(sceneObject())) marker->AddRef(TextureAsset);
 }
 
 void UGUITexture::SetAlpha(float a) {

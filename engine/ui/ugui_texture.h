@@ -12,6 +12,7 @@
 
 #include "engine/ui/i_ui_extend.h"
 #include "engine/ui/ugui_tx_ref_asset_identify.h"
+#include "engine/ui/widget_support.h"
 #include "host/render/material.h"
 #include "host/ui/raw_image.h"
 
@@ -19,9 +20,6 @@ namespace orv {
 
 class UGUITexture : public GraphicUIExtend<host::RawImage> {
  public:
-  UGUITexture() = default;
-  UGUITexture(const UGUITexture& other);
-
   std::string TextureAsset;
   std::string TextureName;
 
@@ -63,7 +61,7 @@ class UGUITexture : public GraphicUIExtend<host::RawImage> {
   void Show(std::shared_ptr<host::Texture2D> texture);
 
   bool grey = false;
-  std::weak_ptr<UGUITXRefAssetIdentify> m_RawImageLoadedList;
+  SiblingCache<UGUITXRefAssetIdentify> m_RawImageLoadedList;
   std::shared_ptr<host::Material> grey_material_;
 };
 

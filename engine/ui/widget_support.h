@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the image widgets share: the shader lookup of the interface (the shader manager's
 // hook when installed, else the engine's lookup by name), the grey look, and the cached
-// get-or-add of a sibling component.
+// lookup of a sibling component.
 //
 // Main thread only.
 
@@ -23,29 +23,42 @@ std::shared_ptr<host::Shader> LookupUIShader(const std::string& name);
 void ApplyGreyLook(host::Graphic& graphic, bool grey,
                    std::shared_ptr<host::Material>& grey_material);
 
-// The cached component, else the object's, else a new one (the cache then holds it).
+// A widget's cached sibling component of type T. A copy of the widget (a template copy, another
+// object) starts empty, so it never reaches the original's object.
 template <typename T>
-std::shared_ptr<T> CachedOrAdd(std::weak_ptr<T>& cache, host::SceneObject* go) {
-  if (auto c = cache.lock(); host::Alive(c)) return c;
-  if (!host::Alive(go)) return nullptr;
-  auto c = go->GetComponent<T>();
-  if (!c) c = go->AddComponent<T>();
-  cache = c;
-  return c;
-}
+class SiblingCache {
+ public:
+  SiblingCache() = default;
+  SiblingCache(const SiblingCache&) {}
+  SiblingCache& operator=(const SiblingCache&) {
+    cached_.reset();
+    return *this;
+  }
 
-}  // namespace orv
+  // The cached component, else the object's (cached); null when it has none.
+  std::shared_ptr<T> Find(const host::SceneObject* go) {
+    if (auto c = cached_.lock(); host::Alive(c)) return c;
+    auto c = host::Alive(go) ? go->GetComponent<T>() : nullptr;
+    cached_ = c;
+    return c;
+  }
+  // The cached component only (no lookup); null when none is cached or it is gone.
+  std::shared_ptr<T> Cached() const {
+    auto c = cached_.lock();
+    return host::Alive(c) ? c : nullptr;
+  }
+  // As Find, adding one when the object has none.
+  std::shared_ptr<T> GetOrAdd(host::SceneObject* go) {
+    auto c = Find(go);
+    if (!c && host::Alive(go)) {
+      c = go->AddComponent<T>();
+      cached_ = c;
+    }
+    return c;
+  }
 
-namespace orv {
-
-// The cached component, else the object's (the cache then holds it); null when neither.
-template <typename T>
-std::shared_ptr<T> CachedOrFind(std::weak_ptr<T>& cache, const host::SceneObject* go) {
-  if (auto c = cache.lock(); host::Alive(c)) return c;
-  if (!go) return nullptr;
-  auto c = go->GetComponent<T>();
-  if (c) cache = c;
-  return c;
-}
+ private:
+  std::weak_ptr<T> cached_;
+};
 
 }  // namespace orv

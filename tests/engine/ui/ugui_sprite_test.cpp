@@ -314,3 +314,32 @@ TEST_F(WidgetLuaTest, ScriptsDriveTheWidgetsAndIcons) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(WidgetLuaTest, ScriptsReadAndDriveTheRoot) {
+  host::Screen::SetResolution(1080, 2340, true);
+  auto root = host::SceneObject::Create("UI Root")->AddComponent<UGUIRoot>();
+  Frame();
+  Run(R"(
+    local root = UGUIRoot.Instance
+    layers = UGUIRoot.SortingLayer .. UGUIRoot.SortingLayer
+    width = root.ScreenWidth
+    ortho = root.UCamera.CurrentCamera.orthographic
+    root:ShowMaskAfterMainShow()
+    band = root.sprite_top.Height
+    UGUITool.ScreenSize = Vector2.New(720, 1280)
+    screen = root.ScreenResolutionWH.x
+  )");
+  EXPECT_EQ(Global<std::string>("layers"), "12");
+  EXPECT_EQ(Global<double>("width"), 640);
+  EXPECT_TRUE(Global<bool>("ortho"));
+  EXPECT_EQ(Global<double>("band"), 53);
+  EXPECT_TRUE(root->NoSafeRect()->gameObject()->activeSelf());
+  EXPECT_EQ(Global<double>("screen"), 720);
+  EXPECT_EQ(UGUIRoot::ScreenWH, host::Vector2(720, 1280));
+}
+
+}  // namespace
+}  // namespace orv
