@@ -26,6 +26,10 @@ void BindUGUITool(host::lua::Binder& b);
 void BindUGUILabel(host::lua::Binder& b);
 void BindTextEffect(host::lua::Binder& b);
 void BindCSizeFitter(host::lua::Binder& b);
+void BindUGUISizeFollow(host::lua::Binder& b);
+void BindUGUISprite(host::lua::Binder& b);
+void BindUGUIToggle(host::lua::Binder& b);
+void BindUGUISlider(host::lua::Binder& b);
 
 namespace {
 
@@ -252,11 +256,14 @@ class UGUILabelLuaTest : public UGUILabelTest {
     for (auto* bind :
          {&host::BindObject, &host::BindSceneObject, &host::BindComponent, &host::BindTransform,
           &host::BindRectTransform, &host::BindFont, &host::BindCanvasRenderer, &host::BindGraphic,
-          &host::BindMaskableGraphic, &host::BindText, &host::BindMeshEffects}) {
+          &host::BindMaskableGraphic, &host::BindImage, &host::BindText, &host::BindMeshEffects,
+          &host::BindEvents, &host::BindControls}) {
       bind(h);
     }
     host::lua::Binder b(lua_.L());
-    for (auto* bind : {&BindUGUITool, &BindUGUILabel, &BindTextEffect, &BindCSizeFitter}) bind(b);
+    for (auto* bind : {&BindUGUITool, &BindUGUILabel, &BindTextEffect, &BindCSizeFitter,
+                       &BindUGUISizeFollow, &BindUGUISprite, &BindUGUIToggle, &BindUGUISlider})
+      bind(b);
   }
   void Run(const std::string& code) {
     std::string error;
@@ -307,6 +314,34 @@ TEST_F(UGUILabelLuaTest, ScriptCreatesALabelAndReadsItsLinesAfterAFrame) {
   // The outline copies made it into the drawn mesh: 20 vertices per glyph.
   const int glyphs = static_cast<int>(label->cachedTextGenerator().verts().size() / 4);
   EXPECT_EQ(label->canvasRenderer()->vertexCount(), glyphs * 20 * 2);
+}
+
+TEST_F(UGUILabelLuaTest, ScriptsDriveTogglesSlidersAndSizeHelpers) {
+  host::lua::Stack<std::shared_ptr<host::SceneObject>>::Push(lua_.L(), canvas_root_);
+  lua_setglobal(lua_.L(), "parent");
+  Run(R"(
+    changes = 0
+    local toggle = UGUITool.CreateUIComponent("toggle", 7, parent)
+    toggle:SetToggleCheckCallBack(function(on) changes = changes + 1; state = on end)
+    toggle:SetToggleCheckCallBack(function(on) changes = changes + 10 end)
+    toggle.isOn = true
+    moved = 0
+    local slider = UGUITool.CreateUIComponent("slider", 8, parent)
+    slider:Initialized()
+    slider:BindOnValueChangedCallBack(function() moved = moved + 1 end)
+    slider:SetValue(0.25)
+    fill = slider.FillSprite ~= nil
+    value = slider:GetValue()
+    local label = UGUITool.CreateUIComponent("label", 1, parent)
+    local fitter = UGUITool.AddLayoutSizeFitter(label.gameObject)
+    fitter.HorizontalScaling = true
+    scaling = fitter.HorizontalScaling
+  )");
+  EXPECT_EQ(Global<int>("changes"), 20) << "two listeners, both calling the current function";
+  EXPECT_EQ(Global<int>("moved"), 1);
+  EXPECT_TRUE(Global<bool>("fill"));
+  EXPECT_EQ(Global<double>("value"), 0.25);
+  EXPECT_TRUE(Global<bool>("scaling"));
 }
 
 }  // namespace
