@@ -31,6 +31,12 @@ void BindUGUITexture(host::lua::Binder& b);
 void BindUGUISpriteRenderer(host::lua::Binder& b);
 void BindUGUICamera(host::lua::Binder& b);
 void BindUGUIRoot(host::lua::Binder& b);
+void BindUGUILabel(host::lua::Binder& b);
+void BindTextEffect(host::lua::Binder& b);
+void BindCSizeFitter(host::lua::Binder& b);
+void BindUGUISizeFollow(host::lua::Binder& b);
+void BindUGUIToggle(host::lua::Binder& b);
+void BindUGUISlider(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -158,6 +164,12 @@ void Fill() {
   LuaBinder::Add(&BindUGUISpriteRenderer, "");
   LuaBinder::Add(&BindUGUICamera, "");
   LuaBinder::Add(&BindUGUIRoot, "");
+  LuaBinder::Add(&BindUGUILabel, "");
+  LuaBinder::Add(&BindTextEffect, "");
+  LuaBinder::Add(&BindCSizeFitter, "");
+  LuaBinder::Add(&BindUGUISizeFollow, "");
+  LuaBinder::Add(&BindUGUIToggle, "");
+  LuaBinder::Add(&BindUGUISlider, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

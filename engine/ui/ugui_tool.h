@@ -106,6 +106,10 @@ class UGUITool {
   static CompPtr AddComponent(const TransformPtr& transform, const std::string& type);
   static CompPtr GetComponentSelf(const GoPtr& go, const std::string& type);
   static CompPtr SetLayoutElement(const GoPtr& go);
+  // The object's size fitter, added when it has none.
+  static std::shared_ptr<CSizeFitter> AddLayoutSizeFitter(const GoPtr& go) {
+    return PluginStaticFunction::AddCSizeFitter(go);
+  }
 
   static void AdaptiveParent(const GoPtr& go) { PluginStaticFunction::AdaptiveParent(go); }
   static RectPtr GetRecttransform(const CompPtr& c) {

@@ -42,6 +42,11 @@ class SiblingCache {
     cached_ = c;
     return c;
   }
+  // The cached component only (no lookup); null when none is cached or it is gone.
+  std::shared_ptr<T> Cached() const {
+    auto c = cached_.lock();
+    return host::Alive(c) ? c : nullptr;
+  }
   // As Find, adding one when the object has none.
   std::shared_ptr<T> GetOrAdd(host::SceneObject* go) {
     auto c = Find(go);
