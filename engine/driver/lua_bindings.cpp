@@ -25,6 +25,11 @@ void BindMoteHelper(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
+// List views and rich text.
+void BindUGUISVInitConfig(host::lua::Binder& b);
+void BindUGUISVItemRoot(host::lua::Binder& b);
+void BindUGUIItemChild(host::lua::Binder& b);
+void BindUGUIItemRoot(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -134,6 +139,12 @@ void Fill() {
   LuaBinder::Add(&BindUGUITool, "");
   LuaBinder::Add(&BindStaticObjectsCommand, "");
   LuaBinder::Add(&BindUIRayListen, "");
+
+  // List views and rich text.
+  LuaBinder::Add(&BindUGUISVInitConfig, "");
+  LuaBinder::Add(&BindUGUISVItemRoot, "");
+  LuaBinder::Add(&BindUGUIItemChild, "");
+  LuaBinder::Add(&BindUGUIItemRoot, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
