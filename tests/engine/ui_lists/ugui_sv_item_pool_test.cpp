@@ -31,8 +31,8 @@ class ItemPool : public test::ListFixture {
   void SetUp() override {
     ListFixture::SetUp();
     host::lua::Binder h(lua_.L(), "host");
-    for (auto* bind : {&host::BindObject, &host::BindSceneObject, &host::BindComponent,
-                       &host::BindTransform})
+    for (auto* bind :
+         {&host::BindObject, &host::BindSceneObject, &host::BindComponent, &host::BindTransform})
       bind(h);
     host::lua::Binder b(lua_.L());
     BindUGUIItemChild(b);
@@ -122,8 +122,8 @@ TEST_F(ItemPool, ReleasedRowsGetOneHidePerCellWithTheirLastIndex) {
   std::set<std::string> want;
   for (int i = 5; i <= 10; ++i)
     for (int cell = 0; cell < 2; ++cell)
-      want.insert(std::to_string(i) + ":" + std::to_string(cell) + ":" +
-                  std::to_string(cell + 1) + ":" + std::to_string(i));
+      want.insert(std::to_string(i) + ":" + std::to_string(cell) + ":" + std::to_string(cell + 1) +
+                  ":" + std::to_string(i));
   EXPECT_EQ(Hides(), want);
   auto pool = engine_->Pool("row");
   const int idle = pool->idleCount();

@@ -20,8 +20,8 @@ TEST(UGUISVItemPosManager, GroupsFollowTheItemCount) {
     int count;
     std::vector<int> groups;
   };
-  for (const auto& c : {Case{250, {100, 100, 50}}, Case{200, {100, 100}}, Case{0, {}},
-                        Case{1, {1}}, Case{101, {100, 1}}}) {
+  for (const auto& c : {Case{250, {100, 100, 50}}, Case{200, {100, 100}}, Case{0, {}}, Case{1, {1}},
+                        Case{101, {100, 1}}}) {
     SCOPED_TRACE(c.count);
     UGUISVItemPosManager m(20);
     m.SetItemMaxCount(c.count);
@@ -115,9 +115,9 @@ TEST(UGUISVItemPosManager, AgreesWithAPrefixSum) {
       std::uniform_real_distribution<double> at(0, prefix[n]);
       for (int k = 0; k < 200; ++k) {
         const double p = at(rng);
-        const int want = static_cast<int>(std::upper_bound(prefix.begin(), prefix.end(), p) -
-                                          prefix.begin()) -
-                         1;
+        const int want =
+            static_cast<int>(std::upper_bound(prefix.begin(), prefix.end(), p) - prefix.begin()) -
+            1;
         if (p - prefix[want] < 0.05 || prefix[want + 1] - p < 0.05) continue;  // a boundary
         int index = -1;
         float start = -1;
