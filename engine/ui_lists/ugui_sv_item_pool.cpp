@@ -54,8 +54,7 @@ UGUISVItemPool::Item UGUISVItemPool::GetItem() {
   // An item recycled this frame first (never shrunk, no hide call), then the longest idle.
   auto& from = !m_TempPooledCellStack.empty() ? m_TempPooledCellStack : m_PooledCellStack;
   while (!from.empty() && !item) {
-    item = from.front();
-    from.pop_front();
+    item = from.pop_front();
     if (!host::Alive(item)) item = nullptr;
   }
   if (item) {
@@ -73,8 +72,7 @@ void UGUISVItemPool::ClearTmpRecycledItem() {
   // Until empty: a hide call may recycle further items (Lua clearing the list inside it), and
   // those must be released too, not left on screen neither shown nor idle.
   while (!m_TempPooledCellStack.empty()) {
-    Item item = m_TempPooledCellStack.front();
-    m_TempPooledCellStack.pop_front();
+    Item item = m_TempPooledCellStack.pop_front();
     if (host::Alive(item)) RecycleItemReal(item);
   }
 }

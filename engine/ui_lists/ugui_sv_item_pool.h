@@ -6,7 +6,7 @@
 // hide function per cell and joins the idle queue. The pool owns every item it made; items are
 // destroyed only by Clear. Main thread only.
 
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +17,38 @@
 #include "host/ui/rect_transform.h"
 
 namespace orv {
+
+// A first-in-first-out queue over a vector that keeps its storage: taking from the front only
+// moves a cursor (the taken slots are reused once the queue runs empty or is mostly taken), so
+// steady recycling allocates nothing.
+template <typename T>
+class ItemQueue {
+ public:
+  bool empty() const { return head_ == items_.size(); }
+  size_t size() const { return items_.size() - head_; }
+  void push_back(T v) { items_.push_back(std::move(v)); }
+  T pop_front() {
+    T v = std::move(items_[head_++]);
+    if (head_ == items_.size()) {
+      clear();
+    } else if (head_ >= 32 && head_ * 2 >= items_.size()) {
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    return v;
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+  const T& operator[](size_t i) const { return items_[head_ + i]; }
+  auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<T> items_;
+  size_t head_ = 0;
+};
 
 class UGUISVItemPool {
  public:
@@ -50,7 +82,7 @@ class UGUISVItemPool {
   int idleCount() const { return static_cast<int>(m_PooledCellStack.size()); }
   int tempCount() const { return static_cast<int>(m_TempPooledCellStack.size()); }
   int madeCount() const { return static_cast<int>(m_AllObjects.size()); }
-  const std::deque<Item>& idle() const { return m_PooledCellStack; }
+  const ItemQueue<Item>& idle() const { return m_PooledCellStack; }
 
  private:
   std::shared_ptr<host::SceneObject> m_KitonsObject;
@@ -59,8 +91,8 @@ class UGUISVItemPool {
   float m_Padding = 0;
   float m_StartPositionOffset = 0;
   std::weak_ptr<host::RectTransform> m_ItemParent;
-  std::deque<Item> m_PooledCellStack;
-  std::deque<Item> m_TempPooledCellStack;
+  ItemQueue<Item> m_PooledCellStack;
+  ItemQueue<Item> m_TempPooledCellStack;
   std::vector<Item> m_AllObjects;
 };
 
