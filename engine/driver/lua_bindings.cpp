@@ -38,6 +38,12 @@ void BindUGUISizeFollow(host::lua::Binder& b);
 void BindUGUIToggle(host::lua::Binder& b);
 void BindUGUISlider(host::lua::Binder& b);
 
+// List views and rich text.
+void BindUGUISVInitConfig(host::lua::Binder& b);
+void BindUGUISVItemRoot(host::lua::Binder& b);
+void BindUGUIItemChild(host::lua::Binder& b);
+void BindUGUIItemRoot(host::lua::Binder& b);
+
 // Engine core.
 void BindQLog(host::lua::Binder& b);
 void BindLuaHelper(host::lua::Binder& b);
@@ -170,6 +176,12 @@ void Fill() {
   LuaBinder::Add(&BindUGUISizeFollow, "");
   LuaBinder::Add(&BindUGUIToggle, "");
   LuaBinder::Add(&BindUGUISlider, "");
+
+  // List views and rich text.
+  LuaBinder::Add(&BindUGUISVInitConfig, "");
+  LuaBinder::Add(&BindUGUISVItemRoot, "");
+  LuaBinder::Add(&BindUGUIItemChild, "");
+  LuaBinder::Add(&BindUGUIItemRoot, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");
