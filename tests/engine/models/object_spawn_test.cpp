@@ -7,57 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
 #include "engine/resources/template_factory_manager.h"
 #include "host/render/mesh.h"
 #include "host/render/shader.h"
-#include "tests/engine/models/models_env.h"
-#include "tests/support/model_world.h"
+#include "tests/engine/models/spawn_env.h"
 
 namespace orv {
 namespace {
 
 using test::TestSpawn;
 
-class ObjectSpawnTest : public test::ModelsEnv {
- protected:
-  void SetUp() override {
-    ModelsEnv::SetUp();
-    TemplateFactoryManager::ResetForTests();
-    ObjectSpawn::ResetClassStateForTests();
-    factories_ = TemplateFactoryManager::GetInstance();
-    // The synchronous bundle loader: a dummy template per path, counted.
-    CommonProxy::LoadScenodeFromBundleFun = [this](const std::string& path) {
-      ++sync_loads_[path];
-      auto it = dummies_.find(path);
-      return it == dummies_.end() ? nullptr : it->second;
-    };
-  }
-  void TearDown() override {
-    ObjectSpawn::ResetClassStateForTests();
-    TemplateFactoryManager::ResetForTests();
-    ModelsEnv::TearDown();
-  }
-
-  std::shared_ptr<TestSpawn> Model(int id, EntityType type, bool dummy = false) {
-    auto spawn = std::make_shared<TestSpawn>(id, 500 + id, type, dummy);
-    models_.spawns[id] = spawn;
-    return spawn;
-  }
-  // A dummy template holding a mesh renderer with its own material.
-  std::shared_ptr<host::Material> AddDummy(const std::string& path) {
-    auto obj = host::SceneObject::CreateTemplate(path);
-    auto material = host::Material::Create(host::Shader::Create("Dummy"), path + "_mat");
-    obj->AddComponent<host::MeshRenderer>()->SetSharedMaterial(material);
-    dummies_[path] = obj;
-    return material;
-  }
-
-  TemplateFactoryManager* factories_ = nullptr;
-  test::TestModels models_;
-  std::map<std::string, std::shared_ptr<host::SceneObject>> dummies_;
-  std::map<std::string, int> sync_loads_;
-};
+using ObjectSpawnTest = test::SpawnEnv;
 
 TEST_F(ObjectSpawnTest, BuildsBundlePathsByEntityType) {
   struct Case {
