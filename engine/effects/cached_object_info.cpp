@@ -8,8 +8,9 @@
 namespace orv {
 
 ObjectPool<CachedObjectInfo>& CachedObjectInfo::mPool() {
-  static ObjectPool<CachedObjectInfo> pool;
-  return pool;
+  // Never destroyed: pools held by process-wide owners give their buckets back at exit.
+  static auto* pool = new ObjectPool<CachedObjectInfo>();
+  return *pool;
 }
 
 std::shared_ptr<CachedObjectInfo> CachedObjectInfo::Create() {

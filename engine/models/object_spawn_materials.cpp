@@ -12,6 +12,7 @@
 #include "engine/models/object_spawn.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
+#include "host/assets/asset_bundle.h"
 #include "host/assets/asset_types.h"
 
 namespace orv {
@@ -71,6 +72,7 @@ void ObjectSpawn::LoadMaterialFromBundle(std::shared_ptr<host::Material>& materi
       return;
     }
     LoadAllTextureByConfig(material, description, matPath);
+    if (text) host::AssetBundle::UnloadAsset(text);
   } catch (const std::exception& e) {
     QLog::LogError("{0} {1} \n {2}", material ? material->name() : std::string(), loader.url(),
                    e.what());
