@@ -33,6 +33,7 @@
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/sync_res_loader.h"
+#include "engine/resources/template_factory_manager.h"
 #include "engine/scene/aoi.h"
 #include "engine/scene/map_instance.h"
 #include "engine/updater/diff_file_list.h"
@@ -157,6 +158,7 @@ void xClientProxy::ResetEngine() {
   findShader = nullptr;
   BatchManager::ResetForTests();
   ModelResourceManager::ResetForTests();
+  TemplateFactoryManager::ResetForTests();
   ModelHierarchyManager::DestroyInstance();
   NetManager::ResetNetworking();
   ResetStatics();
@@ -482,9 +484,11 @@ void xClientProxy::DoGCCollect() {
 }
 
 void xClientProxy::ImmediateClearCache() {
-  // The UI resource and template caches join here with their subsystems. The model cache
-  // releases what nobody uses before the keep times are halved: the halving then shortens only
-  // what is cached afterwards.
+  // The UI resource cache joins here with its subsystem. Templates and model resources nobody
+  // uses go before the keep times are halved: the halving then shortens only what comes
+  // afterwards. Templates first, so the references they held are given back in time.
+  if (auto* factories = TemplateFactoryManager::GetInstance())
+    factories->ImmediateReleaseAllUnUsedFactory();
   if (auto* models = ModelResourceManager::GetInstance()) models->ImmediateReleaseAllUnUsedCache();
   CommonConst::TemplateFactoryCacheTime *= 0.5f;
   CommonConst::ModelResCacheTime *= 0.5f;

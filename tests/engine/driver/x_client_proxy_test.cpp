@@ -21,6 +21,7 @@
 #include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/shader_manager.h"
+#include "engine/resources/template_factory_manager.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
@@ -325,11 +326,18 @@ TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
   models->SetResCache(host::Texture2D::Create(1, 1), Type::MaterialType, "used",
                       EntityType::MainRole);
   models->AddResRefCount(Type::MaterialType, "used");
+  // So do the template factories, whatever their idle time.
+  auto* factories = TemplateFactoryManager::GetInstance();
+  ASSERT_TRUE(factories);
+  factories->CreateTemplateFactory("idle");
+  factories->CreateTemplateFactory("used")->AddRefCount(1);
 
   auto driver = xClientProxy::instance->gameObject()->GetComponent<xClientProxy>();
   EXPECT_TRUE(driver->SendMessage("GetMemWarning"));
   EXPECT_FALSE(models->Contains({Type::MaterialType, "idle"}));
   EXPECT_TRUE(models->Contains({Type::MaterialType, "used"}));
+  EXPECT_EQ(factories->GetTemplateFactory("idle"), nullptr);
+  EXPECT_NE(factories->GetTemplateFactory("used"), nullptr);
   EXPECT_FLOAT_EQ(models->GetCacheUnUsedTime(), 60);
   EXPECT_FALSE(xClientProxy::mNeedUnloadUnusedAssets);
   EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsWeight, 0);
