@@ -222,6 +222,7 @@ void SceneLoadArticle::OnArticleBundlesLoaded(const std::shared_ptr<WWWLoaderBat
     return batch->FindDependentLoaderInQueue(StringUtil::ToLower(url));
   };
   auto mat = mAssistantAssetsDataURL.find(materialKey);
+
   if (materialDatesDic.empty() && mat != mAssistantAssetsDataURL.end()) {
     if (auto loader = find(mat->second.first)) {
       for (const auto& asset : loader->LoadAll()) {

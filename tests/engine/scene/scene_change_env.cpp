@@ -31,11 +31,6 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<uint8_t> Png() {
-  host::image::Image img{1, 1, {9, 9, 9, 255}};
-  return Bytes(host::image::EncodePng(img));
-}
-
 // A 4 x 3 walk map, open but for cell (1, 1).
 std::vector<uint8_t> MapFile() {
   tools::MapFileSpec spec;
@@ -69,6 +64,11 @@ tools::ArticleTreeSpec OneRock() {
 
 }  // namespace
 
+std::vector<uint8_t> TinyPng() {
+  host::image::Image img{1, 1, {9, 9, 9, 255}};
+  return Bytes(host::image::EncodePng(img));
+}
+
 bool ScriptedSceneRes::CheckIsNeedUpdate(const std::string& path) {
   return std::find(missing.begin(), missing.end(), path) != missing.end();
 }
@@ -98,7 +98,7 @@ void ScriptedSceneRes::AddBatchDownload(const std::vector<std::string>& paths, i
 }
 
 void SceneChangeEnv::SetUp() {
-  source_ = std::make_shared<ServedFileSource>();
+  source_ = std::make_shared<RecordingSource>();
   EnterBundleWorld(source_);
   TerrainHelper::ResetForTests();
   SSceneManager::DestroyInstance();
@@ -147,11 +147,21 @@ void SceneChangeEnv::TearDown() {
   LeaveBundleWorld();
 }
 
+bool RecordingSource::Asked(const std::string& rel) const {
+  const std::string path = StringUtil::ToLower(Util::GetAssetPath(rel));
+  return std::find(asked.begin(), asked.end(), path) != asked.end();
+}
+
 void SceneChangeEnv::Serve(const std::string& rel, const std::vector<std::string>& text_assets) {
   std::vector<host::BundleAssetSource> assets;
   for (const auto& name : text_assets) {
     assets.push_back({name, "text", name + ".txt", Bytes("{}")});
   }
+  Serve(rel, assets);
+}
+
+void SceneChangeEnv::Serve(const std::string& rel,
+                           const std::vector<host::BundleAssetSource>& assets) {
   const std::string file = (dir_.path() / rel).string();
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
   std::string error;
@@ -171,36 +181,22 @@ void SceneChangeEnv::WriteScene(const SceneFiles& f) {
   if (f.zudang) data.push_back({"zudang01", "template", "z.json", Bytes(R"({"name": "z"})")});
   for (int i : f.lightmaps) {
     data.push_back({"Lightmap-" + std::to_string(i) + "_comp_light", "texture",
-                    "l" + std::to_string(i) + ".png", Png()});
+                    "l" + std::to_string(i) + ".png", TinyPng()});
   }
   if (data.empty()) data.push_back({"filler", "text", "f.txt", Bytes("-")});
   const std::string data_rel = TerrainHelper::GetSceneDataFileBundle(id, id + "_data");
   const std::string map_rel = TerrainHelper::GetSceneFileBundle(id);
-  std::string error;
-  for (const auto& [rel, assets] :
-       {std::pair{data_rel, data},
-        std::pair{map_rel, std::vector<host::BundleAssetSource>{
-                               {id, "scene", "s.json", Bytes(R"({"roots": []})")}}}}) {
-    const std::string file = (dir_.path() / rel).string();
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    ASSERT_TRUE(host::WriteBundle(file, assets, &error)) << error;
-    source_->files[StringUtil::ToLower(Util::GetAssetPath(rel))] = file;
-  }
+  Serve(data_rel, data);
+  Serve(map_rel, {{id, "scene", "s.json", Bytes(R"({"roots": []})")}});
   for (const auto& c : f.components) {
     const auto [mesh, chartlet] = TerrainHelper::GetSceneComponentBundle(c);
-    Serve(mesh, {c + "_mesh"});
-    Serve(chartlet, {c + "_tex"});
+    Serve(mesh, std::vector<std::string>{c + "_mesh"});
+    Serve(chartlet, std::vector<std::string>{c + "_tex"});
   }
   std::vector<host::BundleAssetSource> mats;
   for (const auto& [name, json] : f.materials)
     mats.push_back({name, "text", name + ".json", Bytes(json)});
-  if (!mats.empty()) {
-    const std::string rel = TerrainHelper::GetSceneComponentMaterialBundle();
-    const std::string file = (dir_.path() / rel).string();
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    ASSERT_TRUE(host::WriteBundle(file, mats, &error)) << error;
-    source_->files[StringUtil::ToLower(Util::GetAssetPath(rel))] = file;
-  }
+  if (!mats.empty()) Serve(TerrainHelper::GetSceneComponentMaterialBundle(), mats);
 }
 
 void SceneChangeEnv::Step() {

@@ -15,6 +15,7 @@
 
 #include "engine/scene/scene_res_source.h"
 #include "engine/updater/diff_file_list.h"
+#include "host/assets/bundle_writer.h"
 #include "tests/engine/foundation/log_capture.h"
 #include "tests/support/bundle_world.h"
 #include "tests/support/lua_test_state.h"
@@ -47,6 +48,20 @@ class ScriptedSceneRes : public SceneResSource {
                         DownloadAllComplete done) override;
 };
 
+// A 1 x 1 PNG.
+std::vector<uint8_t> TinyPng();
+
+// Served files that remember every resource asked for.
+class RecordingSource : public ServedFileSource {
+ public:
+  std::vector<std::string> asked;
+  LoadInfo GetResLoadInfo(const std::string& path) override {
+    asked.push_back(path);
+    return ServedFileSource::GetResLoadInfo(path);
+  }
+  bool Asked(const std::string& rel) const;
+};
+
 // What a scene's bundles hold.
 struct SceneFiles {
   std::string id = "701";
@@ -71,6 +86,7 @@ class SceneChangeEnv : public ::testing::Test {
   void WriteScene(const SceneFiles& files);
   // Serves a bundle under its relative path ("scene/component/rock_mesh.assetpk").
   void Serve(const std::string& rel, const std::vector<std::string>& text_assets);
+  void Serve(const std::string& rel, const std::vector<host::BundleAssetSource>& assets);
   // One frame, counted.
   void Step();
   // Steps until `stage` was reported (false after `limit` frames).
@@ -84,7 +100,7 @@ class SceneChangeEnv : public ::testing::Test {
   void Change(const std::string& id);
 
   TempDir dir_;
-  std::shared_ptr<ServedFileSource> source_;
+  std::shared_ptr<RecordingSource> source_;
   std::shared_ptr<ScriptedSceneRes> res_;
   LuaTestState lua_;
   LogCapture log_;
