@@ -18,6 +18,7 @@
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"
 #include "host/math/math_lua.h"
+#include "host/physics/world_component_types.h"
 #include "host/render/render_settings.h"
 #include "tools/orv-scene/map_file_writer.h"
 #include "tools/orv-scene/placement_writer.h"
@@ -106,6 +107,7 @@ void SceneChangeEnv::SetUp() {
   SceneEffectLoadManager::DestroyInstance();
   MapInstance::DestroyInstance();
   host::SceneLoader::SetLoadFrames(1);
+  host::RegisterWorldComponentTypes();
   host::RenderSettings::Reset();
   host::LightmapSettings::Reset();
   res_ = std::make_shared<ScriptedSceneRes>();
@@ -187,7 +189,9 @@ void SceneChangeEnv::WriteScene(const SceneFiles& f) {
   const std::string data_rel = TerrainHelper::GetSceneDataFileBundle(id, id + "_data");
   const std::string map_rel = TerrainHelper::GetSceneFileBundle(id);
   Serve(data_rel, data);
-  Serve(map_rel, {{id, "scene", "s.json", Bytes(R"({"roots": []})")}});
+  // The engine scene: a ground box whose top is at y = 1.5.
+  Serve(map_rel, {{id, "scene", "s.json", Bytes(R"({"roots": [{"name": "ground", "components":
+      [{"type": "BoxCollider", "data": {"center": [8, 1, 8], "size": [16, 1, 16]}}]}]})")}});
   for (const auto& c : f.components) {
     const auto [mesh, chartlet] = TerrainHelper::GetSceneComponentBundle(c);
     Serve(mesh, std::vector<std::string>{c + "_mesh"});

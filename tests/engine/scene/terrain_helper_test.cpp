@@ -72,6 +72,8 @@ TEST_F(SceneChange, FrameTableWithoutDownload) {
   EXPECT_TRUE(MapInstance::Instance().IsBlock(1, 1, true));
   EXPECT_FALSE(MapInstance::Instance().IsBlock(0, 0, true));
   EXPECT_EQ(lua_.Eval("downloaded"), "nil");
+  EXPECT_TRUE(host::Alive(host::SceneObject::Find("ground")));
+  EXPECT_FLOAT_EQ(TerrainHelper::GetInstance()->GetNowPosHeight(5, 4), 1.5f);
 
   // Lua ends the change: the download callback hears true and the reporters are let go.
   lua_.Run("TerrainHelper.Instance:loadingEnd()");
