@@ -7,9 +7,10 @@
 #include "app/orv-client/demo_server.h"
 #include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
-#include "engine/driver/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/ui/ui_widget_types.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/activity/desktop_activity.h"
@@ -80,6 +81,7 @@ bool ClientCore::Boot() {
   host::Host::Reset();
   host::RegisterUIComponentTypes();
   host::RegisterWorldComponentTypes();
+  RegisterUIWidgetTypes();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();

@@ -25,6 +25,24 @@ void BindMoteHelper(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
+void BindRawTextureManager(host::lua::Binder& b);
+void BindUGUISprite(host::lua::Binder& b);
+void BindUGUITexture(host::lua::Binder& b);
+void BindUGUISpriteRenderer(host::lua::Binder& b);
+void BindUGUICamera(host::lua::Binder& b);
+void BindUGUIRoot(host::lua::Binder& b);
+void BindUGUILabel(host::lua::Binder& b);
+void BindTextEffect(host::lua::Binder& b);
+void BindCSizeFitter(host::lua::Binder& b);
+void BindUGUISizeFollow(host::lua::Binder& b);
+void BindUGUIToggle(host::lua::Binder& b);
+void BindUGUISlider(host::lua::Binder& b);
+
+// List views and rich text.
+void BindUGUISVInitConfig(host::lua::Binder& b);
+void BindUGUISVItemRoot(host::lua::Binder& b);
+void BindUGUIItemChild(host::lua::Binder& b);
+void BindUGUIItemRoot(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -97,6 +115,7 @@ void Fill() {
   // The drawn interface: the assets it draws with, then graphics base first.
   LuaBinder::Add(&host::BindMaterial, kHostTable);
   LuaBinder::Add(&host::BindSprite, kHostTable);
+  LuaBinder::Add(&host::BindSpriteRenderer, kHostTable);
   LuaBinder::Add(&host::BindFont, kHostTable);
   LuaBinder::Add(&host::BindCanvasRenderer, kHostTable);
   LuaBinder::Add(&host::BindGraphic, kHostTable);
@@ -146,6 +165,24 @@ void Fill() {
   LuaBinder::Add(&BindUGUITool, "");
   LuaBinder::Add(&BindStaticObjectsCommand, "");
   LuaBinder::Add(&BindUIRayListen, "");
+  LuaBinder::Add(&BindRawTextureManager, "");
+  LuaBinder::Add(&BindUGUISprite, "");
+  LuaBinder::Add(&BindUGUITexture, "");
+  LuaBinder::Add(&BindUGUISpriteRenderer, "");
+  LuaBinder::Add(&BindUGUICamera, "");
+  LuaBinder::Add(&BindUGUIRoot, "");
+  LuaBinder::Add(&BindUGUILabel, "");
+  LuaBinder::Add(&BindTextEffect, "");
+  LuaBinder::Add(&BindCSizeFitter, "");
+  LuaBinder::Add(&BindUGUISizeFollow, "");
+  LuaBinder::Add(&BindUGUIToggle, "");
+  LuaBinder::Add(&BindUGUISlider, "");
+
+  // List views and rich text.
+  LuaBinder::Add(&BindUGUISVInitConfig, "");
+  LuaBinder::Add(&BindUGUISVItemRoot, "");
+  LuaBinder::Add(&BindUGUIItemChild, "");
+  LuaBinder::Add(&BindUGUIItemRoot, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

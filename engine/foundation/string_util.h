@@ -3,6 +3,7 @@
 // UTF-16 units, so no conversion is made. The small ASCII helpers the readers of lists, side files
 // and headers share: trimming blanks, case-blind equality, lower case. Any thread.
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,12 @@ class StringUtil {
     return host::text::EqualsIgnoreCase(a, b);
   }
   static std::string ToLower(std::string s) { return host::text::ToLower(std::move(s)); }
+  // Shortest text that reads back as the same float ("0.1", "2", "-1.5").
+  static std::string FloatText(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+  }
 };
 
 }  // namespace orv

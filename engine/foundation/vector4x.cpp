@@ -1,16 +1,11 @@
 #include "engine/foundation/vector4x.h"
 
-#include <charconv>
+#include "engine/foundation/string_util.h"
 
 namespace orv {
 namespace {
 
-// Shortest text that reads back as the same float ("0.1", "2", "-1.5").
-std::string FloatText(float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, r.ptr);
-}
+std::string FloatText(float f) { return StringUtil::FloatText(f); }
 
 }  // namespace
 

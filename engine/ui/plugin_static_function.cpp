@@ -1,5 +1,14 @@
 #include "engine/ui/plugin_static_function.h"
 
+#include "engine/ui/c_size_fitter.h"
+#include "engine/ui/text_effect.h"
+#include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_size_follow.h"
+#include "engine/ui/ugui_slider.h"
+#include "engine/ui/ugui_sprite.h"
+#include "engine/ui/ugui_sprite_renderer.h"
+#include "engine/ui/ugui_texture.h"
+#include "engine/ui/ugui_toggle.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -43,6 +52,18 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
   if (!host::Alive(go)) return nullptr;
   // Each widget code adds its widget here once the widget's class exists.
   switch (static_cast<ComponentType>(componentType)) {
+    case ComponentType::RAWIMAGE:
+      return go->AddComponent<UGUITexture>();
+    case ComponentType::LABEL:
+      return go->AddComponent<UGUILabel>();
+    case ComponentType::SPRITE:
+      return go->AddComponent<UGUISprite>();
+    case ComponentType::SPRITERENDERER:
+      return go->AddComponent<UGUISpriteRenderer>();
+    case ComponentType::TOGGLE:
+      return go->AddComponent<UGUIToggle>();
+    case ComponentType::SLIDER:
+      return go->AddComponent<UGUISlider>();
     default:
       return nullptr;
   }
@@ -51,6 +72,18 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
 PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& go, int type) {
   if (!host::Alive(go)) return nullptr;
   switch (static_cast<CanGetCompTypes>(type)) {
+    case CanGetCompTypes::RAWIMAGE:
+      return go->GetComponent<UGUITexture>();
+    case CanGetCompTypes::LABEL:
+      return go->GetComponent<UGUILabel>();
+    case CanGetCompTypes::SPRITE:
+      return go->GetComponent<UGUISprite>();
+    case CanGetCompTypes::SPRITERENDERER:
+      return go->GetComponent<UGUISpriteRenderer>();
+    case CanGetCompTypes::TOGGLE:
+      return go->GetComponent<UGUIToggle>();
+    case CanGetCompTypes::SLIDER:
+      return go->GetComponent<UGUISlider>();
     case CanGetCompTypes::CANVASGROUP:
       return go->GetComponent<host::CanvasGroup>();
     case CanGetCompTypes::RECTT:
@@ -142,6 +175,18 @@ std::shared_ptr<host::CanvasGroup> PluginStaticFunction::AddCanvasGroup(const Go
 
 std::shared_ptr<host::LayoutElement> PluginStaticFunction::SetLayoutElement(const GoPtr& go) {
   return GetOrAdd<host::LayoutElement>(go);
+}
+
+std::shared_ptr<TextEffect> PluginStaticFunction::AddTextEffect(const GoPtr& go) {
+  return GetOrAdd<TextEffect>(go);
+}
+
+std::shared_ptr<UGUISizeFollow> PluginStaticFunction::AddParentSizeFollow(const GoPtr& go) {
+  return GetOrAdd<UGUISizeFollow>(go);
+}
+
+std::shared_ptr<CSizeFitter> PluginStaticFunction::AddCSizeFitter(const GoPtr& go) {
+  return GetOrAdd<CSizeFitter>(go);
 }
 
 PluginStaticFunction::GraphicPtr PluginStaticFunction::GetGraphic(const GoPtr& go) {

@@ -32,6 +32,10 @@ class PhysicsRaycaster;
 
 namespace orv {
 
+class CSizeFitter;
+class TextEffect;
+class UGUISizeFollow;
+
 class PluginStaticFunction {
  public:
   using GoPtr = std::shared_ptr<host::SceneObject>;
@@ -85,6 +89,9 @@ class PluginStaticFunction {
   static std::shared_ptr<host::BoxCollider> AddCollider(const GoPtr& go);
   static std::shared_ptr<host::CanvasGroup> AddCanvasGroup(const GoPtr& go);
   static std::shared_ptr<host::LayoutElement> SetLayoutElement(const GoPtr& go);
+  static std::shared_ptr<TextEffect> AddTextEffect(const GoPtr& go);
+  static std::shared_ptr<UGUISizeFollow> AddParentSizeFollow(const GoPtr& go);
+  static std::shared_ptr<CSizeFitter> AddCSizeFitter(const GoPtr& go);
   template <typename T>
   static std::shared_ptr<T> GetOrAdd(const GoPtr& go) {
     if (!host::Alive(go)) return nullptr;

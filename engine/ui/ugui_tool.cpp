@@ -1,6 +1,8 @@
 #include "engine/ui/ugui_tool.h"
 
 #include "engine/foundation/debugger.h"
+#include "engine/ui/raw_texture_manager.h"
+#include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
@@ -152,6 +154,24 @@ void UGUITool::ExecuteObjectEvents(const GoPtr& ExecuteObj, int execute_event_ty
       Debugger::LogWarning("No Find excute event types!");
       break;
   }
+}
+
+void UGUITool::GetRawIconTexture(const std::string& resName, const std::string& iconName,
+                                 const LuaFunction& luaFunction) {
+  auto texture = RawTextureManager::Instance().GetTexture(iconName, resName);
+  if (!texture || !luaFunction) return;
+  LuaFunction fn = luaFunction;
+  fn.Call(texture);
+  fn.Release();
+}
+
+host::Vector2 UGUITool::ScreenSize() {
+  return UGUIRoot::Instance() ? UGUIRoot::ScreenHeightWidth() : host::Vector2(-1, -1);
+}
+
+void UGUITool::SetScreenSize(const host::Vector2& size) {
+  if (UGUIRoot::Instance() && size != UGUIRoot::ScreenHeightWidth())
+    UGUIRoot::SetScreenHeightWidth(size);
 }
 
 UGUITool::GoPtr UGUITool::NewObject(const std::string& name, int layer,

@@ -106,6 +106,10 @@ class UGUITool {
   static CompPtr AddComponent(const TransformPtr& transform, const std::string& type);
   static CompPtr GetComponentSelf(const GoPtr& go, const std::string& type);
   static CompPtr SetLayoutElement(const GoPtr& go);
+  // The object's size fitter, added when it has none.
+  static std::shared_ptr<CSizeFitter> AddLayoutSizeFitter(const GoPtr& go) {
+    return PluginStaticFunction::AddCSizeFitter(go);
+  }
 
   static void AdaptiveParent(const GoPtr& go) { PluginStaticFunction::AdaptiveParent(go); }
   static RectPtr GetRecttransform(const CompPtr& c) {
@@ -185,6 +189,15 @@ class UGUITool {
                                           float value);
   static void ChangeMaterialProperty(const std::shared_ptr<host::Material>& m, int property_id,
                                      float value);
+
+  // The cached icon of the set, handed to the function, which is then released; without the icon
+  // nothing is called and the function is kept.
+  static void GetRawIconTexture(const std::string& resName, const std::string& iconName,
+                                const LuaFunction& luaFunction);
+  // The UI root's design resolution, (-1, -1) without a root. Writing a different value writes
+  // the root's (which also asks the platform for that screen); nothing without a root.
+  static host::Vector2 ScreenSize();
+  static void SetScreenSize(const host::Vector2& size);
 
   static void SetCopyBuffer(const std::string& buffer);
   static void ActivateTexComponent(const GoPtr&) {}

@@ -1,5 +1,6 @@
 // What the scripts see of the interface toolkit: UGUITool's static operations, and the listener
 // class only as a handle (its operations are reached through UGUITool).
+#include "engine/ui/c_size_fitter.h"
 #include "engine/ui/ugui_tool.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
@@ -45,6 +46,7 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::AddComponent>("AddComponent")
       .Static<&T::GetComponentSelf>("GetComponentSelf")
       .Static<&T::SetLayoutElement>("SetLayoutElement")
+      .Static<&T::AddLayoutSizeFitter>("AddLayoutSizeFitter")
       .Static<&T::AdaptiveParent>("AdaptiveParent")
       .Static<&T::GetRecttransform>("GetRecttransform")
       .Static<&T::SetLocalScale>("SetLocalScale")
@@ -91,6 +93,8 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::ChangeIntMaterialProperty>("ChangeIntMaterialProperty")
       .Static<&T::ChangeFloatMaterialProperty>("ChangeFloatMaterialProperty")
       .Static<&T::ChangeMaterialProperty>("ChangeMaterialProperty")
+      .Static<&T::GetRawIconTexture>("GetRawIconTexture")
+      .StaticProperty<&T::ScreenSize, &T::SetScreenSize>("ScreenSize")
       .Static<&T::SetCopyBuffer>("SetCopyBuffer")
       .Static<&T::ActivateTexComponent>("ActivateTexComponent")
       .Static<&T::CheckPlinthCompIsNil>("CheckPlinthCompIsNil")

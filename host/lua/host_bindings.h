@@ -16,6 +16,8 @@ void BindApplication(lua::Binder& b);
 void BindScreen(lua::Binder& b);
 void BindCamera(lua::Binder& b);
 void BindMeshRenderer(lua::Binder& b);
+// After BindMeshRenderer (its Renderer base) and BindSprite.
+void BindSpriteRenderer(lua::Binder& b);
 void BindRectTransform(lua::Binder& b);
 void BindCanvas(lua::Binder& b);
 void BindCanvasScaler(lua::Binder& b);

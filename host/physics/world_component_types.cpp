@@ -4,10 +4,12 @@
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
+#include "host/physics/polygon_collider_2d.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
 #include "host/render/skinned_mesh_renderer.h"
+#include "host/render/sprite_renderer.h"
 #include "host/scene/component_registry.h"
 
 namespace orv::host {
@@ -18,6 +20,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<BoxCollider>("BoxCollider");
   ComponentRegistry::Register<MeshCollider>("MeshCollider");
   ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+  ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+  ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
   ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -1,5 +1,6 @@
 #include "host/ui/rect_transform.h"
 
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -8,6 +9,28 @@
 #include "host/scene/scene_ops.h"
 
 namespace orv::host {
+
+namespace {
+// The children lists that Recompute walks, one per nesting depth, kept between calls so that a
+// steady relayout (a list resizing its content every frame) allocates nothing. Main thread only.
+std::vector<std::unique_ptr<std::vector<std::shared_ptr<SceneObject>>>> g_child_lists;
+size_t g_child_depth = 0;
+
+struct ChildList {
+  ChildList() {
+    if (g_child_lists.size() <= g_child_depth)
+      g_child_lists.push_back(std::make_unique<std::vector<std::shared_ptr<SceneObject>>>());
+    list = g_child_lists[g_child_depth++].get();
+  }
+  ~ChildList() {
+    list->clear();
+    --g_child_depth;
+  }
+  ChildList(const ChildList&) = delete;
+  ChildList& operator=(const ChildList&) = delete;
+  std::vector<std::shared_ptr<SceneObject>>* list;
+};
+}  // namespace
 
 RectTransform* RectTransform::Of(Transform* t) {
   if (!t) return nullptr;
@@ -156,8 +179,9 @@ void RectTransform::Recompute(bool propagate) {
   rect_ = r;
   if (resized) SendDimensionsChanged();
   if (!changed || !propagate) return;
-  const auto children = this->children();  // a callback may reparent
-  for (const auto& child : children) {
+  ChildList children;  // a copy: a callback may reparent
+  children.list->assign(this->children().begin(), this->children().end());
+  for (const auto& child : *children.list) {
     if (auto* rt = Of(child->transform().get())) rt->Recompute();
   }
 }

@@ -19,6 +19,7 @@
 #include "host/ui/event_trigger.h"
 #include "host/ui/graphic_raycaster.h"
 #include "host/ui/input_field.h"
+#include "host/ui/scroll_rect.h"
 #include "host/ui/selectable.h"
 #include "host/ui/slider.h"
 #include "host/ui/standalone_input_module.h"
@@ -49,6 +50,7 @@ void RegisterUIComponentTypes() {
   ComponentRegistry::Register<Toggle>("Toggle");
   ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
   ComponentRegistry::Register<Slider>("Slider");
+  ComponentRegistry::Register<ScrollRect>("ScrollRect");
   ComponentRegistry::Register<InputField>("InputField");
 }
 

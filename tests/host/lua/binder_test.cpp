@@ -1,5 +1,6 @@
 #include "host/lua/binder.h"
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,14 @@ int Sum(const std::vector<int>& v) {
   return s;
 }
 
+// Each value plus its key's length, so that converted number keys are seen.
+int SumKeyed(const std::map<std::string, int>& m) {
+  int s = 0;
+  for (const auto& [k, v] : m) s += v + static_cast<int>(k.size());
+  return s;
+}
+std::map<std::string, int> Keyed() { return {{"a", 1}, {"bb", 2}}; }
+
 class BinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,7 +90,10 @@ class BinderTest : public ::testing::Test {
         .Method<&Circle::Same>("Same")
         .Method<&Circle::Call>("Call")
         .Property<&Circle::Radius, &Circle::SetRadius>("radius");
-    b.Function<&GetCircle>("GetCircle").Function<&Sum>("Sum");
+    b.Function<&GetCircle>("GetCircle")
+        .Function<&Sum>("Sum")
+        .Function<&SumKeyed>("SumKeyed")
+        .Function<&Keyed>("Keyed");
     g_circle = std::make_shared<Circle>(2.0);
   }
   void TearDown() override { g_circle.reset(); }
@@ -190,6 +202,10 @@ TEST_F(BinderTest, ErrorsBecomeLuaErrors) {
 
 TEST_F(BinderTest, CallbacksAndContainers) {
   EXPECT_EQ(Number("Sum({1, 2, 3})"), 6);
+  // Keyed tables both ways; number keys convert without derailing the walk of the table.
+  EXPECT_EQ(Number("SumKeyed({a = 1, [10] = 3, [2.5] = 0})"), 10);
+  EXPECT_EQ(Number("Keyed().bb + Keyed().a"), 3);
+  EXPECT_NE(Run("SumKeyed({a = 'x'})"), "");
   EXPECT_EQ(Number("Circle.New(5):Call(function(r) return r * 2 end)"), 10);
   // A Lua error inside a callback is reported and the C++ side gets the default.
   EXPECT_EQ(Number("Circle.New(5):Call(function(r) error('cb') end)"), 0);

@@ -1,0 +1,43 @@
+#include "engine/ui/ui_widget_types.h"
+
+#include "engine/ui/c_size_fitter.h"
+#include "engine/ui/d_atlas.h"
+#include "engine/ui/outline_ex.h"
+#include "engine/ui/text_effect.h"
+#include "engine/ui/ugui_at_ref_asset_identify.h"
+#include "engine/ui/ugui_atlas.h"
+#include "engine/ui/ugui_camera.h"
+#include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_root.h"
+#include "engine/ui/ugui_size_follow.h"
+#include "engine/ui/ugui_slider.h"
+#include "engine/ui/ugui_sprite.h"
+#include "engine/ui/ugui_sprite_renderer.h"
+#include "engine/ui/ugui_texture.h"
+#include "engine/ui/ugui_toggle.h"
+#include "engine/ui/ugui_tx_ref_asset_identify.h"
+#include "host/scene/component_registry.h"
+
+namespace orv {
+
+void RegisterUIWidgetTypes() {
+  using host::ComponentRegistry;
+  ComponentRegistry::Register<UGUIAtlas>("UGUIAtlas");
+  ComponentRegistry::Register<PlinthGIS::Experimental::DynamicAtlas::DAtlas>("DAtlas");
+  ComponentRegistry::Register<UGUIATRefAssetIdentify>("UGUIATRefAssetIdentify");
+  ComponentRegistry::Register<UGUITXRefAssetIdentify>("UGUITXRefAssetIdentify");
+  ComponentRegistry::Register<UGUISprite>("UGUISprite");
+  ComponentRegistry::Register<UGUITexture>("UGUITexture");
+  ComponentRegistry::Register<UGUISpriteRenderer>("UGUISpriteRenderer");
+  ComponentRegistry::Register<UGUIRoot>("UGUIRoot");
+  ComponentRegistry::Register<UGUICamera>("UGUICamera");
+  ComponentRegistry::Register<UGUILabel>("UGUILabel");
+  ComponentRegistry::Register<TextEffect>("TextEffect");
+  ComponentRegistry::Register<OutlineEx>("OutlineEx");
+  ComponentRegistry::Register<CSizeFitter>("CSizeFitter");
+  ComponentRegistry::Register<UGUISizeFollow>("UGUISizeFollow");
+  ComponentRegistry::Register<UGUIToggle>("UGUIToggle");
+  ComponentRegistry::Register<UGUISlider>("UGUISlider");
+}
+
+}  // namespace orv
