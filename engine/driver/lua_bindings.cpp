@@ -70,6 +70,7 @@ void BindVisualPropertyInfo(host::lua::Binder& b);
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
 void BindAoi(host::lua::Binder& b);
+void BindTerrainHelper(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -195,6 +196,7 @@ void Fill() {
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");
   LuaBinder::Add(&BindAoi, "");
+  LuaBinder::Add(&BindTerrainHelper, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

@@ -15,6 +15,7 @@
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/effects/scene_effect_load_manager.h"
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
@@ -36,6 +37,9 @@
 #include "engine/resources/template_factory_manager.h"
 #include "engine/scene/aoi.h"
 #include "engine/scene/map_instance.h"
+#include "engine/scene/s_scene_manager.h"
+#include "engine/scene/scene_load_article.h"
+#include "engine/scene/terrain_helper.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
@@ -156,6 +160,11 @@ void xClientProxy::ResetEngine() {
   MapInstance::DestroyInstance();
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
+  TerrainHelper::ResetForTests();
+  SSceneManager::DestroyInstance();
+  SceneLoadArticle::DestroyInstance();
+  SceneEffectLoadManager::DestroyInstance();
+  BatchManager::IsLoadingSceneFun = nullptr;
   BatchManager::ResetForTests();
   ModelResourceManager::ResetForTests();
   TemplateFactoryManager::ResetForTests();
@@ -195,6 +204,11 @@ void xClientProxy::Awake() {
 }
 
 void xClientProxy::SetDelegate() {
+  // The batch manager asks without making the scene driver.
+  BatchManager::IsLoadingSceneFun = [] {
+    TerrainHelper* terrain = TerrainHelper::Existing();
+    return terrain != nullptr && terrain->IsLoadingScene();
+  };
   CommonProxy::FillSlots({
       .GCCollectFun = &xClientProxy::DoGCCollect,
       .UnloadUnusedAssetsFun = &xClientProxy::UnloadUnusedAssets,
@@ -449,7 +463,10 @@ void xClientProxy::CheckUnloadUnusedAssets() {
 }
 
 void xClientProxy::UnloadUnusedAssets(int weight) {
-  // A scene load drops the request (the scene driver joins with the scene subsystem).
+  // A scene load drops the request: the scene change unloads when it ends.
+  if (TerrainHelper* terrain = TerrainHelper::Existing(); terrain && terrain->IsLoadingScene()) {
+    return;
+  }
   mNeedUnloadUnusedAssets = true;
   mNeedUnloadUnusedAssetsWeight += weight;
 }

@@ -165,6 +165,14 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "asking to quit",
                  "[keypath] xClientProxy_OnQuitGame_begin",
                  "[demo] Stop"});
+  // The demo game changes scene, ends the change and asks the walk map and the terrain.
+  ExpectInOrder({"[key-path] [ChangeScene]Change scene begin 701",
+                 "[demo] scene stage ChangerScene",
+                 "[demo] scene stage OnLoadSceneConfigComplete 0",
+                 "[demo] scene stage DownloadSceneResComplete",
+                 "[demo] scene stage LoadMapComplete", "[demo] scene stage TerrainLoadSuccess",
+                 "[demo] scene change ended: true", "[demo] walk path: (3,3) (1,3) (1,1) (0,0)",
+                 "[demo] terrain height at x=4, z=5: 1.50", "asking to quit"});
   EXPECT_EQ(Count("[demo] Stop"), 1);
   EXPECT_EQ(Count("Enter State: UpdateError"), 0);
   EXPECT_GE(downloads, 2);  // the newer files and the remote lists

@@ -20,8 +20,10 @@
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/stat_helper.h"
+#include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/template_factory_manager.h"
+#include "engine/scene/terrain_helper.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
@@ -348,6 +350,22 @@ TEST_F(XClientProxyTest, LowMemoryActsOnceUntilReset) {
   driver->GetMemWarning();
   EXPECT_FLOAT_EQ(CommonConst::TemplateFactoryCacheTime, 15);
   EXPECT_FLOAT_EQ(CommonConst::ModelResCacheTime, 15);
+}
+
+TEST_F(XClientProxyTest, ScenesLoadingDropUnloadRequestsAndTheBatchHookMakesNoSceneDriver) {
+  BuildScene();
+  Frames(3);
+  ASSERT_TRUE(BatchManager::IsLoadingSceneFun);
+  EXPECT_FALSE(BatchManager::IsLoadingSceneFun());
+  EXPECT_EQ(TerrainHelper::Existing(), nullptr);
+  xClientProxy::DoUnloadUnusedAssets(false);
+  TerrainHelper::GetInstance()->mIsLoadingScene = true;
+  EXPECT_TRUE(BatchManager::IsLoadingSceneFun());
+  xClientProxy::UnloadUnusedAssets(30);
+  EXPECT_FALSE(xClientProxy::mNeedUnloadUnusedAssets);
+  TerrainHelper::GetInstance()->mIsLoadingScene = false;
+  xClientProxy::UnloadUnusedAssets(30);
+  EXPECT_TRUE(xClientProxy::mNeedUnloadUnusedAssets);
 }
 
 // A missing hook or a failing "start" used to end the game start, leaving "OnCreateUiManager"

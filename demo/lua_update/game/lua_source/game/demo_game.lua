@@ -1,24 +1,30 @@
 -- The demo game: a hero walks along x for a few frames, then the game asks to quit.
 local log = require "core.log"
 local game_server = require "gamebase.game_server"
+local demo_scene = require "gamebase.demo_scene"
 local game = { version = "game package 2 (downloaded by the update)", frames = 0, fixed_steps = 0 }
 
 function game.start()
   log.info("game logic: %s", game.version)
   game.hero = host.SceneObject.New("Hero")
   game.hero.transform.position = Vector3.New(0, 0, 0)
+  -- The hero walks on through the scene change.
+  host.Object.DontDestroyOnLoad(game.hero)
   local main = host.SceneObject.Find("GameMain")
   log.info("found %s, engine version %d", main.name, LuaHelper.GetEngineVersion())
+  demo_scene.start()
 end
 
 function game.update(dt)
   game.frames = game.frames + 1
+  demo_scene.update()
   local step = Vector3.New(DemoConfig.hero_speed * dt, 0, 0)
   game.hero.transform.position = game.hero.transform.position + step
   local p = game.hero.transform.position
   log.info("frame %d (engine frame %d): hero at x=%.3f", game.frames, host.Time.frameCount, p.x)
-  -- The quit waits for the game server's reply.
-  if game.frames >= DemoConfig.frames_to_play and not game.quitting and not game_server.busy() then
+  -- The quit waits for the game server's reply and the end of the scene change.
+  if game.frames >= DemoConfig.frames_to_play and not game.quitting and not game_server.busy()
+      and demo_scene.done() then
     game.quitting = true
     log.info("played %d frames (%d fixed steps), asking to quit", game.frames, game.fixed_steps)
     host.Application.Quit()

@@ -1,0 +1,45 @@
+-- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
+-- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height.
+local log = require "core.log"
+local demo_scene = { id = "701" }
+
+local function on_progress(stage, ...)
+  local extra = {}
+  for _, v in ipairs({...}) do extra[#extra + 1] = tostring(v) end
+  log.info("scene stage %s %s", stage, table.concat(extra, " "))
+  if stage == "TerrainLoadSuccess" then demo_scene.loaded = true end
+end
+
+local function on_tips(stage)
+  log.info("scene tip %s", stage)
+end
+
+function demo_scene.start()
+  local terrain = TerrainHelper.GetInstance()
+  terrain:ChangeScene(demo_scene.id, false, nil, function()
+    -- The configuration callback: the scene's resources are checked here on every change.
+    terrain:DownloadSceneRes(function(ok) log.info("scene change ended: %s", tostring(ok)) end)
+  end, on_progress, on_tips)
+end
+
+function demo_scene.update()
+  if not demo_scene.loaded or demo_scene.ended then return end
+  demo_scene.ended = true
+  local terrain = TerrainHelper.GetInstance()
+  terrain:loadingEnd()
+  local map = MapInstance.GetInstance()
+  if map:FindWay(Vector2.New(0.5, 0.5), Vector2.New(3.5, 3.5), 0, false) then
+    local points = {}
+    for _, p in ipairs(map:getPath()) do points[#points + 1] = "(" .. p.x .. "," .. p.y .. ")" end
+    log.info("walk path: %s", table.concat(points, " "))
+  else
+    log.info("walk path: none")
+  end
+  log.info("terrain height at x=4, z=5: %.2f", terrain:GetNowPosHeight(5, 4))
+end
+
+function demo_scene.done()
+  return demo_scene.ended == true
+end
+
+return demo_scene
