@@ -64,10 +64,18 @@ void UGUIRichText::SetFontName(const std::string& name) {
   hook(name, [self] {
     auto rich = self.lock();
     if (!host::Alive(rich)) return;
-    auto font = UGUIResCommon::Instance().GetFontInstacne(rich->fontName);
-    rich->SetFont(font ? std::make_shared<HostRichTextFont>(std::move(font)) : nullptr);
+    rich->SetHostFont(UGUIResCommon::Instance().GetFontInstacne(rich->fontName));
     rich->m_IsFontTextureDirty = true;
   });
+}
+
+std::shared_ptr<host::Font> UGUIRichText::hostFont() const {
+  const auto* own = dynamic_cast<const HostRichTextFont*>(m_Font.get());
+  return own ? own->hostFont() : nullptr;
+}
+
+void UGUIRichText::SetHostFont(std::shared_ptr<host::Font> value) {
+  SetFont(value ? std::make_shared<HostRichTextFont>(std::move(value)) : nullptr);
 }
 
 void UGUIRichText::SetAnalysisLableAlpha(bool value) {

@@ -17,6 +17,7 @@
 
 #include "engine/ui_lists/ugui_asset_identify.h"
 #include "engine/ui_lists/usrt_c_polygon.h"
+#include "host/assets/font.h"
 #include "host/lua/ref.h"
 
 namespace orv {
@@ -56,6 +57,11 @@ class UGUIRichText : public USRTCPolygon {
   // The current font's name (empty without one) / asks the font hook for the font by name.
   std::string FontName() const;
   void SetFontName(const std::string& name);
+
+  // The font as a host font (null without one, or for a font of another kind) / over a host font.
+  std::shared_ptr<host::Font> hostFont() const;
+  void SetHostFont(std::shared_ptr<host::Font> value);
+  int LineCount() const { return static_cast<int>(m_Lines.size()); }
 
   // The Lua properties that differ from the plain settings.
   void SetCharSpacing(float value) { m_CharSpacing = value; }

@@ -17,6 +17,8 @@ void BindUGUIRichText(host::lua::Binder& b) {
       .Base<host::MaskableGraphic>()
       .Property<&R::layoutCallback>("layoutCallback")
       .Property<&R::fontName>("fontName")
+      .Property<&R::hostFont, &R::SetHostFont>("font")
+      .Property<&R::LineCount>("LineCount")
       .Property<&R::Content, &R::SetContent>("Content")
       .Property<&R::fontSize, &R::SetFontSize>("FontSize")
       .Property<&R::charOffsetY, &R::SetCharOffsetY>("CharOffsetY")

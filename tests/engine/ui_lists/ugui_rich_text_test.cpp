@@ -223,7 +223,7 @@ TEST_F(UGUIRichTextTest, FontByNameNowOrWhenItsBundleArrives) {
   EXPECT_TRUE(rich->lines().empty());
 }
 
-TEST_F(UGUIRichTextTest, OnlyItsOwnFontsRebuiltTextureDirtiesTheText) {
+TEST_F(UGUIRichTextTest, ItsFontsRebuiltTextureDirtiesTheText) {
   auto own = host::Font::GetBuiltin("Arial.ttf");
   ASSERT_TRUE(own);
   rich->SetFont(std::make_shared<HostRichTextFont>(own));
@@ -231,7 +231,10 @@ TEST_F(UGUIRichTextTest, OnlyItsOwnFontsRebuiltTextureDirtiesTheText) {
   Frame();
   ASSERT_FALSE(rich->m_IsFontTextureDirty);
   const int rebuilds = own->textureRebuilds();
-  own->RequestCharactersInTexture("0123456789 qwertyuiopasdfghjklzxcvbnm", 57);
+  // Large glyphs overflow the texture, which is packed anew.
+  std::string all;
+  for (char c = '!'; c <= '~'; ++c) all.push_back(c);
+  own->RequestCharactersInTexture(all, 150 + rebuilds);
   ASSERT_GT(own->textureRebuilds(), rebuilds);
   EXPECT_TRUE(rich->m_IsFontTextureDirty);
 }
