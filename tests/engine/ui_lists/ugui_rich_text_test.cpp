@@ -239,5 +239,24 @@ TEST_F(UGUIRichTextTest, ItsFontsRebuiltTextureDirtiesTheText) {
   EXPECT_TRUE(rich->m_IsFontTextureDirty);
 }
 
+TEST_F(UGUIRichTextTest, ATemplatesSettingsReachItsCopies) {
+  EXPECT_TRUE(rich->OnMessage("OnDeserialize", R"({"m_Text": "ab", "m_FontSize": 0,
+      "m_IsNeedOutLine": true, "m_OutLineColor": [1, 2, 3, 4], "m_Alignment": 4,
+      "m_HorizontalOverflow": 1, "fontName": "title", "imgRaycast": true})"));
+  auto copy = std::static_pointer_cast<UGUIRichText>(rich->Clone());
+  EXPECT_EQ(copy->text(), "ab");
+  EXPECT_EQ(copy->fontSize(), 1);
+  EXPECT_TRUE(copy->isNeedOutLine());
+  EXPECT_EQ(copy->outLineColor(), (host::Color32{1, 2, 3, 4}));
+  EXPECT_EQ(copy->alignment(), USRTTextAnchor::MiddleCenter);
+  EXPECT_EQ(copy->horizontalOverflow(), USRTHorizontalWrap::Overflow);
+  EXPECT_EQ(copy->fontName, "title");
+  EXPECT_TRUE(copy->imgRaycast);
+  EXPECT_TRUE(copy->lines().empty()) << "a copy shares no lines";
+  // Out of range: logged, the earlier values kept.
+  rich->OnMessage("OnDeserialize", R"({"m_Alignment": 9})");
+  EXPECT_EQ(rich->alignment(), USRTTextAnchor::MiddleCenter);
+}
+
 }  // namespace
 }  // namespace orv
