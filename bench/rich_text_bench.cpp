@@ -2,8 +2,10 @@
 //  - parsing 1,000 characters holding 40 tags, against one memchr pass counting the "<";
 //  - laying out 1,000 plain glyphs, against a loop that reads the same glyphs from the same font
 //    and sums their advances.
+//  - building the mesh of 1,000 outlined glyphs (5,000 quads), against a memcpy of the same
+//    vertex bytes.
 // Each side checks its work (40 tags marked, 40 "<" found; 1,000 quads on one line whose width
-// is the summed advances).
+// is the summed advances; 20,000 vertices and 30,000 indices, the copy equal to the mesh).
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +14,15 @@
 #include <memory>
 #include <string>
 
+#include <vector>
 #include "bench/bench_support.h"
 #include "engine/ui_lists/host_rich_text_font.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_static_util.h"
+
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/vertex_helper.h"
 
 namespace {
 
@@ -130,9 +135,51 @@ void BM_SumAdvances(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 1000));
 }
 
+// The laid-out 1,000 glyphs with the outline on: five quads each.
+LayoutFixture& Outlined() {
+  static LayoutFixture& f = [&]() -> LayoutFixture& {
+    auto& x = Layout();
+    x.rich->SetIsNeedOutLine(true);
+    x.rich->SetOutLineWidth(1);
+    return x;
+  }();
+  return f;
+}
+
+void BM_OutlinedMesh(benchmark::State& state) {
+  auto& f = Outlined();
+  orv::host::VertexHelper vh;
+  vh.Reserve(20000, 30000);
+  for (auto _ : state) {
+    f.rich->OnPopulateMesh(vh);
+    benchmark::DoNotOptimize(vh.vertices().data());
+  }
+  orv::bench::Check(state, vh.currentVertCount() == 20000 && vh.currentIndexCount() == 30000,
+                    "the mesh is not 5,000 quads");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 5000));
+}
+
+void BM_MemcpyMeshBytes(benchmark::State& state) {
+  auto& f = Outlined();
+  orv::host::VertexHelper vh;
+  f.rich->OnPopulateMesh(vh);
+  const auto& src = vh.vertices();
+  std::vector<orv::host::UIVertex> dst(src.size());
+  const size_t bytes = src.size() * sizeof(orv::host::UIVertex);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  orv::bench::Check(state, src.size() == 20000 && std::memcmp(dst.data(), src.data(), bytes) == 0,
+                    "the copy does not hold the 5,000 quads");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 5000));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseMarkup);
 BENCHMARK(BM_MemchrLessThan);
 BENCHMARK(BM_LayoutPlainGlyphs);
 BENCHMARK(BM_SumAdvances);
+BENCHMARK(BM_OutlinedMesh);
+BENCHMARK(BM_MemcpyMeshBytes);

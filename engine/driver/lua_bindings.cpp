@@ -29,6 +29,7 @@ void BindRawTextureManager(host::lua::Binder& b);
 void BindUGUISprite(host::lua::Binder& b);
 void BindUGUITexture(host::lua::Binder& b);
 void BindUGUISpriteRenderer(host::lua::Binder& b);
+void BindUGUIRichText(host::lua::Binder& b);
 void BindUGUICamera(host::lua::Binder& b);
 void BindUGUIRoot(host::lua::Binder& b);
 void BindUGUILabel(host::lua::Binder& b);
@@ -169,6 +170,7 @@ void Fill() {
   LuaBinder::Add(&BindUGUISprite, "");
   LuaBinder::Add(&BindUGUITexture, "");
   LuaBinder::Add(&BindUGUISpriteRenderer, "");
+  LuaBinder::Add(&BindUGUIRichText, "");
   LuaBinder::Add(&BindUGUICamera, "");
   LuaBinder::Add(&BindUGUIRoot, "");
   LuaBinder::Add(&BindUGUILabel, "");

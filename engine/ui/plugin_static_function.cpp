@@ -9,6 +9,7 @@
 #include "engine/ui/ugui_sprite_renderer.h"
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
+#include "engine/ui_lists/ugui_rich_text.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -56,6 +57,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
       return go->AddComponent<UGUITexture>();
     case ComponentType::LABEL:
       return go->AddComponent<UGUILabel>();
+    case ComponentType::RICHLABEL:
+      return go->AddComponent<UGUIRichText>();
     case ComponentType::SPRITE:
       return go->AddComponent<UGUISprite>();
     case ComponentType::SPRITERENDERER:
@@ -76,6 +79,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUITexture>();
     case CanGetCompTypes::LABEL:
       return go->GetComponent<UGUILabel>();
+    case CanGetCompTypes::RICHLABEL:
+      return go->GetComponent<UGUIRichText>();
     case CanGetCompTypes::SPRITE:
       return go->GetComponent<UGUISprite>();
     case CanGetCompTypes::SPRITERENDERER:

@@ -3,6 +3,7 @@
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/widget_support.h"
+#include "engine/ui_lists/ugui_rich_text.h"
 #include "host/math/mathf.h"
 #include "host/render/material.h"
 #include "host/render/shader.h"
@@ -105,8 +106,13 @@ void TextEffect::UpdateMaterial() {
   if (material == default_material) return;
   // The rich-text graphic's font texture comes first once rich text sits beside the effect.
   std::shared_ptr<host::Texture2D> font_texture;
+  auto rich = richLabel.Find(sceneObject());
   auto text = label.Find(sceneObject());
-  if (text && text->font()) font_texture = text->font()->texture();
+  if (rich && rich->font()) {
+    font_texture = rich->fontTexture();
+  } else if (text && text->font()) {
+    font_texture = text->font()->texture();
+  }
   material->SetTexture("_MainTex", font_texture);
 }
 
@@ -148,6 +154,10 @@ void TextEffect::VertexPass(host::VertexHelper& vh) {
   iVertices.reserve(count);
   for (const UIVertex& v : vh.vertices()) iVertices.push_back(GeneralUIVertex(v));
   vh.Clear();
+  // One colour: the vertex colours stay and a rich text beside takes it as its base colour.
+  if (m_GradientType == GradientType::OneColor) {
+    if (auto rich = richLabel.Find(sceneObject())) rich->SetContentColor(m_TopColor);
+  }
 
   const bool three = m_GradientType == GradientType::ThreeColor;
   const bool vertex_outline = m_EnableOutLine && !m_OpenShaderOutLine;

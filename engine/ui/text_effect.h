@@ -28,6 +28,7 @@
 namespace orv {
 
 class UGUILabel;
+class UGUIRichText;
 
 enum class GradientType : int { OneColor = 0, TwoColor = 1, ThreeColor = 2 };
 
@@ -92,6 +93,7 @@ class TextEffect : public host::BaseMeshEffect {
   std::vector<host::UIVertex> iVertices;
   host::Vector3 m_OutLineDis[4];
   SiblingCache<UGUILabel> label;
+  SiblingCache<UGUIRichText> richLabel;
 };
 
 }  // namespace orv

@@ -16,6 +16,8 @@
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
 #include "engine/ui/ugui_tx_ref_asset_identify.h"
+#include "engine/ui_lists/ugui_rich_text.h"
+#include "engine/ui_lists/usrt_asset_identify.h"
 #include "host/scene/component_registry.h"
 
 namespace orv {
@@ -32,6 +34,8 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUIRoot>("UGUIRoot");
   ComponentRegistry::Register<UGUICamera>("UGUICamera");
   ComponentRegistry::Register<UGUILabel>("UGUILabel");
+  ComponentRegistry::Register<UGUIRichText>("UGUIRichText");
+  USRTAssetIdentify::EnsureRegistered();
   ComponentRegistry::Register<TextEffect>("TextEffect");
   ComponentRegistry::Register<OutlineEx>("OutlineEx");
   ComponentRegistry::Register<CSizeFitter>("CSizeFitter");

@@ -35,4 +35,8 @@ bool HostRichTextFont::GetCharacterInfo(char32_t ch, USRTGlyph& glyph, int size,
 
 std::string HostRichTextFont::name() const { return font_ ? font_->name() : std::string(); }
 
+std::shared_ptr<host::Material> HostRichTextFont::material() const {
+  return font_ ? font_->material() : nullptr;
+}
+
 }  // namespace orv

@@ -22,6 +22,8 @@ class HostRichTextFont : public RichTextFont {
   bool GetCharacterInfo(char32_t ch, USRTGlyph& glyph, int size,
                         USRTFontStyle style) const override;
   std::string name() const override;
+  std::shared_ptr<host::Material> material() const override;
+  bool IsHostFont(const host::Font& font) const override { return font_.get() == &font; }
   const std::shared_ptr<host::Font>& hostFont() const { return font_; }
 
  private:

@@ -5,12 +5,18 @@
 // corners in the font's texture. The host font stands behind it in the game; tests script one of
 // round metrics. Main thread only.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/math/vector2.h"
 
 namespace orv {
+
+namespace host {
+class Font;
+class Material;
+}  // namespace host
 
 enum class USRTFontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -34,6 +40,10 @@ class RichTextFont {
   virtual bool GetCharacterInfo(char32_t ch, USRTGlyph& glyph, int size,
                                 USRTFontStyle style) const = 0;
   virtual std::string name() const = 0;
+  // The font's material (its "_MainTex" is the glyph texture); none for a font without one.
+  virtual std::shared_ptr<host::Material> material() const { return nullptr; }
+  // Whether this is the host font `font` (its texture-rebuilt notices are this font's).
+  virtual bool IsHostFont(const host::Font& font) const { return false; }
 };
 
 }  // namespace orv

@@ -1,13 +1,297 @@
 #include "engine/ui_lists/ugui_rich_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <stdexcept>
+#include <type_traits>
 
+#include "engine/ui/ugui_res_common.h"
+#include "engine/ui/ugui_sprite.h"
+#include "engine/ui_lists/host_rich_text_font.h"
+#include "engine/ui_lists/usrt_asset_identify.h"
 #include "engine/ui_lists/usrt_const.h"
 #include "engine/ui_lists/usrt_static_util.h"
+#include "host/assets/font.h"
+#include "host/log/host_log.h"
+#include "host/lua/call.h"
+#include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv {
+
+namespace {
+
+// The first sprite on an active object under `t`, depth first.
+UGUISprite* FirstActiveSprite(const host::Transform& t) {
+  for (const auto& child : t.children()) {
+    if (!host::Alive(child) || !child->activeSelf()) continue;
+    if (auto sp = child->GetComponent<UGUISprite>()) return sp.get();
+    if (auto* sp = FirstActiveSprite(*child->transform())) return sp;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UGUIRichText::UGUIRichText(const UGUIRichText& other)
+    : USRTCPolygon(other),
+      fontName(other.fontName),
+      imgRaycast(other.imgRaycast),
+      normalTextCount(other.normalTextCount) {
+  ForgetLines();
+  // Shared references would be released by whichever copy goes first.
+  onClickLinkCallBack = nullptr;
+  onClickLinkCallBackLua = LuaFunction();
+  uiCamera.reset();
+}
+
+void UGUIRichText::SetContent(const std::string& value) {
+  SetText(value);
+  ParseText();
+  if (m_Font) {
+    m_Font->RequestCharacters(USRTStaticUtil::ToCodePoints(m_Text), m_FontSize,
+                              USRTFontStyle::Normal);
+    SetMaterialDirty();
+  }
+  UpdateTextLines();
+  m_IsFontTextureDirty = true;
+}
+
+std::string UGUIRichText::FontName() const { return m_Font ? m_Font->name() : std::string(); }
+
+void UGUIRichText::SetFontName(const std::string& name) {
+  fontName = name;
+  auto& hook = UGUIResCommon::Instance().GetFont;
+  if (!hook) return;
+  std::weak_ptr<UGUIRichText> self = std::static_pointer_cast<UGUIRichText>(shared_from_this());
+  hook(name, [self] {
+    auto rich = self.lock();
+    if (!host::Alive(rich)) return;
+    rich->SetHostFont(UGUIResCommon::Instance().GetFontInstacne(rich->fontName));
+    rich->m_IsFontTextureDirty = true;
+  });
+}
+
+std::shared_ptr<host::Font> UGUIRichText::hostFont() const {
+  const auto* own = dynamic_cast<const HostRichTextFont*>(m_Font.get());
+  return own ? own->hostFont() : nullptr;
+}
+
+void UGUIRichText::SetHostFont(std::shared_ptr<host::Font> value) {
+  SetFont(value ? std::make_shared<HostRichTextFont>(std::move(value)) : nullptr);
+}
+
+bool UGUIRichText::OnMessage(std::string_view method, const std::string& arg) {
+  if (method != "OnDeserialize") return false;
+  const nlohmann::json j = host::TemplateAssets::ParseData(arg, "UGUIRichText");
+  auto color = [&](const char* key, host::Color32& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    const auto c = it->get<std::array<uint8_t, 4>>();
+    out = host::Color32{c[0], c[1], c[2], c[3]};
+  };
+  auto choice = [&](const char* key, auto& out, int last) {
+    const int v = j.value(key, static_cast<int>(out));
+    if (v < 0 || v > last) throw std::out_of_range(std::string(key) + " out of range");
+    out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+  };
+  try {
+    m_Text = j.value("m_Text", m_Text);
+    fontName = j.value("fontName", fontName);
+    m_FontSize = std::max(1, j.value("m_FontSize", m_FontSize));
+    m_LineHeght = j.value("m_LineHeght", m_LineHeght);
+    m_LineSpacing = j.value("m_LineSpacing", m_LineSpacing);
+    m_CharSpacing = j.value("m_CharSpacing", m_CharSpacing);
+    m_MaxChars = std::max(0, j.value("m_MaxChars", m_MaxChars));
+    m_IsCustomWidthToNewLine = j.value("m_IsCustomWidthToNewLine", m_IsCustomWidthToNewLine);
+    m_CharOffsetY = j.value("m_CharOffsetY", m_CharOffsetY);
+    m_CustomWidthToNewLine = j.value("m_CustomWidthToNewLine", m_CustomWidthToNewLine);
+    m_IsNeedOutLine = j.value("m_IsNeedOutLine", m_IsNeedOutLine);
+    color("m_OutLineColor", m_OutLineColor);
+    m_outLineWidth = j.value("m_outLineWidth", m_outLineWidth);
+    color("m_TColor", m_TColor);
+    m_IsAutoAdaptiveWidthHeight =
+        j.value("m_IsAutoAdaptiveWidthHeight", m_IsAutoAdaptiveWidthHeight);
+    choice("m_HorizontalOverflow", m_HorizontalOverflow, 1);
+    choice("m_VerticalOverflow", m_VerticalOverflow, 1);
+    choice("m_Alignment", m_Alignment, 8);
+    m_EnableRichText = j.value("m_EnableRichText", m_EnableRichText);
+    m_JoinEmojiHCalc = j.value("m_JoinEmojiHCalc", m_JoinEmojiHCalc);
+    m_AnalysisLableAlpha = j.value("m_AnalysisLableAlpha", m_AnalysisLableAlpha);
+    imgRaycast = j.value("imgRaycast", imgRaycast);
+  } catch (const std::exception& e) {
+    host::HostLog::LogError(std::string("UGUIRichText: broken template data: ") + e.what());
+  }
+  return true;
+}
+
+void UGUIRichText::SetAnalysisLableAlpha(bool value) {
+  m_AnalysisLableAlpha = value;
+  m_IsFontTextureDirty = true;
+}
+
+float UGUIRichText::OutLineWidth() const { return m_IsNeedOutLine ? m_outLineWidth : 0.0f; }
+
+void UGUIRichText::SetOutLineWidthGated(float value) {
+  if (m_IsNeedOutLine) SetOutLineWidth(value);
+}
+
+host::Color UGUIRichText::OutLineColor() const {
+  return m_IsNeedOutLine ? host::Color(m_OutLineColor) : host::Color::black();
+}
+
+void UGUIRichText::SetOutLineColorGated(const host::Color& value) {
+  if (!m_IsNeedOutLine) SetOutLineColor(value);
+}
+
+std::string UGUIRichText::RichTextEmojiAssets() { return USRTStaticUtil::EmojiAtlas(); }
+
+void UGUIRichText::SetRichTextEmojiAssets(const std::string& value) {
+  USRTStaticUtil::dy_emoji = value;
+}
+
+void UGUIRichText::SetOnClickLinkCallBack(const LuaFunction& luaFunction) {
+  if (!onClickLinkCallBack) {
+    std::weak_ptr<UGUIRichText> self = std::static_pointer_cast<UGUIRichText>(shared_from_this());
+    onClickLinkCallBack = [self](const std::string& param) {
+      auto rich = self.lock();
+      if (!rich) return;
+      // A copy: the function may replace itself while it runs.
+      const LuaFunction fn = rich->onClickLinkCallBackLua;
+      if (fn) fn.Call(param);
+    };
+  }
+  if (!(onClickLinkCallBackLua == luaFunction)) onClickLinkCallBackLua.Release();
+  onClickLinkCallBackLua = luaFunction;
+}
+
+void UGUIRichText::RemoveOnClickLinkCallBackEvent() {
+  onClickLinkCallBack = nullptr;
+  onClickLinkCallBackLua.Release();
+}
+
+void UGUIRichText::SetOutLineAlpha(float a_value) {
+  host::Color c = m_OutLineColor;
+  c.a = a_value;
+  SetOutLineColor(c);
+}
+
+void UGUIRichText::EnableIconRaycastTarget(bool _enable) {
+  if (auto* sp = FirstActiveSprite(*transform())) sp->SetRaycastTarget(_enable);
+}
+
+void UGUIRichText::ReleasePlacedObjects() {
+  for (const auto& obj : m_IconEomObjects) {
+    if (m_AssetIdentifyPool) m_AssetIdentifyPool->Release(obj);
+  }
+  m_IconEomObjects.clear();
+}
+
+void UGUIRichText::UpdateAsset() {
+  ReleasePlacedObjects();
+  if (!m_AssetIdentifyPool) return;
+  USRTAssetIdentify::EnsureRegistered();
+  for (const auto& line : m_Lines) {
+    for (const auto& e : line->emojiDatas) {
+      auto obj = m_AssetIdentifyPool->Get(USRTAssetIdentify::kTypeName);
+      if (!obj) continue;
+      const auto& go = obj->GetEntity();
+      if (host::Alive(go)) {
+        auto* rt = host::RectTransform::Of(go->transform().get());
+        if (rt == nullptr) rt = go->AddComponent<host::RectTransform>().get();
+        if (e->assetType == USRTConst::RICHTEXT_EMOTE_BASE ||
+            e->assetType == USRTConst::RICHTEXT_ICON_BASE) {
+          auto sp = go->GetComponent<UGUISprite>();
+          if (!sp) sp = go->AddComponent<UGUISprite>();
+          if (sp) {
+            sp->SetSpriteByAtlas(e->atlasName, e->spriteName);
+            sp->SetRaycastTarget(imgRaycast);
+          }
+        }
+        if (rt != nullptr) {
+          rt->SetParent(transform(), false);
+          rt->SetPivot({0.5f, 0.5f});
+          rt->SetAnchors({0, 1}, {0, 1});
+          rt->SetLocalScale({1, 1, 1});
+          rt->SetLocalPosition({e->x, e->y, line->z});
+          rt->SetSizeDelta({e->width, e->height});
+        }
+      }
+      m_IconEomObjects.push_back(std::move(obj));
+    }
+  }
+  if (!m_IsAutoAdaptiveWidthHeight) return;
+  auto* rect = host::RectTransform::Of(transform().get());
+  if (rect == nullptr) return;
+  if (m_HorizontalOverflow == USRTHorizontalWrap::Overflow) {
+    rect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Horizontal, preferredWidth());
+  }
+  if (m_VerticalOverflow == USRTVerticalWrap::Overflow) {
+    rect->SetSizeWithCurrentAnchors(host::RectTransform::Axis::Vertical, preferredHeight());
+  }
+}
+
+void UGUIRichText::Update() {
+  if (m_IsPopulateMeshDone || FaceUpdateMesh) {
+    m_IsPopulateMeshDone = false;
+    FaceUpdateMesh = false;
+    UpdateAsset();
+  }
+  if (m_IsFontTextureDirty || m_forceRefsh) {
+    m_IsFontTextureDirty = false;
+    m_forceRefsh = false;
+    ParseText();
+    UpdateTextLines();
+    SetAllDirty();
+  }
+}
+
+void UGUIRichText::OnPopulateMesh(host::VertexHelper& vh) {
+  vh.Clear();
+  int quads = 0;
+  for (const auto& line : m_Lines) OnPopulateCharMesh(vh, quads, *line);
+  m_IsPopulateMeshDone = true;
+}
+
+void UGUIRichText::Awake() {
+  USRTCPolygon::Awake();
+  if (fontName != FontName() && !m_Font) SetFontName(fontName);
+  m_IsFontTextureDirty = true;
+}
+
+void UGUIRichText::OnEnable() {
+  USRTCPolygon::OnEnable();
+  if (!m_AssetIdentifyPool) m_AssetIdentifyPool = std::make_shared<Pool>(5, 0, true);
+}
+
+void UGUIRichText::Start() {
+  USRTCPolygon::Start();
+  std::weak_ptr<UGUIRichText> self = std::static_pointer_cast<UGUIRichText>(shared_from_this());
+  font_listener_ = host::Font::AddTextureRebuiltListener([self](host::Font& font) {
+    auto rich = self.lock();
+    if (host::Alive(rich) && rich->m_Font && rich->m_Font->IsHostFont(font)) {
+      rich->FontTextureRebuilt(rich->m_Font.get());
+    }
+  });
+  SetText(m_Text);
+}
+
+void UGUIRichText::OnDestroy() {
+  if (font_listener_ != 0) host::Font::RemoveTextureRebuiltListener(font_listener_);
+  font_listener_ = 0;
+  ReleasePlacedObjects();
+  layoutCallback.Release();
+  RemoveOnClickLinkCallBackEvent();
+  ClearLinesInfos();
+  USRTCPolygon::OnDestroy();
+}
+
+void UGUIRichText::OnRectTransformDimensionsChange() {
+  m_IsFontTextureDirty = true;
+  USRTCPolygon::OnRectTransformDimensionsChange();
+}
 
 void UGUIRichText::ParseText() {
   if (m_Text.empty()) {
@@ -131,11 +415,14 @@ void UGUIRichText::FinishLayout(CharInfo& ci) {
   SetPreferredHeight(std::max(totalHeight - m_LineSpacing, 0.0f));
   CalcAlignment();
   if (!layoutCallback) return;
+  const auto self = std::static_pointer_cast<UGUIRichText>(shared_from_this());
+  // A copy: the callback may replace the field while it runs.
+  const LuaFunction fn = layoutCallback;
   if (ci.linedata) {
-    layoutCallback(*this, ci.linedata->width, ci.linedata->height,
-                   static_cast<int>(ci.linedata->linkInfos.size()));
+    fn.Call(self, ci.linedata->width, ci.linedata->height,
+            static_cast<int>(ci.linedata->linkInfos.size()));
   } else {
-    layoutCallback(*this, 0, 0, 0);
+    fn.Call(self, 0.0f, 0.0f, 0);
   }
 }
 

@@ -5,7 +5,10 @@
 
 #include "engine/ui_lists/usrt_const.h"
 #include "engine/ui_lists/usrt_static_util.h"
+#include "host/scene/scene_object.h"
+#include "host/ui/event_data.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/rect_transform_utility.h"
 
 namespace orv {
 
@@ -31,7 +34,61 @@ int HexByte(const std::string& hex, size_t at) {
   return digit(hex[at]) * 16 + digit(hex[at + 1]);
 }
 
+// Four vertices of one quad, moved by (dx, dy), and its two triangles; `q` grows by one.
+void AddQuad(host::VertexHelper& vh, int& q, const CharData& quad, float dx, float dy,
+             const host::Color32* color) {
+  for (const auto& v : quad.vertices) {
+    host::UIVertex out = v;
+    out.position.x += dx;
+    out.position.y += dy;
+    if (color != nullptr) out.color = *color;
+    vh.AddVert(out);
+  }
+  const int b = 4 * q;
+  vh.AddTriangle(b, b + 1, b + 2);
+  vh.AddTriangle(b + 2, b + 3, b);
+  ++q;
+}
+
 }  // namespace
+
+void USRTCPolygon::OnPopulateCharMesh(host::VertexHelper& vh, int& index, const LineInfo& line) {
+  OffPix = m_outLineWidth;
+  const float w = OffPix;
+  const float offsets[4][2] = {{w, w}, {w, -w}, {-w, -w}, {-w, w}};
+  for (const auto& quad : line.charDatas) {
+    if (m_IsNeedOutLine && quad.charType == CharType::Normal) {
+      for (const auto& o : offsets) AddQuad(vh, index, quad, o[0], o[1], &m_OutLineColor);
+    }
+    AddQuad(vh, index, quad, 0, 0, nullptr);
+  }
+}
+
+void USRTCPolygon::OnPointerClick(host::PointerEventData& eventData) {
+  if (!onClickLinkCallBack || m_IsDrag) return;
+  auto camera = uiCamera.lock();
+  if (!host::Alive(camera)) {
+    auto tagged = host::SceneObject::FindWithTag("UICamera");
+    camera = tagged ? tagged->GetComponent<host::Camera>() : nullptr;
+    if (!camera) return;
+    uiCamera = camera;
+  }
+  const auto* rt = host::RectTransform::Of(transform().get());
+  host::Vector2 local;
+  if (rt == nullptr || !host::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                           *rt, eventData.position, camera.get(), &local)) {
+    return;
+  }
+  for (const auto& line : m_Lines) {
+    for (const auto& link : line->linkInfos) {
+      if (!link.rect.Contains(local)) continue;
+      // The callback may replace this widget's text; it gets its own copy of the parameter.
+      const std::string param = link.paramInfo;
+      onClickLinkCallBack(param);
+      return;
+    }
+  }
+}
 
 float USRTCPolygon::RectWidth() const {
   const auto* rt = host::RectTransform::Of(transform().get());

@@ -1,20 +1,34 @@
 #pragma once
 // The rich text's steps: the tag steps, the measuring steps, the line end and the alignment, over
 // the settings of USRTMaskableGraphic, and the layout-element values the toolkit's layout reads
-// (the layout sets the preferred size; the others are stored as set). Parsing and the character
-// loop are the widget's (UGUIRichText). Main thread only.
+// (the layout sets the preferred size; the others are stored as set), the mesh of a line with
+// its optional outline, and link clicks. Parsing and the character loop are the widget's
+// (UGUIRichText). Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ui_lists/usrt_maskable_graphic.h"
+#include "host/lua/ref.h"
+#include "host/render/camera.h"
+#include "host/ui/event_handlers.h"
 #include "host/ui/layout_interfaces.h"
 
 namespace orv {
 
-class USRTCPolygon : public USRTMaskableGraphic, public host::ILayoutElement {
+class USRTCPolygon : public USRTMaskableGraphic,
+                     public host::ILayoutElement,
+                     public host::IPointerClickHandler,
+                     public host::IBeginDragHandler,
+                     public host::IEndDragHandler,
+                     public host::IPointerDownHandler,
+                     public host::IPointerUpHandler {
  public:
+  using LinkStringDelegate = std::function<void(const std::string&)>;
+
   void FontTextureRebuilt(const RichTextFont* changeFont) override;
   bool CalcLink(CharInfo& charInfo, bool begin) override;
   bool CalcUnderLine(CharInfo& charInfo, bool begin) override;
@@ -29,6 +43,20 @@ class USRTCPolygon : public USRTMaskableGraphic, public host::ILayoutElement {
   void CalcEmoji(CharInfo& charInfo, USRTGlyph& characterInfo) override;
   bool CalcNewLineSymbol(CharInfo& charInfo, int lenght) override;
   bool CalcNewLine(CharInfo& charInfo, int lenght, const std::u32string& m_ParsedText) override;
+
+  // Per glyph with the outline on: four copies at (w, w), (w, -w), (-w, -w), (-w, w) in the
+  // outline colour, then the glyph; wires get no outline.
+  void OnPopulateCharMesh(host::VertexHelper& vertexHelper, int& index,
+                          const LineInfo& lineInfo) override;
+
+  // The first link rectangle holding the pointer (left and lower edges inside) calls
+  // onClickLinkCallBack with its parameter; nothing while dragging or without a callback or a
+  // camera (the remembered one, else the object tagged "UICamera").
+  void OnPointerClick(host::PointerEventData& eventData) override;
+  void OnBeginDrag(host::PointerEventData&) override { m_IsDrag = true; }
+  void OnEndDrag(host::PointerEventData&) override { m_IsDrag = false; }
+  void OnPointerDown(host::PointerEventData&) override {}
+  void OnPointerUp(host::PointerEventData&) override {}
 
   bool CalcColorTextBegin(CharInfo& charInfo);
   bool CalcColorTextEnd(CharInfo& charInfo);
@@ -71,6 +99,17 @@ class USRTCPolygon : public USRTMaskableGraphic, public host::ILayoutElement {
   // The text must be parsed and laid out again at the next per-frame step.
   bool m_IsFontTextureDirty = false;
   std::string m_RefHeightGoName = "rict";
+  // A mesh was built since the last object placement.
+  bool m_IsPopulateMeshDone = false;
+  bool m_IsDrag = false;
+  // Forces an object placement at the next per-frame step.
+  bool FaceUpdateMesh = false;
+  // The outline offset of the mesh being built.
+  float OffPix = 0;
+  LinkStringDelegate onClickLinkCallBack;
+  // The Lua function behind onClickLinkCallBack (owned; released when replaced or dropped).
+  host::lua::FunctionRef onClickLinkCallBackLua;
+  std::u32string normalText;
 
  protected:
   // Ends the line at the cursor with `width`: spans split, height counted, the height limit,
@@ -84,6 +123,8 @@ class USRTCPolygon : public USRTMaskableGraphic, public host::ILayoutElement {
 
   std::u32string m_ParsedText;
   std::vector<int32_t> m_StrMask;
+  // Found on the first click; held weakly (the camera's object owns it).
+  std::weak_ptr<host::Camera> uiCamera;
 
  private:
   float min_width_ = 0;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/render/material.h"
+
 namespace orv {
 
 void USRTMaskableGraphic::ClearLinesInfos() {
@@ -23,6 +25,17 @@ std::shared_ptr<LineInfo> USRTMaskableGraphic::TakeSpareLine() {
   line->charMaxHeight = line->charMinY = line->charMaxY = 0;
   line->richText = this;
   return line;
+}
+
+std::shared_ptr<host::Texture2D> USRTMaskableGraphic::fontTexture() const {
+  auto m = m_Font ? m_Font->material() : nullptr;
+  return m ? m->GetTexture("_MainTex") : nullptr;
+}
+
+std::shared_ptr<host::Texture2D> USRTMaskableGraphic::mainTexture() const {
+  if (auto t = fontTexture()) return t;
+  if (hasOwnMaterial()) return material()->GetTexture("_MainTex");
+  return host::MaskableGraphic::mainTexture();
 }
 
 void USRTMaskableGraphic::Relayout() {

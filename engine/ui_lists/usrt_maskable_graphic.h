@@ -19,6 +19,7 @@
 #include "host/math/color.h"
 #include "host/math/color32.h"
 #include "host/ui/maskable_graphic.h"
+#include "host/ui/vertex_helper.h"
 
 namespace orv {
 
@@ -62,6 +63,9 @@ class USRTMaskableGraphic : public host::MaskableGraphic {
   // True when the layout must stop.
   virtual bool CalcNewLineSymbol(CharInfo& charInfo, int lenght) = 0;
   virtual bool CalcNewLine(CharInfo& charInfo, int lenght, const std::u32string& m_ParsedText) = 0;
+  // Adds one line's quads to the mesh; `index` is the running quad count.
+  virtual void OnPopulateCharMesh(host::VertexHelper& vertexHelper, int& index,
+                                  const LineInfo& lineInfo) = 0;
 
   // Settings (UTF-8 texts).
   const std::string& text() const { return m_Text; }
@@ -122,6 +126,11 @@ class USRTMaskableGraphic : public host::MaskableGraphic {
   bool m_AnalysisLableAlpha = false;
   bool m_forceRefsh = false;
 
+  // The font material's main texture, else the own material's, else the toolkit's default.
+  std::shared_ptr<host::Texture2D> mainTexture() const override;
+  // The font material's main texture; none without a font, material or texture.
+  std::shared_ptr<host::Texture2D> fontTexture() const;
+
   const std::vector<std::shared_ptr<LineInfo>>& lines() const { return m_Lines; }
   const std::map<int, std::string>& paramDict() const { return m_ParamDict; }
   // How many times a setter marked the material dirty.
@@ -159,6 +168,11 @@ class USRTMaskableGraphic : public host::MaskableGraphic {
   std::vector<std::shared_ptr<LineInfo>> m_Lines;
   std::map<int, std::string> m_ParamDict;
 
+  // Lets go of the lines without emptying them (a copy shares its original's lines at first).
+  void ForgetLines() {
+    m_Lines.clear();
+    spare_lines_.clear();
+  }
   // An empty line of this widget, made anew or taken from the lines the last clear emptied.
   std::shared_ptr<LineInfo> TakeSpareLine();
 

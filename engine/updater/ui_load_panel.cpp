@@ -11,6 +11,7 @@
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"
+#include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/loading_error.h"
 #include "engine/updater/ui_load_panel_control.h"
 #include "host/assets/asset_bundle.h"
@@ -151,7 +152,13 @@ void UILoadPanel::BuildLayout() {
   process_text_obj_ = AddChild(root_, "process_text");
   RectOf(process_text_obj_).anchorMin = RectOf(process_text_obj_).anchorMax = {0.5f, 0};
   RectOf(process_text_obj_).anchoredPosition = {0, 100, 0};
-  process_text_ = "0 %";
+  process_text_label_ = process_text_obj_->AddComponent<UGUIRichText>();
+  if (process_text_label_) {
+    process_text_label_->SetColor(host::Color::white());
+    process_text_label_->SetFontSize(15);
+    process_text_label_->SetAlignment(USRTTextAnchor::MiddleCenter);
+    process_text_label_->SetText("0 %");
+  }
 
   load_ = AddChild(self, "Load");
 
@@ -179,11 +186,16 @@ std::shared_ptr<host::SceneObject> UILoadPanel::Node(const std::string& path) co
   return t ? t->gameObject() : nullptr;
 }
 
+std::string UILoadPanel::ProcessText() const {
+  return process_text_label_ ? process_text_label_->text() : std::string();
+}
+
 void UILoadPanel::Init() {
   ShowLoadCircle(true);
   std::string text = "更新中...";
   ClientInfo::ReadLoadingModuleString("loading_tips_defalut", text);
-  process_text_ = "[b]" + text;
+  // "[b]" is no tag of the rich text's markup: it shows as written.
+  if (process_text_label_) process_text_label_->SetText("[b]" + text);
   std::string health;
   ClientInfo::ReadLoadingModuleString("health_tip_Loading", health);
   health_text_ = health;

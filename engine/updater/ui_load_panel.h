@@ -30,6 +30,8 @@
 
 namespace orv {
 
+class UGUIRichText;
+
 // The rectangle settings of one node of the panel's tree (fractions of the parent's rectangle
 // for anchors and pivot; UI units for position and size).
 class UILoadPanelRect : public host::Component {
@@ -126,7 +128,8 @@ class UILoadPanel : public host::Component {
 
   // What the panel shows (the widgets come with the UI framework).
   const std::string& TipsText() const { return tips_text_; }
-  const std::string& ProcessText() const { return process_text_; }
+  // The bar's rich text ("process_text"); empty before the layout is built.
+  std::string ProcessText() const;
   const std::string& HealthText() const { return health_text_; }
   const std::string& QuestionText() const { return question_text_; }
   const std::string& SimpleTipsText() const { return simple_tips_text_; }
@@ -161,7 +164,7 @@ class UILoadPanel : public host::Component {
   ConfirmCallback _confirmUpdateCallback;
   host::RoutineHandle progress_routine_;
   std::string tips_text_;
-  std::string process_text_ = "0 %";
+  std::shared_ptr<UGUIRichText> process_text_label_;
   std::string health_text_;
   std::string question_text_;
   std::string simple_tips_text_;

@@ -19,6 +19,8 @@
 #include "app/orv-client/frame_pacer.h"
 #include "app/orv-client/runner_signals.h"
 #include "engine/core/q_log.h"
+#include "engine/ui_lists/ugui_rich_text.h"
+#include "engine/updater/ui_load_panel.h"
 #include "host/log/host_log.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
@@ -160,6 +162,7 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] cookies saved and read back: runs=1",
                  "[demo] game logic: game package 2 (downloaded by the update)",
                  "[demo] OnCreateUiManager",
+                 "[demo] rich text: \"Goldfound!Openthebag\", 1 line(s), preferred size",
                  "[demo] update called",
                  "[demo] game server replied 1002: code 1, \"welcome, hero\"",
                  "asking to quit",
@@ -188,6 +191,25 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] cookies saved and read back: runs=2",
                  "[demo] game logic: game package 2 (downloaded by the update)", "[demo] Stop"});
   EXPECT_EQ(Count("[demo] Stop"), 1);
+}
+
+TEST_F(ClientCoreTest, TheUpdateWritesTheBarTextIntoThePanelsRichText) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  std::shared_ptr<UGUIRichText> bar;
+  ASSERT_TRUE(RunUntil(core, [&] {
+    auto panel = UILoadPanel::Instance();
+    auto node = panel ? panel->Node("root/process_text") : nullptr;
+    bar = node ? node->GetComponent<UGUIRichText>() : nullptr;
+    return bar && bar->text() != "0 %";
+  }));
+  EXPECT_EQ(bar->fontSize(), 15);
+  EXPECT_EQ(bar->alignment(), USRTTextAnchor::MiddleCenter);
+  EXPECT_EQ(bar->color(), host::Color::white());
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("Enter State: UpdateFinish") > 0; }));
+  // "[b]" is no tag of the rich text: it stays in the text as written.
+  EXPECT_EQ(bar->text(), "[b]更新中...");
+  core.Shutdown();
 }
 
 TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {

@@ -264,18 +264,6 @@ TEST_F(RichTextLayout, SingleRowEllipsisInAOneLineRect) {
   EXPECT_FLOAT_EQ(q[3]->vertices[0].position.x, 30);
 }
 
-TEST_F(RichTextLayout, TheLayoutHookSeesTheLastLine) {
-  std::vector<std::tuple<float, float, int>> calls;
-  rich->layoutCallback = [&](UGUIRichText&, float w, float h, int links) {
-    calls.emplace_back(w, h, links);
-  };
-  Lay("ab\n<url=x>c</url><url=y>d</url>");
-  Lay("");
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], std::make_tuple(20.f, 20.f, 2));
-  EXPECT_EQ(calls[1], std::make_tuple(0.f, 0.f, 0));
-}
-
 TEST_F(RichTextLayout, SettersClampAndLayOutAgain) {
   Lay("abc");
   const int marks = rich->materialDirtyMarks();

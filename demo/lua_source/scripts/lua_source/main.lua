@@ -5,6 +5,7 @@ local log = require "core.log"
 local cookies = require "gamebase.cookies"
 local game_server = require "gamebase.game_server"
 local game = require "game.demo_game"
+local rich_text_demo = require "gamebase.rich_text_demo"
 
 log.info("main.lua loaded")
 
@@ -24,6 +25,7 @@ function OnNetDisconnect(id) game_server.on_disconnect(id) end
 
 function OnCreateUiManager()
   log.info("OnCreateUiManager")
+  rich_text_demo.show()
 end
 
 function update(dt)
