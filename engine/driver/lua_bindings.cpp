@@ -23,6 +23,7 @@ void BindMoteHelper(host::lua::Binder& b);
 
 // Interface framework.
 void BindUGUITool(host::lua::Binder& b);
+void BindUGUIPanel(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
 void BindRawTextureManager(host::lua::Binder& b);
@@ -152,6 +153,8 @@ void Fill() {
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  // The window panel before the loading panel, which is one.
+  LuaBinder::Add(&BindUGUIPanel, "");
   LuaBinder::Add(&BindUILoadPanel, "");
 
   // Interface framework (after the toolkit's host classes).
