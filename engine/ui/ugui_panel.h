@@ -22,6 +22,7 @@
 
 #include "engine/ui/ugui_base_panel.h"
 #include "host/lua/ref.h"
+#include "host/lua/stack.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -73,6 +74,33 @@ class UGUIPanel : public UGUIBasePanel {
   void RelievePanelAtlas();
   void RelievePanelIcons() {}
   void InitAtlasInfos() {}
+
+  // For each T below the panel whose object's name is not yet a key of `table`: the field of
+  // that name becomes {component, comp_name, false}.
+  template <typename T>
+  void InitComponent(const host::lua::TableRef& table, const std::string& comp_name) {
+    auto go = gameObject();
+    lua_State* L = table.state();
+    if (!go || L == nullptr) return;
+    const int top = lua_gettop(L);
+    table.Push(L);
+    for (const std::shared_ptr<T>& c : go->template GetComponentsInChildren<T>(true)) {
+      const std::string key = c->name();
+      lua_getfield(L, -1, key.c_str());
+      const bool taken = !lua_isnil(L, -1);
+      lua_pop(L, 1);
+      if (taken) continue;
+      lua_createtable(L, 3, 0);
+      host::lua::Push(L, c);
+      lua_rawseti(L, -2, 1);
+      host::lua::Push(L, comp_name);
+      lua_rawseti(L, -2, 2);
+      lua_pushboolean(L, 0);
+      lua_rawseti(L, -2, 3);
+      lua_setfield(L, -2, key.c_str());
+    }
+    lua_settop(L, top);
+  }
 
   // The first live control of that name, or null.
   std::shared_ptr<host::Component> GetSelfUIComponent(const std::string& control_name);

@@ -200,6 +200,16 @@ TEST_F(UGUIPanelTest, ControlsResolveOnEachCopyAndDestroyedOnesAreSkipped) {
   EXPECT_EQ(calls[1].rfind("__UpdateControls(frame,", 0), 0u);
 }
 
+TEST_F(UGUIPanelTest, InitComponentListsTheSpritesNotYetInTheTable) {
+  auto panel = Window();
+  Run("t = { frame = 'mine' }");
+  panel->InitComponent<UGUISprite>(Table("t"), "sprite");
+  Run(R"(
+    assert(t.frame == 'mine')
+    assert(t.icon[2] == 'sprite' and t.icon[3] == false and t.icon[1].gameObject.name == 'icon')
+  )");
+}
+
 TEST_F(UGUIPanelTest, TemplateDataOfTheWrongShapeIsRefused) {
   auto panel = Widget<UGUIPanel>("win");
   for (const char* bad : {"[]", "{\"controls\": 3}", "{\"controls\": [{\"name\": \"x\"}]}",
