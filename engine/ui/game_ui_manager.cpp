@@ -292,7 +292,13 @@ void GameUIManager::InitWindow(const std::shared_ptr<host::SceneObject>& copy,
 
   std::shared_ptr<UGUIPanel> panel = copy->GetComponent<UGUIPanel>();
   if (!panel) panel = copy->AddComponent<UGUIPanel>();
-  panel->SetLuaTable(window->LuaTable);
+  try {
+    panel->SetLuaTable(window->LuaTable);
+  } catch (...) {
+    // A table the panel cannot bind leaves no half-made window behind.
+    host::Object::DestroyImmediate(copy);
+    throw;
+  }
   panel->SetPanelName(window->LayoutName);
   panel->SetPanelIndex(window->PanelIndex);
   panel->SetShowTime(window->ShowTime);

@@ -478,6 +478,19 @@ TEST_F(UIWindowsTest, ReloadForgetsTheTemplates) {
   EXPECT_EQ(Count("UIResourceManager Reload Setting"), 1);
 }
 
+TEST_F(UIWindowsTest, ATableThatCannotBeBoundLeavesNoWindow) {
+  Lua("bad = { layout_name = 'demo', panel_index = 4, panel_time_out = 0, __OnShow = 3 }");
+  lua_State* L = LuaScriptMgr::Instance().L();
+  lua_getglobal(L, "bad");
+  auto table = host::lua::TableRef::FromStack(L, -1);
+  lua_pop(L, 1);
+  manager_->ShowWindowLua(table, true);
+  EXPECT_EQ(Count("UGUIPanel InitLuaFunction fail!!"), 1);
+  EXPECT_TRUE(manager_->loadingWindows().empty());
+  EXPECT_EQ(manager_->GetWindow(4), nullptr);
+  EXPECT_EQ(manager_->GetUGUIRoot()->transform()->Find("demo"), nullptr);
+}
+
 TEST_F(UIWindowsTest, TheDescriptionTableNeedsNumbers) {
   Lua("bad = { layout_name = 'demo', panel_index = 'one', panel_time_out = 0 }");
   lua_State* L = LuaScriptMgr::Instance().L();
