@@ -23,6 +23,9 @@ void BindMoteHelper(host::lua::Binder& b);
 
 // Interface framework.
 void BindUGUITool(host::lua::Binder& b);
+void BindUGUIPanel(host::lua::Binder& b);
+void BindGameUIManager(host::lua::Binder& b);
+void BindUIResourceManager(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
 void BindRawTextureManager(host::lua::Binder& b);
@@ -160,6 +163,8 @@ void Fill() {
 
   // Updater.
   LuaBinder::Add(&BindLevelPackManager, "");
+  // The window panel before the loading panel, which is one.
+  LuaBinder::Add(&BindUGUIPanel, "");
   LuaBinder::Add(&BindUILoadPanel, "");
 
   // Interface framework (after the toolkit's host classes).
@@ -179,6 +184,8 @@ void Fill() {
   LuaBinder::Add(&BindUGUISizeFollow, "");
   LuaBinder::Add(&BindUGUIToggle, "");
   LuaBinder::Add(&BindUGUISlider, "");
+  LuaBinder::Add(&BindGameUIManager, "");
+  LuaBinder::Add(&BindUIResourceManager, "");
 
   // List views and rich text.
   LuaBinder::Add(&BindUGUISVInitConfig, "");

@@ -40,11 +40,14 @@
 #include "engine/scene/s_scene_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/terrain_helper.h"
+#include "engine/ui/game_ui_manager.h"
+#include "engine/ui/ui_resource_manager.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
 #include "engine/updater/mobile_json_table.h"
 #include "engine/updater/ui_load_panel.h"
+#include "engine/updater/ui_load_panel_control.h"
 #include "engine/updater/update_controller_ex.h"
 #include "engine/updater/www_downloader2.h"
 #include "engine/updater/zip_loader.h"
@@ -148,6 +151,8 @@ void xClientProxy::ResetEngine() {
   LuaBinder::Reset();
   LuaScriptMgr::ResetProviders();
   LuaScriptMgr::DestroyInstance();
+  UIResourceManager::DestroyInstance();
+  GameUIManager::ResetForTests();
   StoreRoutines().clear();
   CommonProxy::ClearSlots();
   ClientInfo::LuaStateProvider = nullptr;
@@ -183,11 +188,10 @@ void xClientProxy::Awake() {
   SetDelegate();
   QLog::OpenLog(5);
   // The quality tiers' device facts join here with the hardware quality service.
-  // The window manager is not built; it would create the Lua state manager, so the driver
-  // creates it itself (the configuration scripts below run in its state).
-  LuaScriptMgr::Instance();
-  // The loading panel's loading function (the UI resource manager's creation) joins here with
-  // the UI framework.
+  // The window manager creates the Lua state manager (the configuration scripts below run in its
+  // state); the UI resource manager is made when the loading panel is ready.
+  GameUIManager::Instance();
+  UILoadPanelControl::RegisterLoadingFunction(&UIResourceManager::CreateInstance);
   ShaderManager::Init();
   // The engine's own data-asset kinds, known before any bundle loads.
   MeshHolder::RegisterDecoder();
@@ -406,6 +410,8 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
   Mark("ZipLoader.Update");
   Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
+  Mark("UIResourceManager.OnUpdate");
+  Guarded("UIResourceManager.OnUpdate", [] { UIResourceManager::Instance().OnUpdate(); });
   Mark("CheckUnloadUnusedAssets");
   CheckUnloadUnusedAssets();
   // Engine frame numbers: the first periodic unload comes at frame 500 or later.
@@ -501,9 +507,10 @@ void xClientProxy::DoGCCollect() {
 }
 
 void xClientProxy::ImmediateClearCache() {
-  // The UI resource cache joins here with its subsystem. Templates and model resources nobody
-  // uses go before the keep times are halved: the halving then shortens only what comes
-  // afterwards. Templates first, so the references they held are given back in time.
+  // The UI resources nobody shows go first; then templates and model resources nobody uses,
+  // before the keep times are halved: the halving then shortens only what comes afterwards.
+  // Templates before models, so the references they held are given back in time.
+  UIResourceManager::Instance().TryUnloadUIResouce(true);
   if (auto* factories = TemplateFactoryManager::GetInstance())
     factories->ImmediateReleaseAllUnUsedFactory();
   if (auto* models = ModelResourceManager::GetInstance()) models->ImmediateReleaseAllUnUsedCache();

@@ -14,6 +14,7 @@
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/scene/terrain_helper.h"
+#include "engine/ui/ui_resource_manager.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
@@ -81,7 +82,8 @@ host::Routine xClientProxy::Reload() {
   LoadMainLua();
   co_await host::NextFrame();
 
-  // 5: the scene settings (the UI resources reload here with their subsystem).
+  // 5: the UI resources, then the scene settings.
+  LuaStep("UIResourceManager.Reload", [] { UIResourceManager::Instance().Reload(); });
   TerrainHelper::GetInstance()->Reload();
   co_await host::NextFrame();
 

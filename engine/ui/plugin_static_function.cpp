@@ -3,6 +3,7 @@
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_size_follow.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
@@ -89,6 +90,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:
       return go->GetComponent<UGUISlider>();
+    case CanGetCompTypes::UGUIPANEL:
+      return go->GetComponent<UGUIPanel>();
     case CanGetCompTypes::CANVASGROUP:
       return go->GetComponent<host::CanvasGroup>();
     case CanGetCompTypes::RECTT:

@@ -8,6 +8,7 @@
 #include "engine/ui/ugui_atlas.h"
 #include "engine/ui/ugui_camera.h"
 #include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_size_follow.h"
 #include "engine/ui/ugui_slider.h"
@@ -42,6 +43,7 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUISizeFollow>("UGUISizeFollow");
   ComponentRegistry::Register<UGUIToggle>("UGUIToggle");
   ComponentRegistry::Register<UGUISlider>("UGUISlider");
+  ComponentRegistry::Register<UGUIPanel>("UGUIPanel");
 }
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -89,6 +90,9 @@ class FunctionRef : public Ref {
   // Protected call, results dropped; false when absent or on a Lua error (reported).
   template <typename... A>
   bool Call(A&&... args) const;
+  // As Call, each element of `args` one argument (Value, declared in stack.h).
+  template <typename V>
+  bool CallArray(const std::vector<V>& args) const;
   // Protected call answering the first result converted to R (none when absent, on an error or
   // when the result does not convert).
   template <typename R, typename... A>

@@ -520,6 +520,20 @@ bool FunctionRef::Call(A&&... args) const {
   return ok;
 }
 
+template <typename V>
+bool FunctionRef::CallArray(const std::vector<V>& args) const {
+  if (!IsSet()) return false;
+  lua_State* L = h_->L();
+  int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
+  luaL_checkstack(L, static_cast<int>(args.size()) + 2, "too many arguments");
+  for (const V& v : args) lua::Push(L, v);
+  bool ok = Run(L, static_cast<int>(args.size()), 0, true);
+  lua_settop(L, top);
+  return ok;
+}
+
 template <typename... A>
 void FunctionRef::CallOrThrow(A&&... args) const {
   if (!IsSet()) return;

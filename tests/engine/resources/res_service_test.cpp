@@ -389,6 +389,23 @@ TEST_F(ResServiceTest, ResLoadInfoCachesAndReportsMissingResources) {
   EXPECT_TRUE(log.Has("ResLoadInfo.GetData  error  res not exist!\tres[/nothing]"));
 }
 
+// Names from scripts and layouts (a window's layout, an atlas) become resource paths: one that
+// climbs out of the data root is not there, in either read mode.
+TEST_F(ResServiceTest, PathsLeavingTheDataRootAreNotThere) {
+  Writable("gui/secret.txt", "secret");
+  Boot();
+  for (bool outside : {false, true}) {
+    SCOPED_TRACE(outside);
+    S().set_BResReadOutSide(outside);
+    LogCapture log;
+    const std::string path = "/assetbundle/android/gui/ui/../../../gui/secret.txt";
+    EXPECT_FALSE(S().GetResLoadInfo(path).Exist());
+    EXPECT_FALSE(S().ReadFileWithVersion(path));
+    EXPECT_TRUE(log.Has("ResService refuses path"));
+  }
+  S().set_BResReadOutSide(false);
+}
+
 TEST_F(ResServiceTest, ScriptPackagesComeThroughTheVersionedRead) {
   Boot();
   LogCapture log;

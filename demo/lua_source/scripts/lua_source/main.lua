@@ -6,6 +6,7 @@ local cookies = require "gamebase.cookies"
 local game_server = require "gamebase.game_server"
 local game = require "game.demo_game"
 local rich_text_demo = require "gamebase.rich_text_demo"
+local demo_window = require "gamebase.demo_window"
 
 log.info("main.lua loaded")
 
@@ -26,6 +27,7 @@ function OnNetDisconnect(id) game_server.on_disconnect(id) end
 function OnCreateUiManager()
   log.info("OnCreateUiManager")
   rich_text_demo.show()
+  demo_window.show()
 end
 
 function update(dt)
@@ -34,6 +36,7 @@ function update(dt)
     log.info("update called")
   end
   game.update(dt)
+  demo_window.update()
 end
 
 function fixedUpdate()
