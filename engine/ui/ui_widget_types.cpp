@@ -2,6 +2,9 @@
 
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/d_atlas.h"
+#include "engine/ui/gradient_three_color.h"
+#include "engine/ui/mask_mesh_effect.h"
+#include "engine/ui/mesh_cleanly_effect.h"
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_at_ref_asset_identify.h"
@@ -17,6 +20,8 @@
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
 #include "engine/ui/ugui_tx_ref_asset_identify.h"
+#include "engine/ui/ugui_widget.h"
+#include "engine/ui/ui_depth.h"
 #include "host/scene/component_registry.h"
 
 namespace orv {
@@ -40,6 +45,11 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUIToggle>("UGUIToggle");
   ComponentRegistry::Register<UGUISlider>("UGUISlider");
   ComponentRegistry::Register<UGUIPanel>("UGUIPanel");
+  ComponentRegistry::Register<UI::Extension::GradientThreeColor>("GradientThreeColor");
+  ComponentRegistry::Register<MaskMeshEffect>("MaskMeshEffect");
+  ComponentRegistry::Register<MeshCleanlyEffect>("MeshCleanlyEffect");
+  ComponentRegistry::Register<UGUIWidget>("UGUIWidget");
+  ComponentRegistry::Register<UIDepth>("UIDepth");
 }
 
 }  // namespace orv
