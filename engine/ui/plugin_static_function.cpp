@@ -2,6 +2,7 @@
 
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/text_effect.h"
+#include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_size_follow.h"
 #include "engine/ui/ugui_slider.h"
@@ -60,6 +61,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
       return go->AddComponent<UGUISprite>();
     case ComponentType::SPRITERENDERER:
       return go->AddComponent<UGUISpriteRenderer>();
+    case ComponentType::BUTTON:
+      return go->AddComponent<UGUIButton>();
     case ComponentType::TOGGLE:
       return go->AddComponent<UGUIToggle>();
     case ComponentType::SLIDER:
@@ -80,6 +83,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUISprite>();
     case CanGetCompTypes::SPRITERENDERER:
       return go->GetComponent<UGUISpriteRenderer>();
+    case CanGetCompTypes::BUTTON:
+      return go->GetComponent<UGUIButton>();
     case CanGetCompTypes::TOGGLE:
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:

@@ -9,6 +9,7 @@
 #include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_at_ref_asset_identify.h"
 #include "engine/ui/ugui_atlas.h"
+#include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_camera.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_panel.h"
@@ -49,6 +50,7 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<MaskMeshEffect>("MaskMeshEffect");
   ComponentRegistry::Register<MeshCleanlyEffect>("MeshCleanlyEffect");
   ComponentRegistry::Register<UGUIWidget>("UGUIWidget");
+  ComponentRegistry::Register<UGUIButton>("UGUIButton");
   ComponentRegistry::Register<UIDepth>("UIDepth");
 }
 
