@@ -8,6 +8,7 @@
 #include "engine/ui/ugui_tool.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "host/loop/time.h"
+#include "host/lua/stack.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
 

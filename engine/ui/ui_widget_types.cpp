@@ -11,6 +11,7 @@
 #include "engine/ui/ugui_atlas.h"
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_camera.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
@@ -51,6 +52,7 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<MeshCleanlyEffect>("MeshCleanlyEffect");
   ComponentRegistry::Register<UGUIWidget>("UGUIWidget");
   ComponentRegistry::Register<UGUIButton>("UGUIButton");
+  ComponentRegistry::Register<UGUIInput>("UGUIInput");
   ComponentRegistry::Register<UIDepth>("UIDepth");
 }
 
