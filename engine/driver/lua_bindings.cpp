@@ -24,6 +24,8 @@ void BindMoteHelper(host::lua::Binder& b);
 // Interface framework.
 void BindUGUITool(host::lua::Binder& b);
 void BindUGUIPanel(host::lua::Binder& b);
+void BindGameUIManager(host::lua::Binder& b);
+void BindUIResourceManager(host::lua::Binder& b);
 void BindStaticObjectsCommand(host::lua::Binder& b);
 void BindUIRayListen(host::lua::Binder& b);
 void BindRawTextureManager(host::lua::Binder& b);
@@ -183,6 +185,8 @@ void Fill() {
   LuaBinder::Add(&BindUGUIInput, "");
   LuaBinder::Add(&BindUGUIWidget, "");
   LuaBinder::Add(&BindUIDepth, "");
+  LuaBinder::Add(&BindGameUIManager, "");
+  LuaBinder::Add(&BindUIResourceManager, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

@@ -35,11 +35,14 @@
 #include "engine/resources/sync_res_loader.h"
 #include "engine/scene/aoi.h"
 #include "engine/scene/map_instance.h"
+#include "engine/ui/game_ui_manager.h"
+#include "engine/ui/ui_resource_manager.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_type.h"
 #include "engine/updater/mobile_json_table.h"
 #include "engine/updater/ui_load_panel.h"
+#include "engine/updater/ui_load_panel_control.h"
 #include "engine/updater/update_controller_ex.h"
 #include "engine/updater/www_downloader2.h"
 #include "engine/updater/zip_loader.h"
@@ -143,6 +146,8 @@ void xClientProxy::ResetEngine() {
   LuaBinder::Reset();
   LuaScriptMgr::ResetProviders();
   LuaScriptMgr::DestroyInstance();
+  UIResourceManager::DestroyInstance();
+  GameUIManager::ResetForTests();
   StoreRoutines().clear();
   CommonProxy::ClearSlots();
   ClientInfo::LuaStateProvider = nullptr;
@@ -172,11 +177,10 @@ void xClientProxy::Awake() {
   SetDelegate();
   QLog::OpenLog(5);
   // The quality tiers' device facts join here with the hardware quality service.
-  // The window manager is not built; it would create the Lua state manager, so the driver
-  // creates it itself (the configuration scripts below run in its state).
-  LuaScriptMgr::Instance();
-  // The loading panel's loading function (the UI resource manager's creation) joins here with
-  // the UI framework.
+  // The window manager creates the Lua state manager (the configuration scripts below run in its
+  // state); the UI resource manager is made when the loading panel is ready.
+  GameUIManager::Instance();
+  UILoadPanelControl::RegisterLoadingFunction(&UIResourceManager::CreateInstance);
   ShaderManager::Init();
   // The engine's own data-asset kinds, known before any bundle loads.
   MeshHolder::RegisterDecoder();
@@ -390,6 +394,8 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
   Mark("ZipLoader.Update");
   Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
+  Mark("UIResourceManager.OnUpdate");
+  Guarded("UIResourceManager.OnUpdate", [] { UIResourceManager::Instance().OnUpdate(); });
   Mark("CheckUnloadUnusedAssets");
   CheckUnloadUnusedAssets();
   // Engine frame numbers: the first periodic unload comes at frame 500 or later.
@@ -482,9 +488,10 @@ void xClientProxy::DoGCCollect() {
 }
 
 void xClientProxy::ImmediateClearCache() {
-  // The UI resource and template caches join here with their subsystems. The model cache
-  // releases what nobody uses before the keep times are halved: the halving then shortens only
-  // what is cached afterwards.
+  // The template factories join here with their subsystem. The model cache releases what nobody
+  // uses before the keep times are halved: the halving then shortens only what is cached
+  // afterwards.
+  UIResourceManager::Instance().TryUnloadUIResouce(true);
   if (auto* models = ModelResourceManager::GetInstance()) models->ImmediateReleaseAllUnUsedCache();
   CommonConst::TemplateFactoryCacheTime *= 0.5f;
   CommonConst::ModelResCacheTime *= 0.5f;

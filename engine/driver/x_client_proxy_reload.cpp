@@ -13,6 +13,7 @@
 #include "engine/net/protocal_analyze.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
+#include "engine/ui/ui_resource_manager.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
@@ -80,7 +81,8 @@ host::Routine xClientProxy::Reload() {
   LoadMainLua();
   co_await host::NextFrame();
 
-  // 5: the UI resources and the scene settings reload here with their subsystems.
+  // 5: the UI resources (the scene settings reload here with their subsystem).
+  LuaStep("UIResourceManager.Reload", [] { UIResourceManager::Instance().Reload(); });
   co_await host::NextFrame();
 
   // 6: resume a reconnected game, or start the game.

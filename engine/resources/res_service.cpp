@@ -552,6 +552,13 @@ void ResService::set_BResReadOutSide(bool flag) {
 // Lookups
 
 LocalResourceStatus ResService::StatusOfNormalized(const std::string& path) const {
+  // Names from scripts and layouts end up in these paths: one that leaves the data root is
+  // not there, whichever copy would be read.
+  std::string reason;
+  if (!Util::IsSafeResourcePath(path, &reason)) {
+    QLog::LogError("ResService refuses path [{0}]: {1}", path, reason);
+    return LocalResourceStatus::RESOURCE_NOT_FOUND;
+  }
   if (_BResReadOutSide) {
     if (host::FileExists(Util::GetWritablePath(path)))
       return LocalResourceStatus::READ_PERSISTENTDATA;
@@ -648,6 +655,11 @@ std::optional<ResService::Bytes> ResService::ReadFileWithVersion(const std::stri
 std::optional<ResService::Bytes> ResService::ReadFileWithVersion(const std::string& path,
                                                                  LocalResourceStatus status) const {
   const std::string p = Normalize(path);
+  std::string reason;
+  if (!Util::IsSafeResourcePath(p, &reason)) {
+    QLog::LogError("ResService refuses path [{0}]: {1}", p, reason);
+    return std::nullopt;
+  }
   if (_BResReadOutSide) return FileHelperEx::ReadAllBytes(p);
   switch (status) {
     case LocalResourceStatus::RESOURCE_NOT_FOUND:

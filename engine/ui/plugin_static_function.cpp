@@ -6,6 +6,7 @@
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_size_follow.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
@@ -95,6 +96,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUISlider>();
     case CanGetCompTypes::UGUIINPUT:
       return go->GetComponent<UGUIInput>();
+    case CanGetCompTypes::UGUIPANEL:
+      return go->GetComponent<UGUIPanel>();
     case CanGetCompTypes::CANVASGROUP:
       return go->GetComponent<host::CanvasGroup>();
     case CanGetCompTypes::RECTT:

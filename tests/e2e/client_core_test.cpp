@@ -182,6 +182,33 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   EXPECT_EQ(Count("[demo] Stop"), 1);
 }
 
+TEST_F(ClientCoreTest, TheDemoShowsItsWindowAndClosesIt) {
+  ASSERT_EQ(Run(ORV_DEMO_SERVER, nullptr), StopReason::kQuitRequested);
+  ExpectInOrder({"[demo] OnCreateUiManager", "[demo] window __OnDisplay",
+                 "[demo] window __UpdateControls demo_window",
+                 "[demo] window __UpdateControls background", "[demo] window __UpdateControls icon",
+                 "[demo] window __InitGameUIPanel", "[demo] window __OnShow",
+                 "[demo] window __LateCallback", "[demo] window __OnNextDisplay",
+                 "[demo] window __OnClose", "[demo] Stop"});
+  // The engine frame of the first line holding `part`.
+  auto frame_of = [this](const std::string& part) {
+    for (const auto& l : Lines()) {
+      if (l.find(part) == std::string::npos) continue;
+      auto at = l.find("(engine frame ");
+      if (at != std::string::npos) return std::stoi(l.substr(at + 14));
+    }
+    return -1;
+  };
+  const int built = frame_of("window __OnDisplay");
+  ASSERT_GT(built, 0);
+  EXPECT_EQ(frame_of("window __UpdateControls icon"), built);
+  EXPECT_EQ(frame_of("window __InitGameUIPanel"), built);
+  EXPECT_GE(frame_of("window __LateCallback"), built + 2);
+  EXPECT_EQ(frame_of("window __OnNextDisplay"), frame_of("window __LateCallback"));
+  EXPECT_EQ(Count("window __OnRemove"), 0);
+  EXPECT_EQ(Count("err happens"), 0);
+}
+
 TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {
   test::TempDir server;
   // The configuration server says it failed to make the configuration.

@@ -5,6 +5,7 @@ local log = require "core.log"
 local cookies = require "gamebase.cookies"
 local game_server = require "gamebase.game_server"
 local game = require "game.demo_game"
+local demo_window = require "gamebase.demo_window"
 
 log.info("main.lua loaded")
 
@@ -24,6 +25,7 @@ function OnNetDisconnect(id) game_server.on_disconnect(id) end
 
 function OnCreateUiManager()
   log.info("OnCreateUiManager")
+  demo_window.show()
 end
 
 function update(dt)
@@ -32,6 +34,7 @@ function update(dt)
     log.info("update called")
   end
   game.update(dt)
+  demo_window.update()
 end
 
 function fixedUpdate()
