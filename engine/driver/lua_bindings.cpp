@@ -33,6 +33,11 @@ void BindUGUISprite(host::lua::Binder& b);
 void BindUGUITexture(host::lua::Binder& b);
 void BindUGUISpriteRenderer(host::lua::Binder& b);
 void BindUGUIRichText(host::lua::Binder& b);
+void BindMeshCleanlyEffect(host::lua::Binder& b);
+void BindUGUIButton(host::lua::Binder& b);
+void BindUGUIInput(host::lua::Binder& b);
+void BindUGUIWidget(host::lua::Binder& b);
+void BindUIDepth(host::lua::Binder& b);
 void BindUGUICamera(host::lua::Binder& b);
 void BindUGUIRoot(host::lua::Binder& b);
 void BindUGUILabel(host::lua::Binder& b);
@@ -184,6 +189,11 @@ void Fill() {
   LuaBinder::Add(&BindUGUISizeFollow, "");
   LuaBinder::Add(&BindUGUIToggle, "");
   LuaBinder::Add(&BindUGUISlider, "");
+  LuaBinder::Add(&BindMeshCleanlyEffect, "");
+  LuaBinder::Add(&BindUGUIButton, "");
+  LuaBinder::Add(&BindUGUIInput, "");
+  LuaBinder::Add(&BindUGUIWidget, "");
+  LuaBinder::Add(&BindUIDepth, "");
   LuaBinder::Add(&BindGameUIManager, "");
   LuaBinder::Add(&BindUIResourceManager, "");
 

@@ -1,7 +1,10 @@
 #include "engine/ui/plugin_static_function.h"
 
 #include "engine/ui/c_size_fitter.h"
+#include "engine/ui/mesh_cleanly_effect.h"
 #include "engine/ui/text_effect.h"
+#include "engine/ui/ugui_button.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_size_follow.h"
@@ -10,6 +13,8 @@
 #include "engine/ui/ugui_sprite_renderer.h"
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
+#include "engine/ui/ugui_widget.h"
+#include "engine/ui/ui_depth.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
@@ -64,6 +69,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
       return go->AddComponent<UGUISprite>();
     case ComponentType::SPRITERENDERER:
       return go->AddComponent<UGUISpriteRenderer>();
+    case ComponentType::BUTTON:
+      return go->AddComponent<UGUIButton>();
     case ComponentType::TOGGLE:
       return go->AddComponent<UGUIToggle>();
     case ComponentType::SLIDER:
@@ -86,10 +93,14 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUISprite>();
     case CanGetCompTypes::SPRITERENDERER:
       return go->GetComponent<UGUISpriteRenderer>();
+    case CanGetCompTypes::BUTTON:
+      return go->GetComponent<UGUIButton>();
     case CanGetCompTypes::TOGGLE:
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:
       return go->GetComponent<UGUISlider>();
+    case CanGetCompTypes::UGUIINPUT:
+      return go->GetComponent<UGUIInput>();
     case CanGetCompTypes::UGUIPANEL:
       return go->GetComponent<UGUIPanel>();
     case CanGetCompTypes::CANVASGROUP:
@@ -195,6 +206,22 @@ std::shared_ptr<UGUISizeFollow> PluginStaticFunction::AddParentSizeFollow(const 
 
 std::shared_ptr<CSizeFitter> PluginStaticFunction::AddCSizeFitter(const GoPtr& go) {
   return GetOrAdd<CSizeFitter>(go);
+}
+
+std::shared_ptr<MeshCleanlyEffect> PluginStaticFunction::AddCleanlyEffect(const GoPtr& go) {
+  return GetOrAdd<MeshCleanlyEffect>(go);
+}
+
+std::shared_ptr<UGUIWidget> PluginStaticFunction::AddWidget(const GoPtr& go) {
+  return GetOrAdd<UGUIWidget>(go);
+}
+
+std::shared_ptr<UIDepth> PluginStaticFunction::AddUIDepth(const GoPtr& go) {
+  return GetOrAdd<UIDepth>(go);
+}
+
+std::shared_ptr<UGUIWidget> PluginStaticFunction::GetWidget(const GoPtr& go) {
+  return host::Alive(go) ? go->GetComponent<UGUIWidget>() : nullptr;
 }
 
 PluginStaticFunction::GraphicPtr PluginStaticFunction::GetGraphic(const GoPtr& go) {

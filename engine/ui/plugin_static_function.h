@@ -33,6 +33,9 @@ class PhysicsRaycaster;
 namespace orv {
 
 class CSizeFitter;
+class MeshCleanlyEffect;
+class UGUIWidget;
+class UIDepth;
 class TextEffect;
 class UGUISizeFollow;
 
@@ -92,6 +95,11 @@ class PluginStaticFunction {
   static std::shared_ptr<TextEffect> AddTextEffect(const GoPtr& go);
   static std::shared_ptr<UGUISizeFollow> AddParentSizeFollow(const GoPtr& go);
   static std::shared_ptr<CSizeFitter> AddCSizeFitter(const GoPtr& go);
+  static std::shared_ptr<MeshCleanlyEffect> AddCleanlyEffect(const GoPtr& go);
+  static std::shared_ptr<UGUIWidget> AddWidget(const GoPtr& go);
+  static std::shared_ptr<UIDepth> AddUIDepth(const GoPtr& go);
+  // The object's widget, or null (none is added).
+  static std::shared_ptr<UGUIWidget> GetWidget(const GoPtr& go);
   template <typename T>
   static std::shared_ptr<T> GetOrAdd(const GoPtr& go) {
     if (!host::Alive(go)) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/debugger.h"
 #include "engine/ui/raw_texture_manager.h"
+#include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "host/render/camera.h"
@@ -117,7 +118,12 @@ void UGUITool::ClickPointPressedInterval(const GoPtr& go, float interval) {
 
 void UGUITool::ExpandEventArea(const GoPtr& go, float multiple, bool is_button,
                                const CompPtr& ui_btn) {
-  if (!host::Alive(go) || is_button) return;
+  if (!host::Alive(go)) return;
+  if (is_button) {
+    if (auto button = std::dynamic_pointer_cast<UGUIButton>(ui_btn); host::Alive(button))
+      button->AddExClick(multiple);
+    return;
+  }
   auto rect = PluginStaticFunction::GetRecttransform(go->transform());
   auto ray = UIRayListen::Create(rect);
   if (!ray) return;

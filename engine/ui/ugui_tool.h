@@ -76,7 +76,8 @@ class UGUITool {
   static void ClickPointClickInterval(const GoPtr& go, float interval);
   static void ClickPointPressedInterval(const GoPtr& go, float interval);
   // Without is_button: a UIRayListen child of the object's size, scaled by `multiple`, so the
-  // area around the object catches the pointer. The button form acts through the button widget.
+  // area around the object catches the pointer. With is_button, the button widget `ui_btn`
+  // enlarges its own hit area (AddExClick).
   static void ExpandEventArea(const GoPtr& go, float multiple, bool is_button,
                               const CompPtr& ui_btn);
   // A fresh pointer event executed on the object's own components as a click, down, up, begin

@@ -2,11 +2,16 @@
 
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/d_atlas.h"
+#include "engine/ui/gradient_three_color.h"
+#include "engine/ui/mask_mesh_effect.h"
+#include "engine/ui/mesh_cleanly_effect.h"
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_at_ref_asset_identify.h"
 #include "engine/ui/ugui_atlas.h"
+#include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_camera.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
@@ -17,6 +22,8 @@
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
 #include "engine/ui/ugui_tx_ref_asset_identify.h"
+#include "engine/ui/ugui_widget.h"
+#include "engine/ui/ui_depth.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_asset_identify.h"
 #include "host/scene/component_registry.h"
@@ -44,6 +51,13 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUIToggle>("UGUIToggle");
   ComponentRegistry::Register<UGUISlider>("UGUISlider");
   ComponentRegistry::Register<UGUIPanel>("UGUIPanel");
+  ComponentRegistry::Register<UI::Extension::GradientThreeColor>("GradientThreeColor");
+  ComponentRegistry::Register<MaskMeshEffect>("MaskMeshEffect");
+  ComponentRegistry::Register<MeshCleanlyEffect>("MeshCleanlyEffect");
+  ComponentRegistry::Register<UGUIWidget>("UGUIWidget");
+  ComponentRegistry::Register<UGUIButton>("UGUIButton");
+  ComponentRegistry::Register<UGUIInput>("UGUIInput");
+  ComponentRegistry::Register<UIDepth>("UIDepth");
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "host/render/mesh.h"
 #include "host/render/skinned_mesh_renderer.h"
 #include "host/render/sprite_renderer.h"
+#include "host/render/trail_renderer.h"
 #include "host/scene/component_registry.h"
 
 namespace orv::host {
@@ -22,6 +23,7 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
   ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+  ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
   ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -1,0 +1,130 @@
+// The three-colour gradient and the ring mask over real vertex helpers, against plain loops of
+// the same size.
+//
+// BM_Gradient: 2,000 quads (the toolkit's TL, TR, BR, BL with two triangles each) restored into
+// the vertex helper, then GradientThreeColor::ModifyMesh, which writes twelve vertices per quad;
+// the yardstick BM_MemcpyGradientBytes copies those twelve vertex records per quad. BM_Ring: the
+// mask's ring mode with 360 segments; the yardstick BM_PlainSinCos computes the 361 angle pairs
+// and writes their two points each. Each road checks its output after the timed loop, so a broken
+// road cannot report a fast time.
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
+#include "engine/ui/gradient_three_color.h"
+#include "engine/ui/mask_mesh_effect.h"
+#include "host/log/host_log.h"
+#include "host/loop/host.h"
+#include "host/scene/scene_object.h"
+#include "host/ui/canvas.h"
+#include "host/ui/image.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/vertex_helper.h"
+
+namespace {
+
+using namespace orv;
+using host::UIVertex;
+
+const int kQuads = bench::SizeOr(2000, 50);
+constexpr int kSegments = 360;
+
+std::shared_ptr<host::SceneObject> Scene() {
+  host::Host::Reset();
+  host::HostLog::SetConsoleEnabled(false);
+  auto canvas = host::SceneObject::Create("canvas");
+  canvas->AddComponent<host::Canvas>();
+  auto o = host::SceneObject::Create("img");
+  o->transform()->SetParent(canvas->transform(), false);
+  o->AddComponent<host::Image>();
+  host::RectTransform::Of(o->transform().get())->SetSizeDelta({100, 100});
+  return o;
+}
+
+void FillQuads(host::VertexHelper& vh) {
+  vh.Clear();
+  std::array<UIVertex, 4> q{};
+  for (int i = 0; i < kQuads; ++i) {
+    const float x = static_cast<float>(i % 50) * 10, y = static_cast<float>(i / 50) * 10;
+    q[0].position = {x, y + 10, 0};
+    q[1].position = {x + 10, y + 10, 0};
+    q[2].position = {x + 10, y, 0};
+    q[3].position = {x, y, 0};
+    vh.AddUIVertexQuad(q);
+  }
+}
+
+void BM_Gradient(benchmark::State& state) {
+  auto go = Scene();
+  auto g = go->AddComponent<UI::Extension::GradientThreeColor>();
+  host::VertexHelper vh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillQuads(vh);
+    state.ResumeTiming();
+    g->ModifyMesh(vh);
+    benchmark::DoNotOptimize(vh.vertices().data());
+  }
+  bench::Check(state, vh.currentVertCount() == kQuads * 12 && vh.vertices()[2].color.b == 255,
+               "gradient output");
+  host::Host::Reset();
+}
+BENCHMARK(BM_Gradient);
+
+void BM_MemcpyGradientBytes(benchmark::State& state) {
+  std::vector<UIVertex> src(static_cast<size_t>(kQuads) * 12), dst(src.size());
+  src.back().position.x = 7;
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * sizeof(UIVertex));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  bench::Check(state, dst.back().position.x == 7, "copied bytes");
+}
+BENCHMARK(BM_MemcpyGradientBytes);
+
+void BM_Ring(benchmark::State& state) {
+  auto go = Scene();
+  auto m = go->AddComponent<MaskMeshEffect>();
+  m->_Segments = kSegments;
+  m->_ClosingAngle = 360;
+  m->_Radius = 50;
+  m->_InnerRadius = 20;
+  host::VertexHelper vh;
+  for (auto _ : state) {
+    m->ModifyMesh(vh);
+    benchmark::DoNotOptimize(vh.vertices().data());
+  }
+  bench::Check(
+      state,
+      vh.currentVertCount() == 2 * (kSegments + 1) && vh.currentIndexCount() == 6 * kSegments,
+      "ring output");
+  host::Host::Reset();
+}
+BENCHMARK(BM_Ring);
+
+void BM_PlainSinCos(benchmark::State& state) {
+  std::vector<float> out(static_cast<size_t>(kSegments + 1) * 4);
+  const float step = 3.14159265f * 2 / kSegments;
+  for (auto _ : state) {
+    for (int j = 0; j <= kSegments; ++j) {
+      const float a = -static_cast<float>(j) * step;
+      const float c = std::cos(a), s = std::sin(a);
+      out[4 * j] = c * 50;
+      out[4 * j + 1] = s * 50;
+      out[4 * j + 2] = c * 20;
+      out[4 * j + 3] = s * 20;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  bench::Check(state, std::fabs(out[0] - 50) < 1e-3f, "plain points");
+}
+BENCHMARK(BM_PlainSinCos);
+
+}  // namespace
