@@ -9,6 +9,7 @@
 #include "engine/ui/ugui_sprite_renderer.h"
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
+#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -60,6 +61,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
       return go->AddComponent<UGUISprite>();
     case ComponentType::SPRITERENDERER:
       return go->AddComponent<UGUISpriteRenderer>();
+    case ComponentType::SCROLLVIEW:
+      return go->AddComponent<UGUIScrollView>();
     case ComponentType::TOGGLE:
       return go->AddComponent<UGUIToggle>();
     case ComponentType::SLIDER:
@@ -80,6 +83,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUISprite>();
     case CanGetCompTypes::SPRITERENDERER:
       return go->GetComponent<UGUISpriteRenderer>();
+    case CanGetCompTypes::SCROLLVIEW:
+      return go->GetComponent<UGUIScrollView>();
     case CanGetCompTypes::TOGGLE:
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -89,6 +90,9 @@ class FunctionRef : public Ref {
   // Protected call, results dropped; false when absent or on a Lua error (reported).
   template <typename... A>
   bool Call(A&&... args) const;
+  // The elements of `args` as the separate arguments of one call.
+  template <typename T>
+  bool CallSpread(const std::vector<T>& args) const;
   // Protected call answering the first result converted to R (none when absent, on an error or
   // when the result does not convert).
   template <typename R, typename... A>
@@ -117,6 +121,10 @@ class TableRef : public Ref {
   // Calls the function in field `key` with the table as its first argument (protected).
   template <typename... A>
   bool CallMethod(const std::string& key, A&&... args) const;
+  // The elements 1..n of the array part that are live objects of class T, in order; other
+  // elements are skipped.
+  template <typename T>
+  std::vector<std::shared_ptr<T>> ArrayObjects() const;
 
  private:
   using Ref::Ref;

@@ -8,6 +8,7 @@
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
+#include "host/render/particle_system.h"
 #include "host/render/skinned_mesh_renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/scene/component_registry.h"
@@ -27,6 +28,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<Animation>("Animation");
   ComponentRegistry::Register<Rigidbody>("Rigidbody");
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+  ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
 }
 
 }  // namespace orv::host
