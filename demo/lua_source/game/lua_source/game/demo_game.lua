@@ -1,6 +1,7 @@
 -- The demo game: a hero walks along x for a few frames, then the game asks to quit.
 local log = require "core.log"
 local game_server = require "gamebase.game_server"
+local demo_list = require "gamebase.demo_list"
 local game = { version = "game package 1 (packaged)", frames = 0, fixed_steps = 0 }
 
 function game.start()
@@ -9,10 +10,12 @@ function game.start()
   game.hero.transform.position = Vector3.New(0, 0, 0)
   local main = host.SceneObject.Find("GameMain")
   log.info("found %s, engine version %d", main.name, LuaHelper.GetEngineVersion())
+  demo_list.start()
 end
 
 function game.update(dt)
   game.frames = game.frames + 1
+  demo_list.update()
   local step = Vector3.New(DemoConfig.hero_speed * dt, 0, 0)
   game.hero.transform.position = game.hero.transform.position + step
   local p = game.hero.transform.position
