@@ -1,6 +1,8 @@
 #include "engine/ui_lists/ugui_item_child.h"
 
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_event_listener.h"
@@ -30,18 +32,9 @@ bool Exactly(const host::Component* c) {
 
 bool HasIds(const std::vector<uint8_t>* ids) { return ids && !ids->empty(); }
 
-}  // namespace
-
-void UGUIItemChild::Init() {
-  m_CanvasGroup = PluginStaticFunction::AddCanvasGroup(gameObject());
-  m_Cache.clear();
-  RefCache();
-}
-
 // The button, input field and panel widgets join this table when their classes exist.
-CanGetCompTypes UGUIItemChild::GetCompType(const host::Component* c) {
+CanGetCompTypes KindOf(const host::Component* c) {
   using K = CanGetCompTypes;
-  if (!c) return K::Unkonw;
   if (Is<UGUITexture>(c)) return K::RAWIMAGE;
   if (Is<UGUILabel>(c)) return K::LABEL;
   if (Is<UGUIRichText>(c)) return K::RICHLABEL;
@@ -56,32 +49,60 @@ CanGetCompTypes UGUIItemChild::GetCompType(const host::Component* c) {
   return K::Unkonw;
 }
 
+}  // namespace
+
+void UGUIItemChild::Init() {
+  m_CanvasGroup = PluginStaticFunction::AddCanvasGroup(gameObject());
+  m_Cache.clear();
+  RefCache();
+}
+
+// The kind depends on the dynamic type alone; each type's answer is kept (main thread only).
+CanGetCompTypes UGUIItemChild::GetCompType(const host::Component* c) {
+  if (!c) return CanGetCompTypes::Unkonw;
+  static std::unordered_map<std::type_index, CanGetCompTypes> kinds;
+  const std::type_index type(typeid(*c));
+  auto it = kinds.find(type);
+  if (it == kinds.end()) it = kinds.emplace(type, KindOf(c)).first;
+  return it->second;
+}
+
 void UGUIItemChild::RefCache() {
   auto go = gameObject();
   if (!host::Alive(go)) return;
   local_comps = go->GetComponentsInChildren<host::Component>(true);
+  // The walk lists each object's components together: the node records are looked up once per
+  // object (references into the maps stay valid while they grow).
+  static const std::string kNone;
+  const host::SceneObject* last_owner = nullptr;
+  const std::string* node_name = &kNone;
+  SVItemNodes* node = nullptr;
+  SVItemNodes* by_parent = nullptr;
   for (const auto& comp : local_comps) {
-    auto owner = comp->gameObject();
+    const host::SceneObject* owner = comp->sceneObject();
     if (!owner) continue;
-    const std::string& node_name = owner->name();
-    auto parent = owner->transform()->parent();
-    const std::string parent_name =
-        parent && parent->gameObject() ? parent->gameObject()->name() : std::string();
-    // A node without a parent is cached only under a name that a parented node cached first.
-    SVItemNodes* node = nullptr;
-    SVItemNodes* by_parent = nullptr;
-    if (parent_name.empty()) {
-      auto it = m_Cache.find(node_name);
-      if (it == m_Cache.end()) continue;
-      node = &it->second;
-    } else {
-      node = &m_Cache[node_name];
-      by_parent = &m_ParentCache[parent_name][node_name];
+    if (owner != last_owner) {
+      last_owner = owner;
+      node_name = &owner->name();
+      const host::Transform* parent = owner->transform()->parentRaw();
+      const host::SceneObject* parent_go = parent ? parent->sceneObject() : nullptr;
+      const std::string& parent_name = parent_go ? parent_go->name() : kNone;
+      by_parent = nullptr;
+      if (parent_name.empty()) {
+        // A node without a parent is cached only under a name that a parented node cached.
+        auto it = m_Cache.find(*node_name);
+        node = it == m_Cache.end() ? nullptr : &it->second;
+      } else {
+        node = &m_Cache[*node_name];
+        by_parent = &m_ParentCache[parent_name][*node_name];
+      }
     }
+    if (!node) continue;
     const CanGetCompTypes kind = GetCompType(comp.get());
     if (kind == CanGetCompTypes::Unkonw) continue;
     auto& entry = node->CompMap[kind];
-    entry = SVItemNodesCompInfo{entry.state, comp, node_name};
+    entry.comp = comp;
+    if (entry.type != *node_name) entry.type = *node_name;
     if (by_parent) by_parent->CompMap[kind] = entry;
   }
   local_comps.clear();

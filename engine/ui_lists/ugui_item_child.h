@@ -4,9 +4,9 @@
 // per parent name, so that Lua fetches them without searching the scene. Nodes of the same name
 // share one record; for each kind the last component found wins. Main thread only.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/component_type.h"
@@ -19,7 +19,7 @@ namespace orv {
 
 class UGUIItemChild : public host::Component {
  public:
-  using NodeMap = std::map<std::string, SVItemNodes>;
+  using NodeMap = std::unordered_map<std::string, SVItemNodes>;
 
   UGUIItemChild() = default;
   // A copy caches nothing: Init builds the copy's own cache.
@@ -57,7 +57,7 @@ class UGUIItemChild : public host::Component {
   std::weak_ptr<host::CanvasGroup> m_CanvasGroup;
   std::vector<std::shared_ptr<host::Component>> local_comps;
   NodeMap m_Cache;
-  std::map<std::string, NodeMap> m_ParentCache;
+  std::unordered_map<std::string, NodeMap> m_ParentCache;
 };
 
 }  // namespace orv
