@@ -11,6 +11,7 @@
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/ui/ui_widget_types.h"
+#include "engine/ui_lists/list_component_types.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/activity/desktop_activity.h"
@@ -82,6 +83,7 @@ bool ClientCore::Boot() {
   host::RegisterUIComponentTypes();
   host::RegisterWorldComponentTypes();
   RegisterUIWidgetTypes();
+  RegisterListComponentTypes();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();

@@ -52,6 +52,13 @@ void BindUGUISVInitConfig(host::lua::Binder& b);
 void BindUGUISVItemRoot(host::lua::Binder& b);
 void BindUGUIItemChild(host::lua::Binder& b);
 void BindUGUIItemRoot(host::lua::Binder& b);
+void BindSVInfo(host::lua::Binder& b);
+void BindSVItemConfig(host::lua::Binder& b);
+void BindSVItemNodes(host::lua::Binder& b);
+void BindSVItemNodesCompInfo(host::lua::Binder& b);
+void BindUGUIScrollView(host::lua::Binder& b);
+void BindRectClip(host::lua::Binder& b);
+void BindClipItem(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -202,6 +209,14 @@ void Fill() {
   LuaBinder::Add(&BindUGUISVItemRoot, "");
   LuaBinder::Add(&BindUGUIItemChild, "");
   LuaBinder::Add(&BindUGUIItemRoot, "");
+  LuaBinder::Add(&BindSVItemConfig, "");
+  LuaBinder::Add(&BindSVInfo, "");
+  LuaBinder::Add(&BindSVItemNodes, "");
+  // Under the table of its owner record.
+  LuaBinder::Add(&BindSVItemNodesCompInfo, "SVItemNodes");
+  LuaBinder::Add(&BindUGUIScrollView, "");
+  LuaBinder::Add(&BindRectClip, "");
+  LuaBinder::Add(&BindClipItem, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

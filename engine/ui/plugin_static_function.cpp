@@ -16,6 +16,7 @@
 #include "engine/ui/ugui_widget.h"
 #include "engine/ui/ui_depth.h"
 #include "engine/ui_lists/ugui_rich_text.h"
+#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -71,6 +72,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
       return go->AddComponent<UGUISpriteRenderer>();
     case ComponentType::BUTTON:
       return go->AddComponent<UGUIButton>();
+    case ComponentType::SCROLLVIEW:
+      return go->AddComponent<UGUIScrollView>();
     case ComponentType::TOGGLE:
       return go->AddComponent<UGUIToggle>();
     case ComponentType::SLIDER:
@@ -95,6 +98,8 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
       return go->GetComponent<UGUISpriteRenderer>();
     case CanGetCompTypes::BUTTON:
       return go->GetComponent<UGUIButton>();
+    case CanGetCompTypes::SCROLLVIEW:
+      return go->GetComponent<UGUIScrollView>();
     case CanGetCompTypes::TOGGLE:
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:

@@ -6,6 +6,7 @@
 #include "engine/foundation/debugger.h"
 #include "engine/foundation/tween_supervise.h"
 #include "engine/ui/ui_ray_listen.h"
+#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/loop/time.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
@@ -22,10 +23,12 @@ void AddOnce(std::vector<uint8_t>& ids, uint8_t id) {
 
 }  // namespace
 
-std::shared_ptr<UGUIEventListener> UGUIEventListener::Get(const GoPtr& obj) {
+std::shared_ptr<UGUIEventListener> UGUIEventListener::Get(
+    const GoPtr& obj, const std::shared_ptr<UGUIScrollView>& scroll_view) {
   if (!host::Alive(obj)) return nullptr;
   auto listener = obj->GetComponent<UGUIEventListener>();
   if (!listener) listener = obj->AddComponent<UGUIEventListener>();
+  if (scroll_view) listener->scrollView = scroll_view;
   if (!obj->GetComponent<host::Graphic>()) obj->AddComponent<UIRayListen>();
   listener->originlScale = obj->transform()->localScale();
   return listener;
@@ -270,7 +273,13 @@ void UGUIEventListener::OnPointerExit(host::PointerEventData& data) {
               &ExecuteOn<host::IPointerExitHandler, &host::IPointerExitHandler::OnPointerExit>);
 }
 
+std::shared_ptr<UGUIScrollView> UGUIEventListener::ScrollView() const {
+  auto list = scrollView.lock();
+  return host::Alive(list) ? list : nullptr;
+}
+
 void UGUIEventListener::OnPointerClick(host::PointerEventData& data) {
+  if (auto list = ScrollView(); list && list->Draging()) return;
   const float now = Now();
   if (clicked_once_ && now - curClickTime < ClickInterval) {
     Debugger::Log("click  too quick");
@@ -289,18 +298,21 @@ void UGUIEventListener::OnDrag(host::PointerEventData& data) {
   EventArgs args = Args(data);
   args.vector = data.delta;
   Dispatch(EventHandleType::Drag, args);
+  if (auto list = ScrollView()) list->OnDrag(data);
   if (EnableEventPenetration)
     PassEvent(data, &ExecuteOn<host::IDragHandler, &host::IDragHandler::OnDrag>);
 }
 
 void UGUIEventListener::OnBeginDrag(host::PointerEventData& data) {
   Dispatch(EventHandleType::BeginDrag, Args(data));
+  if (auto list = ScrollView()) list->OnBeginDrag(data);
   if (EnableEventPenetration)
     PassEvent(data, &ExecuteOn<host::IBeginDragHandler, &host::IBeginDragHandler::OnBeginDrag>);
 }
 
 void UGUIEventListener::OnEndDrag(host::PointerEventData& data) {
   Dispatch(EventHandleType::EndDrag, Args(data));
+  if (auto list = ScrollView()) list->OnEndDrag(data);
   if (EnableEventPenetration)
     PassEvent(data, &ExecuteOn<host::IEndDragHandler, &host::IEndDragHandler::OnEndDrag>);
 }

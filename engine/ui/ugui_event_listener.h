@@ -30,6 +30,8 @@
 
 namespace orv {
 
+class UGUIScrollView;
+
 class UGUIEventListener : public host::Component,
                           public host::IPointerClickHandler,
                           public host::IPointerDownHandler,
@@ -57,7 +59,12 @@ class UGUIEventListener : public host::Component,
 
   // The object's listener, added when missing; an object without a graphic also gets an
   // invisible ray target (UIRayListen). The rest scale becomes the object's current scale.
-  static std::shared_ptr<UGUIEventListener> Get(const GoPtr& obj);
+  static std::shared_ptr<UGUIEventListener> Get(const GoPtr& obj) { return Get(obj, nullptr); }
+  // The same; a list given becomes the owning list (null keeps the previous one): its clicks are
+  // dropped while it drags, and drags go on to it.
+  static std::shared_ptr<UGUIEventListener> Get(const GoPtr& obj,
+                                                const std::shared_ptr<UGUIScrollView>& scrollView);
+  std::shared_ptr<UGUIScrollView> ScrollView() const;
 
   // The ids registered for each event (null when none was ever registered for it).
   const std::vector<uint8_t>* ClickedHandler() const { return Ids(EventHandleType::Click); }
@@ -169,6 +176,8 @@ class UGUIEventListener : public host::Component,
   static EventData Share(host::PointerEventData& data);
   static void ReportLuaFailure(const char* what);
 
+  // The owning list, held weakly: it usually owns this object.
+  std::weak_ptr<UGUIScrollView> scrollView;
   // A listener's first click is always accepted (the click clock starts with the first click).
   bool clicked_once_ = false;
 };

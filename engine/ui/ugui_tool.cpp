@@ -5,6 +5,8 @@
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_ray_listen.h"
+#include "engine/ui_lists/sv_info.h"
+#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
 #include "host/ui/clipboard.h"
@@ -23,8 +25,9 @@ host::RectTransform* RectOf(const std::shared_ptr<host::SceneObject>& go) {
 
 }  // namespace
 
-std::shared_ptr<UGUIEventListener> UGUITool::ListenerFor(const GoPtr& go, bool isPlayDefaultAnima) {
-  auto listener = UGUIEventListener::Get(go);
+std::shared_ptr<UGUIEventListener> UGUITool::ListenerFor(const GoPtr& go, bool isPlayDefaultAnima,
+                                                         const ListPtr& list) {
+  auto listener = UGUIEventListener::Get(go, list);
   if (listener && isPlayDefaultAnima) listener->SetPlayDefaultState(true);
   return listener;
 }
@@ -81,6 +84,34 @@ void UGUITool::RegisterDragEventListener(const GoPtr& go, const LuaFunction& fn,
 void UGUITool::RegisterDragEndEventListener(const GoPtr& go, const LuaFunction& fn, uint8_t id,
                                             bool isPlayDefaultAnima) {
   if (auto listener = ListenerFor(go, isPlayDefaultAnima))
+    listener->SetEndDragsHandler(true, id, fn);
+}
+
+void UGUITool::RegisterClickEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                    const ListPtr& list, uint8_t id,
+                                                    bool isPlayDefaultAnima) {
+  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
+    listener->SetClickEventHandler(true, id, fn);
+}
+
+void UGUITool::RegisterDragBeginEventListener(const GoPtr& go, const LuaFunction& fn,
+                                              const ListPtr& list, uint8_t id,
+                                              bool isPlayDefaultAnima) {
+  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
+    listener->SetBeginDragHandler(true, id, fn);
+}
+
+void UGUITool::RegisterDragEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                   const ListPtr& list, uint8_t id,
+                                                   bool isPlayDefaultAnima) {
+  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
+    listener->SetDragHandler(true, id, fn);
+}
+
+void UGUITool::RegisterDragEndEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                      const ListPtr& list, uint8_t id,
+                                                      bool isPlayDefaultAnima) {
+  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
     listener->SetEndDragsHandler(true, id, fn);
 }
 
@@ -198,6 +229,21 @@ UGUITool::CompPtr UGUITool::CreateUIComponent(const std::string& name, int compo
   auto go = NewObject(name, host::LayerMask::NameToLayer("UI"),
                       host::Alive(parent) ? parent->transform() : nullptr);
   return PluginStaticFunction::AddComponentExtend(go, componentType);
+}
+
+std::shared_ptr<UGUIScrollView> UGUITool::CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo) {
+  if (!svInfo) return nullptr;
+  auto list = std::dynamic_pointer_cast<UGUIScrollView>(CreateUIComponent(
+      "sv_scrollview", static_cast<int>(ComponentType::SCROLLVIEW), svInfo->Parent()));
+  if (!list) return nullptr;
+  list->Initlize(svInfo);
+  if (auto rect = PluginStaticFunction::GetRecttransform(list)) {
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchors({0, 0}, {1, 1});
+  }
+  if (auto view = list->ViewRectransform()) view->SetSizeDelta({0, 0});
+  return list;
 }
 
 UGUITool::GoPtr UGUITool::CloneObject(const GoPtr& original, const TransformPtr& parent) {

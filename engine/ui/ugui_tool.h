@@ -23,6 +23,9 @@ class GraphicRaycaster;
 
 namespace orv {
 
+class SVInfo;
+class UGUIScrollView;
+
 enum class UIExecuteEventTypes : int {
   Click = 0,
   Down = 1,
@@ -63,6 +66,20 @@ class UGUITool {
                                         bool isPlayDefaultAnima);
   static void RegisterDragEndEventListener(const GoPtr& go, const LuaFunction& fn, uint8_t id,
                                            bool isPlayDefaultAnima);
+  // As above; the list becomes the listener's owning list.
+  using ListPtr = std::shared_ptr<UGUIScrollView>;
+  static void RegisterClickEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                   const ListPtr& list, uint8_t id,
+                                                   bool isPlayDefaultAnima);
+  static void RegisterDragBeginEventListener(const GoPtr& go, const LuaFunction& fn,
+                                             const ListPtr& list, uint8_t id,
+                                             bool isPlayDefaultAnima);
+  static void RegisterDragEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                  const ListPtr& list, uint8_t id,
+                                                  bool isPlayDefaultAnima);
+  static void RegisterDragEndEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
+                                                     const ListPtr& list, uint8_t id,
+                                                     bool isPlayDefaultAnima);
 
   // The object's listener, or null (none is added).
   static std::shared_ptr<UGUIEventListener> GetEventListener(const GoPtr& go);
@@ -100,6 +117,9 @@ class UGUITool {
   // An object on the layer "UI" under the parent with the widget of the code; the object stays
   // even when the code has no widget (the answer is then null).
   static CompPtr CreateUIComponent(const std::string& name, int componentType, const GoPtr& parent);
+  // The list widget "sv_scrollview" under the configuration's parent, initialised with it and
+  // stretched over the parent; null when the widget could not be made.
+  static std::shared_ptr<UGUIScrollView> CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo);
   static GoPtr CloneObject(const GoPtr& original, const TransformPtr& parent);
   static RectPtr AddChild(const GoPtr& go, const std::string& name);
   // A graphic ray caster that does not ignore reversed graphics.
@@ -209,7 +229,8 @@ class UGUITool {
   static GoPtr NewObject(const std::string& name, int layer, const TransformPtr& parent);
   // The listener of a registration (added when missing), with the press feedback switched on
   // when asked.
-  static std::shared_ptr<UGUIEventListener> ListenerFor(const GoPtr& go, bool isPlayDefaultAnima);
+  static std::shared_ptr<UGUIEventListener> ListenerFor(const GoPtr& go, bool isPlayDefaultAnima,
+                                                        const ListPtr& list = nullptr);
   static void ForEachMaterial(const GoPtr& go, bool change_child,
                               const std::function<void(host::Material&)>& fn);
 };

@@ -2,6 +2,8 @@
 // class only as a handle (its operations are reached through UGUITool).
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui_lists/sv_info.h"
+#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 #include "host/render/camera.h"
@@ -27,6 +29,10 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::RegisterPointUpEventListener>("RegisterPointUpEventListener")
       .Static<&T::RegisterDragEventListener>("RegisterDragEventListener")
       .Static<&T::RegisterDragEndEventListener>("RegisterDragEndEventListener")
+      .Static<&T::RegisterClickEventListenerScrollRect>("RegisterClickEventListenerScrollRect")
+      .Static<&T::RegisterDragBeginEventListener>("RegisterDragBeginEventListener")
+      .Static<&T::RegisterDragEventListenerScrollRect>("RegisterDragEventListenerScrollRect")
+      .Static<&T::RegisterDragEndEventListenerScrollRect>("RegisterDragEndEventListenerScrollRect")
       .Static<&T::GetEventListener>("GetEventListener")
       .Static<&T::ClearUIEventListener>("ClearUIEventListener")
       .Static<&T::RemoveUIEventListenerByID>("RemoveUIEventListenerByID")
@@ -40,6 +46,7 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<static_cast<GoPtr (*)(int, const std::string&, const T::TransformPtr&, int)>(
           &T::CreateScenode)>("CreateScenode")
       .Static<&T::CreateUIComponent>("CreateUIComponent")
+      .Static<&T::CreateSVComponent>("CreateSVComponent")
       .Static<&T::CloneObject>("CloneObject")
       .Static<&T::AddChild>("AddChild")
       .Static<&T::AddGraphicRaycaster>("AddGraphicRaycaster")

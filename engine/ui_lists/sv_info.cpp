@@ -1,11 +1,26 @@
 #include "engine/ui_lists/sv_info.h"
 
+#include "host/lua/stack.h"
+
 namespace orv {
+
+bool SVInfo::ConverLuaTableData() {
+  if (luaTable) {
+    auto configs = luaTable.ArrayObjects<SVItemConfig>();
+    SVItemConfigs = std::move(configs);
+    luaTable.Release();
+  }
+  return !SVItemConfigs.empty();
+}
 
 void SVInfo::Clear() {
   scrollViewConfig.reset();
-  for (auto* fn : {&OnFrameOverCallBack, &OnValueChangeCallBack, &OnUpdateFunctionShow,
-                   &OnUpdateFunctionHide, &OnUpdateSnapItemFinished})
+  SVItemConfigs.clear();
+  luaTable.Release();
+  CellDots.Release();
+  for (auto* fn : {&OnFrameCellCallBack, &OnFrameOverCallBack, &OnValueChangeCallBack,
+                   &OnPageCutCallBack, &OnClickTreeIndexCallBack, &OnUpdateFunctionShow,
+                   &OnUpdateFunctionHide, &OnUpdateSnapItemFinished, &OnLuaAnimConfigLuaFunction})
     fn->Release();
 }
 

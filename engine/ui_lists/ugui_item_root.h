@@ -19,6 +19,15 @@ class UGUIItemRoot : public host::Component {
   // Collects the cells in child order (index from 1), then the own object and canvas group.
   void Init();
   void SetItemData(int idx) { index = idx; }
+  void SetItemData(int tree_index, bool expanded) {
+    index = tree_index;
+    mIsExpand = expanded;
+  }
+  void SetItemData(int tree_index, int child_index) {
+    index = tree_index;
+    childIndex = child_index;
+  }
+  void RefreshNodes() {}
   void SetAlphaValue(float alpha);
   std::shared_ptr<host::CanvasGroup> CanvasGroupScript() const { return m_CanvasGroup.lock(); }
 

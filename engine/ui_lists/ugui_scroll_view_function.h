@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui_lists/scroll_animation_control.h"
 #include "engine/ui_lists/ugui_snap_config.h"
 #include "engine/ui_lists/ugui_sv_init_config.h"
 #include "engine/ui_lists/ugui_sv_item_pool.h"
@@ -107,6 +108,10 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction& OnEndDragAction() { return m_OnEndDragAction; }
   void SetRecycleDistance();
   void UpdateEffNodeToContentPos();
+  // The cell animation hook, made with the engine.
+  orv::ScrollAnimationControl* GetScrollAnimationControl() const {
+    return m_ScrollAnimationControl.get();
+  }
   bool InitAnimState() const { return m_InitAnimState; }
   void SetInitAnimState(bool on) { m_InitAnimState = on; }
   bool Updateing() const { return m_Updateing; }
@@ -265,6 +270,8 @@ class UGUIScrollViewFunction : public host::Component {
   float m_FlowSign = -1;
   float m_LeadEdge = 0;
   float m_TrailEdge = 0;
+  std::unique_ptr<orv::ScrollAnimationControl> m_ScrollAnimationControl =
+      std::make_unique<orv::ScrollAnimationControl>();
   host::RoutineHandle m_FrameSplitRoutine;
   std::vector<host::RoutineHandle> m_PoolRoutines;
 };

@@ -121,6 +121,10 @@ class TableRef : public Ref {
   // Calls the function in field `key` with the table as its first argument (protected).
   template <typename... A>
   bool CallMethod(const std::string& key, A&&... args) const;
+  // The elements 1..n of the array part that are live objects of class T, in order; other
+  // elements are skipped.
+  template <typename T>
+  std::vector<std::shared_ptr<T>> ArrayObjects() const;
 
  private:
   using Ref::Ref;

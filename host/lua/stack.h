@@ -525,9 +525,9 @@ bool FunctionRef::CallArray(const std::vector<V>& args) const {
   if (!IsSet()) return false;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
+  if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) return false;
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
-  luaL_checkstack(L, static_cast<int>(args.size()) + 2, "too many arguments");
   for (const V& v : args) lua::Push(L, v);
   bool ok = Run(L, static_cast<int>(args.size()), 0, true);
   lua_settop(L, top);
@@ -613,6 +613,23 @@ bool TableRef::CallMethod(const std::string& key, A&&... args) const {
   if (!ok) h_->core()->ReportError(error);
   lua_settop(L, top);
   return ok;
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> TableRef::ArrayObjects() const {
+  std::vector<std::shared_ptr<T>> out;
+  if (!IsSet()) return out;
+  lua_State* L = h_->L();
+  int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
+  const int n = static_cast<int>(lua_objlen(L, -1));
+  for (int i = 1; i <= n; ++i) {
+    lua_rawgeti(L, top + 1, i);
+    if (auto p = ToObject<T>(L, -1)) out.push_back(std::move(p));
+    lua_pop(L, 1);
+  }
+  lua_settop(L, top);
+  return out;
 }
 
 template <typename R, typename... A>

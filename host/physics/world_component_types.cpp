@@ -8,6 +8,7 @@
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
+#include "host/render/particle_system.h"
 #include "host/render/skinned_mesh_renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/render/trail_renderer.h"
@@ -29,6 +30,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<Animation>("Animation");
   ComponentRegistry::Register<Rigidbody>("Rigidbody");
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+  ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
 }
 
 }  // namespace orv::host

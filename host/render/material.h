@@ -37,6 +37,11 @@ class Material : public Object {
   void SetFloat(int id, float v) { floats_[id] = v; }
   float GetFloat(std::string_view name) const { return GetFloat(Id(name)); }
   float GetFloat(int id) const;
+  // Integer properties share the float table, as the rendering platform stores them.
+  void SetInt(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
+  void SetInt(int id, int v) { SetFloat(id, static_cast<float>(v)); }
+  int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+  int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
   void SetColor(std::string_view name, const Color& c) { colors_[Id(name)] = c; }
   void SetColor(int id, const Color& c) { colors_[id] = c; }
   Color GetColor(std::string_view name) const { return GetColor(Id(name)); }

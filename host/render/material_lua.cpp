@@ -14,6 +14,8 @@ std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader) {
 std::shared_ptr<Shader> ShaderOf(const Material& m) { return m.shader(); }
 void SetFloat(Material& m, const std::string& name, float v) { m.SetFloat(name, v); }
 float GetFloat(const Material& m, const std::string& name) { return m.GetFloat(name); }
+void SetInt(Material& m, const std::string& name, int v) { m.SetInt(name, v); }
+int GetInt(const Material& m, const std::string& name) { return m.GetInt(name); }
 void SetColor(Material& m, const std::string& name, Color c) { m.SetColor(name, c); }
 Color GetColor(const Material& m, const std::string& name) { return m.GetColor(name); }
 void SetTexture(Material& m, const std::string& name, std::shared_ptr<Texture2D> t) {
@@ -37,6 +39,8 @@ void BindMaterial(lua::Binder& b) {
       .Property<&Material::renderQueue, &Material::SetRenderQueue>("renderQueue")
       .Method<&SetFloat>("SetFloat")
       .Method<&GetFloat>("GetFloat")
+      .Method<&SetInt>("SetInt")
+      .Method<&GetInt>("GetInt")
       .Method<&SetColor>("SetColor")
       .Method<&GetColor>("GetColor")
       .Method<&SetTexture>("SetTexture")

@@ -177,6 +177,10 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] scene change ended: true", "[demo] walk path: (3,3) (1,3) (1,1) (0,0)",
                  "[demo] terrain height at x=4, z=5: 1.50", "asking to quit"});
   EXPECT_EQ(Count("[demo] Stop"), 1);
+  // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
+  ExpectInOrder({"[demo] update called",
+                 "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",
+                 "[demo] list: jumped to row 10, rows 6 to 16 shown", "asking to quit"});
   EXPECT_EQ(Count("Enter State: UpdateError"), 0);
   EXPECT_GE(downloads, 2);  // the newer files and the remote lists
   // The configuration request carries the packaged resource level from the resource store.

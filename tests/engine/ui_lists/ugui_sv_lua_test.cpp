@@ -7,31 +7,13 @@
 #include "host/lua/stack_guard.h"
 #include "host/lua/state.h"
 #include "host/math/math_lua.h"
-#include "tests/engine/ui_lists/list_fixture.h"
+#include "tests/engine/ui_lists/grid_fixture.h"
 
 namespace orv {
-
-void BindUGUISVInitConfig(host::lua::Binder& b);
-void BindUGUISVItemRoot(host::lua::Binder& b);
-
 namespace {
 
-class ListLua : public test::ListFixture {
+class ListLua : public test::GridFixture {
  protected:
-  void SetUp() override {
-    ListFixture::SetUp();
-    {
-      host::lua::Binder g(lua_.L());
-      host::BindMathValues(g);
-    }
-    host::lua::Binder h(lua_.L(), "host");
-    for (auto* bind : {&host::BindObject, &host::BindSceneObject, &host::BindComponent,
-                       &host::BindTransform, &host::BindRectTransform})
-      bind(h);
-    host::lua::Binder b(lua_.L());
-    BindUGUISVInitConfig(b);
-    BindUGUISVItemRoot(b);
-  }
   std::string Eval(const std::string& code) {
     host::lua::StackGuard guard(lua_.L());
     std::string error;
@@ -42,7 +24,6 @@ class ListLua : public test::ListFixture {
     EXPECT_EQ(guard.Delta(), 0);
     return s;
   }
-  host::lua::State lua_;
 };
 
 TEST_F(ListLua, TheTuningRecordIsCreatedReadAndWritten) {

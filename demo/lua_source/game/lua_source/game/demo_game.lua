@@ -2,6 +2,7 @@
 local log = require "core.log"
 local game_server = require "gamebase.game_server"
 local demo_scene = require "gamebase.demo_scene"
+local demo_list = require "gamebase.demo_list"
 local game = { version = "game package 1 (packaged)", frames = 0, fixed_steps = 0 }
 
 function game.start()
@@ -13,11 +14,13 @@ function game.start()
   local main = host.SceneObject.Find("GameMain")
   log.info("found %s, engine version %d", main.name, LuaHelper.GetEngineVersion())
   demo_scene.start()
+  demo_list.start()
 end
 
 function game.update(dt)
   game.frames = game.frames + 1
   demo_scene.update()
+  demo_list.update()
   local step = Vector3.New(DemoConfig.hero_speed * dt, 0, 0)
   game.hero.transform.position = game.hero.transform.position + step
   local p = game.hero.transform.position
