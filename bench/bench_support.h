@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +42,24 @@ inline bool Check(benchmark::State& state, bool ok, const char* what) {
     std::exit(1);
   }
   return false;
+}
+
+// Removes `dir` and what is under it when the program exits. Fixtures live to the end of the
+// process (their destructors never run), so their scratch folders go here.
+inline void RemoveAtExit(const std::filesystem::path& dir) {
+  static std::mutex mu;
+  static std::vector<std::filesystem::path>* dirs = nullptr;
+  std::lock_guard<std::mutex> lock(mu);
+  if (dirs == nullptr) {
+    dirs = new std::vector<std::filesystem::path>();
+    std::atexit([] {
+      for (const auto& d : *dirs) {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+      }
+    });
+  }
+  dirs->push_back(dir);
 }
 
 }  // namespace orv::bench

@@ -60,6 +60,7 @@ struct Fixture {
   orv::DownResInfo large;
 
   Fixture() {
+    orv::bench::RemoveAtExit(root);
     orv::host::AppPaths::SetUnder(root.string());
     orv::Util::Initpath();
     orv::ClientInfo::resRoot = server.Url("/main");
@@ -68,10 +69,6 @@ struct Fixture {
     for (int i = 0; i < kSmallCount; ++i)
       small.push_back(Add("/s/f" + std::to_string(i), kSmallSize, i));
     large = Add("/l/big.bin", kLargeSize, 999);
-  }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   orv::DownResInfo Add(const std::string& path, std::size_t size, int seed) {
     std::string body = Body(size, seed);

@@ -34,6 +34,7 @@ struct Fixture {
   uint64_t bytes = 0;
 
   Fixture() {
+    orv::bench::RemoveAtExit(root);
     orv::host::AppPaths::SetUnder(root.string());
     orv::Util::Initpath();
     archive = orv::Util::GetWritablePath("pack/bench.zip");
@@ -54,10 +55,6 @@ struct Fixture {
       bytes += kEntrySize;
     }
     if (z) z->Close(&error);
-  }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   // Every entry is under `dir` with its full size.
   bool AllExtracted(const fs::path& dir) const {
