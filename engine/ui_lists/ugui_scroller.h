@@ -43,11 +43,12 @@ class UGUIScroller : public ScrollerFunction<ItemData, orv::Context> {
   float ToLumenScrollViewPosition(float position) const;
   // The scroll-size pair of the context: (S, S).
   std::pair<float, float> ScrollSize();
+  // The scroller's value-changed action of the rect-cell form (a scroller view rebinds it away):
+  // the layout position of p, and a scroll bar shrunk while p runs past an end.
+  void OnScrollerValueChanged(float position);
 
  protected:
   void Initialize() override;
-  // The scroller's value-changed action of the rect-cell form.
-  void OnScrollerValueChanged(float position);
 
  private:
   void ShrinkScrollbar(float offset);
