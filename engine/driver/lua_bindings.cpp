@@ -59,6 +59,10 @@ void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
 void BindRectClip(host::lua::Binder& b);
 void BindClipItem(host::lua::Binder& b);
+void BindScrollerInfo(host::lua::Binder& b);
+void BindItemData(host::lua::Binder& b);
+void BindGalleryCell(host::lua::Binder& b);
+void BindScrollerView(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -217,6 +221,11 @@ void Fill() {
   LuaBinder::Add(&BindUGUIScrollView, "");
   LuaBinder::Add(&BindRectClip, "");
   LuaBinder::Add(&BindClipItem, "");
+  // The cell scroller: its record and item under "ScrollVeiw", its cell under "Cell".
+  LuaBinder::Add(&BindScrollerInfo, "ScrollVeiw");
+  LuaBinder::Add(&BindItemData, "ScrollVeiw");
+  LuaBinder::Add(&BindGalleryCell, "Cell");
+  LuaBinder::Add(&BindScrollerView, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

@@ -5,6 +5,8 @@
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_ray_listen.h"
+#include "engine/ui_lists/scroller.h"
+#include "engine/ui_lists/scroller_view.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/render/camera.h"
@@ -244,6 +246,24 @@ std::shared_ptr<UGUIScrollView> UGUITool::CreateSVComponent(const std::shared_pt
   }
   if (auto view = list->ViewRectransform()) view->SetSizeDelta({0, 0});
   return list;
+}
+
+std::shared_ptr<ScrollerView> UGUITool::CreateScrollViewExtend(
+    const std::shared_ptr<ScrollerInfo>& svInfo) {
+  if (!svInfo) return nullptr;
+  auto parent = svInfo->Parent();
+  auto go = NewObject("sv_scrollview", host::LayerMask::NameToLayer("UI"),
+                      parent ? parent->transform() : nullptr);
+  go->AddComponent<Scroller>();
+  auto view = go->AddComponent<ScrollerView>();
+  if (!view) return nullptr;
+  view->FirstInit(svInfo);
+  if (auto rect = PluginStaticFunction::GetRecttransform(view)) {
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchors({0, 0}, {1, 1});
+  }
+  return view;
 }
 
 UGUITool::GoPtr UGUITool::CloneObject(const GoPtr& original, const TransformPtr& parent) {

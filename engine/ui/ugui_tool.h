@@ -23,6 +23,8 @@ class GraphicRaycaster;
 
 namespace orv {
 
+class ScrollerInfo;
+class ScrollerView;
 class SVInfo;
 class UGUIScrollView;
 
@@ -120,6 +122,10 @@ class UGUITool {
   // The list widget "sv_scrollview" under the configuration's parent, initialised with it and
   // stretched over the parent; null when the widget could not be made.
   static std::shared_ptr<UGUIScrollView> CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo);
+  // The cell scroller "sv_scrollview" under the configuration's parent: a Scroller and then a
+  // ScrollerView, built from the configuration and stretched over the parent; null without one.
+  static std::shared_ptr<ScrollerView> CreateScrollViewExtend(
+      const std::shared_ptr<ScrollerInfo>& svInfo);
   static GoPtr CloneObject(const GoPtr& original, const TransformPtr& parent);
   static RectPtr AddChild(const GoPtr& go, const std::string& name);
   // A graphic ray caster that does not ignore reversed graphics.

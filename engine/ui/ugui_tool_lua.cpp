@@ -2,6 +2,8 @@
 // class only as a handle (its operations are reached through UGUITool).
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui_lists/scroller_info.h"
+#include "engine/ui_lists/scroller_view.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/lua/binder.h"
@@ -47,6 +49,7 @@ void BindUGUITool(host::lua::Binder& b) {
           &T::CreateScenode)>("CreateScenode")
       .Static<&T::CreateUIComponent>("CreateUIComponent")
       .Static<&T::CreateSVComponent>("CreateSVComponent")
+      .Static<&T::CreateScrollViewExtend>("CreateScrollViewExtend")
       .Static<&T::CloneObject>("CloneObject")
       .Static<&T::AddChild>("AddChild")
       .Static<&T::AddGraphicRaycaster>("AddGraphicRaycaster")

@@ -181,6 +181,10 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",
                  "[demo] list: jumped to row 10, rows 6 to 16 shown", "asking to quit"});
+  // The demo scroller: cell 3 selected with an immediate scroll, items 1 to 5 then in the strip.
+  ExpectInOrder({"[demo] scroller: selected Cell 3 (index 3)",
+                 "[demo] scroller: 10 cells, cell 3 selected, cells 1 2 3 4 5 shown",
+                 "asking to quit"});
   EXPECT_EQ(Count("Enter State: UpdateError"), 0);
   EXPECT_GE(downloads, 2);  // the newer files and the remote lists
   // The configuration request carries the packaged resource level from the resource store.

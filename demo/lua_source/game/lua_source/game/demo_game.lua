@@ -3,6 +3,7 @@ local log = require "core.log"
 local game_server = require "gamebase.game_server"
 local demo_scene = require "gamebase.demo_scene"
 local demo_list = require "gamebase.demo_list"
+local demo_scroller = require "gamebase.demo_scroller"
 local game = { version = "game package 1 (packaged)", frames = 0, fixed_steps = 0 }
 
 function game.start()
@@ -15,6 +16,7 @@ function game.start()
   log.info("found %s, engine version %d", main.name, LuaHelper.GetEngineVersion())
   demo_scene.start()
   demo_list.start()
+  demo_scroller.start()
 end
 
 function game.update(dt)
