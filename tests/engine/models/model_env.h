@@ -50,7 +50,10 @@ class ModelEnv : public SpawnEnv {
     CommonProxy::set_bPlayResDownload(true);
     host::RegisterWorldComponentTypes();
     ShaderManager::DestroyInstance();
-    ShaderManager::Instance().AddShader(host::Shader::Create("Test/Model"));
+    auto shader = host::Shader::Create("Test/Model");
+    for (const char* p : {"_MainTex", "_BumpMap"})
+      shader->DeclareProperty({p, host::ShaderPropertyType::Texture, {}});
+    ShaderManager::Instance().AddShader(shader);
     CommonProxy::StartYieldletFuncFun = [](host::Routine r) {
       return host::RoutineScheduler::Start(nullptr, std::move(r));
     };
