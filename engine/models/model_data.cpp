@@ -414,7 +414,8 @@ void ModelData::ChangeElement(VpiPtr description, LuaFunction callback) {
                      mSceneKey);
     return;
   }
-  if (mChangeElementCallBack) {
+  // Pending while the spawn waits for the change, with or without a Lua callback.
+  if (mChangeElementCallBack || mObjectSpawn->IsChangingElement()) {
     QLog::LogWarning(
         "The previous changeElement not finish yet, can't start another changeElement!!!, "
         "scenekey={0}",

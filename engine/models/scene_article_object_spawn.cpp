@@ -53,10 +53,22 @@ SceneArticleObjectSpawn::BatchPtr SceneArticleObjectSpawn::NewBatch() {
 void SceneArticleObjectSpawn::AddLoader(const BatchPtr& batch, const std::string& bundle,
                                         WWWLoader::LoadCompleteCallBackUpLayer handler,
                                         const std::vector<std::string>& params) {
+  // A loader that is already complete calls its handler while it is added: the request's
+  // parameters go onto the loader first, whichever comes first.
+  auto appended = std::make_shared<bool>(false);
+  auto append = [params, appended](const LoaderPtr& l) {
+    if (*appended || !l) return;
+    *appended = true;
+    for (const auto& p : params) l->assetParams().emplace_back(p);
+  };
   auto loader = BatchManager::instance()->AddDependentLoaderToBatch(
-      batch, platformAssetBundle + bundle, std::move(handler), assetPRIType);
-  if (!loader) return;
-  for (const auto& p : params) loader->assetParams().emplace_back(p);
+      batch, platformAssetBundle + bundle,
+      [append, handler = std::move(handler)](const LoaderPtr& l) {
+        append(l);
+        handler(l);
+      },
+      assetPRIType);
+  append(loader);
 }
 
 void SceneArticleObjectSpawn::CreateWithConfig(const VisualPropertyInfo& description) {
@@ -77,6 +89,13 @@ void SceneArticleObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descrip
   auto batch = NewBatch();
   assetPRIType = mRapidCreate ? AssetPRI::DownloadPRI_High : AssetPRI::DownloadPRI_Common;
   auto self = std::static_pointer_cast<SceneArticleObjectSpawn>(shared_from_this());
+  // Decided first: a loader already complete calls its handler while it is added. An animated
+  // article loads its clips in the same batch; without a clip set nothing is awaited.
+  mObjectAnimLoaded = !is_anim || vpi.animName().empty();
+  if (!mObjectAnimLoaded) {
+    AddLoader(batch, TerrainHelper::GetScenAnimationBundle(vpi.animName()),
+              [self](const LoaderPtr& l) { self->AnimLoadComplete(l); }, {});
+  }
   for (const auto& [component, materialComponent] : vpi.MeshMaterialDic()) {
     ++mPendingMaterialLoaders;
     AddLoader(batch, TerrainHelper::GetSceneBundle(materialComponent),
@@ -90,15 +109,6 @@ void SceneArticleObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descrip
         batch, TerrainHelper::GetSceneBundle(mesh),
         [self](const LoaderPtr& l) { self->MeshLoadCompalete(l); },
         params == vpi.ParamList().end() ? std::vector<std::string>{} : params->second);
-  }
-  // An animated article loads its clips in the same batch; without a clip set nothing is awaited.
-  if (is_anim) {
-    if (vpi.animName().empty()) {
-      mObjectAnimLoaded = true;
-    } else {
-      AddLoader(batch, TerrainHelper::GetScenAnimationBundle(vpi.animName()),
-                [self](const LoaderPtr& l) { self->AnimLoadComplete(l); }, {});
-    }
   }
   if (batch->totalDependentAssetNumInQueue() > 0) {
     batch->CmpInsertElementToBatch();
