@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/model_bench_world.h"
 
 #include <memory>
 #include <string>
@@ -57,25 +58,8 @@ std::shared_ptr<orv::host::SceneObject> Skeleton() {
   return root;
 }
 
-void Enter() {
-  orv::host::Host::Reset();
-  orv::BatchManager::ResetForTests();
-  orv::ModelResourceManager::ResetForTests();
-  orv::TemplateFactoryManager::ResetForTests();
-  orv::ModelHierarchyManager::DestroyInstance();
-  orv::ObjectSpawn::ResetClassStateForTests();
-}
-
-void Leave() {
-  orv::TemplateFactoryManager::ResetForTests();
-  orv::ModelResourceManager::ResetForTests();
-  orv::ModelHierarchyManager::DestroyInstance();
-  orv::BatchManager::ResetForTests();
-  orv::host::Host::Reset();
-}
-
 void BM_MergeSixParts(benchmark::State& state) {
-  Enter();
+  orv::bench::EnterModelWorld();
   using Cache = orv::ModelResourceManager::ResCacheType;
   auto* cache = orv::ModelResourceManager::GetInstance();
   auto shader = orv::host::Shader::Create("K7/Default");
@@ -121,7 +105,7 @@ void BM_MergeSixParts(benchmark::State& state) {
   orv::bench::Check(state, ok, "the merged mesh lost vertices, sub-meshes, bones or materials");
   state.counters["vertices"] = kParts * kVertices;
   spawn->Destroy();
-  Leave();
+  orv::bench::LeaveModelWorld();
 }
 BENCHMARK(BM_MergeSixParts)->Unit(benchmark::kMicrosecond);
 

@@ -18,11 +18,6 @@ namespace {
 using Engine::Utils::DictionarysPool;
 using Engine::Utils::ListPool;
 
-std::string StringAt(const std::vector<std::any>& params, size_t index) {
-  const auto* s = index < params.size() ? std::any_cast<std::string>(&params[index]) : nullptr;
-  return s ? *s : std::string();
-}
-
 }  // namespace
 
 MultiSkinObjectSpawn::MultiSkinObjectSpawn(int id, int sceneKey, EntityType entityType,
@@ -48,14 +43,8 @@ void MultiSkinObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descriptio
     return;
   }
   mHaveCreatedRes = true;
-  auto* batches = BatchManager::instance();
-  if (!batches) return;
-  auto self = std::static_pointer_cast<MultiSkinObjectSpawn>(shared_from_this());
-  auto batch =
-      batches->CreateBatchLoader([self](const BatchPtr& b) { self->AssetLoadingComplete(b); },
-                                 NotFoundHandler(), mRapidCreate);
-  batch->SetBatchName("MultiSkinObjectSpawn");
-  batch->batchParams().clear();
+  auto batch = CreateBuildBatch("MultiSkinObjectSpawn");
+  if (!batch) return;
   mBoneName = description.boneName();
   mAnimName = description.animName();
   const auto& parts = description.partName();
@@ -102,7 +91,7 @@ void MultiSkinObjectSpawn::LoadBoneElement(const BatchPtr& batch) {
 }
 
 void MultiSkinObjectSpawn::LoadBoneAsset(WWWLoader& loader, int position) {
-  const std::string boneName = StringAt(loader.assetParams(), position + 1);
+  const std::string boneName = EntryString(loader.assetParams(), position + 1);
   ModelResourceManager* cache = ModelResourceManager::GetInstance();
   auto skeleton = cache ? cache->TryGetCacheBone(boneName) : nullptr;
   if (!skeleton) {
@@ -121,7 +110,7 @@ void MultiSkinObjectSpawn::LoadBoneAsset(WWWLoader& loader, int position) {
 }
 
 void MultiSkinObjectSpawn::LoadAnimAsset(WWWLoader& loader, const ObjectPtr& target, int position) {
-  const std::string animName = StringAt(loader.assetParams(), position + 1);
+  const std::string animName = EntryString(loader.assetParams(), position + 1);
   ModelResourceManager* cache = ModelResourceManager::GetInstance();
   auto clips = cache ? cache->TryGetCacheAnim(animName) : std::nullopt;
   if (!clips) {
@@ -134,7 +123,7 @@ void MultiSkinObjectSpawn::LoadAnimAsset(WWWLoader& loader, const ObjectPtr& tar
 host::Routine MultiSkinObjectSpawn::YieldletLoadAnimAsset(std::shared_ptr<WWWLoader> loader,
                                                           ObjectPtr target, int position) {
   auto self = shared_from_this();
-  const std::string animName = StringAt(loader->assetParams(), position + 1);
+  const std::string animName = EntryString(loader->assetParams(), position + 1);
   ModelResourceManager* cache = ModelResourceManager::GetInstance();
   auto clips = cache ? cache->TryGetCacheAnim(animName) : std::nullopt;
   if (!clips) {

@@ -31,14 +31,8 @@ void SingleSkinObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descripti
     QLog::LogWarning("Create SingleSkinObjectSpawn failed:invalid VisualPropertyInfo");
     return;
   }
-  auto* batches = BatchManager::instance();
-  if (!batches) return;
-  auto self = std::static_pointer_cast<SingleSkinObjectSpawn>(shared_from_this());
-  auto batch =
-      batches->CreateBatchLoader([self](const BatchPtr& b) { self->AssetLoadingComplete(b); },
-                                 NotFoundHandler(), mRapidCreate);
-  batch->SetBatchName("SingleSkinObjectSpawn");
-  batch->batchParams().clear();
+  auto batch = CreateBuildBatch("SingleSkinObjectSpawn");
+  if (!batch) return;
   mBoneName = description.boneName();
   mAnimName = description.animName();
   LoadElement(partName, description.meshName().front(), description.materialName().front(), batch);
@@ -95,11 +89,8 @@ SkinObjectSpawn::ClipSet SingleSkinObjectSpawn::GetSubAnimList(const ClipSet& cl
 }
 
 void SingleSkinObjectSpawn::LoadBoneAsset(WWWLoader& loader, int position) {
-  const auto& params = loader.assetParams();
-  const auto* stored = static_cast<size_t>(position) + 1 < params.size()
-                           ? std::any_cast<std::string>(&params[position + 1])
-                           : nullptr;
-  const std::string boneName = stored ? *stored : mBoneName;
+  std::string boneName = EntryString(loader.assetParams(), position + 1);
+  if (boneName.empty()) boneName = mBoneName;
   auto skeleton = loader.LoadByInstantiate("characterbase");
   if (!host::Alive(skeleton)) {
     QLog::LogWarning("SingleSkinObjectSpawn's characterBase is null, boneName={0}", boneName);
@@ -113,11 +104,7 @@ void SingleSkinObjectSpawn::LoadBoneAsset(WWWLoader& loader, int position) {
 
 void SingleSkinObjectSpawn::LoadAnimAsset(WWWLoader& loader, const ObjectPtr& target,
                                           int position) {
-  const auto& params = loader.assetParams();
-  const auto* stored = static_cast<size_t>(position) + 1 < params.size()
-                           ? std::any_cast<std::string>(&params[position + 1])
-                           : nullptr;
-  std::string name = stored ? *stored : std::string();
+  std::string name = EntryString(loader.assetParams(), position + 1);
   bool useSubAnim = false;
   auto clips = TryGetCacheAnim(name, useSubAnim);
   if (!clips) {
@@ -131,11 +118,7 @@ void SingleSkinObjectSpawn::LoadAnimAsset(WWWLoader& loader, const ObjectPtr& ta
 host::Routine SingleSkinObjectSpawn::YieldletLoadAnimAsset(std::shared_ptr<WWWLoader> loader,
                                                            ObjectPtr target, int position) {
   auto self = shared_from_this();
-  const auto& params = loader->assetParams();
-  const auto* stored = static_cast<size_t>(position) + 1 < params.size()
-                           ? std::any_cast<std::string>(&params[position + 1])
-                           : nullptr;
-  std::string name = stored ? *stored : std::string();
+  std::string name = EntryString(loader->assetParams(), position + 1);
   bool useSubAnim = false;
   auto clips = TryGetCacheAnim(name, useSubAnim);
   if (!clips) {
@@ -188,19 +171,12 @@ void SingleSkinObjectSpawn::ChangeMaterialLoadingComplete(const BatchPtr& batch)
     return;
   }
   if (!WWWLoaderBatch::CheckBatchValid(batch)) return;
-  ModelResourceManager* cache = ModelResourceManager::GetInstance();
   for (const auto& loader : batch->dependentLoaderQueue()) {
     if (!loader || loader->assetParams().size() < 2) break;
-    const auto* stored = std::any_cast<std::string>(&loader->assetParams()[1]);
-    if (!stored) break;
-    const std::string materialName = *stored;
-    std::shared_ptr<host::Material> material =
-        cache ? cache->TryGetCacheMaterial(materialName) : nullptr;
-    if (!material) {
-      LoadMaterialFromBundle(material, *loader, materialName);
-      if (material && cache)
-        cache->SetResCache(material, ResCacheType::MaterialType, materialName, mEntityType);
-    }
+    const std::string materialName = EntryString(loader->assetParams(), 1);
+    if (materialName.empty()) break;
+    bool cached = false;
+    auto material = MaterialFromLoader(*loader, materialName, cached);
     ChangeMaterialInternal(material, materialName);
   }
   batch->SetBatchRefCount(batch->BatchRefCount() - 1);

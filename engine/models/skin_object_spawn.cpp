@@ -18,11 +18,6 @@ const T* ParamAt(const std::vector<std::any>& params, size_t index) {
   return index < params.size() ? std::any_cast<T>(&params[index]) : nullptr;
 }
 
-std::string StringAt(const std::vector<std::any>& params, size_t index) {
-  const auto* s = ParamAt<std::string>(params, index);
-  return s ? *s : std::string();
-}
-
 void CollectInto(const std::shared_ptr<host::Transform>& t,
                  std::vector<std::shared_ptr<host::Transform>>& out) {
   out.push_back(t);
@@ -95,6 +90,23 @@ PartElement* SkinObjectSpawn::Part(const std::string& part) {
 }
 
 // --- Requests ---
+
+std::string SkinObjectSpawn::EntryString(const std::vector<std::any>& params, size_t index) {
+  const auto* s = ParamAt<std::string>(params, index);
+  return s ? *s : std::string();
+}
+
+SkinObjectSpawn::BatchPtr SkinObjectSpawn::CreateBuildBatch(const std::string& name) {
+  auto* batches = BatchManager::instance();
+  if (!batches) return nullptr;
+  auto self = std::static_pointer_cast<SkinObjectSpawn>(shared_from_this());
+  auto batch =
+      batches->CreateBatchLoader([self](const BatchPtr& b) { self->AssetLoadingComplete(b); },
+                                 NotFoundHandler(), mRapidCreate);
+  batch->SetBatchName(name);
+  batch->batchParams().clear();
+  return batch;
+}
 
 std::shared_ptr<WWWLoader> SkinObjectSpawn::AddEntryLoader(const BatchPtr& batch,
                                                            const std::string& path, bool loadAll,
@@ -268,17 +280,21 @@ void SkinObjectSpawn::AssetLoadingComplete(const BatchPtr& batch) {
   }
 }
 
-bool SkinObjectSpawn::EntryOf(const BatchPtr& batch, size_t i, std::shared_ptr<WWWLoader>& loader,
-                              int& position, ModelAssetType& type) {
-  loader = batch->dependentLoaderQueue()[i];
-  if (!loader || loader->assetParams().size() < 2) return false;
+std::optional<SkinObjectSpawn::WalkEntry> SkinObjectSpawn::EntryAt(const BatchPtr& batch,
+                                                                   size_t i) {
+  WalkEntry entry;
+  entry.loader = batch->dependentLoaderQueue()[i];
   const int* at = ParamAt<int>(batch->batchParams(), i);
-  if (!at || *at < 0) return false;
-  position = *at;
-  const auto* kind = ParamAt<ModelAssetType>(loader->assetParams(), static_cast<size_t>(position));
+  if (!entry.loader || entry.loader->assetParams().size() < 2 || !at || *at < 0) {
+    // The walk ends without finishing the build.
+    batch->SetBatchRefCount(batch->BatchRefCount() - 1);
+    return std::nullopt;
+  }
+  entry.position = *at;
+  const auto* kind = ParamAt<ModelAssetType>(entry.loader->assetParams(), *at);
   // An entry of another kind is skipped.
-  type = kind ? *kind : static_cast<ModelAssetType>(-1);
-  return true;
+  entry.type = kind ? *kind : static_cast<ModelAssetType>(-1);
+  return entry;
 }
 
 void SkinObjectSpawn::FinishWalk(const BatchPtr& batch, bool changeElement) {
@@ -291,30 +307,30 @@ void SkinObjectSpawn::FinishWalk(const BatchPtr& batch, bool changeElement) {
   }
 }
 
+void SkinObjectSpawn::ApplyEntry(const WalkEntry& entry) {
+  WWWLoader& loader = *entry.loader;
+  switch (entry.type) {
+    case ModelAssetType::BoneAsset:
+      LoadBoneAsset(loader, entry.position);
+      break;
+    case ModelAssetType::MeshAsset:
+      LoadMeshAsset(loader, entry.position);
+      break;
+    case ModelAssetType::TextureAsset:
+      LoadMaterialAsset(loader, entry.position);
+      break;
+    case ModelAssetType::AnimationAsset:
+      LoadAnimAsset(loader, mScenode, entry.position);
+      break;
+  }
+}
+
 void SkinObjectSpawn::HandleLoadingComplete(const BatchPtr& batch, bool changeElement) {
   auto self = shared_from_this();
   for (size_t i = 0; i < batch->dependentLoaderQueue().size(); ++i) {
-    std::shared_ptr<WWWLoader> loader;
-    int position = 0;
-    ModelAssetType type{};
-    if (!EntryOf(batch, i, loader, position, type)) {
-      batch->SetBatchRefCount(batch->BatchRefCount() - 1);
-      return;
-    }
-    switch (type) {
-      case ModelAssetType::BoneAsset:
-        LoadBoneAsset(*loader, position);
-        break;
-      case ModelAssetType::MeshAsset:
-        LoadMeshAsset(*loader, position);
-        break;
-      case ModelAssetType::TextureAsset:
-        LoadMaterialAsset(*loader, position);
-        break;
-      case ModelAssetType::AnimationAsset:
-        LoadAnimAsset(*loader, mScenode, position);
-        break;
-    }
+    auto entry = EntryAt(batch, i);
+    if (!entry) return;
+    ApplyEntry(*entry);
   }
   FinishWalk(batch, changeElement);
 }
@@ -322,35 +338,18 @@ void SkinObjectSpawn::HandleLoadingComplete(const BatchPtr& batch, bool changeEl
 host::Routine SkinObjectSpawn::YieldletHandleLoadingComplete(BatchPtr batch, bool changeElement) {
   auto self = shared_from_this();
   for (size_t i = 0; i < batch->dependentLoaderQueue().size(); ++i) {
-    std::shared_ptr<WWWLoader> loader;
-    int position = 0;
-    ModelAssetType type{};
-    if (!EntryOf(batch, i, loader, position, type)) {
-      batch->SetBatchRefCount(batch->BatchRefCount() - 1);
-      co_return;
+    auto entry = EntryAt(batch, i);
+    if (!entry) co_return;
+    if (entry->type == ModelAssetType::AnimationAsset && CommonConst::OpenAsyncLoadAnimation) {
+      co_await CommonProxy::StartYieldletFunc(
+          YieldletLoadAnimAsset(entry->loader, mScenode, entry->position));
+      continue;
     }
-    switch (type) {
-      case ModelAssetType::BoneAsset:
-        LoadBoneAsset(*loader, position);
-        break;
-      case ModelAssetType::MeshAsset:
-        LoadMeshAsset(*loader, position);
-        break;
-      case ModelAssetType::TextureAsset:
-        LoadMaterialAsset(*loader, position);
-        co_await host::NextFrame();
-        break;
-      case ModelAssetType::AnimationAsset:
-        if (CommonConst::OpenAsyncLoadAnimation) {
-          auto handle =
-              CommonProxy::StartYieldletFunc(YieldletLoadAnimAsset(loader, mScenode, position));
-          co_await handle;
-        } else {
-          LoadAnimAsset(*loader, mScenode, position);
-          co_await host::NextFrame();
-        }
-        break;
-    }
+    ApplyEntry(*entry);
+    // Materials and clip sets cost a frame each; skeletons and meshes none.
+    if (entry->type == ModelAssetType::TextureAsset ||
+        entry->type == ModelAssetType::AnimationAsset)
+      co_await host::NextFrame();
   }
   FinishWalk(batch, changeElement);
 }
@@ -358,8 +357,8 @@ host::Routine SkinObjectSpawn::YieldletHandleLoadingComplete(BatchPtr batch, boo
 void SkinObjectSpawn::LoadMeshAsset(WWWLoader& loader, int position) {
   const auto& params = loader.assetParams();
   if (params.size() < static_cast<size_t>(position) + 3) return;
-  const std::string meshName = StringAt(params, position + 1);
-  const std::string part = StringAt(params, position + 2);
+  const std::string meshName = EntryString(params, position + 1);
+  const std::string part = EntryString(params, position + 2);
   ModelResourceManager* cache = ModelResourceManager::GetInstance();
   std::shared_ptr<MeshHolder> holder = cache ? cache->TryGetCacheMesh(meshName) : nullptr;
   if (!holder) {
@@ -373,19 +372,25 @@ void SkinObjectSpawn::LoadMeshAsset(WWWLoader& loader, int position) {
 void SkinObjectSpawn::LoadMaterialAsset(WWWLoader& loader, int position) {
   const auto& params = loader.assetParams();
   if (params.size() < static_cast<size_t>(position) + 3) return;
-  const std::string materialName = StringAt(params, position + 1);
-  const std::string part = StringAt(params, position + 2);
-  ModelResourceManager* cache = ModelResourceManager::GetInstance();
-  std::shared_ptr<host::Material> material =
-      cache ? cache->TryGetCacheMaterial(materialName) : nullptr;
-  if (material) {
-    CheckMaterialTextureHasInit(materialName, material);
-  } else {
-    LoadMaterialFromBundle(material, loader, materialName);
-    if (material && cache)
-      cache->SetResCache(material, ResCacheType::MaterialType, materialName, mEntityType);
-  }
+  const std::string materialName = EntryString(params, position + 1);
+  const std::string part = EntryString(params, position + 2);
+  bool cached = false;
+  auto material = MaterialFromLoader(loader, materialName, cached);
+  if (cached) CheckMaterialTextureHasInit(materialName, material);
   LoadMaterial(part, material, materialName);
+}
+
+std::shared_ptr<host::Material> SkinObjectSpawn::MaterialFromLoader(WWWLoader& loader,
+                                                                    const std::string& name,
+                                                                    bool& cached) {
+  ModelResourceManager* cache = ModelResourceManager::GetInstance();
+  std::shared_ptr<host::Material> material = cache ? cache->TryGetCacheMaterial(name) : nullptr;
+  cached = material != nullptr;
+  if (cached) return material;
+  LoadMaterialFromBundle(material, loader, name);
+  if (material && cache)
+    cache->SetResCache(material, ResCacheType::MaterialType, name, mEntityType);
+  return material;
 }
 
 // --- Finishing helpers ---

@@ -100,6 +100,14 @@ class SkinObjectSpawn : public ObjectSpawn {
   // batch and appends the entry to the loader's parameters.
   std::shared_ptr<WWWLoader> AddEntryLoader(const BatchPtr& batch, const std::string& path,
                                             bool loadAll, std::vector<std::any> entry);
+  // The batch of a build: completion AssetLoadingComplete, immediate when rapid-create.
+  BatchPtr CreateBuildBatch(const std::string& name);
+  // The string at that index of a loader's parameters; empty when there is none.
+  static std::string EntryString(const std::vector<std::any>& params, size_t index);
+  // The cached material of the name (`cached` true), or else the one made from the loader's
+  // bundle, then cached.
+  std::shared_ptr<host::Material> MaterialFromLoader(WWWLoader& loader, const std::string& name,
+                                                     bool& cached);
   // After the requests: a batch with loaders is closed (load unfinished); an empty one is
   // cleared and the build (or the part change) completes at once.
   void CloseRequests(const BatchPtr& batch, bool changeElement);
@@ -121,10 +129,16 @@ class SkinObjectSpawn : public ObjectSpawn {
   std::optional<Configuration> mCurrentConfiguration;
 
  private:
-  // The loader, entry position and entry kind of the batch's i-th loader; false ends the walk.
-  static bool EntryOf(const BatchPtr& batch, size_t i, std::shared_ptr<WWWLoader>& loader,
-                      int& position, ModelAssetType& type);
+  struct WalkEntry {
+    std::shared_ptr<WWWLoader> loader;
+    int position = 0;
+    ModelAssetType type{};
+  };
+  // The batch's i-th loader with its entry; none (the batch's count lowered) ends the walk.
+  static std::optional<WalkEntry> EntryAt(const BatchPtr& batch, size_t i);
   void FinishWalk(const BatchPtr& batch, bool changeElement);
+  // One entry of the walk, clips loaded at once.
+  void ApplyEntry(const WalkEntry& entry);
   PartElement* Part(const std::string& part);
 };
 

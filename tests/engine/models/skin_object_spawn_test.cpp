@@ -153,6 +153,8 @@ TEST_F(SkinSpawnTest, TwinBonesBindTheFirstInASinglePartAndTheLastInAMerge) {
   }
 }
 
+// A bone name the skeleton lacks used to be skipped, so every later bone shifted and the skin
+// bound to the wrong bones.
 TEST_F(SkinSpawnTest, ABoneMissingFromTheSkeletonTakesTheRootAndKeepsTheOthersInPlace) {
   ServeHero();
   ServePart("characters", "tail", {"Bip_Root", "Bip_Tail", "Bip_Hand"});
@@ -207,6 +209,9 @@ TEST_F(SkinSpawnTest, AMergeDrawsEverySubMeshWithItsOwnMaterialAndWarnsOnShaders
     // Each sub-mesh entry brings its mesh's vertices along: 2 x 6 + 3.
     EXPECT_EQ(skin->sharedMesh()->vertices().size(), 15u);
     EXPECT_TRUE(skin->sharedMesh()->name().ends_with("_newMesh"));
+    // The check runs once: a later merge of the same spawn says nothing more.
+    MultiOf(model)->CombineScenode(model->GetInstanceObj(), true);
+    EXPECT_EQ(Logged("不一样的材质无法合并"), c.warnings);
   }
 }
 
@@ -265,6 +270,8 @@ TEST_F(SkinSpawnTest, APartChangeLoadsOnlyWhatChangedAndRemovesAPartNamedEmpty) 
             (std::vector<std::string>{"Bip_Root", "Bip_Spine", "Bip_Hand", "Bip_Weapon"}));
 }
 
+// An in-place rebuild used to merge the previous merge's mesh into the new one and destroy the
+// root among the part objects; merged meshes had no name, so no clean-up ever released them.
 TEST_F(SkinSpawnTest, AnInPlaceRebuildKeepsItsRootAndReleasesTheMeshItMadeBefore) {
   ServeHero();
   auto model = Create(60, EntityType::MainRole, Hero());
