@@ -42,7 +42,7 @@ class SkinEnv : public ModelEnv {
   // A part's mesh bundle: a mesh of `subMeshes` triangles (three vertices each, one triangle per
   // sub-mesh) on a template with a skinned renderer, and its holder skinned to `bones`.
   void ServePart(const std::string& dir, const std::string& mesh,
-                 const std::vector<std::string>& bones, int subMeshes = 1) {
+                 const std::vector<std::string>& bones, int subMeshes = 1, bool held = false) {
     std::string vertices, subs;
     for (int s = 0; s < subMeshes; ++s) {
       vertices += std::string(s ? ", " : "") + "0, 0, 0, 1, 0, 0, 0, 1, 0";
@@ -58,7 +58,8 @@ class SkinEnv : public ModelEnv {
                   R"(_mesh"}}]})")},
            {"meshHolder", "meshholder", "holder.json",
             Bytes(R"({"BoneContent": [)" + Quoted(bones) + R"(], "MeshContent": ")" + mesh +
-                  R"("})")}});
+                  R"("})")}},
+          held);
   }
   // A material bundle holding the description of `material` (without "_mat") with a shader.
   void ServeMat(const std::string& dir, const std::string& material,

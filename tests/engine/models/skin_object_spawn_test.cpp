@@ -320,6 +320,25 @@ TEST_F(SkinSpawnTest, ACachedChangeCompletesInsideTheCall) {
   EXPECT_EQ(MaterialNames(*SkinOf(model)), (std::vector<std::string>{"hero_body", "axe"}));
 }
 
+TEST_F(SkinSpawnTest, AChangeWhoseBundleMustBeDownloadedWaitsForIt) {
+  ServeHero();
+  ServePart("characters", "spear", {"Bip_Hand"}, 1, /*held=*/true);
+  auto model = Create(75, EntityType::MainRole, Hero());
+  ASSERT_TRUE(FramesUntilCreated(model));
+  auto change = std::make_shared<VisualPropertyInfo>();
+  change->addPartElement("weapon", "spear", "sword_mat");
+  model->ChangeElement(change, {});
+  Frames(6);
+  EXPECT_EQ(Logged("ChangeElement Resource not found !!! Wait for download!! ChangeElementSpawn"),
+            1);
+  EXPECT_FALSE(model->HaveChangedFashion());
+  EXPECT_FALSE(model->IsUsingDummy());
+  downloads_->Deliver();
+  Frames(6);
+  ASSERT_TRUE(model->HaveChangedFashion());
+  EXPECT_EQ(SkinOf(model)->sharedMesh()->subMeshCount(), 2);
+}
+
 TEST_F(SkinSpawnTest, TheFirstChangeAfterAReusedTemplateBringsTheOldSkeletonClipsAndParts) {
   ServeHero();
   auto builder = Create(80, EntityType::MainRole, Hero());
