@@ -1,7 +1,7 @@
 #include "engine/models/multi_skin_object_spawn.h"
 
+#include <algorithm>
 #include <exception>
-#include <set>
 
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"

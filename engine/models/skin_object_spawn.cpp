@@ -1,5 +1,6 @@
 #include "engine/models/skin_object_spawn.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/common_const.h"
