@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/model_bench_world.h"
 
 #include <memory>
 #include <string>
@@ -40,27 +41,8 @@ std::shared_ptr<orv::host::SceneObject> MeshTemplate() {
   return root;
 }
 
-void Enter() {
-  orv::host::Host::Reset();
-  orv::BatchManager::ResetForTests();
-  orv::ModelResourceManager::ResetForTests();
-  orv::TemplateFactoryManager::ResetForTests();
-  orv::ModelHierarchyManager::DestroyInstance();
-  orv::ModelDataManager::DestroyInstance();
-  orv::ObjectSpawn::ResetClassStateForTests();
-}
-
-void Leave() {
-  orv::ModelDataManager::DestroyInstance();
-  orv::TemplateFactoryManager::ResetForTests();
-  orv::ModelResourceManager::ResetForTests();
-  orv::ModelHierarchyManager::DestroyInstance();
-  orv::BatchManager::ResetForTests();
-  orv::host::Host::Reset();
-}
-
 void BM_CreateAndInstallModels(benchmark::State& state) {
-  Enter();
+  orv::bench::EnterModelWorld();
   auto* cache = orv::ModelResourceManager::GetInstance();
   cache->SetResCache(
       std::make_shared<orv::MeshHolder>("meshHolder", std::vector<std::string>{}, MeshTemplate()),
@@ -92,13 +74,13 @@ void BM_CreateAndInstallModels(benchmark::State& state) {
   }
   orv::bench::Check(state, ok, "a model went without its object or its callback");
   state.counters["models"] = kModels;
-  Leave();
+  orv::bench::LeaveModelWorld();
 }
 BENCHMARK(BM_CreateAndInstallModels)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same template instantiated as many times.
 void BM_InstantiateTemplate(benchmark::State& state) {
-  Enter();
+  orv::bench::EnterModelWorld();
   auto templ = MeshTemplate();
   std::vector<std::shared_ptr<orv::host::SceneObject>> copies;
   copies.reserve(kModels);
@@ -113,7 +95,7 @@ void BM_InstantiateTemplate(benchmark::State& state) {
   }
   orv::bench::Check(state, ok, "a copy lost its parts");
   state.counters["models"] = kModels;
-  Leave();
+  orv::bench::LeaveModelWorld();
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMillisecond);
 

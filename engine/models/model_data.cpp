@@ -10,8 +10,10 @@
 #include "engine/models/model_data_manager.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_registry.h"
+#include "engine/models/multi_skin_object_spawn.h"
 #include "engine/models/no_skin_object_spawn.h"
 #include "engine/models/scene_article_object_spawn.h"
+#include "engine/models/single_skin_object_spawn.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/template_factory_manager.h"
 #include "host/lua/stack.h"
@@ -98,6 +100,8 @@ void ModelData::EngineBuild(bool useDummy) {
       break;
     case SpawnKind::MultiSkin:
       mCanChangeFashion = true;
+      mObjectSpawn =
+          std::make_shared<MultiSkinObjectSpawn>(mId, mSceneKey, mEntityType, useDummy, rapid);
       OnMultiSkinObjectGenerate();
       break;
     case SpawnKind::SceneArticle:
@@ -106,6 +110,8 @@ void ModelData::EngineBuild(bool useDummy) {
       OnSceneArticleGenerate();
       break;
     case SpawnKind::SingleSkin:
+      mObjectSpawn =
+          std::make_shared<SingleSkinObjectSpawn>(mId, mSceneKey, mEntityType, useDummy, rapid);
       OnSingleSkinObjectGenerate();
       break;
     case SpawnKind::SceneArticleByType:
@@ -159,8 +165,6 @@ void ModelData::OnMultiSkinObjectGenerate() {
                      mSceneKey);
     return;
   }
-  // The multi-part spawn comes with the skinned kinds; until then nothing builds.
-  if (!mObjectSpawn) return;
   mObjectSpawn->RegisterLoadCompleteEvent(
       CompletionOf(shared_from_this(), mObjectSpawn.get(), &ModelData::OnObjectCreated));
   mTemplateKey = mVisualInfo->GetMultiSkinTemplateKey();
@@ -186,8 +190,6 @@ void ModelData::OnSingleSkinObjectGenerate() {
                      mSceneKey);
     return;
   }
-  // The single-skin spawn comes with the skinned kinds; until then nothing builds.
-  if (!mObjectSpawn) return;
   mObjectSpawn->RegisterLoadCompleteEvent(
       CompletionOf(shared_from_this(), mObjectSpawn.get(), &ModelData::OnObjectCreated));
   mTemplateKey = mVisualInfo->GetSingleSkinTemplateKey();

@@ -120,9 +120,15 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries) {
     normals = normals && e->mesh->normals_.size() == e->mesh->vertices_.size();
     uv = uv && e->mesh->uv_.size() == e->mesh->vertices_.size();
   }
+  size_t total = 0;
+  for (const auto* e : used) total += e->mesh->vertices_.size();
   std::vector<Vector3> vertices, merged_normals;
   std::vector<Vector2> merged_uv;
   std::vector<std::vector<int>> subs;
+  vertices.reserve(total);
+  if (normals) merged_normals.reserve(total);
+  if (uv) merged_uv.reserve(total);
+  subs.reserve(used.size());
   for (const auto* e : used) {
     const Mesh& m = *e->mesh;
     const int base = static_cast<int>(vertices.size());

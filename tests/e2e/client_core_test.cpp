@@ -179,6 +179,11 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   // The model made through the driver reports once, found again by its installed object.
   EXPECT_EQ(Count("[demo] weapon model ready:"), 1);
   EXPECT_EQ(Count("found by its object true, call 1"), 1);
+  // The two-part character is merged on its skeleton, reports once, then changes its blade.
+  ExpectInOrder({"[demo] character model ready: id 2, object ",
+                 "[demo] character part change done: fashion changed true", "asking to quit"});
+  EXPECT_EQ(Count("[demo] character model ready:"), 1);
+  EXPECT_EQ(Count("[demo] character part change done:"), 1);
   EXPECT_EQ(Count("[demo] Stop"), 1);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",

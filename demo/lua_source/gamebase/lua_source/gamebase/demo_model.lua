@@ -1,7 +1,28 @@
--- The demo's weapon: made through the model manager once the scene change has ended. The success
--- callback comes in a late step after the object is installed, once.
+-- The demo's models, made through the model manager once the scene change has ended: a weapon,
+-- and a two-part character (body and blade merged on one skeleton) whose blade is then changed
+-- for an axe. Each success callback comes in a late step after the object is installed, once.
 local log = require "core.log"
-local demo_model = { calls = 0 }
+local demo_model = { calls = 0, hero_calls = 0, hero_changed = false }
+
+local function start_hero(manager)
+  local vpi = VisualPropertyInfo.New()
+  vpi:addPartElement("body", "demo_hero_body", "demo_sword_mat")
+  vpi:addPartElement("weapon", "demo_hero_blade", "demo_sword_mat")
+  vpi:setBoneAndAnim("demo_hero_bone", "demo_hero_anim")
+  demo_model.hero = manager:CreateModelData(9002, EntityType.MainRole, function(model)
+    demo_model.hero_calls = demo_model.hero_calls + 1
+    local obj = model:GetInstanceObj()
+    log.info("character model ready: id %d, object %s, call %d", model:GetId(),
+      obj and obj.name or "none", demo_model.hero_calls)
+    local change = VisualPropertyInfo.New()
+    change:addPartElement("weapon", "demo_hero_axe", "")
+    model:ChangeElement(change, function()
+      demo_model.hero_changed = true
+      log.info("character part change done: fashion changed %s",
+        tostring(model:HaveChangedFashion()))
+    end)
+  end, vpi)
+end
 
 function demo_model.start()
   local vpi = VisualPropertyInfo.New()
@@ -14,10 +35,11 @@ function demo_model.start()
     log.info("weapon model ready: id %d, scene key %d, object %s, found by its object %s, call %d",
       model:GetId(), key, obj and obj.name or "none", tostring(found), demo_model.calls)
   end, vpi)
+  start_hero(manager)
 end
 
 function demo_model.done()
-  return demo_model.calls > 0
+  return demo_model.calls > 0 and demo_model.hero_changed
 end
 
 return demo_model
