@@ -7,6 +7,7 @@
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/effects/image_effect_manager.h"
 #include "host/render/camera.h"
 #include "host/render/quality_settings.h"
 #include "host/system/system_info.h"
@@ -15,8 +16,6 @@ namespace orv {
 namespace {
 
 int ClampLevel(int level) { return std::clamp(level, 0, 5); }
-
-std::shared_ptr<host::Camera> MainCamera() { return host::Camera::main(); }
 
 void Replace(std::shared_ptr<HardWareQualityInfo>& slot, std::shared_ptr<HardWareQualityInfo> info,
              const char* what) {
@@ -122,7 +121,7 @@ void HardWareQuality::SetQualitySetting() {
 
 void HardWareQuality::SetCameraQuality() {
   const HardWareQualityInfo& tier = GetQualityInfo();
-  std::shared_ptr<host::Camera> camera = MainCamera();
+  std::shared_ptr<host::Camera> camera = ImageEffectManager::GetMainCamera();
   if (!camera) return;
   camera->SetFarClipPlane(tier.mCameraClipFar);
   host::Camera::LayerDistances distances = camera->layerCullDistances();
