@@ -102,6 +102,10 @@ void BindXDevice(host::lua::Binder& b);
 void BindSingletonXDevice(host::lua::Binder& b);
 void BindPlatformSDK(host::lua::Binder& b);
 void BindSingletonPlatformSDK(host::lua::Binder& b);
+void BindPlinth3DHelper(host::lua::Binder& b);
+void BindQualityLevelType(host::lua::Binder& b);
+void BindHardWareQualityInfo(host::lua::Binder& b);
+void BindHardWareQuality(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -254,6 +258,10 @@ void Fill() {
   LuaBinder::Add(&BindSingletonXDevice, "");
   LuaBinder::Add(&BindPlatformSDK, "");
   LuaBinder::Add(&BindSingletonPlatformSDK, "");
+  LuaBinder::Add(&BindPlinth3DHelper, "");
+  LuaBinder::Add(&BindQualityLevelType, "");
+  LuaBinder::Add(&BindHardWareQualityInfo, "");
+  LuaBinder::Add(&BindHardWareQuality, "");
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");

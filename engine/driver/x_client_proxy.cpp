@@ -26,6 +26,8 @@
 #include "engine/net/http_accessor.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
+#include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
@@ -103,13 +105,14 @@ void StopStoreRoutine(int id) {
   routines.erase(it);
 }
 
-// A device query of a service slot: the host activity answers, and a failing host call (no
-// activity, no such method) is logged and answers what the empty slot would.
-template <typename T>
-T AskHost(const char* what, T (*query)(), T neutral) {
+// A device query of a service slot: the host activity or the companion library answers, and a
+// failing call (no activity, no such method, no such entry point) is logged and answers what the
+// empty slot would, so the caller (the driver's creation among them) goes on.
+template <typename T, typename... A>
+T AskHost(const char* what, T (*query)(A...), T neutral, A... args) {
   try {
-    return query();
-  } catch (const host::ActivityError& e) {
+    return query(args...);
+  } catch (const std::exception& e) {
     QLog::LogWarning("Plinth3DHelper.{0} failed: {1}", what, e.what());
     return neutral;
   }
@@ -176,6 +179,10 @@ void xClientProxy::ResetEngine() {
   TemplateFactoryManager::ResetForTests();
   ModelHierarchyManager::DestroyInstance();
   NetManager::ResetNetworking();
+  PlatformSDK::ReConnectFun = nullptr;
+  PlatformSDK::DestroyInstance();
+  XDevice::touchFunCnt = 0;
+  HardWareQuality::ResetForTests();
   ResetStatics();
 }
 
@@ -188,7 +195,7 @@ void xClientProxy::Awake() {
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
-  // The quality tiers' device facts join here with the hardware quality service.
+  HardWareQuality::Init();
   // The window manager creates the Lua state manager (the configuration scripts below run in its
   // state); the UI resource manager is made when the loading panel is ready.
   GameUIManager::Instance();
@@ -246,7 +253,11 @@ void xClientProxy::SetDelegate() {
       .GetDownReadOnlyPathFun = [](const std::string& p) { return Util::GetDownReadOnlyPath(p); },
       .ReadFileWithVersionFun =
           [](const std::string& p) { return ResService::Instance().ReadFileWithVersion(p); },
-      .readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets,
+      .readBytesFromAssetsFun =
+          [](const std::string& p) {
+            return AskHost<std::optional<CommonProxy::Bytes>, const std::string&>(
+                "readBytesFromAssets", &Plinth3DHelper::readBytesFromAssets, std::nullopt, p);
+          },
       .SetIsFullPackageFun = CommonProxy::KeepSlot{},  // never filled
       .SetbSceneResDownloadFun = &ClientInfo::SetbSceneResDownload,
       .SetbPlayResDownloadFun = &ClientInfo::SetbPlayResDownload,
@@ -300,6 +311,20 @@ void xClientProxy::SetDelegate() {
   // Downloads, sizes and extraction keep their defaults (the download manager, the unzip worker).
   hooks.StartReload = [] { StartYieldletFunc(Reload()); };
   hooks.StartYieldletFunc = &xClientProxy::StartYieldletFunc;
+  // The login the configuration step may open while the update runs: no Lua callback yet. A host
+  // that cannot open it is logged and the update goes on.
+  hooks.OpenLogin = [] {
+    try {
+      PlatformSDK::Instance().OpenLogin({});
+    } catch (const std::exception& e) {
+      QLog::LogWarning("PlatformSDK.OpenLogin failed: {0}", e.what());
+    }
+  };
+  // The update restart from Lua takes the reconnect branch of the next reload.
+  PlatformSDK::ReConnectFun = [] {
+    IsReConnect = true;
+    mLoadMainLua = false;
+  };
 
   // The resource store downloads with the thread-pool downloader.
   WWWDownloader2::InstallAsResServiceDownloader();
@@ -354,8 +379,8 @@ void xClientProxy::FirstInit() {
 
 void xClientProxy::Init() {
   QLog::Log("[keypath] xClientProxy_Init_begin");
-  // Device facts and the host message receiver on "GameMain" join here with the platform
-  // services.
+  HardWareQuality::PrintDeviceInfo();
+  // The host message receiver on "GameMain" joins here with the platform services.
   if (m_upload_engine_error && host_log_subscription_ == 0) {
     QLog::Log("[keypath] engine error forwarding on");
     host_log_subscription_ =

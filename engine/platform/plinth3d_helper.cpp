@@ -1,6 +1,7 @@
 #include "engine/platform/plinth3d_helper.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/core/q_log.h"
 #include "host/activity/host_activity.h"
@@ -15,7 +16,16 @@ int Plinth3DHelper::getCPUMaxFreqKHz() { return Activity::CallInt("getCPUMaxFreq
 float Plinth3DHelper::getNativeHeapAllocateSize() {
   return BytesToMiB(Activity::CallLong("getNativeHeapAllocateSize"));
 }
+float Plinth3DHelper::getNativeHeapFreeSize() {
+  return BytesToMiB(Activity::CallLong("getNativeHeapFreeSize"));
+}
+float Plinth3DHelper::getNativeHeapSize() {
+  return BytesToMiB(Activity::CallLong("getNativeHeapSize"));
+}
 float Plinth3DHelper::memory_vail() { return BytesToMiB(Activity::CallLong("getVailMemory")); }
+std::string Plinth3DHelper::getSdcardRootPath() {
+  return Activity::CallString("getSdcardRootPath");
+}
 int64_t Plinth3DHelper::getSDCardAvailaleSize() {
   return Activity::CallLong("getSDCardAvailaleSize");
 }
@@ -24,6 +34,41 @@ bool Plinth3DHelper::isWifiConnected() { return Activity::CallBool("isWifiConnec
 bool Plinth3DHelper::is2GConnected() { return Activity::CallBool("is2GConnected"); }
 bool Plinth3DHelper::is3GConnected() { return Activity::CallBool("is3GConnected"); }
 bool Plinth3DHelper::is4GConnected() { return Activity::CallBool("is4GConnected"); }
+void Plinth3DHelper::jumpToLink(const std::string& url) { Activity::CallVoid("openLink", {url}); }
+float Plinth3DHelper::getScreenWidth() { return Activity::CallFloat("getScreenWidth"); }
+float Plinth3DHelper::getScreenHeight() { return Activity::CallFloat("getScreenHeight"); }
+host::Vector2 Plinth3DHelper::getScreenSize() {
+  const float width = getScreenWidth();
+  return {width, getScreenHeight()};
+}
+float Plinth3DHelper::getScreenMetricsWidth() {
+  return Activity::CallFloat("getScreenMetricsWidth");
+}
+float Plinth3DHelper::getScreenMetricsHeight() {
+  return Activity::CallFloat("getScreenMetricsHeight");
+}
+host::Vector2 Plinth3DHelper::getScreenPhysicsSize() {
+  const float width = getScreenMetricsWidth();
+  return {width, getScreenMetricsHeight()};
+}
+float Plinth3DHelper::getScreenInches() { return Activity::CallFloat("getScreenInches"); }
+int Plinth3DHelper::getDPI() { return Activity::CallInt("getDPI"); }
+std::string Plinth3DHelper::getMacAddress() { return Activity::CallString("getMacAddress"); }
+std::string Plinth3DHelper::getSdkVersion() { return Activity::CallString("getSdkVersion"); }
+std::string Plinth3DHelper::getAndroidVersion() {
+  return Activity::CallString("getAndroidVersion");
+}
+std::string Plinth3DHelper::getDeviceModel() { return Activity::CallString("getDeviceModel"); }
+std::string Plinth3DHelper::getDeviceId() { return Activity::CallString("getOsType"); }
+std::string Plinth3DHelper::getSingleDeviceId() { return Activity::CallString("getSingleOsType"); }
+bool Plinth3DHelper::IsFileExist(const std::string& path) {
+  return Activity::CallBool("IsFileExist", {path});
+}
+std::string Plinth3DHelper::getPackageName() { return Activity::CallString("getPkgName"); }
+void Plinth3DHelper::showProgress(const std::string& msg) {
+  Activity::CallVoid("showProgress", {msg});
+}
+void Plinth3DHelper::closeProgress() { Activity::CallVoid("closeProgress"); }
 
 void Plinth3DHelper::popUpdateAlertView(const std::string& title, const std::string& message,
                                         const std::string& okString,
@@ -35,6 +80,23 @@ bool Plinth3DHelper::popConfirmAlertView(const std::string& message) {
   return Activity::CallBool("popConfirmAlertView", {message});
 }
 
+std::string Plinth3DHelper::getManufacturer() { return Activity::CallString("getManufacturer"); }
+void Plinth3DHelper::copyToClipBoard(const std::string& text) {
+  Activity::CallVoid("copyToClipBoard", {text});
+}
+std::string Plinth3DHelper::getTextFormClipBoard() {
+  return Activity::CallString("getTextFormClipBoard");
+}
+int Plinth3DHelper::getBatteryLevel() { return Activity::CallInt("GetBatteryLevel"); }
+void Plinth3DHelper::openCrashReport() { Activity::CallVoid("openCrashReport"); }
+void Plinth3DHelper::InitBugly(const std::string& appId) {
+  Activity::CallVoid("Bugly_Init", {appId});
+  QLog::Log("Bugly_Init: {0}", appId);
+}
+void Plinth3DHelper::UpdateLibrary(const std::string& fileName) {
+  Activity::CallVoid("updatePhoto", {fileName});
+}
+
 namespace {
 
 // libZenAssets, bound on first use.
@@ -42,16 +104,21 @@ host::native::EntryPoint<int(const char*, void**)> load_assets_bytes("libZenAsse
                                                                      "LoadAssetsBytes");
 host::native::EntryPoint<void(void*)> release_bytes("libZenAssets", "ReleaseBytes");
 
+template <typename Fn>
+Fn* Bound(host::native::EntryPoint<Fn>& entry) {
+  Fn* fn = entry.Get();
+  if (fn == nullptr) {
+    throw std::runtime_error(std::string(entry.library()) + " has no entry point " +
+                             entry.symbol());
+  }
+  return fn;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> Plinth3DHelper::readBytesFromAssets(const std::string& path) {
-  auto* load = load_assets_bytes.Get();
-  auto* release = release_bytes.Get();
-  if (!load || !release) {
-    QLog::LogError("[Plinth3DHelper] {0} has no entry point {1}", load_assets_bytes.library(),
-                   load ? release_bytes.symbol() : load_assets_bytes.symbol());
-    return std::nullopt;
-  }
+  auto* load = Bound(load_assets_bytes);
+  auto* release = Bound(release_bytes);
   void* data = nullptr;
   // A NUL would cut the path short on its way to the library: refused like any unsafe path.
   const int length = path.find('\0') == std::string::npos ? load(path.c_str(), &data) : -1;
@@ -59,8 +126,10 @@ std::optional<std::vector<uint8_t>> Plinth3DHelper::readBytesFromAssets(const st
     QLog::Log("[Plinth3DHelper] LoadSpriteError: {0}", path);
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (length > 0) std::memcpy(bytes.data(), data, bytes.size());
+  // Made from the native range: the one copy, with no zero-filling before it.
+  const auto* first = static_cast<const uint8_t*>(data);
+  std::optional<std::vector<uint8_t>> bytes(std::in_place, first,
+                                            length > 0 ? first + length : first);
   release(data);
   return bytes;
 }

@@ -3,46 +3,36 @@
 #include <filesystem>
 #include <system_error>
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include "engine/core/client_info.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/resources/res_service.h"
 #include "host/files/app_paths.h"
+#include "host/screen/handheld.h"
+#include "host/system/system_info.h"
 
 namespace orv {
 
+std::string XDevice::getDeviceId() { return Plinth3DHelper::getDeviceId(); }
+std::string XDevice::getSingleDeviceId() { return Plinth3DHelper::getSingleDeviceId(); }
 std::string XDevice::getChannelId() { return PlatformSDK::Instance().CallPlatformFunc(3, "", 0); }
-
-std::string XDevice::getDeviceModel() {
-  struct utsname u {};
-  if (::uname(&u) != 0) return "unknown";
-  return std::string(u.sysname) + " " + u.machine;
-}
-
-bool XDevice::IsIos512M() {
-  if (ios512_state_ < 0) {
-    bool small = false;
-    if (CommonProxy::GetPlatForm() == "ios") {
-      long pages = ::sysconf(_SC_PHYS_PAGES);
-      long size = ::sysconf(_SC_PAGESIZE);
-      double mb = static_cast<double>(pages) * static_cast<double>(size) / 1024.0 / 1024.0;
-      small = pages > 0 && mb <= 512.0;
-      if (small) QLog::Log("IsIos512M: system memory {0} MB", static_cast<int>(mb));
-    }
-    ios512_state_ = small ? 1 : 0;
-  }
-  return ios512_state_ == 1;
-}
-
+float XDevice::getNativeHeapSize() { return Plinth3DHelper::getNativeHeapSize(); }
+float XDevice::getNativeHeapFreeSize() { return Plinth3DHelper::getNativeHeapFreeSize(); }
 bool XDevice::isWifiConnected() { return Plinth3DHelper::isWifiConnected(); }
 bool XDevice::is2GConnected() { return Plinth3DHelper::is2GConnected(); }
 bool XDevice::is3GConnected() { return Plinth3DHelper::is3GConnected(); }
 bool XDevice::is4GConnected() { return Plinth3DHelper::is4GConnected(); }
+void XDevice::jumpToLink(const std::string& url) { Plinth3DHelper::jumpToLink(url); }
+std::string XDevice::getMacAddress() { return Plinth3DHelper::getMacAddress(); }
+std::string XDevice::getSdkVersion() { return Plinth3DHelper::getSdkVersion(); }
+std::string XDevice::getDeviceSystemInfo() { return Plinth3DHelper::getDeviceSystemInfo(); }
+std::string XDevice::getDeviceModel() { return host::SystemInfo::deviceModel(); }
+double XDevice::getScreenInches() { return Plinth3DHelper::getScreenInches(); }
+int XDevice::getDPI() { return Plinth3DHelper::getDPI(); }
 
 std::string XDevice::getCachePath() { return host::AppPaths::temporaryCachePath() + "/"; }
 
@@ -55,9 +45,64 @@ bool XDevice::IsFileExist(const std::string& file) {
   return !file.empty() && std::filesystem::exists(file, ec);
 }
 
+std::string XDevice::GetPackageName() { return Plinth3DHelper::getPackageName(); }
 int XDevice::GetLocalResVersion() { return ClientInfo::localResVersion(); }
 int XDevice::GetResLevel() { return ClientInfo::ResLevel(); }
 void XDevice::SetResLevel(int level) { ClientInfo::SetResLevel(level); }
+void XDevice::StartSlienceDownload(int threads) {
+  ResService::Instance().StartDownLoadResSilence(threads);
+}
+std::string XDevice::GetManufacturer() { return Plinth3DHelper::getManufacturer(); }
+void XDevice::CopyToClipBoard(const std::string& text) { Plinth3DHelper::copyToClipBoard(text); }
+std::string XDevice::GetTextFormClipBoard() { return Plinth3DHelper::getTextFormClipBoard(); }
+int XDevice::GetBatteryLevel() { return Plinth3DHelper::getBatteryLevel(); }
+
+void XDevice::UpdateLibrary(const std::string& file) {
+  QLog::Log("UpdatePhoto begin");
+  Plinth3DHelper::UpdateLibrary(file);
+}
+
 std::string XDevice::GetPlatForm() { return CommonProxy::GetPlatForm(); }
+
+void XDevice::Vibrate() { host::Handheld::Vibrate(); }
+
+void XDevice::PlayMovie(const std::string& path, const host::Color& background, int controlMode,
+                        int scalingMode) {
+  host::Handheld::PlayFullScreenMovie(path, background,
+                                      static_cast<host::FullScreenMovieControlMode>(controlMode),
+                                      static_cast<host::FullScreenMovieScalingMode>(scalingMode));
+}
+
+bool XDevice::IsIos512M() {
+  if (touchFunCnt != 0) return touchFunCnt == 1;
+  const std::string platform = CommonProxy::GetPlatForm();
+  if (platform != "ios" || HardWareQuality::systemMemorySize > 512) {
+    touchFunCnt = 3;
+    return false;
+  }
+  QLog::Log("Device is iOS 512M ,platform = {0}, systemMemorySize = {1}", platform,
+            HardWareQuality::systemMemorySize);
+  touchFunCnt = 1;
+  return true;
+}
+
+bool XDevice::CreateDictionary(const std::string& file) {
+  const std::string path = Util::GetWritablePath(file);
+  std::string reason;
+  if (!Util::IsSafeResourcePath(file, &reason)) {
+    QLog::LogError("CreateDirectory error   file[{0}]    error[{1}]", path, reason);
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
+    std::filesystem::create_directories(parent, ec);
+  }
+  if (ec) {
+    QLog::LogError("CreateDirectory error   file[{0}]    error[{1}]", path, ec.message());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace orv

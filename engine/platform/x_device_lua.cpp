@@ -1,27 +1,55 @@
+// What the scripts see of the device facade (every operation and NeedTolvaneLog) and the holder
+// "Singleton_XDevice".
 #include "engine/foundation/singleton_lua.h"
 #include "engine/platform/x_device.h"
 #include "host/lua/binder.h"
+#include "host/lua/static_field.h"
+#include "host/math/math_lua.h"
 
 namespace orv {
 
 void BindXDevice(host::lua::Binder& b) {
-  b.Class<XDevice>("XDevice")
-      .Static<&XDevice::getTargetPlatform>("getTargetPlatform")
-      .Method<&XDevice::getChannelId>("getChannelId")
-      .Method<&XDevice::getDeviceModel>("getDeviceModel")
-      .Method<&XDevice::IsIos512M>("IsIos512M")
-      .Method<&XDevice::isWifiConnected>("isWifiConnected")
-      .Method<&XDevice::is2GConnected>("is2GConnected")
-      .Method<&XDevice::is3GConnected>("is3GConnected")
-      .Method<&XDevice::is4GConnected>("is4GConnected")
-      .Method<&XDevice::getCachePath>("getCachePath")
-      .Method<&XDevice::getWriteablePath>("getWriteablePath")
-      .Method<&XDevice::IsFileExist>("IsFileExist")
-      .Method<&XDevice::GetLocalResVersion>("GetLocalResVersion")
-      .Method<&XDevice::GetResLevel>("GetResLevel")
-      .Method<&XDevice::SetResLevel>("SetResLevel")
-      .Method<&XDevice::GetPlatForm>("GetPlatForm")
-      .Property<&XDevice::NeedTolvaneLog>("NeedTolvaneLog");
+  using D = XDevice;
+  using host::lua::StaticGet;
+  using host::lua::StaticSet;
+  b.Class<D>("XDevice")
+      .Static<&D::getTargetPlatform>("getTargetPlatform")
+      .Method<&D::getDeviceId>("getDeviceId")
+      .Method<&D::getSingleDeviceId>("getSingleDeviceId")
+      .Method<&D::getChannelId>("getChannelId")
+      .Method<&D::getNativeHeapSize>("getNativeHeapSize")
+      .Method<&D::getNativeHeapFreeSize>("getNativeHeapFreeSize")
+      .Method<&D::isWifiConnected>("isWifiConnected")
+      .Method<&D::is2GConnected>("is2GConnected")
+      .Method<&D::is3GConnected>("is3GConnected")
+      .Method<&D::is4GConnected>("is4GConnected")
+      .Method<&D::jumpToLink>("jumpToLink")
+      .Method<&D::getMacAddress>("getMacAddress")
+      .Method<&D::getSdkVersion>("getSdkVersion")
+      .Method<&D::getDeviceSystemInfo>("getDeviceSystemInfo")
+      .Method<&D::getDeviceModel>("getDeviceModel")
+      .Method<&D::getScreenInches>("getScreenInches")
+      .Method<&D::getDPI>("getDPI")
+      .Method<&D::getCachePath>("getCachePath")
+      .Method<&D::getWriteablePath>("getWriteablePath")
+      .Method<&D::IsFileExist>("IsFileExist")
+      .Method<&D::GetPackageName>("GetPackageName")
+      .Method<&D::GetLocalResVersion>("GetLocalResVersion")
+      .Method<&D::GetResLevel>("GetResLevel")
+      .Method<&D::SetResLevel>("SetResLevel")
+      .Method<&D::StartSlienceDownload>("StartSlienceDownload")
+      .Method<&D::GetManufacturer>("GetManufacturer")
+      .Method<&D::CopyToClipBoard>("CopyToClipBoard")
+      .Method<&D::GetTextFormClipBoard>("GetTextFormClipBoard")
+      .Method<&D::GetBatteryLevel>("GetBatteryLevel")
+      .Method<&D::UpdateLibrary>("UpdateLibrary")
+      .Method<&D::GetPlatForm>("GetPlatForm")
+      .Method<&D::Vibrate>("Vibrate")
+      .Method<&D::PlayMovie>("PlayMovie")
+      .Method<&D::IsIos512M>("IsIos512M")
+      .Method<&D::CreateDictionary>("CreateDictionary")
+      .Property<&D::NeedTolvaneLog>("NeedTolvaneLog")
+      .StaticProperty<&StaticGet<&D::touchFunCnt>, &StaticSet<&D::touchFunCnt>>("touchFunCnt");
 }
 
 // "Singleton_XDevice": the single-instance holder as the scripts reach it.

@@ -9,10 +9,13 @@
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
 #include "host/physics/physics.h"
+#include "host/render/quality_settings.h"
 #include "host/render/render_settings.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
+#include "host/screen/handheld.h"
+#include "host/system/system_info.h"
 #include "host/ui/canvas_update_registry.h"
 
 namespace orv::host {
@@ -137,6 +140,9 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   LightmapSettings::Reset();
+  QualitySettings::Reset();
+  Handheld::Reset();
+  SystemInfo::Reset();
   Application::Reset();
   Physics::Reset();
   SceneManager::ResetListeners();

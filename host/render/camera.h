@@ -8,6 +8,7 @@
 //
 // One per object. Main thread only.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,11 @@ class Camera : public Component {
   void SetUseOcclusionCulling(bool v) { occlusion_culling_ = v; }
   bool allowMSAA() const { return allow_msaa_; }
   void SetAllowMSAA(bool v) { allow_msaa_ = v; }
+  // Per render layer: the distance beyond which objects of that layer are culled; 0 means the far
+  // clip plane. Read and written as a whole table, as the platform does.
+  using LayerDistances = std::array<float, 32>;
+  const LayerDistances& layerCullDistances() const { return layer_cull_distances_; }
+  void SetLayerCullDistances(const LayerDistances& v) { layer_cull_distances_ = v; }
 
   // The viewport as fractions of the screen, and in pixels.
   const Rect& rect() const { return rect_; }
@@ -107,6 +113,7 @@ class Camera : public Component {
   bool allow_hdr_ = true;
   bool occlusion_culling_ = true;
   bool allow_msaa_ = true;
+  LayerDistances layer_cull_distances_{};
   Rect rect_{0, 0, 1, 1};
 };
 

@@ -148,6 +148,8 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   ExpectInOrder({"Init Engine point suc",
                  "[keypath] xClientProxy_FirstInit_end",
                  "[keypath] xClientProxy_Init_begin",
+                 "This Device's cpuName = ",
+                 "graphicsDeviceName = headless, graphicsDeviceVersion = Headless 1.0 ",
                  "Enter State: ShowLoadingPanel",
                  "Enter State: FirstTimeGame",
                  "Enter State: ConfigRequest",

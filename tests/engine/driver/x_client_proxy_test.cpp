@@ -19,17 +19,22 @@
 #include "engine/models/model_resource_manager.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
+#include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/platform_sdk.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/template_factory_manager.h"
 #include "engine/scene/terrain_helper.h"
+#include "engine/updater/ui_load_panel.h"
+#include "engine/updater/update_controller_ex.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
+#include "host/native/entry_points.h"
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
@@ -508,6 +513,82 @@ TEST_F(XClientProxyTest, GameStartWaitLogsSparselyAndEndsOnAFailedShaderBundle) 
     EXPECT_EQ(xClientProxy::mShaderLoadFailed, fail);
     EXPECT_EQ(Count("Shader bundle failed to load, can't start lua!!!"), fail ? 1 : 0);
   }
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(XClientProxyTest, DeviceFactsAtCreationTheirLinesAtInitAndFailingServicesGoOn) {
+  auto activity = std::make_shared<host::ScriptedActivity>();
+  activity->Answer("getNumberOfCPUCores", int32_t{6});
+  activity->Answer("getCPUMaxFreqKHz", int32_t{2048000});
+  host::Activity::Install(activity);
+  BuildScene();
+  Frames(1);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  EXPECT_EQ(HardWareQuality::cpuCores, 6);
+  EXPECT_DOUBLE_EQ(HardWareQuality::processorFreq, 2000.0);
+  Frames(2);
+  const int begin = FrameOf("[keypath] xClientProxy_Init_begin");
+  EXPECT_EQ(begin, 3);
+  // The two device lines come right after the start of Init.
+  size_t at = 0;
+  while (at < lines_.size() && lines_[at].text != "[keypath] xClientProxy_Init_begin") ++at;
+  ASSERT_LT(at + 2, lines_.size());
+  EXPECT_EQ(lines_[at + 1].text.rfind("This Device's cpuName = ", 0), 0u);
+  EXPECT_NE(lines_[at + 1].text.find("cpuCores = 6, processorFreq = 2000.00(MHz)"),
+            std::string::npos);
+  EXPECT_EQ(lines_[at + 2].text.rfind("graphicsDeviceName = headless, ", 0), 0u);
+
+  // The tier's threshold reaches the driver.
+  HardWareQuality::mLowQuality->mGCWeightThreshold = 777;
+  HardWareQuality::SetPlayerQualityLevel(0);
+  EXPECT_EQ(xClientProxy::mNeedUnloadUnusedAssetsThreshold, 777);
+
+  // The package reader without its entry point: logged, and the slot answers none.
+  host::native::HideEntryPoint("libZenAssets", "LoadAssetsBytes");
+  EXPECT_FALSE(CommonProxy::readBytesFromAssets("scriptspak/engineconfig.lua"));
+  host::native::ShowAllEntryPoints();
+  EXPECT_EQ(Count("Plinth3DHelper.readBytesFromAssets failed: libZenAssets has no entry point "
+                  "LoadAssetsBytes"),
+            1);
+  // The update flow's login: the host is asked; a host without it is logged and the flow goes on.
+  ASSERT_TRUE(UpdateControllerEx::hooks.OpenLogin);
+  UpdateControllerEx::hooks.OpenLogin();
+  EXPECT_EQ(Count("PlatformSDK.OpenLogin failed: no such host method: OpenLogin"), 1);
+  activity->Answer("OpenLogin", host::ActivityValue{});
+  UpdateControllerEx::hooks.OpenLogin();
+  EXPECT_EQ(activity->CountOf("OpenLogin"), 2);
+  EXPECT_EQ(Count("OpenLogin  Set call_back is null"), 2);
+  host::Activity::Install(nullptr);
+}
+
+TEST_F(XClientProxyTest, TheUpdateRestartFromLuaReentersTheFirstState) {
+  BuildScene();
+  Frames(3);
+  LuaScriptMgr::Instance().DoString("ticks = 0 function update() ticks = ticks + 1 end");
+  LuaScriptMgr::Instance().SetLuaUpdateFun("update");
+  Frames(1);
+  ASSERT_EQ(LuaNumber("ticks"), 1);
+  auto& controller = UpdateControllerEx::Instance();
+  controller.ToConfigRequest();
+  controller.isUpdateFinish = true;
+  xClientProxy::IsReConnect = false;
+  xClientProxy::mLoadMainLua = true;
+  UILoadPanel::SetInstance(nullptr);
+  const int entered = Count("Enter State: ShowLoadingPanel");
+
+  PlatformSDK::Instance().ReStartResourceUpdate();
+  EXPECT_TRUE(xClientProxy::IsReConnect);
+  EXPECT_FALSE(xClientProxy::mLoadMainLua);
+  EXPECT_NE(UILoadPanel::Instance(), nullptr);
+  EXPECT_FALSE(controller.isUpdateFinish);
+  EXPECT_EQ(Count("Enter State: ShowLoadingPanel"), entered + 1);
+  Frames(1);
+  EXPECT_EQ(LuaNumber("ticks"), 1);  // the per-frame hook is cleared
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/platform/plinth3d_helper.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,27 +68,44 @@ TEST_F(Plinth3DHelperTest, ReadBytesFromAssets) {
   host::AppPaths::SetUnder(dir.str());
   Util::Initpath();
   dir.Write("streaming/platform/platform.lua", "x=1");
+  dir.Write("streaming/platform/empty.lua", "");
   std::vector<std::string> lines;
   int id = QLog::AddObserver([&](int, std::string_view t) { lines.emplace_back(t); });
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("platform/none.lua"));
   auto bytes = Plinth3DHelper::readBytesFromAssets("platform/platform.lua");
+  auto empty = Plinth3DHelper::readBytesFromAssets("platform/empty.lua");
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("../persistent/x"));
   // A NUL would cut the path short on its way to the library.
   const std::string with_nul("platform/platform.lua\0x", 23);
   EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets(with_nul));
-  // A library without the entry point: the error names it; the binding comes back with it.
-  host::native::HideEntryPoint("libZenAssets", "LoadAssetsBytes");
-  EXPECT_FALSE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
-  host::native::ShowAllEntryPoints();
-  EXPECT_TRUE(Plinth3DHelper::readBytesFromAssets("platform/platform.lua"));
   QLog::RemoveObserver(id);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "x=1");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
   EXPECT_EQ(lines, (std::vector<std::string>{"[Plinth3DHelper] LoadSpriteError: platform/none.lua",
                                              "[Plinth3DHelper] LoadSpriteError: ../persistent/x",
-                                             "[Plinth3DHelper] LoadSpriteError: " + with_nul,
-                                             "[Plinth3DHelper] libZenAssets has no entry point "
-                                             "LoadAssetsBytes"}));
+                                             "[Plinth3DHelper] LoadSpriteError: " + with_nul}));
+}
+
+TEST_F(Plinth3DHelperTest, AMissingEntryPointFailsNamingIt) {
+  test::TempDir dir;
+  host::AppPaths::SetUnder(dir.str());
+  Util::Initpath();
+  dir.Write("streaming/a.txt", "a");
+  for (const char* symbol : {"LoadAssetsBytes", "ReleaseBytes"}) {
+    SCOPED_TRACE(symbol);
+    host::native::HideEntryPoint("libZenAssets", symbol);
+    try {
+      Plinth3DHelper::readBytesFromAssets("a.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("libZenAssets has no entry point ") + symbol);
+    }
+    // Bound again on the next use once the library has it.
+    host::native::ShowAllEntryPoints();
+    EXPECT_TRUE(Plinth3DHelper::readBytesFromAssets("a.txt"));
+  }
 }
 
 TEST_F(Plinth3DHelperTest, PlatformSdkAndDevice) {

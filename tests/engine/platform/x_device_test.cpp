@@ -11,7 +11,7 @@ TEST(XDevice, DeviceModelNeedsNoActivityButHostQueriesFail) {
   host::Activity::Install(nullptr);
   EXPECT_FALSE(XDevice::Instance().getDeviceModel().empty());
   EXPECT_THROW(XDevice::Instance().getChannelId(), host::ActivityError);
-  XDevice::ResetIos512M();
+  XDevice::touchFunCnt = 0;
   EXPECT_FALSE(XDevice::Instance().IsIos512M());  // "android"
 }
 
