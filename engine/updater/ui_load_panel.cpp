@@ -120,6 +120,11 @@ std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingView(LoadPanelLoadedComplet
   object->AddComponent<host::RectTransform>();
   PluginStaticFunction::AdaptiveParent(object);
   auto panel = object->AddComponent<UILoadPanel>();
+  // A bundle left by a panel destroyed without OnClose is not this one's.
+  if (commonalityBundle) {
+    commonalityBundle->Unload(true);
+    commonalityBundle.reset();
+  }
   // A missing file is no error: the dialogs are then plain trees.
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {

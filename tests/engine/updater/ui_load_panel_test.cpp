@@ -200,6 +200,7 @@ TEST_F(UILoadPanelLuaTest, ScriptsDriveThePanelThroughItsSurface) {
     p:StartProcess(0.5, "")
     assert(p.m_TotalProcess == 0.5)
     assert(p.OS == "android")
+    assert(UILoadPanel.commonalityBundle == nil and p._effectLoading01 == nil, "no bundle")
     p.IsProcessEnd = false
     assert(UILoadPanel.ReadLoadingModuleString("no_such_key", "fallback") == "fallback")
     -- the callbacks: made from Lua functions, read back, run by the panel
@@ -381,6 +382,20 @@ TEST_F(UILoadPanelBundleTest, QuestionButtonsOfTheBundleAnswerWhenTapped) {
     EXPECT_EQ(answers, std::vector<std::string>{c.answer});
     EXPECT_FALSE(panel->IsQuestionShown());
   }
+}
+
+// A panel destroyed without OnClose left its bundle behind, and the next panel used it even
+// though the file was gone.
+TEST_F(UILoadPanelBundleTest, NextPanelDoesNotTakeOverALeftBundle) {
+  host::Object::DestroyImmediate(Open()->gameObject());
+  auto left = UILoadPanel::commonalityBundle;
+  ASSERT_TRUE(left);
+  std::filesystem::remove(dir.path() / "streaming/platform/loading_commonality.assetpk");
+  auto panel = Open();
+  EXPECT_TRUE(left->unloaded());
+  EXPECT_FALSE(UILoadPanel::commonalityBundle);
+  panel->ShowTipsPanel(true);
+  EXPECT_FALSE(PluginStaticFunction::GetChild<UGUILabel>(panel->updateInfoPanel(), "ct_lab"));
 }
 
 TEST_F(UILoadPanelBundleTest, BarEffectRidesInactiveOnTheFillEnd) {
