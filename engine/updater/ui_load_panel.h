@@ -37,7 +37,6 @@
 
 namespace orv {
 
-class UGUIButton;
 class UGUILabel;
 class UGUIRichText;
 class UGUISprite;
