@@ -120,11 +120,6 @@ std::shared_ptr<UILoadPanel> UILoadPanel::OpenLoadingView(LoadPanelLoadedComplet
   object->AddComponent<host::RectTransform>();
   PluginStaticFunction::AdaptiveParent(object);
   auto panel = object->AddComponent<UILoadPanel>();
-  // A bundle left by a panel destroyed without OnClose is not this one's.
-  if (commonalityBundle) {
-    commonalityBundle->Unload(true);
-    commonalityBundle.reset();
-  }
   // A missing file is no error: the dialogs are then plain trees.
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
@@ -594,16 +589,8 @@ void UILoadPanel::OnClose() {
   if (!object || object->destroyed() || IsDestroying) return;
   IsDestroying = true;
   if (host::Alive(_simpleTipsPanel)) host::Object::DestroyImmediate(_simpleTipsPanel->gameObject());
+  // Destroy, run by the base, lets go of the bundle.
   host::Object::DestroyImmediate(object);
-  if (commonalityBundle) {
-    commonalityBundle->Unload(true);
-    for (const auto& picture : pictures_) {
-      if (picture) host::Object::DestroyImmediate(picture);
-    }
-    pictures_.clear();
-    commonalityBundle.reset();
-    host::AssetBundle::UnloadUnusedAssets();
-  }
 }
 
 void UILoadPanel::Destroy() {
@@ -611,6 +598,16 @@ void UILoadPanel::Destroy() {
   if (instance_.lock().get() == this) instance_.reset();
   readyloading = nullptr;
   complete = nullptr;
+  // The bundle belongs to the open panel, however it was destroyed (closed, or taken down with
+  // the scene): unloaded with what came from it, the pictures with it.
+  if (commonalityBundle) {
+    commonalityBundle->Unload(true);
+    for (const auto& picture : pictures_) {
+      if (picture) host::Object::DestroyImmediate(picture);
+    }
+    pictures_.clear();
+    commonalityBundle.reset();
+  }
   host::AssetBundle::UnloadUnusedAssets();
   if (CircleTween) {
     CircleTween->Kill(false);

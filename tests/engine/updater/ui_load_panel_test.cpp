@@ -384,15 +384,17 @@ TEST_F(UILoadPanelBundleTest, QuestionButtonsOfTheBundleAnswerWhenTapped) {
   }
 }
 
-// A panel destroyed without OnClose left its bundle behind, and the next panel used it even
-// though the file was gone.
+// A panel destroyed without OnClose left its bundle behind (still held at exit, after the host's
+// globals were gone), and the next panel used it even though the file was gone.
 TEST_F(UILoadPanelBundleTest, NextPanelDoesNotTakeOverALeftBundle) {
-  host::Object::DestroyImmediate(Open()->gameObject());
+  Open();
   auto left = UILoadPanel::commonalityBundle;
   ASSERT_TRUE(left);
+  host::Object::DestroyImmediate(UILoadPanel::Instance()->gameObject());
+  EXPECT_TRUE(left->unloaded());
+  EXPECT_FALSE(UILoadPanel::commonalityBundle);
   std::filesystem::remove(dir.path() / "streaming/platform/loading_commonality.assetpk");
   auto panel = Open();
-  EXPECT_TRUE(left->unloaded());
   EXPECT_FALSE(UILoadPanel::commonalityBundle);
   panel->ShowTipsPanel(true);
   EXPECT_FALSE(PluginStaticFunction::GetChild<UGUILabel>(panel->updateInfoPanel(), "ct_lab"));
