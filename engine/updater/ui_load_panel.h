@@ -5,10 +5,15 @@
 // (`Instance`). The update states write tips, move the bar and ask the question; the finish state
 // waits for IsProcessEnd.
 //
-// The panel is a component on the scene object "UILOADING_PANEL", which owns it. The object tree
-// is laid out with `UILoadPanelRect` records (anchors, pivot, position, size) on each node; the
-// sprites, labels and rich text of the layout are attached by the UI framework, so until then
-// the texts the panel shows are kept in its own fields (`TipsText`, `ProcessText`, ...).
+// The panel is a window panel (`UGUIPanel`) on the scene object "UILOADING_PANEL", which owns it,
+// placed under the UI root when there is one. Its layout is built by code from sprites, labels and
+// a rich text on rect transforms. When the packaged loading bundle
+// ("/platform/loading_commonality.assetpk") is there, the question panel is a copy of its
+// "update_info_panel" template (label "ct_lab", buttons "_rightButton", "_leftButton" and
+// "close_button", each with a label "Text"), the simple tip panel shows its sprite "black" and a
+// copy of its "loading01" template rides on the bar; without the bundle the question panel is a
+// plain object tree of the same names whose texts the panel keeps itself. The text getters read
+// the widgets.
 //
 // The progress routine runs on the panel. It ends once it has reported the end; clearing
 // IsProcessEnd (a restarted update, Refresh, ReadyCallBack) starts it again, so a second run on
@@ -17,12 +22,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/ui/ugui_panel.h"
+#include "host/assets/asset_bundle.h"
+#include "host/assets/asset_types.h"
 #include "host/loop/routine.h"
 #include "host/lua/ref.h"
-#include "host/math/vector2.h"
 #include "host/math/vector3.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
@@ -30,30 +37,11 @@
 
 namespace orv {
 
+class UGUILabel;
 class UGUIRichText;
+class UGUISprite;
 
-// The rectangle settings of one node of the panel's tree (fractions of the parent's rectangle
-// for anchors and pivot; UI units for position and size).
-class UILoadPanelRect : public host::Component {
- public:
-  host::Vector2 anchorMin{0.5f, 0.5f};
-  host::Vector2 anchorMax{0.5f, 0.5f};
-  host::Vector2 pivot{0.5f, 0.5f};
-  host::Vector3 anchoredPosition{0, 0, 0};
-  host::Vector2 sizeDelta{100, 100};
-  bool adaptToParent = false;  // stretched over the parent's whole rectangle
-  std::shared_ptr<host::Component> Clone() const override {
-    return std::make_shared<UILoadPanelRect>(*this);
-  }
-};
-
-// A picture read for the panel: its pixel size (the sprite covers the whole texture, pivot centre).
-struct UILoadPanelSprite {
-  int width = 0;
-  int height = 0;
-};
-
-class UILoadPanel : public host::Component {
+class UILoadPanel : public UGUIPanel {
  public:
   using LoadPanelLoadedComplete = std::function<void()>;
   using ConfirmCallback = std::function<void(bool)>;
@@ -82,11 +70,14 @@ class UILoadPanel : public host::Component {
   static void SetComplete(LoadPanelLoadedComplete f) { complete = std::move(f); }
   static LoadPanelLoadedComplete GetReadyloading() { return readyloading; }
   static void SetReadyloading(LoadPanelLoadedComplete f) { readyloading = std::move(f); }
-  // The loading bundle; bundles are not loaded by this layer yet, so it stays absent and the two
-  // dialogs are made as plain object trees with the expected child names.
-  static inline std::shared_ptr<void> commonalityBundle;
+  // The loading bundle while the panel is open (none when the packaged file is missing).
+  static inline std::shared_ptr<host::AssetBundle> commonalityBundle;
+  static std::shared_ptr<host::AssetBundle> GetCommonalityBundle() { return commonalityBundle; }
+  static void SetCommonalityBundle(std::shared_ptr<host::AssetBundle> b) {
+    commonalityBundle = std::move(b);
+  }
 
-  void Init();
+  void Init() override;
   void ShowTips(const std::string& tips, const std::string& download = {},
                 const std::string& downLoadAll = {});
   void SetTipsPosition(const host::Vector3& position);
@@ -111,7 +102,7 @@ class UILoadPanel : public host::Component {
   static void ReadLoadingModuleString(const std::string& key, std::string& str);
   static std::string ReadLoadingModuleStringLua(const std::string& key, const std::string& str);
   void ReadyCallBack();
-  void OnClose();
+  void OnClose() override;
 
   // Fields the update flow and Lua read and write.
   float m_TotalProcess = 0;
@@ -126,13 +117,15 @@ class UILoadPanel : public host::Component {
   void SetIsProcessEnd(bool value);
   std::string OS() const { return "android"; }
 
-  // What the panel shows (the widgets come with the UI framework).
-  const std::string& TipsText() const { return tips_text_; }
-  // The bar's rich text ("process_text"); empty before the layout is built.
+  // What the panel shows, read from its widgets (empty before the layout is built); without the
+  // bundle the question panel's texts are the ones the panel keeps.
+  std::string TipsText() const;
   std::string ProcessText() const;
-  const std::string& HealthText() const { return health_text_; }
-  const std::string& QuestionText() const { return question_text_; }
-  const std::string& SimpleTipsText() const { return simple_tips_text_; }
+  std::string HealthText() const;
+  std::string QuestionText() const;
+  // The question panel's button label ("_rightButton" or "_leftButton").
+  std::string QuestionButtonText(const std::string& button) const;
+  std::string SimpleTipsText() const;
   bool IsQuestionShown() const;
   bool IsSimpleTipsShown() const;
   bool IsCircleShown() const;
@@ -141,33 +134,52 @@ class UILoadPanel : public host::Component {
   float FillScale() const;
   std::shared_ptr<host::SceneObject> Node(const std::string& path) const;
 
+  // The effect riding on the bar (a copy of the bundle's "loading01"), or none.
+  std::shared_ptr<host::SceneObject> _effectLoading01;
+  const std::shared_ptr<host::SceneObject>& updateInfoPanel() const { return _updateInfoPanel; }
+  const std::shared_ptr<UGUIPanel>& simpleTipsPanel() const { return _simpleTipsPanel; }
+  const std::shared_ptr<UGUISprite>& simpleTipsBg() const { return simple_tips_bg_; }
+  // The layout's sprites, in the order of their pictures.
+  std::vector<std::shared_ptr<UGUISprite>> Sprites() const {
+    return {loading_bg, process_bg, process_fg, loadSprite, logo};
+  }
+
   void Awake() override;
-  void OnDestroy() override;
+  void Destroy() override;
+  // Built by code, without a Lua table: the window hooks do not apply.
+  void OnShow() override {}
+  void LateUpdateExtend() override {}
   std::shared_ptr<host::Component> Clone() const override { return nullptr; }
 
  private:
   void BuildLayout();
   void StartProgressRoutine();
   host::Routine ProgressRoutine();
-  static std::optional<UILoadPanelSprite> LoadSprite(const std::string& name);
+  // A sprite of the whole picture "/platform/loading/<name>", pivot centred; none when missing.
+  static std::shared_ptr<host::Sprite> LoadSprite(const std::string& name);
   void AnswerQuestion(bool answer);
   static void RunLoadingScript();
+  void MakeQuestionPanel();
+  void SetQuestionText(const std::string& text);
 
   bool IsProcessEnd = false;
-  std::shared_ptr<host::SceneObject> root_, loading_bg_, logo_, process_bg_, process_fg_,
-      process_text_obj_, load_, tips_, health_tips_;
-  std::shared_ptr<host::SceneObject> _effectLoading01;
+  std::shared_ptr<host::SceneObject> root_;
   std::shared_ptr<host::SceneObject> _updateInfoPanel;
-  std::shared_ptr<host::SceneObject> _simpleTipsPanel;
-  std::optional<UILoadPanelSprite> sprite_bg_, sprite_process_bg_, sprite_process_fg_, sprite_load_,
-      sprite_logo_;
+  std::shared_ptr<UGUIPanel> _simpleTipsPanel;
+  std::shared_ptr<UGUISprite> loading_bg, process_bg, process_fg, logo;
+  std::shared_ptr<UGUIRichText> _processLabel;
+  std::shared_ptr<UGUILabel> tipslabel, healthTipsLabel;
+  std::shared_ptr<UGUISprite> loadSprite;
+  // The widgets of the bundle's question panel (none for the plain tree).
+  std::shared_ptr<UGUILabel> question_label_;
+  std::shared_ptr<UGUILabel> yes_label_, no_label_;
+  std::shared_ptr<UGUISprite> simple_tips_bg_;
+  std::shared_ptr<UGUILabel> simple_tips_label_;
+  std::vector<std::shared_ptr<host::Sprite>> pictures_;
   ConfirmCallback _confirmUpdateCallback;
   host::RoutineHandle progress_routine_;
-  std::string tips_text_;
-  std::shared_ptr<UGUIRichText> process_text_label_;
-  std::string health_text_;
+  // The question panel's texts, kept for the plain tree.
   std::string question_text_;
-  std::string simple_tips_text_;
   std::string button_yes_text_, button_no_text_;
 
   static inline std::weak_ptr<UILoadPanel> instance_;

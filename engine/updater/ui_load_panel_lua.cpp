@@ -38,6 +38,9 @@ void BindUILoadPanel(host::lua::Binder& b) {
       .StaticProperty<&UILoadPanel::Instance, &UILoadPanel::SetInstance>("Instance")
       .StaticProperty<&UILoadPanel::GetComplete, &UILoadPanel::SetComplete>("complete")
       .StaticProperty<&UILoadPanel::GetReadyloading, &UILoadPanel::SetReadyloading>("readyloading")
+      .StaticProperty<&UILoadPanel::GetCommonalityBundle, &UILoadPanel::SetCommonalityBundle>(
+          "commonalityBundle")
+      .Property<&UILoadPanel::_effectLoading01>("_effectLoading01")
       .Property<&UILoadPanel::CircleTween>("CircleTween")
       .Property<&UILoadPanel::m_TotalProcess>("m_TotalProcess")
       .Property<&UILoadPanel::m_CurrentProcess>("m_CurrentProcess")
