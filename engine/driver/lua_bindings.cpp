@@ -57,6 +57,8 @@ void BindSVItemConfig(host::lua::Binder& b);
 void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
+void BindUGUIScrollViewBase(host::lua::Binder& b);
+void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindRectClip(host::lua::Binder& b);
 void BindClipItem(host::lua::Binder& b);
 
@@ -215,6 +217,8 @@ void Fill() {
   // Under the table of its owner record.
   LuaBinder::Add(&BindSVItemNodesCompInfo, "SVItemNodes");
   LuaBinder::Add(&BindUGUIScrollView, "");
+  LuaBinder::Add(&BindUGUIScrollViewBase, "");
+  LuaBinder::Add(&BindScrollViewEffectIdentify, "");
   LuaBinder::Add(&BindRectClip, "");
   LuaBinder::Add(&BindClipItem, "");
 

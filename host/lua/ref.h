@@ -122,9 +122,9 @@ class TableRef : public Ref {
   template <typename... A>
   bool CallMethod(const std::string& key, A&&... args) const;
   // The elements 1..n of the array part that are live objects of class T, in order; other
-  // elements are skipped.
+  // elements are skipped (and counted in `skipped` when given).
   template <typename T>
-  std::vector<std::shared_ptr<T>> ArrayObjects() const;
+  std::vector<std::shared_ptr<T>> ArrayObjects(int* skipped = nullptr) const;
 
  private:
   using Ref::Ref;
