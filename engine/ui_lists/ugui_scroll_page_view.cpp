@@ -38,16 +38,21 @@ int UGUIScrollPageView::OperaterInfo() {
       host::HostLog::LogWarning("dots param is error , select scenode");
     if (!list.empty()) SetDots(list);
   }
-  const auto bound = Dots();
-  for (size_t k = 0; k < bound.size(); ++k) {
-    auto listener = UGUIEventListener::Get(bound[k], nullptr);
+  // A dot bound again loses its previous handler: a second registration under id 0 gets a new
+  // id, and a click would then turn two pages.
+  const auto list = Dots();
+  for (size_t k = 0; k < list.size(); ++k) {
+    auto listener = UGUIEventListener::Get(list[k], nullptr);
     if (!listener) continue;
-    listener->SetClickEventHandler(
+    if (auto it = dot_ids_.find(listener); it != dot_ids_.end())
+      listener->RemoveEventListenerByID(it->second);
+    const int id = listener->SetClickEventHandler(
         [self = Self(), k = static_cast<int>(k)](const UGUIEventListener::EventData&,
                                                  const UGUIEventListener::GoPtr&) {
           if (auto page = self.lock()) page->OnDotClicked(k);
         },
         0);
+    if (id >= 0) dot_ids_[listener] = static_cast<uint8_t>(id);
   }
   initConfig = UGUISVInitConfig::CopyDefaultInitParam();
   initConfig->SnapVecThreshold = kPageSnapVecThreshold;

@@ -5,6 +5,8 @@
 // reaches this layout directly. The dots are held weakly (they live in the window). Main thread
 // only.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "host/ui/event_data.h"
 
 namespace orv {
+
+class UGUIEventListener;
 
 class UGUIScrollPageView : public UGUIScrollViewBase {
  public:
@@ -59,6 +63,8 @@ class UGUIScrollPageView : public UGUIScrollViewBase {
   int mPageCount = 5;
   std::vector<std::weak_ptr<host::SceneObject>> dots;
   std::shared_ptr<UGUISVInitConfig> initConfig;
+  // The id of the dot click handler this layout registered on each listener.
+  std::map<std::weak_ptr<UGUIEventListener>, uint8_t, std::owner_less<>> dot_ids_;
 };
 
 }  // namespace orv

@@ -170,6 +170,11 @@ TEST_F(PageView, DotsComeFromTheTableAndAFarDotTurnsOnePage) {
   Log();
   dots[2]->GetComponent<UGUIEventListener>()->OnPointerClick(click);
   EXPECT_EQ(Log(), Lines{});
+  // Binding the dots again (SetItemCount runs OperaterInfo) leaves one handler per dot.
+  facade_->SetItemCount(0, false);
+  RestOn(1);
+  listener->OnPointerClick(click);
+  EXPECT_EQ(Log(), (Lines{"cut 2"}));
 }
 
 TEST_F(PageView, SetPageWithTheCurrentPageDoesNothingAndARebuiltRowReportsItsPage) {
