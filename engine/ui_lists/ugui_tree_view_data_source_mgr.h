@@ -27,6 +27,10 @@ class TreeViewItemData {
 
 class UGUITreeViewDataSourceMgr {
  public:
+  // A new manager on every call.
+  static std::shared_ptr<UGUITreeViewDataSourceMgr> Get() {
+    return std::make_shared<UGUITreeViewDataSourceMgr>();
+  }
   void Init() { DoRefreshDataSource(); }
   // Rebuilds `mTreeViewItemCount` trees of `mTreeViewChildItemCount` children each.
   void DoRefreshDataSource();
