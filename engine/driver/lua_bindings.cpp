@@ -58,6 +58,8 @@ void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
 void BindUGUIScrollViewBase(host::lua::Binder& b);
+void BindUGUIScrollPageView(host::lua::Binder& b);
+void BindScrollControl(host::lua::Binder& b);
 void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindRectClip(host::lua::Binder& b);
 void BindClipItem(host::lua::Binder& b);
@@ -218,6 +220,8 @@ void Fill() {
   LuaBinder::Add(&BindSVItemNodesCompInfo, "SVItemNodes");
   LuaBinder::Add(&BindUGUIScrollView, "");
   LuaBinder::Add(&BindUGUIScrollViewBase, "");
+  LuaBinder::Add(&BindUGUIScrollPageView, "");
+  LuaBinder::Add(&BindScrollControl, "");
   LuaBinder::Add(&BindScrollViewEffectIdentify, "");
   LuaBinder::Add(&BindRectClip, "");
   LuaBinder::Add(&BindClipItem, "");

@@ -1,10 +1,7 @@
 // What the scripts see of the list widget: the facade's properties and operations (the layout
-// and the engine are reached through it), the page view layout, the nested-drag arbiter and the
-// effect follower.
-#include "engine/ui_lists/scroll_control.h"
+// and the engine are reached through it).
 #include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "engine/ui_lists/ugui_item_root.h"
-#include "engine/ui_lists/ugui_scroll_page_view.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/lua/binder.h"
@@ -28,49 +25,7 @@ void SetItemExpand(V& v, int tree, bool expand, std::optional<host::lua::Functio
   v.SetItemExpand(tree, expand, fn.value_or(host::lua::FunctionRef()));
 }
 
-using Page = UGUIScrollPageView;
-using EnginePtr = std::shared_ptr<UGUIScrollViewFunction>;
-
-std::shared_ptr<UGUISVItemRoot> PageItem(Page& p, const EnginePtr& engine, int index) {
-  return p.OnGetItemByIndex(engine.get(), index);
-}
-void SetDots(Page& p, const host::lua::TableRef& dots) {
-  p.SetDots(dots.ArrayObjects<host::SceneObject>());
-}
-
 }  // namespace
-
-void BindUGUIScrollViewBase(host::lua::Binder& b) {
-  using B = UGUIScrollViewBase;
-  b.Class<B>("UGUIScrollViewBase")
-      .Method<&B::Show>("Show")
-      .Method<&B::OperaterInfo>("OperaterInfo")
-      .Method<&B::SetSVInfo>("SetSVInfo")
-      .Method<&B::SetScrollViewRootFunction>("SetScrollViewRootFunction")
-      .Method<&B::SetPosisionOffset>("SetPosisionOffset");
-  b.Class<Page>("UGUIScrollPageView")
-      .Base<B>()
-      .Method<&Page::CutPage>("CutPage")
-      .Method<&Page::SetPage>("SetPage")
-      .Method<&Page::GetLastSnapTargetItemIndex>("GetLastSnapTargetItemIndex")
-      .Method<&Page::checkGenerateNew>("checkGenerateNew")
-      .Method<&SetDots>("SetDots")
-      .Method<&Page::OnDotClicked>("OnDotClicked")
-      .Method<&PageItem>("OnGetItemByIndex");
-  b.Class<ScrollControl>("ScrollControl")
-      .Method<&ScrollControl::Revert>("Revert")
-      .Property<&ScrollControl::ShouldEvent>("ShouldEvent")
-      .Property<&ScrollControl::IsTransmit>("IsTransmit");
-}
-
-void BindScrollViewEffectIdentify(host::lua::Binder& b) {
-  using E = ScrollViewEffectIdentify;
-  b.Class<E>("ScrollViewEffectIdentify")
-      .Base<host::Component>()
-      .Method<&E::SetTransformTarget>("SetTransformTarget")
-      .Method<&E::EnableFollowTargetByOnePosition>("EnableFollowTargetByOnePosition")
-      .Method<&E::EnableFollowTarget>("EnableFollowTarget");
-}
 
 void BindUGUIScrollView(host::lua::Binder& b) {
   b.Class<V>("UGUIScrollView")

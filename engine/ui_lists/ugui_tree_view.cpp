@@ -12,16 +12,13 @@ namespace orv {
 
 namespace {
 
-// The late step as Lua sees it in the facade's slot: it does nothing.
-int TreeLateStep(lua_State*) { return 0; }
-
-// The Lua state of the configuration's callbacks, or null.
-lua_State* LuaStateOf(const SVInfo& info) {
+// Any callback of the configuration (they all live in the scripts' state), or none.
+host::lua::FunctionRef AnyCallback(const SVInfo& info) {
   for (const auto* fn :
        {&info.OnUpdateFunctionShow, &info.OnClickTreeIndexCallBack,
         &info.OnLuaAnimConfigLuaFunction, &info.OnFrameOverCallBack, &info.OnValueChangeCallBack})
-    if (fn->state()) return fn->state();
-  return nullptr;
+    if (*fn) return *fn;
+  return {};
 }
 
 // Makes the row's UGUIItemRoot once; null without one.
@@ -78,12 +75,11 @@ void UGUITreeView::Show() {
         return layout ? layout->OnGetItemByIndex(e, f) : nullptr;
       },
       nullptr);
+  // The late step as the scripts see it in the facade's slot: a function doing nothing (it must
+  // not call the slot that holds it).
   auto facade = Facade();
-  lua_State* L = LuaStateOf(*mInfo);
-  if (!facade || !L) return;
-  lua_pushcfunction(L, &TreeLateStep);
-  facade->SetOnLataUpdate(host::lua::FunctionRef::FromStack(L, -1));
-  lua_pop(L, 1);
+  auto late_step = host::lua::FunctionRef::DoNothingIn(AnyCallback(*mInfo));
+  if (facade && late_step) facade->SetOnLataUpdate(late_step);
 }
 
 bool UGUITreeView::Dragging() const {

@@ -36,6 +36,8 @@ void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
 void BindUGUIScrollViewBase(host::lua::Binder& b);
+void BindUGUIScrollPageView(host::lua::Binder& b);
+void BindScrollControl(host::lua::Binder& b);
 void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
 
@@ -65,10 +67,10 @@ class GridFixture : public ListFixture {
     }
     {
       host::lua::Binder b(lua_.L());
-      for (auto* bind :
-           {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild, &BindUGUIItemRoot,
-            &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes, &BindUGUIScrollView,
-            &BindUGUIScrollViewBase, &BindScrollViewEffectIdentify, &BindUGUITool})
+      for (auto* bind : {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild,
+                         &BindUGUIItemRoot, &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes,
+                         &BindUGUIScrollView, &BindUGUIScrollViewBase, &BindUGUIScrollPageView,
+                         &BindScrollControl, &BindScrollViewEffectIdentify, &BindUGUITool})
         bind(b);
     }
     {
