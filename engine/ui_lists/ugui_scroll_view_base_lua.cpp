@@ -1,5 +1,6 @@
 // What the scripts see of a list's layout (the facade's GetScrollView): its common operations.
 #include "engine/ui_lists/ugui_scroll_view_base.h"
+#include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
