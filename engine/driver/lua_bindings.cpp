@@ -57,6 +57,10 @@ void BindSVItemConfig(host::lua::Binder& b);
 void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
+void BindUGUIScrollViewBase(host::lua::Binder& b);
+void BindUGUIScrollPageView(host::lua::Binder& b);
+void BindScrollControl(host::lua::Binder& b);
+void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindRectClip(host::lua::Binder& b);
 void BindClipItem(host::lua::Binder& b);
 void BindScrollerInfo(host::lua::Binder& b);
@@ -227,6 +231,10 @@ void Fill() {
   // Under the table of its owner record.
   LuaBinder::Add(&BindSVItemNodesCompInfo, "SVItemNodes");
   LuaBinder::Add(&BindUGUIScrollView, "");
+  LuaBinder::Add(&BindUGUIScrollViewBase, "");
+  LuaBinder::Add(&BindUGUIScrollPageView, "");
+  LuaBinder::Add(&BindScrollControl, "");
+  LuaBinder::Add(&BindScrollViewEffectIdentify, "");
   LuaBinder::Add(&BindRectClip, "");
   LuaBinder::Add(&BindClipItem, "");
   // The cell scroller: its record and item under "ScrollVeiw", its cell under "Cell".

@@ -2,6 +2,7 @@
 
 #include "engine/ui_lists/clip_item.h"
 #include "engine/ui_lists/rect_clip.h"
+#include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "engine/ui_lists/ugui_item_child.h"
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
@@ -20,6 +21,7 @@ void RegisterListComponentTypes() {
   ComponentRegistry::Register<UGUIItemChild>("UGUIItemChild");
   ComponentRegistry::Register<RectClip>("RectClip");
   ComponentRegistry::Register<ClipItem>("ClipItem");
+  ComponentRegistry::Register<ScrollViewEffectIdentify>("ScrollViewEffectIdentify");
 }
 
 }  // namespace orv

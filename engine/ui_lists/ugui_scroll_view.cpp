@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui_lists/scroll_view_effect_identify.h"
+#include "engine/ui_lists/ugui_gallery_scroll_view.h"
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_nomal_scroll_view.h"
+#include "engine/ui_lists/ugui_scroll_page_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
+#include "engine/ui_lists/ugui_tree_view.h"
 #include "host/log/host_log.h"
 #include "host/lua/stack.h"
 #include "host/ui/canvas.h"
@@ -146,9 +151,17 @@ void UGUIScrollView::Show() {
     case ScrollViewType::Nomal:
       scrollBaseView = std::make_shared<UGUINomalScrollView>();
       break;
-    default:
-      // The page, tree and gallery layouts join here; any other kind keeps the current layout.
+    case ScrollViewType::GridPageView:
+      scrollBaseView = std::make_shared<UGUIScrollPageView>();
       break;
+    case ScrollViewType::TreeView:
+      scrollBaseView = std::make_shared<UGUITreeView>();
+      break;
+    case ScrollViewType::Gallery:
+      scrollBaseView = std::make_shared<UGUIGalleryScrollView>();
+      break;
+    default:
+      break;  // any other kind keeps the current layout
   }
   auto engine = ScrollViewFunction();
   if (!scrollBaseView || !engine) return;
@@ -250,9 +263,36 @@ void UGUIScrollView::RefreshShownItemByIndex(int firstIndex) {
   engine->Update();
 }
 
-// The page view's page report joins here with that layout.
+UGUIScrollPageView* UGUIScrollView::PageView() const {
+  if (!scrollBaseView || typeid(*scrollBaseView) != typeid(UGUIScrollPageView)) return nullptr;
+  return static_cast<UGUIScrollPageView*>(scrollBaseView.get());
+}
+
+UGUITreeView* UGUIScrollView::TreeView() const {
+  return dynamic_cast<UGUITreeView*>(scrollBaseView.get());
+}
+
 void UGUIScrollView::JumpAssignItemIndex(int itemIndex) {
-  if (auto engine = ScrollViewFunction()) engine->MovePanelToItemIndex(itemIndex, 0);
+  auto engine = ScrollViewFunction();
+  if (!engine) return;
+  engine->MovePanelToItemIndex(itemIndex, 0);
+  auto* page = PageView();
+  if (!page) return;
+  if (!engine->CheckNewItemGenerate(itemIndex)) itemIndex = page->GetLastSnapTargetItemIndex();
+  page->CutPage(itemIndex);
+}
+
+void UGUIScrollView::CutScrollViewPage(int page) {
+  auto engine = ScrollViewFunction();
+  auto* view = PageView();
+  if (!engine || !view) return;
+  engine->Update();
+  if (engine->CheckNewItemGenerate(page))
+    view->SetPage(page);
+  else
+    page = view->GetLastSnapTargetItemIndex();
+  view->CutPage(page);
+  engine->Update();
 }
 
 void UGUIScrollView::MoveToItemIndex(int index) {
@@ -349,6 +389,83 @@ void UGUIScrollView::GetKitonsTempList(host::lua::FunctionRef fn) {
   fn.Release();
 }
 
+void UGUIScrollView::SetItemExpand(int treeIndex, bool isExpand, const host::lua::FunctionRef& fn) {
+  if (auto* tree = TreeView()) tree->SetItemExpand(treeIndex, isExpand, fn);
+}
+
+void UGUIScrollView::SetTreeSVEnalbeExpandClick() {
+  if (auto* tree = TreeView()) tree->SetTreeSVEnalbeExpandClick();
+}
+
+bool UGUIScrollView::IsTreeItemExpand(int treeIndex) const {
+  auto* tree = TreeView();
+  return tree && tree->IsTreeItemExpand(treeIndex);
+}
+
+void UGUIScrollView::SetItemChildCount(int treeIndex, int count) {
+  if (auto* tree = TreeView()) tree->SetItemChildCount(treeIndex, count);
+}
+
+void UGUIScrollView::AddNewTree(int newCount, bool refresh) {
+  if (auto* tree = TreeView()) tree->AddNewTree(newCount, refresh);
+}
+
+void UGUIScrollView::TryRemoveTree(int rmIndex, bool force, bool refresh, bool refreshPos) {
+  if (auto* tree = TreeView()) tree->TryRemoveTree(rmIndex, force, refresh, refreshPos);
+}
+
+void UGUIScrollView::SetItemAllExpand(bool isExpand) {
+  if (auto* tree = TreeView()) tree->SetItemAllExpand(isExpand);
+}
+
+void UGUIScrollView::SetAutoEngineOperater(bool on) {
+  if (auto* gallery = dynamic_cast<UGUIGalleryScrollView*>(scrollBaseView.get()))
+    gallery->SetAutoEngineOperater(on);
+}
+
+void UGUIScrollView::SetGallertStyleUpdateFunction(const host::lua::FunctionRef& fn) {
+  if (auto* gallery = dynamic_cast<UGUIGalleryScrollView*>(scrollBaseView.get()))
+    gallery->SetGallertStyleUpdateFunction(fn);
+}
+
+void UGUIScrollView::SetNestingParent(const Ptr& outer) {
+  if (!m_ScrollControl) m_ScrollControl = std::make_shared<orv::ScrollControl>();
+  m_ScrollControl->SetMonitorScroll(std::static_pointer_cast<UGUIScrollView>(shared_from_this()));
+  m_ScrollControl->SetTransmitScroll(outer);
+}
+
+std::shared_ptr<ScrollViewEffectIdentify> UGUIScrollView::AttacedEffectByEfNode(
+    const std::shared_ptr<host::SceneObject>& effect,
+    const std::shared_ptr<host::SceneObject>& parent, bool followByOne, bool followForever) {
+  auto node = eff_node();
+  if (!host::Alive(node)) {
+    QLog::LogWarning("Effect Node No Find.....");
+    return nullptr;
+  }
+  if (!host::Alive(effect)) return nullptr;
+  auto follow = parent;
+  if (!host::Alive(follow)) {
+    auto p = effect->transform()->parent();
+    follow = p ? p->gameObject() : nullptr;
+  }
+  auto t = effect->transform();
+  t->SetParent(node, false);
+  t->SetLocalPosition({0, 0, 0});
+  t->SetLocalRotation(host::Quaternion::identity());
+  t->SetLocalScale({1, 1, 1});
+  auto identify = PluginStaticFunction::GetOrAdd<ScrollViewEffectIdentify>(effect);
+  if (!identify) return nullptr;
+  identify->SetTransformTarget(follow ? follow->transform() : nullptr);
+  identify->EnableFollowTargetByOnePosition(followByOne);
+  identify->EnableFollowTarget(followForever);
+  return identify;
+}
+
+void UGUIScrollView::LateUpdate() {
+  host::ScrollRect::LateUpdate();
+  if (scrollBaseView) scrollBaseView->LateUpdate();
+}
+
 bool UGUIScrollView::Draging() const {
   auto engine = ScrollViewFunction();
   return engine && engine->Draging();
@@ -356,17 +473,25 @@ bool UGUIScrollView::Draging() const {
 
 // The nested-drag arbiter takes these first once it exists.
 void UGUIScrollView::OnBeginDrag(host::PointerEventData& data) {
+  if (m_ScrollControl) return m_ScrollControl->OnBeginDragEvet(data);
   if (auto f = ScrollViewFunction()) f->OnBeginDrag(data);
   if (scrollBaseView) scrollBaseView->draging = true;
   if (notlogoutEvent) host::ScrollRect::OnBeginDrag(data);
 }
 
-void UGUIScrollView::OnDrag(host::PointerEventData& data) { ExecuteOnDrag(data); }
+void UGUIScrollView::OnDrag(host::PointerEventData& data) {
+  if (m_ScrollControl) return m_ScrollControl->OnDragEvent(data);
+  ExecuteOnDrag(data);
+}
 
 void UGUIScrollView::OnEndDrag(host::PointerEventData& data) {
+  if (m_ScrollControl) return m_ScrollControl->OnEndDrag(data);
   if (auto f = ScrollViewFunction()) f->OnEndDrag(data);
   if (scrollBaseView) scrollBaseView->draging = false;
-  IteratorChildScroll([&data](const Ptr& child) { child->ExecuteOnEndDrag(data); });
+  IteratorChildScroll([&data](const Ptr& child) {
+    if (auto control = child->GetScrollControl()) control->Revert();
+    child->ExecuteOnEndDrag(data);
+  });
   if (notlogoutEvent) host::ScrollRect::OnEndDrag(data);
 }
 
@@ -394,6 +519,7 @@ void UGUIScrollView::OnDestroy() {
   m_scrollViewFunction.reset();
   onLataUpdate_.Release();
   scrollBaseView.reset();
+  m_ScrollControl.reset();
   eff_node_.reset();
 }
 

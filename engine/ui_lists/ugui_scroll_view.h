@@ -6,7 +6,9 @@
 // and starts it. Every later Lua call goes through here to the engine or the layout.
 //
 // Drags go to the engine first, then to the scroll rect itself unless `notlogoutEvent` is off;
-// the end of a drag also reaches every registered inner list.
+// the end of a drag also reaches every registered inner list. A list inside another list's row
+// shares its drags with that list through its arbiter (SetNestingParent). The layout's late step
+// runs once per frame after the scroll rect's own.
 //
 // Ownership: the configuration (SVInfo) is made by Lua and shared with the layout, which the
 // facade owns; the facade releases the configuration's Lua references when destroyed. The engine
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/ui/i_ui_extend.h"
+#include "engine/ui_lists/scroll_control.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_scroll_view_base.h"
 #include "host/lua/ref.h"
@@ -26,9 +29,12 @@
 
 namespace orv {
 
+class ScrollViewEffectIdentify;
 class UGUIItemRoot;
+class UGUIScrollPageView;
 class UGUIScrollViewFunction;
 class UGUISprite;
+class UGUITreeView;
 
 class UGUIScrollView : public host::ScrollRect, public IUIExtend {
  public:
@@ -75,6 +81,14 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   void SetViewPortRayCast(bool on);
   void AttachedChildScrollView(const Ptr& child);
   void IteratorChildScroll(const std::function<void(const Ptr&)>& action) const;
+  // Makes this list's drag arbiter (once) between this list and the list it sits in.
+  void SetNestingParent(const Ptr& outer);
+  std::shared_ptr<orv::ScrollControl> GetScrollControl() const { return m_ScrollControl; }
+  // Puts the effect under the effect node, following `parent` (null: its current parent); null
+  // with a warning when there is no effect node.
+  std::shared_ptr<ScrollViewEffectIdentify> AttacedEffectByEfNode(
+      const std::shared_ptr<host::SceneObject>& effect,
+      const std::shared_ptr<host::SceneObject>& parent, bool followByOne, bool followForever);
 
   void SetItemCount(int count) { SetItemCount(count, true); }
   void SetItemCount(int count, bool resetPos);
@@ -82,6 +96,7 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   void RefreshShownItemByIndex(int firstIndex);
   void JumpAssignItemIndex(int itemIndex);
   void MoveToItemIndex(int index);
+  void CutScrollViewPage(int page);
   void RefreshAssiginWithIndexCanJump(int itemIndex, bool jump);
   int GetPageScrollViewCurPage() const { return GetSnapIndex(); }
   int GetSnapIndex() const;
@@ -102,6 +117,18 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   // Calls fn once with every row template of the engine, then releases it.
   void GetKitonsTempList(host::lua::FunctionRef fn);
 
+  // Forwarded to the tree view (nothing, or false, for another layout).
+  void SetItemExpand(int treeIndex, bool isExpand, const host::lua::FunctionRef& fn);
+  void SetTreeSVEnalbeExpandClick();
+  bool IsTreeItemExpand(int treeIndex) const;
+  void SetItemChildCount(int treeIndex, int count);
+  void AddNewTree(int newCount, bool refresh);
+  void TryRemoveTree(int rmIndex, bool force, bool refresh, bool refreshPos);
+  void SetItemAllExpand(bool isExpand);
+  // Forwarded to the gallery.
+  void SetAutoEngineOperater(bool on);
+  void SetGallertStyleUpdateFunction(const host::lua::FunctionRef& fn);
+
   void OnBeginDrag(host::PointerEventData& data) override;
   void OnDrag(host::PointerEventData& data) override;
   void OnEndDrag(host::PointerEventData& data) override;
@@ -116,6 +143,7 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   bool Draging() const;
 
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   std::shared_ptr<host::Component> Clone() const override {
     return std::make_shared<UGUIScrollView>(*this);
@@ -128,6 +156,9 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   // The own rect transform, or null.
   host::RectTransform* OwnRect() const;
   void RefreshCellFunction(host::lua::FunctionRef SVInfo::*slot, const host::lua::FunctionRef& fn);
+  // The layout when it is exactly a page view, or a tree view (or derived from one).
+  UGUIScrollPageView* PageView() const;
+  UGUITreeView* TreeView() const;
 
   bool m_isFirstInit = false;
   std::shared_ptr<SVInfo> m_info;
@@ -136,6 +167,7 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   std::shared_ptr<UGUIScrollViewBase> scrollBaseView;
   std::weak_ptr<host::RectTransform> eff_node_;
   std::weak_ptr<UGUISprite> viewport_sprite_;
+  std::shared_ptr<orv::ScrollControl> m_ScrollControl;
   std::weak_ptr<UGUIItemRoot> m_NestingRootNode;
   host::lua::FunctionRef onLataUpdate_;
   std::vector<std::weak_ptr<UGUIScrollView>> m_ChildScrollViewList;

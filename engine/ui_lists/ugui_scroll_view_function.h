@@ -142,6 +142,8 @@ class UGUIScrollViewFunction : public host::Component {
   void UpdateSnapHorizontal(bool immediate) { SnapStep(immediate, false); }
   void UpdateCurSnapData();
   void UpdateAllShownItemSnapData();
+  // Places the shown items one after another from the first and records their positions.
+  void UpdateAllShownItemsPos();
   bool CanSnap();
   // The container's coordinate along the axis after a snap step, clamped to its scroll range
   // (the half-view range for horizontal lists with HalfSmootView); NaN where the half-view
@@ -190,7 +192,6 @@ class UGUIScrollViewFunction : public host::Component {
   float ContentLength();
   void UpdateContentSize();
   void UpdatePositionCheck();
-  void UpdateAllShownItemsPos();
   void AdjustPanelPos();
   void CopyEvent(const host::PointerEventData& data);
   void SnapStep(bool immediate, bool vertical_form);

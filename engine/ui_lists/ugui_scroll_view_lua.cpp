@@ -1,5 +1,6 @@
 // What the scripts see of the list widget: the facade's properties and operations (the layout
 // and the engine are reached through it).
+#include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
@@ -20,6 +21,9 @@ float Height(V& v) { return v.Height(); }
 void SetHeight(V& v, float h) { v.SetHeight(h); }
 float Width(V& v) { return v.Width(); }
 void SetWidth(V& v, float w) { v.SetWidth(w); }
+void SetItemExpand(V& v, int tree, bool expand, std::optional<host::lua::FunctionRef> fn) {
+  v.SetItemExpand(tree, expand, fn.value_or(host::lua::FunctionRef()));
+}
 
 }  // namespace
 
@@ -39,6 +43,19 @@ void BindUGUIScrollView(host::lua::Binder& b) {
       .Property<&V::ViewRectransform>("ViewRectransform")
       .Property<&V::NotlogoutEvent, &V::SetNotlogoutEvent>("NotlogoutEvent")
       .Property<&V::ScrollViewFunction>("ScrollViewFunction")
+      .Property<&V::GetScrollControl>("ScrollControl")
+      .Method<&V::SetNestingParent>("SetNestingParent")
+      .Method<&V::AttacedEffectByEfNode>("AttacedEffectByEfNode")
+      .Method<&V::CutScrollViewPage>("CutScrollViewPage")
+      .Method<&SetItemExpand>("SetItemExpand")
+      .Method<&V::SetTreeSVEnalbeExpandClick>("SetTreeSVEnalbeExpandClick")
+      .Method<&V::IsTreeItemExpand>("IsTreeItemExpand")
+      .Method<&V::SetItemChildCount>("SetItemChildCount")
+      .Method<&V::AddNewTree>("AddNewTree")
+      .Method<&V::TryRemoveTree>("TryRemoveTree")
+      .Method<&V::SetItemAllExpand>("SetItemAllExpand")
+      .Method<&V::SetAutoEngineOperater>("SetAutoEngineOperater")
+      .Method<&V::SetGallertStyleUpdateFunction>("SetGallertStyleUpdateFunction")
       .Method<&V::GetNestingRootIndex>("GetNestingRootIndex")
       .Method<&V::SetNestingRootNode>("SetNestingRootNode")
       .Method<&V::GetNestingRootNode>("GetNestingRootNode")

@@ -86,6 +86,15 @@ class FunctionRef : public Ref {
   static FunctionRef FromStack(lua_State* L, int idx) {
     return lua_isfunction(L, idx) ? FunctionRef(L, idx) : FunctionRef();
   }
+  // A function that does nothing, in the state `any` refers into (empty when `any` is).
+  static FunctionRef DoNothingIn(const Ref& any) {
+    lua_State* L = any.state();
+    if (L == nullptr) return FunctionRef();
+    lua_pushcfunction(L, [](lua_State*) -> int { return 0; });
+    FunctionRef fn(L, -1);
+    lua_pop(L, 1);
+    return fn;
+  }
 
   // Protected call, results dropped; false when absent or on a Lua error (reported).
   template <typename... A>
@@ -122,9 +131,9 @@ class TableRef : public Ref {
   template <typename... A>
   bool CallMethod(const std::string& key, A&&... args) const;
   // The elements 1..n of the array part that are live objects of class T, in order; other
-  // elements are skipped.
+  // elements are skipped (and counted in `skipped` when given).
   template <typename T>
-  std::vector<std::shared_ptr<T>> ArrayObjects() const;
+  std::vector<std::shared_ptr<T>> ArrayObjects(int* skipped = nullptr) const;
 
  private:
   using Ref::Ref;

@@ -616,8 +616,9 @@ bool TableRef::CallMethod(const std::string& key, A&&... args) const {
 }
 
 template <typename T>
-std::vector<std::shared_ptr<T>> TableRef::ArrayObjects() const {
+std::vector<std::shared_ptr<T>> TableRef::ArrayObjects(int* skipped) const {
   std::vector<std::shared_ptr<T>> out;
+  if (skipped) *skipped = 0;
   if (!IsSet()) return out;
   lua_State* L = h_->L();
   int top = lua_gettop(L);
@@ -625,7 +626,11 @@ std::vector<std::shared_ptr<T>> TableRef::ArrayObjects() const {
   const int n = static_cast<int>(lua_objlen(L, -1));
   for (int i = 1; i <= n; ++i) {
     lua_rawgeti(L, top + 1, i);
-    if (auto p = ToObject<T>(L, -1)) out.push_back(std::move(p));
+    if (auto p = ToObject<T>(L, -1)) {
+      out.push_back(std::move(p));
+    } else if (skipped) {
+      ++*skipped;
+    }
     lua_pop(L, 1);
   }
   lua_settop(L, top);

@@ -195,6 +195,10 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   ExpectInOrder({"[demo] scroller: selected Cell 3 (index 3)",
                  "[demo] scroller: 10 cells, cell 3 selected, cells 1 2 3 4 5 shown",
                  "asking to quit"});
+  // The page view turns to page 1; the tree's tree 1 is expanded (its two children shown).
+  ExpectInOrder({"[demo] tree: 3 heads, 3 rows reported", "[demo] page view: page 1",
+                 "[demo] tree: tree 1 toggled", "[demo] tree: tree 1 expanded: true",
+                 "[demo] tree: 8 rows reported", "asking to quit"});
   EXPECT_EQ(Count("Enter State: UpdateError"), 0);
   EXPECT_GE(downloads, 2);  // the newer files and the remote lists
   // The configuration request carries the packaged resource level from the resource store.

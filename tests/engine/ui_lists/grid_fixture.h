@@ -35,6 +35,10 @@ void BindSVItemConfig(host::lua::Binder& b);
 void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
+void BindUGUIScrollViewBase(host::lua::Binder& b);
+void BindUGUIScrollPageView(host::lua::Binder& b);
+void BindScrollControl(host::lua::Binder& b);
+void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
 
 namespace test {
@@ -63,9 +67,10 @@ class GridFixture : public ListFixture {
     }
     {
       host::lua::Binder b(lua_.L());
-      for (auto* bind :
-           {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild, &BindUGUIItemRoot,
-            &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes, &BindUGUIScrollView, &BindUGUITool})
+      for (auto* bind : {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild,
+                         &BindUGUIItemRoot, &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes,
+                         &BindUGUIScrollView, &BindUGUIScrollViewBase, &BindUGUIScrollPageView,
+                         &BindScrollControl, &BindScrollViewEffectIdentify, &BindUGUITool})
         bind(b);
     }
     {
@@ -97,6 +102,18 @@ class GridFixture : public ListFixture {
     std::string error;
     EXPECT_TRUE(lua_.DoBuffer(code, "=test", &error)) << error;
     EXPECT_EQ(guard.Delta(), 0);
+  }
+  template <typename T>
+  void SetGlobal(const char* name, const std::shared_ptr<T>& value) {
+    host::lua::StackGuard guard(lua_.L());
+    host::lua::Push(lua_.L(), value);
+    lua_setglobal(lua_.L(), name);
+  }
+  host::lua::TableRef Table(const char* global) {
+    lua_getglobal(lua_.L(), global);
+    auto t = host::lua::TableRef::FromStack(lua_.L(), -1);
+    lua_pop(lua_.L(), 1);
+    return t;
   }
   host::lua::FunctionRef Fn(const char* global) {
     lua_getglobal(lua_.L(), global);

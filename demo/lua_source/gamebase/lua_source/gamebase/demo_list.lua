@@ -1,5 +1,6 @@
 -- The demo list: 50 cells in rows of 3 in a 200 x 300 window, the rows shown logged once the
--- list has filled, then a jump to row 10 and the rows shown after it.
+-- list has filled, then a jump to row 10 and the rows shown after it. Beside it a page view of
+-- three pages that turns to page 1, and a tree of three heads whose tree 1 is expanded.
 local log = require "core.log"
 local demo_list = { frames = 0 }
 
@@ -7,10 +8,66 @@ local function shown_rows()
   return demo_list.sv:GetVisibalFistIndex(), demo_list.sv:GetVisibalLastIndex()
 end
 
+-- A window of the given size under the canvas with one template of the given size in it.
+local function window_with(canvas, name, size, templates)
+  local window = UGUITool.CreateUIComponent(name, 3, canvas.gameObject)
+  UGUITool.SetRectTransformSize(window, size)
+  local configs = {}
+  for _, t in ipairs(templates) do
+    local node = UGUITool.CreateUIComponent(t.name, 3, window.gameObject)
+    UGUITool.SetRectTransformSize(node, t.size)
+    local config = SVItemConfig.New()
+    config.template = node.gameObject
+    config.childCellSize = t.size
+    config.itemRootSize = t.size
+    configs[#configs + 1] = config
+  end
+  return window, configs
+end
+
+local function start_pages(canvas)
+  local window, configs = window_with(canvas, "DemoPagesWindow", Vector2.New(200, 150),
+                                      { { name = "demo_page", size = Vector2.New(200, 150) } })
+  local info = SVInfo.New()
+  info.luaTable = configs
+  info.parent = window.gameObject
+  info.viewType = ScrollViewType.GridPageView
+  info.moveAxis = MoveAxisDirection.LeftToRight
+  info.itemCountPerRow = 1
+  info.pageCount = 3
+  info.isItemSnapEnabel = true
+  info.OnPageCutCallBack = function(page) log.info("page view: page %d", page) end
+  demo_list.pages = UGUITool.CreateSVComponent(info)
+  demo_list.pages:Show()
+end
+
+local function start_tree(canvas)
+  local window, configs = window_with(canvas, "DemoTreeWindow", Vector2.New(200, 200), {
+    { name = "demo_head", size = Vector2.New(200, 30) },
+    { name = "demo_leaf", size = Vector2.New(200, 20) },
+  })
+  local info = SVInfo.New()
+  info.luaTable = configs
+  info.parent = window.gameObject
+  info.viewType = ScrollViewType.TreeView
+  info.moveAxis = MoveAxisDirection.TopToBottom
+  info.treeCount = 3
+  info.itemCountPerRow = 2
+  demo_list.tree_rows = 0
+  info.OnUpdateFunctionShow = function(row, tree, flat, index, head)
+    demo_list.tree_rows = demo_list.tree_rows + 1
+  end
+  info.OnClickTreeIndexCallBack = function(tree) log.info("tree: tree %d toggled", tree) end
+  demo_list.tree = UGUITool.CreateSVComponent(info)
+  demo_list.tree:Show()
+end
+
 function demo_list.start()
   -- A root canvas takes the screen's size; the window inside it keeps its own.
   local canvas = UGUITool.CreateUIComponent("DemoListCanvas", 3, nil)
   UGUITool.AddComponent(canvas.transform, "Canvas")
+  start_pages(canvas)
+  start_tree(canvas)
   local window = UGUITool.CreateUIComponent("DemoListWindow", 3, canvas.gameObject)
   UGUITool.SetRectTransformSize(window, Vector2.New(200, 300))
   local cell = UGUITool.CreateUIComponent("demo_cell", 3, window.gameObject)
@@ -40,8 +97,14 @@ function demo_list.update()
     log.info("list: 50 cells in rows of 3, rows %d to %d shown (%d cells reported)", first, last,
              demo_list.cells)
     demo_list.sv:JumpAssignItemIndex(10)
+    log.info("tree: 3 heads, %d rows reported", demo_list.tree_rows)
+    demo_list.pages:CutScrollViewPage(1)
+    demo_list.tree:SetItemExpand(1, true, function()
+      log.info("tree: tree 1 expanded: %s", tostring(demo_list.tree:IsTreeItemExpand(1)))
+    end)
   elseif demo_list.frames == 4 then
     log.info("list: jumped to row 10, rows %d to %d shown", shown_rows())
+    log.info("tree: %d rows reported", demo_list.tree_rows)
   end
 end
 
