@@ -10,6 +10,7 @@
 #include "host/loop/time.h"
 #include "host/physics/physics.h"
 #include "host/render/render_settings.h"
+#include "host/render/render_texture.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
@@ -136,6 +137,7 @@ void Host::Reset() {
   LayerMask::ResetNames();
   Input::Reset();
   RenderSettings::Reset();
+  RenderTexture::Reset();
   LightmapSettings::Reset();
   Application::Reset();
   Physics::Reset();

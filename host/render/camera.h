@@ -19,6 +19,8 @@
 
 namespace orv::host {
 
+class RenderTexture;
+
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 enum class RenderingPath : int {
@@ -68,6 +70,9 @@ class Camera : public Component {
   void SetUseOcclusionCulling(bool v) { occlusion_culling_ = v; }
   bool allowMSAA() const { return allow_msaa_; }
   void SetAllowMSAA(bool v) { allow_msaa_ = v; }
+  // Where the camera draws; none: the screen.
+  const std::shared_ptr<RenderTexture>& targetTexture() const { return target_texture_; }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> t) { target_texture_ = std::move(t); }
 
   // The viewport as fractions of the screen, and in pixels.
   const Rect& rect() const { return rect_; }
@@ -108,6 +113,7 @@ class Camera : public Component {
   bool occlusion_culling_ = true;
   bool allow_msaa_ = true;
   Rect rect_{0, 0, 1, 1};
+  std::shared_ptr<RenderTexture> target_texture_;
 };
 
 }  // namespace orv::host
