@@ -25,6 +25,7 @@ namespace orv {
 
 class SVInfo;
 class UGUIScrollView;
+class UILineRenderer;
 
 enum class UIExecuteEventTypes : int {
   Click = 0,
@@ -122,6 +123,12 @@ class UGUITool {
   static std::shared_ptr<UGUIScrollView> CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo);
   static GoPtr CloneObject(const GoPtr& original, const TransformPtr& parent);
   static RectPtr AddChild(const GoPtr& go, const std::string& name);
+  // A line wrapper (and its line renderer) on the object; null for a null object.
+  static std::shared_ptr<UILineRenderer> AddUILineRenderer(const GoPtr& go);
+  // The same on a new object `name`, or with a live parent on a new child of it (AddChild).
+  static std::shared_ptr<UILineRenderer> NewUILineRenderer(const std::string& name);
+  static std::shared_ptr<UILineRenderer> NewUILineRenderer(const std::string& name,
+                                                           const GoPtr& parent);
   // A graphic ray caster that does not ignore reversed graphics.
   static std::shared_ptr<host::GraphicRaycaster> AddGraphicRaycaster(const GoPtr& go);
   static CompPtr AddComponent(const TransformPtr& transform, const std::string& type);

@@ -2,6 +2,7 @@
 // class only as a handle (its operations are reached through UGUITool).
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_line_renderer.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/lua/binder.h"
@@ -49,6 +50,11 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::CreateSVComponent>("CreateSVComponent")
       .Static<&T::CloneObject>("CloneObject")
       .Static<&T::AddChild>("AddChild")
+      .Static<&T::AddUILineRenderer>("AddUILineRenderer")
+      .Static<static_cast<std::shared_ptr<UILineRenderer> (*)(const std::string&)>(
+          &T::NewUILineRenderer)>("NewUILineRenderer")
+      .Static<static_cast<std::shared_ptr<UILineRenderer> (*)(const std::string&, const GoPtr&)>(
+          &T::NewUILineRenderer)>("NewUILineRenderer")
       .Static<&T::AddGraphicRaycaster>("AddGraphicRaycaster")
       .Static<&T::AddComponent>("AddComponent")
       .Static<&T::GetComponentSelf>("GetComponentSelf")
