@@ -84,6 +84,9 @@ void BindNNetManager(host::lua::Binder& b);
 
 // Models.
 void BindVisualPropertyInfo(host::lua::Binder& b);
+void BindInstance(host::lua::Binder& b);
+void BindModelData(host::lua::Binder& b);
+void BindModelDataManager(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -105,6 +108,7 @@ void BindSingletonCookieManager(host::lua::Binder& b);
 void BindSingletonShaderManager(host::lua::Binder& b);
 void BindSingletonMapInstance(host::lua::Binder& b);
 void BindSingletonAoi(host::lua::Binder& b);
+void BindSingletonModelDataManager(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -228,8 +232,11 @@ void Fill() {
   LuaBinder::Add(&BindProtocal, "");
   LuaBinder::Add(&BindNetManager, "");
 
-  // Models.
+  // Models: the wrapper a model hands out before the model, then the manager.
   LuaBinder::Add(&BindVisualPropertyInfo, "");
+  LuaBinder::Add(&BindInstance, "");
+  LuaBinder::Add(&BindModelData, "");
+  LuaBinder::Add(&BindModelDataManager, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");
@@ -254,6 +261,7 @@ void Fill() {
   LuaBinder::Add(&BindSingletonShaderManager, "");
   LuaBinder::Add(&BindSingletonMapInstance, "");
   LuaBinder::Add(&BindSingletonAoi, "");
+  LuaBinder::Add(&BindSingletonModelDataManager, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

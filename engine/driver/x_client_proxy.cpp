@@ -20,6 +20,7 @@
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/models/mesh_holder.h"
+#include "engine/models/model_data_manager.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/net/http_accessor.h"
@@ -399,6 +400,8 @@ void xClientProxy::FrameStep(float dt) {
   LuaScriptMgr::Instance().Update();
   Mark("UpdateControllerEx.Update");
   Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
+  Mark("ModelDataManager.OnUpdate");
+  Guarded("ModelDataManager.OnUpdate", [] { ModelDataManager::Instance().OnUpdate(); });
   // The tracker's reports see the positions the Lua update set in this frame.
   Mark("Aoi.OnUpdate");
   Guarded("Aoi.OnUpdate", [] { Aoi::Instance().OnUpdate(); });
@@ -438,7 +441,9 @@ void xClientProxy::LateUpdate() {
 
 void xClientProxy::LateStep() {
   const auto began = std::chrono::steady_clock::now();
-  // The model manager's late step (model-created callbacks to Lua) joins here first.
+  // Model-created callbacks reach Lua first, before the batches' completions of this frame.
+  Mark("ModelDataManager.OnLateUpdate");
+  Guarded("ModelDataManager.OnLateUpdate", [] { ModelDataManager::Instance().OnLateUpdate(); });
   Mark("BatchManager.OnLateUpdate");
   if (BatchManager* batches = BatchManager::instance()) {
     Guarded("BatchManager.OnLateUpdate", [batches] { batches->OnLateUpdate(); });

@@ -10,6 +10,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/models/model_data_manager.h"
 #include "engine/net/protocal_analyze.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
@@ -156,8 +157,9 @@ void xClientProxy::StartLua() {
   LuaStep("start", [&] { mgr.CallLuaFunction("start"); });
   SetFrameHooks();
   LuaStep("OnCreateUiManager", [&] { mgr.CallLuaFunction("OnCreateUiManager"); });
+  LuaStep("ModelDataManager.ReadModelDataSkinQuality",
+          [] { ModelDataManager::Instance().ReadModelDataSkinQuality(); });
   LuaStep("ProtocalAnalyze.RegisterRecvCallback", [] { ProtocalAnalyze::RegisterRecvCallback(); });
-  // The model skin quality joins here with its subsystem.
 }
 
 }  // namespace orv

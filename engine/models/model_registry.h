@@ -52,6 +52,13 @@ class ModelRegistry {
   static void SubLoadingTexture(const std::string& textureName);
   static bool IsTextureLoading(const std::string& textureName);
 
+ protected:
+  // Texture name -> the (model id, template key) pairs waiting for it.
+  const std::unordered_map<std::string, std::vector<std::pair<int, std::string>>>& AsyncTextures()
+      const {
+    return mAsyncTextureMap;
+  }
+
  private:
   static inline ModelRegistry* current_ = nullptr;
   std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> mAsyncTextureMap;

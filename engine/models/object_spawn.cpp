@@ -189,6 +189,15 @@ bool ObjectSpawn::SetTemplateScenode(const std::shared_ptr<host::SceneObject>& o
   return mTemplateFactory->SetTemplateScenode(obj);
 }
 
+void ObjectSpawn::KeepBuiltObject(const std::shared_ptr<host::SceneObject>& obj) {
+  if (!host::Alive(obj) || SetTemplateScenode(obj)) return;
+  if (mTemplateFactory && !mIsChangedElement) {
+    host::Object::Destroy(obj);
+  } else {
+    mScenode = obj;
+  }
+}
+
 void ObjectSpawn::SetTemplateFactoryReady() {
   if (IsChangingElement()) return;
   if (!mTemplateFactory) {

@@ -116,6 +116,9 @@ class ObjectSpawn : public std::enable_shared_from_this<ObjectSpawn> {
   bool TryUseDummyRes(const VisualPropertyInfo& description);
   void AddDependResKey(ResCacheType type, const std::string& name);
   bool SetTemplateScenode(const std::shared_ptr<host::SceneObject>& obj);
+  // A finished build: the factory's template, or, without a factory (or after a change), the
+  // spawn's own object (the one Generate combines). An object a factory refuses is destroyed.
+  void KeepBuiltObject(const std::shared_ptr<host::SceneObject>& obj);
   void SetFinishedLoadAsset(bool finished);
   void SetTemplateFactoryReady();
   // True when a completion handler must stop: the spawn is destroyed and its factory does not

@@ -169,13 +169,16 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[keypath] xClientProxy_OnQuitGame_begin",
                  "[demo] Stop"});
   // The demo game changes scene, ends the change and asks the walk map and the terrain.
-  ExpectInOrder({"[key-path] [ChangeScene]Change scene begin 701",
-                 "[demo] scene stage ChangerScene",
-                 "[demo] scene stage OnLoadSceneConfigComplete 0",
-                 "[demo] scene stage DownloadSceneResComplete",
-                 "[demo] scene stage LoadMapComplete", "[demo] scene stage TerrainLoadSuccess",
-                 "[demo] scene change ended: true", "[demo] walk path: (3,3) (1,3) (1,1) (0,0)",
-                 "[demo] terrain height at x=4, z=5: 1.50", "asking to quit"});
+  ExpectInOrder(
+      {"[key-path] [ChangeScene]Change scene begin 701", "[demo] scene stage ChangerScene",
+       "[demo] scene stage OnLoadSceneConfigComplete 0",
+       "[demo] scene stage DownloadSceneResComplete", "[demo] scene stage LoadMapComplete",
+       "[demo] scene stage TerrainLoadSuccess", "[demo] scene change ended: true",
+       "[demo] walk path: (3,3) (1,3) (1,1) (0,0)", "[demo] terrain height at x=4, z=5: 1.50",
+       "[demo] weapon model ready: id 1, scene key 9001, object ", "asking to quit"});
+  // The model made through the driver reports once, found again by its installed object.
+  EXPECT_EQ(Count("[demo] weapon model ready:"), 1);
+  EXPECT_EQ(Count("found by its object true, call 1"), 1);
   EXPECT_EQ(Count("[demo] Stop"), 1);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",

@@ -29,6 +29,22 @@
 
 namespace orv::test {
 
+// The registration list as the paced registration runs it, all at once.
+inline void RegisterBindingList(lua_State* L) {
+  LuaBinder::Reset();
+  LuaBinder::Bind(L);
+  LuaBinder::RegisterStartupTypes(L);
+  for (const auto& e : LuaBinder::binder_delgate_dic) {
+    if (e.module.empty()) {
+      host::lua::Binder b(L);
+      e.registration(b);
+    } else {
+      host::lua::Binder b(L, e.module);
+      e.registration(b);
+    }
+  }
+}
+
 class FileResSource : public ServedFileSource {
  public:
   bool CheckIsNeedUpdate(const std::string&) override { return false; }
@@ -61,21 +77,7 @@ class LuaResEnv : public ::testing::Test {
     LuaBinder::Reset();
   }
 
-  // The registration list as the paced registration runs it, all at once.
-  void RegisterAll() {
-    LuaBinder::Reset();
-    LuaBinder::Bind(lua_.L());
-    LuaBinder::RegisterStartupTypes(lua_.L());
-    for (const auto& e : LuaBinder::binder_delgate_dic) {
-      if (e.module.empty()) {
-        host::lua::Binder b(lua_.L());
-        e.registration(b);
-      } else {
-        host::lua::Binder b(lua_.L(), e.module);
-        e.registration(b);
-      }
-    }
-  }
+  void RegisterAll() { RegisterBindingList(lua_.L()); }
 
   // Runs a chunk; failures report the Lua message with its traceback.
   ::testing::AssertionResult Run(const std::string& code) {

@@ -1,6 +1,8 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
--- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height.
+-- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height and
+-- makes a weapon model.
 local log = require "core.log"
+local demo_model = require "gamebase.demo_model"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -36,10 +38,11 @@ function demo_scene.update()
     log.info("walk path: none")
   end
   log.info("terrain height at x=4, z=5: %.2f", terrain:GetNowPosHeight(5, 4))
+  demo_model.start()
 end
 
 function demo_scene.done()
-  return demo_scene.ended == true
+  return demo_scene.ended == true and demo_model.done()
 end
 
 return demo_scene

@@ -1,0 +1,185 @@
+#pragma once
+// ModelData: one model shown in the world (a player, a monster, a mount, a weapon, a scene
+// article...), created and driven by the game logic through the model manager. It links a visual
+// description, the spawn that loads and assembles the model's scene object, and the wrapper of
+// the object currently installed. This file covers initialisation, the choice of spawn, the
+// installation of a built object, the report to Lua, part changes and destruction; placement,
+// animation, materials and effects work on the same fields.
+//
+// Life: made by the manager's pool -> SetInitData (spawn chosen, loading) -> created on a dummy
+// object (mCreateSucced) and/or on its real object (mCompleteCreateRealObject) -> possibly
+// changing parts -> Destroy (object pooled or destroyed, model removed) -> Reset by the pool.
+// A model made with the dummy option reports success on its dummy object and moves to the real
+// one only through UseBackNormalRes. Each Lua callback runs at most once and is released after
+// its call or at Reset.
+//
+// Ownership: the manager's pool owns the model; the model owns its spawn and its Instance; the
+// installed object belongs to the model until it is pooled or destroyed. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/effects/instance.h"
+#include "engine/foundation/i_pooled_obj_supporter.h"
+#include "engine/models/entity_type.h"
+#include "engine/models/object_spawn.h"
+#include "engine/models/visual_property_info.h"
+#include "host/lua/ref.h"
+#include "host/math/vector3.h"
+#include "host/render/skinned_mesh_renderer.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+
+class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
+ public:
+  using EngineCreateSucceedCallBack = std::function<void(std::shared_ptr<ModelData>)>;
+  using LuaFunction = host::lua::FunctionRef;
+  using VpiPtr = std::shared_ptr<VisualPropertyInfo>;
+  using ObjectPtr = std::shared_ptr<host::SceneObject>;
+
+  // The spawn kinds, in the order the choice tries them.
+  enum class SpawnKind { Kiton, MultiSkin, SceneArticle, SingleSkin, SceneArticleByType, NoSkin };
+  // The first rule that matches: a ready-made name; two parts or more; the scene-article flag; an
+  // animation name; the entity type SceneArticle or SceneObject; otherwise unskinned.
+  static SpawnKind ChooseSpawn(const VisualPropertyInfo& description, EntityType type);
+
+  // The tilt the two-dimensional view gives models (degrees; shared with the spawns).
+  static float GetAdjustAngleFor2D();
+  static void SetAdjustAngleFor2D(float degrees);
+
+  ModelData();
+  ~ModelData() override;
+  ModelData(const ModelData&) = delete;
+  ModelData& operator=(const ModelData&) = delete;
+
+  // Stores the model's identity, description and callbacks, then chooses the spawn and starts
+  // building (EngineBuild).
+  void SetInitData(int id, int sceneKey, EntityType type, LuaFunction sucCallBack, VpiPtr vpi,
+                   bool useDummy, LuaFunction dummyCallBack,
+                   EngineCreateSucceedCallBack engineCallBack);
+  void EngineBuild(bool useDummy);
+  // Asks the spawn to build from the description again (a failed template is rebuilt).
+  void CreateWithConfig();
+  // The spawn's load-complete handler: installs the spawn's object and queues or delivers the
+  // callback that is due.
+  void OnObjectCreated();
+  // From dummy resources back to the real ones; the callback runs when the real object is in.
+  void UseBackNormalRes(LuaFunction callback);
+  // A part change of a multi-part model; refused (warning, callback dropped) otherwise.
+  void ChangeElement(VpiPtr description, LuaFunction callback);
+  void OnChangeElementComplete();
+  bool HaveChangedFashion() const { return mHaveChangedFashion; }
+
+  // The success callbacks: the Lua one with the model, then the engine one; each at most once.
+  void DoSucCallBack();
+  void DoDummyResSucCallBack();
+  void DoUseBackCallBack();
+
+  // Removes the object (to the instance pool when `cache` allows) and the model from the manager.
+  void Destroy(bool cache = true);
+  // The pool's give-back.
+  void Reset() override;
+  // The per-frame step; nothing before the model is created.
+  void Update();
+
+  int GetId() const { return mId; }
+  int GetSceneKey() const { return mSceneKey; }
+  EntityType GetEntityType() const { return mEntityType; }
+  const VpiPtr& GetVPI() const { return mVisualInfo; }
+  // The description's GetInfo, or "VisualInfo is Null".
+  std::string GetVisualInfo() const;
+  const std::shared_ptr<Instance>& GetInstance() const { return mInstance; }
+  std::shared_ptr<host::Transform> GetTransform() const { return mInstance->GetTransform(); }
+  // The installed object once the real object is in; none before (or on a dummy object).
+  ObjectPtr GetInstanceObj() const;
+  bool IsInstanceObjValid() const { return GetInstanceObj() != nullptr; }
+  // None unless the real object is in; the mount's object when riding.
+  ObjectPtr GetRootObj() const;
+  bool IsUsingDummy() const { return mObjectSpawn && mObjectSpawn->IsUsingDummy(); }
+  ObjectPtr GetAvatarInstance() const { return mObjectSpawn ? mObjectSpawn->GetObject() : nullptr; }
+  ObjectPtr GetCurrentScenodeCopy() const;
+  ObjectPtr GetRawScenodeCopy(bool& isRealRaw) const;
+  host::SkinQuality GetSkinQuality() const;
+  const std::string& GetTemplateKey() const { return mTemplateKey; }
+  ObjectSpawn* GetObjectSpawn() const { return mObjectSpawn.get(); }
+  bool IsCreateSucced() const { return mCreateSucced; }
+  bool IsCompleteCreateRealObject() const { return mCompleteCreateRealObject; }
+  bool CanChangeFashion() const { return mCanChangeFashion; }
+
+  bool IsMainRole() const { return mEntityType == EntityType::MainRole; }
+  bool IsOtherRole() const { return mEntityType == EntityType::OtherRole; }
+  bool IsPlayer() const { return IsMainRole() || IsOtherRole(); }
+  bool IsNpc() const { return mEntityType == EntityType::NPC; }
+  bool IsMonster() const { return mEntityType == EntityType::Monster; }
+  bool IsAnimItem() const { return mEntityType == EntityType::AnimItem; }
+  bool IsItem() const { return mEntityType == EntityType::Item; }
+  bool IsWeapon() const { return mEntityType == EntityType::Weapon; }
+  bool IsMount() const { return mEntityType == EntityType::Mount; }
+  bool IsPet() const { return mEntityType == EntityType::Pet; }
+  bool IsWing() const { return mEntityType == EntityType::Wing; }
+  bool IsSprite() const { return mEntityType == EntityType::Sprite; }
+
+  // Lua can read and set the engine-side success callback.
+  EngineCreateSucceedCallBack engineCreateSucceedCallBack;
+
+ protected:
+  // The generate steps: validate, register OnObjectCreated, compute the template key, then the
+  // template factory step.
+  void OnKitonObjectGenerate();
+  void OnMultiSkinObjectGenerate();
+  void OnSceneArticleGenerate();
+  void OnSingleSkinObjectGenerate();
+  void OnNoSkinObjectGenerate();
+  void GenerateByTemplateFactory();
+  // Installs the spawn's object (the fourteen installation steps).
+  void SetInstanceObject(bool notFromTemplate);
+  void AddBoxColliderComponent();
+  // The object back to its template pose and into the instance pool, or destroyed.
+  void RemoveScenode(bool cache);
+  static void DestroyChangedMesh(const ObjectPtr& obj);
+  static void CallOnce(LuaFunction& fn);
+
+  std::shared_ptr<Instance> mInstance;
+  std::shared_ptr<ObjectSpawn> mObjectSpawn;
+  VpiPtr mVisualInfo;
+  LuaFunction mSucCallBack;
+  LuaFunction mUseBackSucCallBack;
+  LuaFunction mDummyResSucCallBack;
+  LuaFunction mChangeElementCallBack;
+  EntityType mEntityType = EntityType::Invalid;
+  std::string mBornAnimName;
+  int mSceneKey = 0;
+  std::string mTemplateKey;
+  host::Vector3 mPosition;
+  bool mIsHided = false;
+  bool mUseDummyResInit = false;
+  bool mCanChangeFashion = false;
+  bool mHaveChangedFashion = false;
+  float mDynScale = 1;
+  host::Vector3 mOriginScale = host::Vector3::one();
+  float mOrg = 0;
+  float mWantOrg = 0;
+  float mRoAngle = 0;
+  float mRoSpeed = 15;
+  host::Vector3 mWantDir;
+  bool mCreateSucced = false;
+  bool mCompleteCreateRealObject = false;
+  bool mIsOpenCircleShadow = false;
+  ObjectPtr mCircleShadowObject;
+  std::shared_ptr<host::Transform> mCircleShadowTransform;
+  bool mBindToMount = false;
+  bool mIsFlyMountModel = false;
+  std::shared_ptr<ModelData> mMountModel;
+  int mMountOffsetSpeed = 3;
+  std::shared_ptr<host::Transform> mOldParent;
+  ObjectPtr mHeadLight;
+  host::Vector3 mHeadLightOffset;
+  std::vector<std::shared_ptr<host::Material>> mRawMats;
+  std::vector<std::shared_ptr<host::Material>> mCurrentMats;
+  bool mCanCacheInstance = true;
+  int mId = -1;
+  host::Vector3 mOffsetPosition;
+};
+
+}  // namespace orv

@@ -1,0 +1,98 @@
+// A script creates models through the binding list: the manager, its holder, the model's
+// surface, the two results of GetSceneKeyByObject and the skinning table it configures.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/lua_binder.h"
+#include "engine/core/lua_script_mgr.h"
+#include "host/lua/lua.h"
+#include "host/lua/stack_guard.h"
+#include "tests/engine/models/model_env.h"
+#include "tests/engine/resources/lua_res_env.h"
+
+namespace orv {
+namespace {
+
+class ModelDataLuaTest : public test::ModelEnv {
+ protected:
+  void SetUp() override {
+    ModelEnv::SetUp();
+    LuaScriptMgr::DestroyInstance();
+    L_ = LuaScriptMgr::Instance().L();
+    test::RegisterBindingList(L_);
+  }
+  void TearDown() override {
+    LuaScriptMgr::DestroyInstance();
+    LuaBinder::Reset();
+    ModelEnv::TearDown();
+  }
+  ::testing::AssertionResult Run(const std::string& code) {
+    std::string error;
+    if (LuaScriptMgr::Instance().state().DoBuffer(code, "test", &error))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error;
+  }
+  lua_State* L_ = nullptr;
+};
+
+TEST_F(ModelDataLuaTest, AScriptGetsItsModelOnceThenTheEngineCallback) {
+  host::lua::StackGuard guard(L_);
+  ServeNoSkin("monster", "m1", "m1_mat");
+  ASSERT_TRUE(Run(R"(
+    calls = {}
+    local vpi = VisualPropertyInfo.New()
+    vpi:addPartElement("body", "m1", "m1_mat")
+    mgr = Singleton_ModelDataManager.GetInstance()
+    assert(mgr == ModelDataManager.GetInstance())
+    model = mgr:CreateModelData(21, EntityType.Monster, function(m)
+      calls[#calls + 1] = "lua " .. m:GetSceneKey()
+    end, vpi)
+    model.engineCreateSucceedCallBack = function(m) calls[#calls + 1] = "engine" end
+    assert(model:GetId() == 1 and model:GetSceneKey() == 21)
+    assert(model:GetEntityType() == EntityType.Monster and not model:IsUsingDummy())
+    assert(model:GetInstanceObj() == nil)
+    assert(mgr:CreateModelData(22, EntityType.Monster, nil, nil) == nil)
+  )"));
+  auto model = manager_->GetModelData(1);
+  ASSERT_TRUE(FramesUntilCreated(model));
+  Frames(3);
+  ASSERT_TRUE(Run(R"(
+    assert(#calls == 2 and calls[1] == "lua 21" and calls[2] == "engine", table.concat(calls, ","))
+    local obj = model:GetInstanceObj()
+    assert(obj ~= nil and model:GetTransform() == obj.transform)
+    assert(model:GetInstance():GetLayer() == obj.layer)
+    local found, key = mgr:GetSceneKeyByObject(obj)
+    assert(found == true and key == 21)
+    found, key = mgr:GetSceneKeyByObject(host.SceneObject.New("stranger"))
+    assert(found == false and key == -100100000)
+    assert(mgr:GetModelDataByObject(obj) == model)
+    ModelData.AdjustAngleFor2D = 45
+    model:Destroy(false)
+    assert(mgr:GetModelDataCount() == 0 and mgr:GetModelData(1) == nil)
+  )"));
+  EXPECT_EQ(ModelData::GetAdjustAngleFor2D(), 45);
+  ModelData::SetAdjustAngleFor2D(60);
+}
+
+TEST_F(ModelDataLuaTest, TheSkinningTableComesFromLua) {
+  ASSERT_TRUE(Run("SkinQualityConfig = {MainRole = 4, Monster = 2, Pet = 0}"));
+  manager_->ReadModelDataSkinQuality();
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::MainRole), host::SkinQuality::Bones4);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::Monster), host::SkinQuality::Bones2);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::Pet), host::SkinQuality::Auto);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::NPC), host::SkinQuality::Bone1);
+  EXPECT_EQ(Logged("ReadModelDataSkinQuality error"), 0);
+
+  // A bad value: the defaults replace what was read, with the warning.
+  ASSERT_TRUE(Run("SkinQualityConfig = {MainRole = 4, Monster = 3}"));
+  manager_->ReadModelDataSkinQuality();
+  EXPECT_EQ(Logged(" ReadModelDataSkinQuality error , "), 1);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::MainRole), host::SkinQuality::Bones2);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::Monster), host::SkinQuality::Bone1);
+  EXPECT_EQ(manager_->GetSkinQuality(EntityType::Pet), host::SkinQuality::Auto);
+}
+
+}  // namespace
+}  // namespace orv
