@@ -48,6 +48,7 @@ void BindUGUIToggle(host::lua::Binder& b);
 void BindUGUISlider(host::lua::Binder& b);
 void BindUILineRenderer(host::lua::Binder& b);
 void BindSpineInfo(host::lua::Binder& b);
+void BindUIAvatar(host::lua::Binder& b);
 
 // List views and rich text.
 void BindUGUISVInitConfig(host::lua::Binder& b);
@@ -209,6 +210,7 @@ void Fill() {
   LuaBinder::Add(&BindUIDepth, "");
   LuaBinder::Add(&BindUILineRenderer, "");
   LuaBinder::Add(&BindSpineInfo, "");
+  LuaBinder::Add(&BindUIAvatar, "");
   LuaBinder::Add(&BindGameUIManager, "");
   LuaBinder::Add(&BindUIResourceManager, "");
 
