@@ -129,19 +129,23 @@ void UIParticles::AddBillboard(host::VertexHelper& vh, const host::Particle& p) 
   if (m_ParticleSystem->simulationSpace() == host::ParticleSystemSimulationSpace::World) {
     if (auto* rt = rectTransform()) position = rt->InverseTransformPoint(position);
   }
-  Quaternion rotation = Quaternion::Euler(p.rotation3D);
+  // Most particles do not turn: the identity spares the trigonometry.
+  const Vector3& euler = p.rotation3D;
+  bool turned = euler.x != 0 || euler.y != 0 || euler.z != 0;
+  Quaternion rotation = turned ? Quaternion::Euler(euler) : Quaternion::identity();
   Vector3 size = p.size3D;
   const float age = p.startLifetime - p.remainingLifetime;
   if (m_RenderMode == UiParticleRenderMode::StreachedBillboard) {
     const float normalized = p.startLifetime > 0 ? age / p.startLifetime : 0.0f;
     StretchedSizeAndRotation(p, normalized, size, rotation);
+    turned = true;
   }
   leftTop = Vector3(-2 * size.x, 2 * size.y, 0);
   rightTop = Vector3(2 * size.x, 2 * size.y, 0);
   rightBottom = Vector3(2 * size.x, -2 * size.y, 0);
   leftBottom = Vector3(-2 * size.x, -2 * size.y, 0);
   for (Vector3* corner : {&leftTop, &rightTop, &rightBottom, &leftBottom})
-    *corner = rotation * *corner * m_Scale + position;
+    *corner = (turned ? rotation * *corner : *corner) * m_Scale + position;
 
   if (m_ParticleSystem->textureSheetAnimation().enabled) {
     TextureSheetUvs(p, age);
