@@ -169,8 +169,9 @@ void UIAvatar::Clear() {
 }
 
 void UIAvatar::DestroyFromMgr() {
-  if (manager_destroy_)
-    manager_destroy_(shared_from_this());
+  auto self = weak_from_this().lock();
+  if (manager_destroy_ && self)
+    manager_destroy_(self);
   else
     Destroy();
 }

@@ -300,6 +300,16 @@ void UIParticles::AddMeshCopy(host::VertexHelper& vh, const host::Particle* p) {
   }
 }
 
+std::shared_ptr<host::Component> UIParticles::Clone() const {
+  auto copy = std::make_shared<UIParticles>(*this);
+  copy->m_ParticleSystem = nullptr;
+  copy->m_ParticleSystemRenderer = nullptr;
+  copy->meshFilter = nullptr;
+  copy->skinnedMeshRenderer = nullptr;
+  copy->bones.clear();
+  return copy;
+}
+
 bool UIParticles::OnMessage(std::string_view method, const std::string& arg) {
   if (method != "OnDeserialize") return MaskableGraphic::OnMessage(method, arg);
   const auto data = host::TemplateAssets::ParseData(arg, "UIParticles");

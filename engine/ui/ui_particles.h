@@ -66,7 +66,9 @@ class UIParticles : public host::MaskableGraphic {
   void Update() override;
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
-  std::shared_ptr<Component> Clone() const override { return std::make_shared<UIParticles>(*this); }
+  // A copy keeps the cached meshes (its own filter may be empty already) and finds its own
+  // siblings when it wakes.
+  std::shared_ptr<Component> Clone() const override;
 
   // The particle buffer's length (it grows to the system's maximum and never shrinks).
   size_t particleBufferSize() const { return m_Particles.size(); }

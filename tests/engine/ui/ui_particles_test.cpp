@@ -254,6 +254,15 @@ TEST_F(UIParticlesTest, MeshFilterIsEmptiedAndItsCachedMeshStillDrawn) {
   ExpectNear(drawn[1].position, {10, 0, 0});
   EXPECT_EQ(drawn[1].color, host::Color32(g->color()));  // no mesh colours: the graphic's
   EXPECT_EQ(g->canvasRenderer()->indices(), (std::vector<int>{0, 1, 2}));
+
+  // A copy of the shown object has an empty filter, but the graphic's cached mesh and its own
+  // siblings.
+  auto copy = host::Object::Instantiate(g->gameObject());
+  copy->transform()->SetParent(canvas_root_->transform(), false);
+  Frame();
+  auto copied = copy->GetComponent<UIParticles>();
+  EXPECT_EQ(copied->canvasRenderer()->vertexCount(), 3);
+  EXPECT_EQ(copy->GetComponent<host::MeshFilter>()->sharedMesh(), nullptr);
 }
 
 TEST_F(UIParticlesTest, WithoutAnySourceTheDefaultQuadIsDrawn) {
