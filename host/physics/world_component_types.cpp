@@ -1,6 +1,7 @@
 #include "host/physics/world_component_types.h"
 
 #include "host/anim/animation.h"
+#include "host/particles/particle_system.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -9,7 +10,6 @@
 #include "host/render/camera.h"
 #include "host/render/line_renderer.h"
 #include "host/render/mesh.h"
-#include "host/particles/particle_system.h"
 #include "host/render/particle_system_renderer.h"
 #include "host/render/skinned_mesh_renderer.h"
 #include "host/render/sprite_renderer.h"
