@@ -46,6 +46,9 @@ void BindCSizeFitter(host::lua::Binder& b);
 void BindUGUISizeFollow(host::lua::Binder& b);
 void BindUGUIToggle(host::lua::Binder& b);
 void BindUGUISlider(host::lua::Binder& b);
+void BindUILineRenderer(host::lua::Binder& b);
+void BindSpineInfo(host::lua::Binder& b);
+void BindUIAvatar(host::lua::Binder& b);
 
 // List views and rich text.
 void BindUGUISVInitConfig(host::lua::Binder& b);
@@ -217,6 +220,9 @@ void Fill() {
   LuaBinder::Add(&BindUGUIInput, "");
   LuaBinder::Add(&BindUGUIWidget, "");
   LuaBinder::Add(&BindUIDepth, "");
+  LuaBinder::Add(&BindUILineRenderer, "");
+  LuaBinder::Add(&BindSpineInfo, "");
+  LuaBinder::Add(&BindUIAvatar, "");
   LuaBinder::Add(&BindGameUIManager, "");
   LuaBinder::Add(&BindUIResourceManager, "");
 

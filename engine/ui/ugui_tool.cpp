@@ -4,6 +4,7 @@
 #include "engine/ui/raw_texture_manager.h"
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"
+#include "engine/ui/ui_line_renderer.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "engine/ui_lists/scroller.h"
 #include "engine/ui_lists/scroller_view.h"
@@ -275,6 +276,21 @@ UGUITool::GoPtr UGUITool::CloneObject(const GoPtr& original, const TransformPtr&
 
 UGUITool::RectPtr UGUITool::AddChild(const GoPtr& go, const std::string& name) {
   return PluginStaticFunction::AddChild(go, name);
+}
+
+std::shared_ptr<UILineRenderer> UGUITool::AddUILineRenderer(const GoPtr& go) {
+  return host::Alive(go) ? go->AddComponent<UILineRenderer>() : nullptr;
+}
+
+std::shared_ptr<UILineRenderer> UGUITool::NewUILineRenderer(const std::string& name) {
+  return AddUILineRenderer(host::SceneObject::Create(name));
+}
+
+std::shared_ptr<UILineRenderer> UGUITool::NewUILineRenderer(const std::string& name,
+                                                            const GoPtr& parent) {
+  if (!host::Alive(parent)) return NewUILineRenderer(name);
+  auto child = AddChild(parent, name);
+  return child ? AddUILineRenderer(child->gameObject()) : nullptr;
 }
 
 std::shared_ptr<host::GraphicRaycaster> UGUITool::AddGraphicRaycaster(const GoPtr& go) {

@@ -27,6 +27,7 @@ class ScrollerInfo;
 class ScrollerView;
 class SVInfo;
 class UGUIScrollView;
+class UILineRenderer;
 
 enum class UIExecuteEventTypes : int {
   Click = 0,
@@ -128,6 +129,12 @@ class UGUITool {
       const std::shared_ptr<ScrollerInfo>& svInfo);
   static GoPtr CloneObject(const GoPtr& original, const TransformPtr& parent);
   static RectPtr AddChild(const GoPtr& go, const std::string& name);
+  // A line wrapper (and its line renderer) on the object; null for a null object.
+  static std::shared_ptr<UILineRenderer> AddUILineRenderer(const GoPtr& go);
+  // The same on a new object `name`, or with a live parent on a new child of it (AddChild).
+  static std::shared_ptr<UILineRenderer> NewUILineRenderer(const std::string& name);
+  static std::shared_ptr<UILineRenderer> NewUILineRenderer(const std::string& name,
+                                                           const GoPtr& parent);
   // A graphic ray caster that does not ignore reversed graphics.
   static std::shared_ptr<host::GraphicRaycaster> AddGraphicRaycaster(const GoPtr& go);
   static CompPtr AddComponent(const TransformPtr& transform, const std::string& type);

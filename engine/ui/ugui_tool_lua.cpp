@@ -4,6 +4,7 @@
 #include "engine/ui/ugui_tool.h"
 #include "engine/ui_lists/scroller_info.h"
 #include "engine/ui_lists/scroller_view.h"
+#include "engine/ui/ui_line_renderer.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/lua/binder.h"
@@ -52,6 +53,11 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::CreateScrollViewExtend>("CreateScrollViewExtend")
       .Static<&T::CloneObject>("CloneObject")
       .Static<&T::AddChild>("AddChild")
+      .Static<&T::AddUILineRenderer>("AddUILineRenderer")
+      .Static<static_cast<std::shared_ptr<UILineRenderer> (*)(const std::string&)>(
+          &T::NewUILineRenderer)>("NewUILineRenderer")
+      .Static<static_cast<std::shared_ptr<UILineRenderer> (*)(const std::string&, const GoPtr&)>(
+          &T::NewUILineRenderer)>("NewUILineRenderer")
       .Static<&T::AddGraphicRaycaster>("AddGraphicRaycaster")
       .Static<&T::AddComponent>("AddComponent")
       .Static<&T::GetComponentSelf>("GetComponentSelf")

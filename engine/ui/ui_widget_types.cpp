@@ -2,6 +2,7 @@
 
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/d_atlas.h"
+#include "engine/ui/follow_effect_node.h"
 #include "engine/ui/gradient_three_color.h"
 #include "engine/ui/mask_mesh_effect.h"
 #include "engine/ui/mesh_cleanly_effect.h"
@@ -24,6 +25,8 @@
 #include "engine/ui/ugui_tx_ref_asset_identify.h"
 #include "engine/ui/ugui_widget.h"
 #include "engine/ui/ui_depth.h"
+#include "engine/ui/ui_line_renderer.h"
+#include "engine/ui/ui_particles.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_asset_identify.h"
 #include "host/scene/component_registry.h"
@@ -58,6 +61,9 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUIButton>("UGUIButton");
   ComponentRegistry::Register<UGUIInput>("UGUIInput");
   ComponentRegistry::Register<UIDepth>("UIDepth");
+  ComponentRegistry::Register<UIParticles>("UIParticles");
+  ComponentRegistry::Register<UILineRenderer>("UILineRenderer");
+  ComponentRegistry::Register<FollowEffectNode>("FollowEffectNode");
 }
 
 }  // namespace orv

@@ -6,7 +6,8 @@
 #include "engine/ui_lists/rect_clip.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
-#include "host/render/particle_system.h"
+#include "host/particles/particle_system.h"
+#include "host/render/particle_system_renderer.h"
 
 namespace orv {
 

@@ -150,7 +150,10 @@ float AnimationState::PosePosition() const {
 }
 
 Animation::Animation(const Animation& other)
-    : Component(other), culling_(other.culling_), last_sample_(other.last_sample_) {
+    : Component(other),
+      culling_(other.culling_),
+      wrap_(other.wrap_),
+      last_sample_(other.last_sample_) {
   for (const auto& s : other.states_) {
     auto copy = std::make_shared<AnimationState>(*s);
     copy->cold().owner = this;
@@ -164,6 +167,11 @@ Animation::~Animation() {
     s->cold().owner = nullptr;
     s->core().live = false;
   }
+}
+
+void Animation::SetWrapMode(WrapMode w) {
+  wrap_ = w;
+  for (const auto& s : states_) s->SetWrapMode(w);
 }
 
 void Animation::AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name) {

@@ -138,6 +138,10 @@ class Animation : public Component {
   bool isPlaying() const;
   bool IsPlaying(std::string_view name) const;
 
+  // The component's wrap mode; setting it sets every state's wrap mode too.
+  WrapMode wrapMode() const { return wrap_; }
+  void SetWrapMode(WrapMode w);
+
   AnimationCullingType cullingType() const { return culling_; }
   void SetCullingType(AnimationCullingType c) { culling_ = c; }
 
@@ -160,6 +164,7 @@ class Animation : public Component {
   void SetLive(bool live);
   std::vector<std::shared_ptr<AnimationState>> states_;
   AnimationCullingType culling_ = AnimationCullingType::AlwaysAnimate;
+  WrapMode wrap_ = WrapMode::Default;
   std::vector<AnimationSample> last_sample_;
   bool live_ = false;
 };

@@ -11,6 +11,7 @@
 #include "host/physics/physics.h"
 #include "host/render/quality_settings.h"
 #include "host/render/render_settings.h"
+#include "host/render/render_texture.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
@@ -139,6 +140,7 @@ void Host::Reset() {
   LayerMask::ResetNames();
   Input::Reset();
   RenderSettings::Reset();
+  RenderTexture::Reset();
   LightmapSettings::Reset();
   QualitySettings::Reset();
   Handheld::Reset();

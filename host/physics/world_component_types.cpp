@@ -1,14 +1,16 @@
 #include "host/physics/world_component_types.h"
 
 #include "host/anim/animation.h"
+#include "host/particles/particle_system.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
 #include "host/physics/polygon_collider_2d.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
+#include "host/render/line_renderer.h"
 #include "host/render/mesh.h"
-#include "host/render/particle_system.h"
+#include "host/render/particle_system_renderer.h"
 #include "host/render/skinned_mesh_renderer.h"
 #include "host/render/sprite_renderer.h"
 #include "host/render/trail_renderer.h"
@@ -25,6 +27,7 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
   ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
+  ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

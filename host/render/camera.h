@@ -20,6 +20,8 @@
 
 namespace orv::host {
 
+class RenderTexture;
+
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 enum class RenderingPath : int {
@@ -74,6 +76,9 @@ class Camera : public Component {
   using LayerDistances = std::array<float, 32>;
   const LayerDistances& layerCullDistances() const { return layer_cull_distances_; }
   void SetLayerCullDistances(const LayerDistances& v) { layer_cull_distances_ = v; }
+  // Where the camera draws; none: the screen.
+  const std::shared_ptr<RenderTexture>& targetTexture() const { return target_texture_; }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> t) { target_texture_ = std::move(t); }
 
   // The viewport as fractions of the screen, and in pixels.
   const Rect& rect() const { return rect_; }
@@ -115,6 +120,7 @@ class Camera : public Component {
   bool allow_msaa_ = true;
   LayerDistances layer_cull_distances_{};
   Rect rect_{0, 0, 1, 1};
+  std::shared_ptr<RenderTexture> target_texture_;
 };
 
 }  // namespace orv::host

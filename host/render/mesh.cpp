@@ -33,6 +33,9 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
   m->vertices_ = other.vertices_;
   m->normals_ = other.normals_;
   m->uv_ = other.uv_;
+  m->colors_ = other.colors_;
+  m->bone_weights_ = other.bone_weights_;
+  m->bindposes_ = other.bindposes_;
   m->sub_meshes_ = other.sub_meshes_;
   m->bounds_ = other.bounds_;
   return m;
@@ -100,6 +103,9 @@ void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
   uv_.clear();
+  colors_.clear();
+  bone_weights_.clear();
+  bindposes_.clear();
   sub_meshes_.assign(1, {});
   bounds_ = Bounds();
   ++version_;

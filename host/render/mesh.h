@@ -1,7 +1,8 @@
 #pragma once
 // Meshes and the components that show them, as data (nothing is drawn; tests read them back).
-//   Mesh          a name, vertices (replaceable every frame), optional normals and uvs, one index
-//                 list per sub-mesh (triangles), bounds computed from the vertices or set
+//   Mesh          a name, vertices (replaceable every frame), optional normals, uvs and colours,
+//                 one index list per sub-mesh (triangles), bounds computed from the vertices or
+//                 set, and for skinning the bone weights per vertex and the bind poses per bone
 //   MeshFilter    the mesh of an object
 //   MeshRenderer  a Renderer (materials, shadow and probe switches) with the lightmap index
 //                 (-1: none) and scale-offset, and the static batch record
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "host/math/bounds.h"
+#include "host/math/color.h"
+#include "host/math/matrix4x4.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
 #include "host/math/vector4.h"
@@ -25,6 +28,12 @@
 namespace orv::host {
 
 class Mesh;
+
+// The four bones that move a vertex and their weights (the weights of a vertex sum to 1).
+struct BoneWeight {
+  int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+  float weight0 = 0, weight1 = 0, weight2 = 0, weight3 = 0;
+};
 
 // One entry of a mesh merge: a mesh and one of its sub-meshes.
 struct CombineInstance {
@@ -44,6 +53,15 @@ class Mesh : public Object {
   void SetNormals(std::vector<Vector3> normals) { normals_ = std::move(normals); }
   const std::vector<Vector2>& uv() const { return uv_; }
   void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); }
+  // The lists below are not checked against the vertex count: readers check.
+  const std::vector<Color>& colors() const { return colors_; }
+  void SetColors(std::vector<Color> colors) { colors_ = std::move(colors); }
+  const std::vector<BoneWeight>& boneWeights() const { return bone_weights_; }
+  void SetBoneWeights(std::vector<BoneWeight> w) { bone_weights_ = std::move(w); }
+  // Per bone: the inverse of the bone's local-to-world matrix at bind time, relative to the mesh.
+  const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+  void SetBindposes(std::vector<Matrix4x4> b) { bindposes_ = std::move(b); }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
   int subMeshCount() const { return static_cast<int>(sub_meshes_.size()); }
   void SetSubMeshCount(int count);
@@ -79,6 +97,9 @@ class Mesh : public Object {
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;
+  std::vector<Color> colors_;
+  std::vector<BoneWeight> bone_weights_;
+  std::vector<Matrix4x4> bindposes_;
   std::vector<std::vector<int>> sub_meshes_{std::vector<int>()};
   Bounds bounds_;
   uint64_t version_ = 0;

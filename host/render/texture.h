@@ -51,8 +51,14 @@ class Texture2D : public Texture {
   // How many Apply calls ran (tests).
   int applyCount() const { return apply_count_; }
 
- private:
+ protected:
   explicit Texture2D(std::string name) : Texture(std::move(name)) {}
+  void SetSize(int width, int height) {
+    width_ = width < 0 ? 0 : width;
+    height_ = height < 0 ? 0 : height;
+  }
+
+ private:
   int width_ = 0;
   int height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;

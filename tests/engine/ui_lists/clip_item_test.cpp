@@ -5,7 +5,8 @@
 
 #include "engine/ui_lists/rect_clip.h"
 #include "engine/ui_lists/scroll_animation_control.h"
-#include "host/render/particle_system.h"
+#include "host/particles/particle_system.h"
+#include "host/render/particle_system_renderer.h"
 #include "host/render/shader.h"
 #include "tests/engine/ui_lists/grid_fixture.h"
 
