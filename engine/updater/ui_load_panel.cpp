@@ -23,7 +23,7 @@
 #include "engine/updater/ui_load_panel_control.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/time.h"
-#include "host/render/particle_system.h"
+#include "host/render/particle_system_renderer.h"
 #include "host/screen/screen.h"
 #include "host/tween/transform_tweens.h"
 

@@ -23,7 +23,7 @@
 #include "host/input/input_injector.h"
 #include "host/loop/host.h"
 #include "host/physics/world_component_types.h"
-#include "host/render/particle_system.h"
+#include "host/render/particle_system_renderer.h"
 #include "host/screen/screen.h"
 #include "host/tween/tween_manager.h"
 #include "host/ui/event_system.h"
