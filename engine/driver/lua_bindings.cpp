@@ -87,6 +87,8 @@ void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
 void BindAoi(host::lua::Binder& b);
 void BindTerrainHelper(host::lua::Binder& b);
+void BindDragScaleTranslateScript(host::lua::Binder& b);
+void BindInputEventManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -231,6 +233,8 @@ void Fill() {
   LuaBinder::Add(&BindMapInstance, "");
   LuaBinder::Add(&BindAoi, "");
   LuaBinder::Add(&BindTerrainHelper, "");
+  LuaBinder::Add(&BindDragScaleTranslateScript, "");
+  LuaBinder::Add(&BindInputEventManager, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

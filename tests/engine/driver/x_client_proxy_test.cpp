@@ -169,14 +169,20 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   Frames(1);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
-  const std::vector<std::string> frame3 = {
-      "LuaLoader.FrameRegister",    "LuaScriptMgr.Update",
-      "UpdateControllerEx.Update",  "Aoi.OnUpdate",
-      "HttpAccessor.OnUpdate",      "DownloadManager.Update",
-      "ResService.Update",          "ZipLoader.Update",
-      "UIResourceManager.OnUpdate", "CheckUnloadUnusedAssets",
-      "LuaScriptMgr.FixedUpdate",   "BatchManager.OnLateUpdate",
-      "LuaScriptMgr.LateUpate"};
+  const std::vector<std::string> frame3 = {"LuaLoader.FrameRegister",
+                                           "LuaScriptMgr.Update",
+                                           "UpdateControllerEx.Update",
+                                           "InputEventManager.OnUpdate",
+                                           "Aoi.OnUpdate",
+                                           "HttpAccessor.OnUpdate",
+                                           "DownloadManager.Update",
+                                           "ResService.Update",
+                                           "ZipLoader.Update",
+                                           "UIResourceManager.OnUpdate",
+                                           "CheckUnloadUnusedAssets",
+                                           "LuaScriptMgr.FixedUpdate",
+                                           "BatchManager.OnLateUpdate",
+                                           "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
@@ -226,7 +232,7 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
     if (!slot.filled) empty.emplace_back(slot.name);
   }
   EXPECT_EQ(empty, empty_by_design);
-  EXPECT_EQ(CommonProxy::SlotStates().size(), 46u);
+  EXPECT_EQ(CommonProxy::SlotStates().size(), 47u);
 
   // Device queries answer through the host activity; a failing call answers the neutral value.
   EXPECT_EQ(CommonProxy::getCPUMaxFreqKHz(), 1800000);
