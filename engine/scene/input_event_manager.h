@@ -45,6 +45,7 @@ class InputEventManager {
   // The camera control on the dispatcher, made once; null without a dispatcher.
   std::shared_ptr<DragScaleTranslateScript> OpenCameraScaleEffect();
   void Destory();
+  // The debug keys; also tells Lua of a release once the listener no longer holds a press.
   void OnUpdate(float deltaTime);
   // The terrain point under the screen point; zero on a miss or without a main camera.
   host::Vector3 GetHitTerrianPos(const host::Vector3& screen);
