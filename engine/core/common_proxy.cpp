@@ -101,6 +101,9 @@ void CommonProxy::SetGCDelayTime(double seconds) {
 void CommonProxy::DoUnloadUnusedAssets(bool OnlyDoGcCollect) {
   if (auto f = DoUnloadUnusedAssetsFun) f(OnlyDoGcCollect);
 }
+void CommonProxy::SetAssetsUnLoading(bool flag) {
+  if (auto f = SetAssetsUnLoadingFun) f(flag);
+}
 host::RoutineHandle CommonProxy::StartYieldletFunc(host::Routine routine) {
   if (!StartYieldletFuncFun) return {};
   return StartYieldletFuncFun(std::move(routine));

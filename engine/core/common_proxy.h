@@ -118,7 +118,8 @@ class CommonProxy {
   X(TypeNullFloat, getNativeHeapAllocateSizeFun)                 \
   X(TypeNullFloat, GetTotalDownSizeFun)                          \
   X(TypeNullFloat, GetShowDownSizeFun)                           \
-  X(TypeNullFloat, GetShowDownSpeedFun)
+  X(TypeNullFloat, GetShowDownSpeedFun)                          \
+  X(TypeBoolNull, SetAssetsUnLoadingFun)
 
 #define ORV_DECLARE_COMMON_PROXY_SLOT(kind, slot) static inline kind slot;
   ORV_COMMON_PROXY_SLOTS(ORV_DECLARE_COMMON_PROXY_SLOT)
@@ -162,6 +163,8 @@ class CommonProxy {
   static void SetGCWeightThreshold(int threshold);
   static void SetGCDelayTime(double seconds);
   static void DoUnloadUnusedAssets(bool OnlyDoGcCollect);
+  // The driver's asset-unloading flag.
+  static void SetAssetsUnLoading(bool flag);
   // Starts the routine on the driver. Empty slot: no handle, and the routine is dropped unrun.
   static host::RoutineHandle StartYieldletFunc(host::Routine routine);
   static void StopYieldletFunc(const host::RoutineHandle& handle);

@@ -101,6 +101,8 @@ void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
 void BindAoi(host::lua::Binder& b);
 void BindTerrainHelper(host::lua::Binder& b);
+void BindDragScaleTranslateScript(host::lua::Binder& b);
+void BindInputEventManager(host::lua::Binder& b);
 
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
@@ -265,6 +267,8 @@ void Fill() {
   LuaBinder::Add(&BindMapInstance, "");
   LuaBinder::Add(&BindAoi, "");
   LuaBinder::Add(&BindTerrainHelper, "");
+  LuaBinder::Add(&BindDragScaleTranslateScript, "");
+  LuaBinder::Add(&BindInputEventManager, "");
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");

@@ -39,6 +39,7 @@
 #include "engine/resources/sync_res_loader.h"
 #include "engine/resources/template_factory_manager.h"
 #include "engine/scene/aoi.h"
+#include "engine/scene/input_event_manager.h"
 #include "engine/scene/map_instance.h"
 #include "engine/scene/s_scene_manager.h"
 #include "engine/scene/scene_load_article.h"
@@ -166,6 +167,7 @@ void xClientProxy::ResetEngine() {
   ResService::SetDownloaderFactory(nullptr);
   ShaderManager::DestroyInstance();
   Aoi::DestroyInstance();
+  InputEventManager::ResetForTests();
   MapInstance::DestroyInstance();
   AllShaderLoadManagerEx::DestroyInstance();
   findShader = nullptr;
@@ -297,6 +299,7 @@ void xClientProxy::SetDelegate() {
       .GetTotalDownSizeFun = [] { return DownloadManager::Instance().TotalDownSize(); },
       .GetShowDownSizeFun = [] { return DownloadManager::Instance().ShowDownSize(); },
       .GetShowDownSpeedFun = [] { return DownloadManager::Instance().ShowDownSpeed(); },
+      .SetAssetsUnLoadingFun = &xClientProxy::SetAssetsUnLoading,
   });
   DownloadManager::Instance();
 
@@ -427,6 +430,8 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
   Mark("ModelDataManager.OnUpdate");
   Guarded("ModelDataManager.OnUpdate", [] { ModelDataManager::Instance().OnUpdate(); });
+  Mark("InputEventManager.OnUpdate");
+  Guarded("InputEventManager.OnUpdate", [dt] { InputEventManager::Instance()->OnUpdate(dt); });
   // The tracker's reports see the positions the Lua update set in this frame.
   Mark("Aoi.OnUpdate");
   Guarded("Aoi.OnUpdate", [] { Aoi::Instance().OnUpdate(); });
@@ -615,7 +620,7 @@ void xClientProxy::OnQuitGame(const std::string&) {
   if (auto* res = ResService::GetInstance(0)) {
     Guarded("ResService.OnDestroy", [res] { res->OnDestroy(); });
   }
-  // Scene input joins here with its subsystem.
+  Guarded("InputEventManager.Destory", [] { InputEventManager::TearDown(); });
   Guarded("NNetManager.Destory", [] { NNetManager::Destory(); });
   QLog::Log("[keypath] xClientProxy_OnQuitGame_end");
 }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/scene/drag_scale_translate_script.h"
+#include "host/scene/scene_object.h"
 #include "host/tween/tween_manager.h"
 
 namespace orv {
@@ -11,6 +13,13 @@ void VexilStaticFunciton::Assert(const std::shared_ptr<host::Object>& o, bool co
   if (condition) return;
   std::string text = host::Alive(o) ? o->name() : "null";
   throw std::runtime_error(text + ": Assert hit in PlinthAsyncUtil package!");
+}
+
+std::shared_ptr<DragScaleTranslateScript> VexilStaticFunciton::AddDragScaleComp(
+    const std::shared_ptr<host::SceneObject>& go) {
+  if (!host::Alive(go)) return nullptr;
+  if (auto existing = go->GetComponent<DragScaleTranslateScript>()) return existing;
+  return go->AddComponent<DragScaleTranslateScript>();
 }
 
 host::tween::TweenPtr VexilStaticFunciton::StartObjectAlpha(

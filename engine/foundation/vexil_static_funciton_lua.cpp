@@ -1,4 +1,5 @@
 #include "engine/foundation/vexil_static_funciton.h"
+#include "engine/scene/drag_scale_translate_script.h"
 #include "host/lua/binder.h"
 #include "host/scene/scene_object.h"
 
@@ -14,7 +15,9 @@ void AssertOnSceneObject(const std::shared_ptr<host::SceneObject>& go, bool cond
 // Adds the operations to the scene-object class as methods (go:Assert(ok)); registered after the
 // host's SceneObject binding.
 void BindVexilStaticFunciton(host::lua::Binder& b) {
-  b.Class<host::SceneObject>("SceneObject").Method<&AssertOnSceneObject>("Assert");
+  b.Class<host::SceneObject>("SceneObject")
+      .Method<&AssertOnSceneObject>("Assert")
+      .Method<&VexilStaticFunciton::AddDragScaleComp>("AddDragScaleComp");
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
+#include "engine/scene/input_event_manager.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_tool.h"
@@ -389,7 +390,7 @@ void GameUIManager::OnDestroy() {
       host::Object::Destroy(camera->gameObject());
     host::Object::Destroy(m_UGUIRoot->gameObject());
   }
-  // Scene input is torn down here once the scene subsystem has it.
+  InputEventManager::TearDown();
   destory = true;
 }
 

@@ -1,5 +1,7 @@
 #include "host/lua/object.h"
 
+#include <map>
+
 namespace orv::host::lua {
 
 bool ClassInfo::IsA(const ClassInfo* other) const {
@@ -73,6 +75,20 @@ bool ReleaseObject(lua_State* L, const void* key) {
   if (box) box->ptr.reset();
   lua_pop(L, 2);
   return held;
+}
+
+std::vector<std::pair<std::string, int>> CountHeldObjects(lua_State* L) {
+  std::map<std::string, int> counts;
+  StateCore* core = StateCore::From(L);
+  if (core == nullptr) return {};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->identity_ref);
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    if (ObjectBox* box = ToBox(L, -1); box && box->ptr) ++counts[box->cls->name];
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return {counts.begin(), counts.end()};
 }
 
 bool IsNullValue(lua_State* L, int idx) {

@@ -128,6 +128,10 @@ bool ReleaseObject(lua_State* L, T* p) {
   }
 }
 
+// The objects Lua holds now (released holds left out), counted by bound class name, in name
+// order: the dump of the object table.
+std::vector<std::pair<std::string, int>> CountHeldObjects(lua_State* L);
+
 // True when the value at idx is nil, a released or destroyed object (the scripts' IsNull).
 bool IsNullValue(lua_State* L, int idx);
 

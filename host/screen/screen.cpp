@@ -54,6 +54,8 @@ bool Screen::SetResolution(int width, int height, bool fullscreen) {
   return true;
 }
 
+void Screen::SetFullScreen(bool fullscreen) { St().full_screen = fullscreen; }
+
 bool Screen::SetDpi(float dpi) {
   if (!(dpi >= 0.0f)) {  // also refuses NaN
     HostLog::LogError("Screen.SetDpi refused " + std::to_string(dpi));

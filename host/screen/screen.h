@@ -36,6 +36,8 @@ class Screen {
   // Sizes of 0 or less are refused (logged) and change nothing. A new size makes the whole screen
   // safe again.
   static bool SetResolution(int width, int height, bool fullscreen);
+  // Size and safe area stay.
+  static void SetFullScreen(bool fullscreen);
   // Negative dpi is refused (logged).
   static bool SetDpi(float dpi);
   // A rectangle that is empty or reaches outside the screen is refused (logged).

@@ -1,12 +1,14 @@
 #include "engine/driver/x_client_proxy.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
@@ -25,19 +27,24 @@
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/template_factory_manager.h"
+#include "engine/scene/input_event_manager.h"
 #include "engine/scene/terrain_helper.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
+#include "host/input/input_injector.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
 #include "host/native/entry_points.h"
+#include "host/physics/physics.h"
+#include "host/render/camera.h"
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
+#include "tests/support/scene_world.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -178,6 +185,7 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
                                            "LuaScriptMgr.Update",
                                            "UpdateControllerEx.Update",
                                            "ModelDataManager.OnUpdate",
+                                           "InputEventManager.OnUpdate",
                                            "Aoi.OnUpdate",
                                            "HttpAccessor.OnUpdate",
                                            "DownloadManager.Update",
@@ -238,7 +246,7 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
     if (!slot.filled) empty.emplace_back(slot.name);
   }
   EXPECT_EQ(empty, empty_by_design);
-  EXPECT_EQ(CommonProxy::SlotStates().size(), 46u);
+  EXPECT_EQ(CommonProxy::SlotStates().size(), 47u);
 
   // Device queries answer through the host activity; a failing call answers the neutral value.
   EXPECT_EQ(CommonProxy::getCPUMaxFreqKHz(), 1800000);
@@ -485,6 +493,46 @@ TEST_F(XClientProxyTest, ScriptsWalkTheMapAndHearTheTrackerInTheFrameOfItsPass) 
   // Added by the Lua update, reported by the tracker's pass later in the same frame.
   EXPECT_EQ(LuaNumber("entered_frame"), LuaNumber("added_frame"));
   EXPECT_EQ(LuaNumber("entered_id"), 42);
+}
+
+TEST_F(XClientProxyTest, ATapOnTheTerrainReachesTheScriptsClickWithTheWalkablePoint) {
+  WritePackages({{"main.lua",
+                  "local cols = {}\n"
+                  "for x = 1, 32 do cols[x] = {} for y = 1, 32 do cols[x][y] = 0 end end\n"
+                  "MapInstance.GetInstance():CreateZoneInfo(cols, 32, 32)\n"
+                  "local input = InputEventManager.Instance\n"
+                  "input.onClick = function(p)\n"
+                  "  local w = input:GetNearnestAvailablePos(Vector3.New(8, 0, 8), p)\n"
+                  "  print(string.format('walkable point %.2f %.2f', w.x, w.z))\n"
+                  "end\n"}});
+  app::NameGameLayers();
+  BuildScene();
+  // A camera straight above the middle of a 16 x 16 terrain.
+  auto camera = host::SceneObject::Find("MainCamera");
+  camera->AddComponent<host::Camera>();
+  camera->transform()->SetPosition({8, 20, 8});
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  auto mesh = test::MakeGridMesh(16, 1.0f);
+  auto terrain = host::SceneObject::Create("Terrain");
+  terrain->SetLayer(test::SceneWorld::kTerrainLayer);
+  terrain->AddComponent<host::MeshCollider>()->SetSharedMesh(mesh);
+  Frames(4);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  xClientProxy::StartYieldletFunc(xClientProxy::Reload());
+  for (int i = 0; i < 100 && !xClientProxy::mLoadMainLua; ++i) Frames(1);
+  ASSERT_TRUE(xClientProxy::mLoadMainLua);
+
+  host::InputInjector::Down(0, {740, 960});
+  Frames(1);
+  host::InputInjector::Up(0, {740, 960});
+  Frames(1);
+  // One twentieth of the way back towards the source's screen point (the centre).
+  const host::Vector3 expect = InputEventManager::Instance()->GetHitTerrianPos({730, 960, 0});
+  ASSERT_TRUE(InputEventManager::Instance()->IsCanReach());
+  char text[64];
+  std::snprintf(text, sizeof text, "walkable point %.2f %.2f", expect.x, expect.z);
+  EXPECT_EQ(Count(text), 1) << text;
+  host::InputInjector::Reset();
 }
 
 // The game start used to log "Shader not load complete yet" every frame for as long as the

@@ -174,6 +174,20 @@ TEST_F(BinderTest, DestroyedObjectRaisesClassMethod) {
   EXPECT_NE(e.find("Shape.Area: attempt to use a destroyed Circle"), std::string::npos) << e;
 }
 
+TEST_F(BinderTest, TheObjectTableCountsHeldObjectsByClass) {
+  EXPECT_EQ(Run("held = {GetCircle(), GetCircle(), Circle.New(1), Circle.New(2)}"), "");
+  auto released = std::make_shared<Circle>(3.0);
+  PushObject(L(), std::static_pointer_cast<Shape>(released));
+  lua_setglobal(L(), "gone");
+  EXPECT_TRUE(ReleaseObject(L(), released.get()));
+  // The same object twice is one entry; a released hold is left out.
+  EXPECT_EQ(CountHeldObjects(L()), (std::vector<std::pair<std::string, int>>{{"Circle", 3}}));
+  PushObject(L(), std::make_shared<Shape>());
+  lua_setglobal(L(), "shape");
+  EXPECT_EQ(CountHeldObjects(L()),
+            (std::vector<std::pair<std::string, int>>{{"Circle", 3}, {"Shape", 1}}));
+}
+
 TEST_F(BinderTest, ErrorsBecomeLuaErrors) {
   struct Case {
     const char* code;

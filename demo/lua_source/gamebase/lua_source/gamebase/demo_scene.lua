@@ -1,6 +1,6 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
--- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height and
--- makes a weapon model.
+-- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height,
+-- makes a weapon model and listens for taps on the world.
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
 local demo_scene = { id = "701" }
@@ -39,6 +39,13 @@ function demo_scene.update()
   end
   log.info("terrain height at x=4, z=5: %.2f", terrain:GetNowPosHeight(5, 4))
   demo_model.start()
+  -- Taps on the world: the walkable point nearest to the tap on the way from (4, 5).
+  local input = InputEventManager.Instance
+  input.onClick = function(p)
+    local w = input:GetNearnestAvailablePos(Vector3.New(4, 0, 5), p)
+    log.info("tap at %.0f,%.0f: walkable point %.2f, %.2f", p.x, p.y, w.x, w.z)
+  end
+  log.info("scene input on %s", input.InputEventScenode.name)
 end
 
 function demo_scene.done()
