@@ -28,8 +28,10 @@ class CommonConst {
   static inline int EffectLayer = 0;        // "Effect"
   static inline int AttachEffectLayer = 0;  // "AttachEffect"
   static inline int SceneEffectLayer = 0;   // "SceneEffect"
-  static inline int AirWallLayer = 0;       // "AirWall"
-  static inline int WaterLayer = 0;         // "Water" (the scene's water planes)
+  // The mask of one layer; empty for a layer the project does not define (-1) or out of range.
+  static int LayerMask(int layer) { return layer >= 0 && layer < 32 ? 1 << layer : 0; }
+  static inline int AirWallLayer = 0;  // "AirWall"
+  static inline int WaterLayer = 0;    // "Water" (the scene's water planes)
 
   // Keep times, seconds.
   static inline float TemplateFactoryCacheTime = 60;

@@ -30,10 +30,7 @@ host::Vector3 ScreenPos(const UGUIEventListener::EventData& data) {
 }
 
 // The terrain layer alone; nothing when the layer is not defined.
-int TerrainMask() {
-  const int layer = CommonConst::TerrainLayer;
-  return layer >= 0 && layer < 32 ? 1 << layer : 0;
-}
+int TerrainMask() { return CommonConst::LayerMask(CommonConst::TerrainLayer); }
 
 bool ProbeTerrain(const host::Camera& camera, const host::Vector3& screen, host::Vector3* point) {
   host::RaycastHit hit;

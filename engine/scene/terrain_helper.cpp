@@ -427,7 +427,7 @@ float TerrainHelper::GetNowPosHeight(float a, float b) {
   height_from_ = {b, 500.0f, a};
   height_to_ = {b, -500.0f, a};
   host::RaycastHit hit;
-  const int mask = 1 << (CommonConst::TerrainLayer % 32);
+  const int mask = CommonConst::LayerMask(CommonConst::TerrainLayer);
   if (host::Physics::Linecast(height_from_, height_to_, &hit, mask)) return hit.point.y;
   return -1.0f;
 }

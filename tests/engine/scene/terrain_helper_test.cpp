@@ -362,6 +362,10 @@ TEST(TerrainHeight, HitsTheTerrainLayerAloneInZXOrder) {
     SCOPED_TRACE(c.a);
     EXPECT_FLOAT_EQ(t->GetNowPosHeight(c.a, c.b), c.want);
   }
+  // A project without a "Terrain" layer (-1) probes nothing (the shift by -1 was undefined).
+  CommonConst::TerrainLayer = -1;
+  EXPECT_FLOAT_EQ(t->GetNowPosHeight(5, 20), -1);
+  CommonConst::TerrainLayer = SceneWorld::kTerrainLayer;
   world.terrain()->SetLayer(0);
   EXPECT_FLOAT_EQ(t->GetNowPosHeight(5, 20), -1);
   CommonConst::TerrainLayer = 0;
