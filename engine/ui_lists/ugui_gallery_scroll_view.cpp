@@ -95,13 +95,6 @@ std::shared_ptr<UGUISVItemRoot> UGUIGalleryScrollView::OnGetItemByIndex(
   return item;
 }
 
-void UGUIGalleryScrollView::OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item) {
-  auto engine = Engine();
-  if (!mInfo || !item || !mInfo->OnUpdateSnapItemFinished) return;
-  auto fn = mInfo->OnUpdateSnapItemFinished;
-  fn.Call(item, item->ItemIndex(), engine ? engine->CurSnapNearestItemIndex() : -1);
-}
-
 void UGUIGalleryScrollView::LateUpdate() {
   auto engine = Engine();
   if (!engine || !mInfo) return;

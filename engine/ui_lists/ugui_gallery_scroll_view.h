@@ -28,7 +28,6 @@ class UGUIGalleryScrollView : public UGUIScrollViewBase {
   void Show() override;
   void SetPosisionOffset(const host::Vector2& offset) override { m_PositionOffset = offset; }
   std::shared_ptr<UGUISVItemRoot> OnGetItemByIndex(UGUIScrollViewFunction* engine, int r) override;
-  void OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item);
   void SetAutoEngineOperater(bool on) { m_AutoOperater = on; }
   void SetGallertStyleUpdateFunction(const host::lua::FunctionRef& fn) {
     m_UpdateGalleryItemStyleFunc = fn;

@@ -125,13 +125,6 @@ std::shared_ptr<UGUISVItemRoot> UGUINomalScrollView::OnGetItemByIndexNoActive(
   return item;
 }
 
-void UGUINomalScrollView::OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item) {
-  auto engine = Engine();
-  if (!mInfo || !item || !mInfo->OnUpdateSnapItemFinished) return;
-  auto fn = mInfo->OnUpdateSnapItemFinished;
-  fn.Call(item, item->ItemIndex(), engine ? engine->CurSnapNearestItemIndex() : -1);
-}
-
 void UGUINomalScrollView::MoveToItemIndex(int index) {
   if (auto engine = Engine()) engine->SetSnapTargetItemIndex(index);
 }

@@ -24,7 +24,6 @@ class UGUINomalScrollView : public UGUIScrollViewBase {
   std::shared_ptr<UGUISVItemRoot> OnGetItemByIndex(UGUIScrollViewFunction* engine, int r) override;
   std::shared_ptr<UGUISVItemRoot> OnGetItemByIndexNoActive(UGUIScrollViewFunction* engine,
                                                            int r) override;
-  void OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item);
   void MoveToItemIndex(int index);
 
   // Rows of c cells for n data cells (c = -1 counts -n rows).

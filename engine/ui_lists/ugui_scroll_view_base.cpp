@@ -6,6 +6,7 @@
 #include "engine/ui_lists/rect_clip.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
+#include "host/lua/stack.h"
 #include "host/particles/particle_system.h"
 #include "host/render/particle_system_renderer.h"
 
@@ -14,6 +15,13 @@ namespace orv {
 std::shared_ptr<UGUIScrollViewFunction> UGUIScrollViewBase::Engine() const {
   auto f = scrollViewfunction.lock();
   return host::Alive(f) ? f : nullptr;
+}
+
+void UGUIScrollViewBase::OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item) {
+  auto engine = Engine();
+  if (!mInfo || !item || !mInfo->OnUpdateSnapItemFinished) return;
+  auto fn = mInfo->OnUpdateSnapItemFinished;
+  fn.Call(item, item->ItemIndex(), engine ? engine->CurSnapNearestItemIndex() : -1);
 }
 
 std::shared_ptr<UGUIScrollView> UGUIScrollViewBase::Facade() const {

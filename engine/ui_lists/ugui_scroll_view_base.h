@@ -42,6 +42,8 @@ class UGUIScrollViewBase : public std::enable_shared_from_this<UGUIScrollViewBas
   // A RectClip on the engine's object with the configuration's clip id, and a ClipItem of that
   // id (comparison Clip) on every particle system of every template, with the clip shader.
   void UpdateParticlesComp();
+  // The engine settled on `item`: Lua's OnUpdateSnapItemFinished(item, its index, the nearest).
+  void OnUpdateSnapItemFinished(const std::shared_ptr<UGUISVItemRoot>& item);
 
   std::shared_ptr<UGUIScrollViewFunction> Engine() const;
   std::shared_ptr<UGUIScrollView> Facade() const;
