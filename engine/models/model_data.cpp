@@ -70,7 +70,8 @@ ModelData::SpawnKind ModelData::ChooseSpawn(const VisualPropertyInfo& descriptio
 float ModelData::GetAdjustAngleFor2D() { return ModelRegistry::AdjustAngleFor2D; }
 void ModelData::SetAdjustAngleFor2D(float degrees) { ModelRegistry::AdjustAngleFor2D = degrees; }
 
-ModelData::ModelData() : mInstance(std::make_shared<Instance>()) {}
+ModelData::ModelData()
+    : mInstance(std::make_shared<Instance>()), mAnimationManager(std::make_unique<AnimManager>()) {}
 
 ModelData::~ModelData() = default;
 
@@ -351,6 +352,14 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
 
   AddBoxColliderComponent();
 
+  if (mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->OnInit(this);
+  if (!mBornAnimName.empty()) {
+    const std::string born = std::move(mBornAnimName);
+    mBornAnimName.clear();
+    SetAnimation(born, host::WrapMode::Once, EAnimCrossFadeType::False, 0);
+  }
+  RestoreCurAnimation();
+
   if (auto renderer = mInstance->Renderer()) {
     renderer->SetQuality(GetSkinQuality());
     renderer->SetEnabled(!mIsHided);
@@ -482,6 +491,7 @@ void ModelData::RemoveScenode(bool cache) {
 
 void ModelData::Reset() {
   mInstance->UnCast();
+  mAnimationManager->Reset();
   if (mObjectSpawn) {
     mObjectSpawn->Destroy();
     mObjectSpawn.reset();
@@ -521,6 +531,8 @@ void ModelData::Reset() {
 
 void ModelData::Update() {
   if (!mCreateSucced) return;
+  // The callbacks run last: one of them may destroy this model.
+  if (mAnimationManager && mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->Update();
 }
 
 // --- Getters ---

@@ -17,10 +17,12 @@
 // installed object belongs to the model until it is pooled or destroyed. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
+#include "engine/models/anim_manager.h"
 #include "engine/models/entity_type.h"
 #include "engine/models/object_spawn.h"
 #include "engine/models/visual_property_info.h"
@@ -120,6 +122,42 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool IsWing() const { return mEntityType == EntityType::Wing; }
   bool IsSprite() const { return mEntityType == EntityType::Sprite; }
 
+  // --- Animation (forwards to the animation manager) ---
+  // The number of callback registrations of the whole process; the last key ends in it.
+  static int AnimEventId;
+  void PlayAnimation(const std::string& name);
+  // Speed 1 and a fade of 0.3 s.
+  bool SetAnimation(const std::string& name, host::WrapMode wrap, EAnimCrossFadeType fadeType,
+                    float startTime);
+  bool SetAnimation2(const std::string& name, host::WrapMode wrap, EAnimCrossFadeType fadeType,
+                     float startTime, float fadeTime);
+  std::string GetCurrentAnimationName() const;
+  float GetCurrentAnimationNormalizedTime() const;
+  bool IsInAnimationPlayingState(const std::string& name) const;
+  void SetAnimationCullingType(int type);
+  void PauseAnimation();
+  void ResumeAnimation();
+  void SetAnimationSpeed(float speed);
+  void ChangeAnimaWarp(host::WrapMode wrap);
+  float GetAnimateLength(const std::string& name) const;
+  void SetAnimateCrossFade(const std::string& name, float length);
+  void RestoreCurAnimation();
+  // Played once, without cross-fade, from its start at the next object installation.
+  void SetBornAnimName(const std::string& name) { mBornAnimName = name; }
+  const std::string& GetBornAnimName() const { return mBornAnimName; }
+  // The key ("<clip>#<counter>") or none when refused. An out-of-range AnimCBTime registers
+  // nothing and leaves the counter alone.
+  std::optional<std::string> RegisterAnimCallback(const std::string& name, LuaFunction fn,
+                                                  AnimCBMode mode, AnimCBTime time,
+                                                  bool removeOld = false);
+  std::optional<std::string> RegisterAnimCallback(const std::string& name, LuaFunction fn,
+                                                  AnimCBMode mode, float time,
+                                                  bool removeOld = false);
+  bool UnRegisterAnimCallback(const std::string& key);
+  // Called by the animation manager on every clip change.
+  void OnAnimationChanged(const std::string& from, const std::string& to);
+  AnimManager* GetAnimManager() const { return mAnimationManager.get(); }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -141,6 +179,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   static void CallOnce(LuaFunction& fn);
 
   std::shared_ptr<Instance> mInstance;
+  std::unique_ptr<AnimManager> mAnimationManager;
   std::shared_ptr<ObjectSpawn> mObjectSpawn;
   VpiPtr mVisualInfo;
   LuaFunction mSucCallBack;

@@ -1,8 +1,12 @@
 // Lua view of a model instance: its life (Destroy with or without pooling, the switch back from
 // dummy resources, part changes) and what identifies it; the shared 2D tilt and the engine-side
-// success callback (read and write). Placement, animation, materials and effects add theirs.
+// success callback (read and write); clip playback and clip callbacks with their enumerations.
+// Placement, materials and effects add theirs.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/models/model_data.h"
 #include "host/lua/binder.h"
@@ -13,10 +17,24 @@ namespace {
 void DestroyCached(ModelData& m) { m.Destroy(); }
 void DestroyWith(ModelData& m, bool cache) { m.Destroy(cache); }
 
+// Lua passes the time as a number: AnimStart (0) and AnimEnd (1) are the fractions 0 and 1.
+std::optional<std::string> RegisterCb(ModelData& m, const std::string& name,
+                                      ModelData::LuaFunction fn, AnimCBMode mode, float time) {
+  return m.RegisterAnimCallback(name, std::move(fn), mode, time);
+}
+std::optional<std::string> RegisterCbRemove(ModelData& m, const std::string& name,
+                                            ModelData::LuaFunction fn, AnimCBMode mode, float time,
+                                            bool removeOld) {
+  return m.RegisterAnimCallback(name, std::move(fn), mode, time, removeOld);
+}
+
 }  // namespace
 
 void BindModelData(host::lua::Binder& b) {
   using M = ModelData;
+  b.Enum("AnimCBMode", {{"AnimCBNone", 0}, {"AnimCBOnce", 1}, {"AnimCBLoop", 2}});
+  b.Enum("AnimCBTime", {{"AnimStart", 0}, {"AnimEnd", 1}});
+  b.Enum("EAnimCrossFadeType", {{"False", 0}, {"True", 1}, {"Default", 2}});
   b.Class<M>("ModelData")
       .Method<&DestroyCached>("Destroy")
       .Method<&DestroyWith>("Destroy")
@@ -30,6 +48,23 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::GetTransform>("GetTransform")
       .Method<&M::GetSceneKey>("GetSceneKey")
       .Method<&M::GetEntityType>("GetEntityType")
+      .Method<&M::PlayAnimation>("PlayAnimation")
+      .Method<&M::SetAnimation>("SetAnimation")
+      .Method<&M::SetAnimation2>("SetAnimation2")
+      .Method<&M::GetCurrentAnimationName>("GetCurrentAnimationName")
+      .Method<&M::GetCurrentAnimationNormalizedTime>("GetCurrentAnimationNormalizedTime")
+      .Method<&M::IsInAnimationPlayingState>("IsInAnimationPlayingState")
+      .Method<&M::SetAnimationCullingType>("SetAnimationCullingType")
+      .Method<&M::PauseAnimation>("PauseAnimation")
+      .Method<&M::ResumeAnimation>("ResumeAnimation")
+      .Method<&M::SetAnimationSpeed>("SetAnimationSpeed")
+      .Method<&M::ChangeAnimaWarp>("ChangeAnimaWarp")
+      .Method<&M::GetAnimateLength>("GetAnimateLength")
+      .Method<&M::SetAnimateCrossFade>("SetAnimateCrossFade")
+      .Method<&M::SetBornAnimName>("SetBornAnimName")
+      .Method<&RegisterCb>("RegisterAnimCallback")
+      .Method<&RegisterCbRemove>("RegisterAnimCallback")
+      .Method<&M::UnRegisterAnimCallback>("UnRegisterAnimCallback")
       .StaticProperty<&M::GetAdjustAngleFor2D, &M::SetAdjustAngleFor2D>("AdjustAngleFor2D")
       .Property<&M::engineCreateSucceedCallBack>("engineCreateSucceedCallBack");
 }
