@@ -34,7 +34,9 @@ bool ModelData::IsInAnimationPlayingState(const std::string& name) const {
   return mAnimationManager->IsInPlayingState(name);
 }
 
-void ModelData::SetAnimationCullingType(int type) { mAnimationManager->SetAnimationCullingType(type); }
+void ModelData::SetAnimationCullingType(int type) {
+  mAnimationManager->SetAnimationCullingType(type);
+}
 void ModelData::PauseAnimation() { mAnimationManager->PauseAnimation(); }
 void ModelData::ResumeAnimation() { mAnimationManager->ResumeAnimation(); }
 void ModelData::SetAnimationSpeed(float speed) { mAnimationManager->SetAnimationSpeed(speed); }

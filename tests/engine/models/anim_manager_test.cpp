@@ -101,8 +101,9 @@ TEST_F(AnimManagerTest, LoopsBreakableAndUnbreakableClipsAndWrapZeroAsClampForev
   EXPECT_FLOAT_EQ(hero->GetCurrentAnimationNormalizedTime(), 0.5f);
 
   // Clamp forever never stops on the host: its end callback never runs.
-  ASSERT_TRUE(Run("assert(hero:RegisterAnimCallback('run', mark('run'), AnimCBMode.AnimCBOnce, "
-                  "AnimCBTime.AnimEnd, true))"));
+  ASSERT_TRUE(
+      Run("assert(hero:RegisterAnimCallback('run', mark('run'), AnimCBMode.AnimCBOnce, "
+          "AnimCBTime.AnimEnd, true))"));
   Frames(100);
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(hero->GetCurrentAnimationName(), "run");
@@ -157,8 +158,10 @@ TEST_F(AnimManagerTest, KeysAreUniqueOverModelsAndTheTimeMapsToAFraction) {
     lua_pop(L_, 1);
     return f;
   };
-  const auto k1 = a->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, AnimCBTime::AnimEnd);
-  const auto k2 = b->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, AnimCBTime::AnimStart);
+  const auto k1 =
+      a->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, AnimCBTime::AnimEnd);
+  const auto k2 =
+      b->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, AnimCBTime::AnimStart);
   ASSERT_TRUE(k1 && k2);
   EXPECT_EQ(*k1, "idle#" + std::to_string(before + 1));
   EXPECT_EQ(*k2, "idle#" + std::to_string(before + 2));
@@ -167,7 +170,8 @@ TEST_F(AnimManagerTest, KeysAreUniqueOverModelsAndTheTimeMapsToAFraction) {
 
   // An out-of-range time registers nothing and leaves the counter; a refusal by the manager
   // still advances it.
-  EXPECT_FALSE(a->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, static_cast<AnimCBTime>(5)));
+  EXPECT_FALSE(
+      a->RegisterAnimCallback("idle", fn(), AnimCBMode::AnimCBOnce, static_cast<AnimCBTime>(5)));
   EXPECT_EQ(ModelData::AnimEventId, before + 2);
   EXPECT_FALSE(a->RegisterAnimCallback("fly", fn(), AnimCBMode::AnimCBOnce, AnimCBTime::AnimEnd));
   EXPECT_EQ(ModelData::AnimEventId, before + 3);
