@@ -313,7 +313,11 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
   }
   ModelDataManager& manager = ModelDataManager::Instance();
   ObjectPtr old;
-  if (!mInstance->Empty()) old = mInstance->UnCast();
+  if (!mInstance->Empty()) {
+    // Models bound onto the old object's bind bones are let go; their owners bind them again.
+    if (mInstance->InstanceObject() != obj) RemoveBindModel();
+    old = mInstance->UnCast();
+  }
   // The spawn can hand out the object already installed (a dummy shown again): it stays.
   if (old == obj) old.reset();
   mInstance->Cast(obj, true);
@@ -349,6 +353,7 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
   const auto& transform = obj->transform();
   mOriginScale = transform->localScale();
   transform->SetLocalScale(mOriginScale * mDynScale);
+  if (mPosition != host::Vector3::zero()) SetPosition(mPosition);
 
   AddBoxColliderComponent();
 
@@ -531,6 +536,7 @@ void ModelData::Reset() {
 
 void ModelData::Update() {
   if (!mCreateSucced) return;
+  UpdateDir();
   // The callbacks run last: one of them may destroy this model.
   if (mAnimationManager && mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->Update();
 }

@@ -122,6 +122,60 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool IsWing() const { return mEntityType == EntityType::Wing; }
   bool IsSprite() const { return mEntityType == EntityType::Sprite; }
 
+  // --- Placement, facing and bounds ---
+  // Applied to the mount while riding; kept and applied again when an object is installed.
+  void SetPosition(const host::Vector3& p);
+  // Lua's form: (a, b, c) is the world position (c, b, a).
+  void SetPosition(float a, float b, float c) { SetPosition(host::Vector3(c, b, a)); }
+  void SetPositionByDistance(const host::Vector3& d) { SetPosition(mPosition + d); }
+  host::Vector3 GetPosition() const { return mPosition; }
+  void SetLocalPosition(float x, float y, float z);
+  static float GetUpdateDeltime();
+  void SetScale(float s);
+  void SetOriginalScale(const host::Vector3& scale);
+  void RefreshFinalScale();
+  void SetCircleShadowOffsetPosition(const host::Vector3& offset);
+  // Turning toward a direction (flattened) or a yaw in degrees, mRoSpeed degrees a frame.
+  void SmoothDir(const host::Vector3& dir);
+  void SmoothDir(float yaw);
+  void SetSmoothRotateSpeed(float degreesPerFrame) { mRoSpeed = degreesPerFrame; }
+  // Faces the direction turned a quarter turn about the up axis, at once.
+  void ImmediateDir(const host::Vector3& dir);
+  void RefreshDir();
+  host::Vector3 GetWantDir() const { return mWantDir; }
+  host::Vector3 GetWantedEulerAngle();
+  host::Vector3 GetWantedEulerAngleWithoutAdjustAngle();
+  host::Vector3 GetForwardDir() const;
+  void SetRotateZ(float angle);
+  void SetRotate(const host::Vector3& axis, float angle, host::Space space);
+  void SetRotateByEuler(const host::Vector3& euler);
+  void SetLocalRotate(const host::Vector3& euler);
+  void SetLocalRotatetion(const host::Vector3& euler);
+  std::shared_ptr<host::Transform> GetBoneByName(const std::string& name);
+  void SetHideObject(bool hide);
+  bool IsHided() const { return mIsHided; }
+  void SetLayer(int layer);
+  void SetBoundsCenter(const host::Vector3& center);
+  void SetBoundsSize(const host::Vector3& size);
+  host::Vector3 GetBoundsSize() const;
+  void CancelBounds();
+  float GetModelHeight();
+  void SetSkinMeshRenderBounds(const host::Vector3& center, const host::Vector3& size);
+  void SetSkinMeshRenderAlwaysUpdate(bool always);
+  void SetSkinMeshRenderQuality(int quality);
+  void ChangeToPhysicWorld();
+  void ChangeToNormalWorld();
+  void AddRigidBodyComponent();
+  static host::Vector3 SmodPos(const host::Vector3& from, const host::Vector3& to, float t);
+  // Kept for the scripts; no effect.
+  void SetSubParticalRotation(const host::Vector3&) {}
+  // The yaw bookkeeping, degrees.
+  float GetOrg() const { return mOrg; }
+  float GetWantOrg() const { return mWantOrg; }
+  float GetRoAngle() const { return mRoAngle; }
+  // The per-frame turn.
+  void UpdateDir();
+
   // --- Animation (forwards to the animation manager) ---
   // The number of callback registrations of the whole process; the last key ends in it.
   static int AnimEventId;
@@ -177,6 +231,12 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void RemoveScenode(bool cache);
   static void DestroyChangedMesh(const ObjectPtr& obj);
   static void CallOnce(LuaFunction& fn);
+  void SetCircleShadowPosition();
+  void ComputeAngle();
+  // The mount's transform while riding, else the own one.
+  std::shared_ptr<host::Transform> TurningTransform() const;
+  // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
+  void RemoveBindModel();
 
   std::shared_ptr<Instance> mInstance;
   std::unique_ptr<AnimManager> mAnimationManager;

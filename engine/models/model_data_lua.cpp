@@ -1,6 +1,7 @@
 // Lua view of a model instance: its life (Destroy with or without pooling, the switch back from
 // dummy resources, part changes) and what identifies it; the shared 2D tilt and the engine-side
-// success callback (read and write); clip playback and clip callbacks with their enumerations.
+// success callback (read and write); placement, facing and bounds (SetPosition(a, b, c) is the
+// world position (c, b, a)); clip playback and clip callbacks with their enumerations.
 // Placement, materials and effects add theirs.
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/models/model_data.h"
 #include "host/lua/binder.h"
+#include "host/math/math_lua.h"
 
 namespace orv {
 namespace {
@@ -26,6 +28,19 @@ std::optional<std::string> RegisterCbRemove(ModelData& m, const std::string& nam
                                             ModelData::LuaFunction fn, AnimCBMode mode, float time,
                                             bool removeOld) {
   return m.RegisterAnimCallback(name, std::move(fn), mode, time, removeOld);
+}
+
+// Called with ':' by the scripts.
+float DeltaTime(ModelData&) { return ModelData::GetUpdateDeltime(); }
+host::Vector3 Smod(ModelData&, const host::Vector3& a, const host::Vector3& b, float t) {
+  return ModelData::SmodPos(a, b, t);
+}
+void SetPos3(ModelData& m, float a, float b, float c) { m.SetPosition(a, b, c); }
+void SetPosV(ModelData& m, const host::Vector3& p) { m.SetPosition(p); }
+void SmoothDirV(ModelData& m, const host::Vector3& d) { m.SmoothDir(d); }
+void SmoothDirYaw(ModelData& m, float yaw) { m.SmoothDir(yaw); }
+void SetRotate(ModelData& m, const host::Vector3& axis, float angle, int space) {
+  m.SetRotate(axis, angle, static_cast<host::Space>(space));
 }
 
 }  // namespace
@@ -48,6 +63,44 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::GetTransform>("GetTransform")
       .Method<&M::GetSceneKey>("GetSceneKey")
       .Method<&M::GetEntityType>("GetEntityType")
+      .Method<&SetPos3>("SetPosition")
+      .Method<&SetPosV>("SetPosition")
+      .Method<&M::SetPositionByDistance>("SetPositionByDistance")
+      .Method<&M::GetPosition>("GetPosition")
+      .Method<&M::SetLocalPosition>("SetLocalPosition")
+      .Method<&DeltaTime>("GetUpdateDeltime")
+      .Method<&M::SetCircleShadowOffsetPosition>("SetCircleShadowOffsetPosition")
+      .Method<&M::SetScale>("SetScale")
+      .Method<&M::SetOriginalScale>("SetOriginalScale")
+      .Method<&M::SetBoundsCenter>("SetBoundsCenter")
+      .Method<&M::CancelBounds>("CancelBounds")
+      .Method<&M::SetBoundsSize>("SetBoundsSize")
+      .Method<&M::GetBoundsSize>("GetBoundsSize")
+      .Method<&M::SetSkinMeshRenderBounds>("SetSkinMeshRenderBounds")
+      .Method<&M::SetSkinMeshRenderAlwaysUpdate>("SetSkinMeshRenderAlwaysUpdate")
+      .Method<&M::SetSkinMeshRenderQuality>("SetSkinMeshRenderQuality")
+      .Method<&M::SetLayer>("SetLayer")
+      .Method<&SmoothDirV>("SmoothDir")
+      .Method<&SmoothDirYaw>("SmoothDir")
+      .Method<&M::ImmediateDir>("ImmediateDir")
+      .Method<&M::RefreshDir>("RefreshDir")
+      .Method<&M::SetRotateZ>("SetRotateZ")
+      .Method<&SetRotate>("SetRotate")
+      .Method<&M::SetRotateByEuler>("SetRotateByEuler")
+      .Method<&M::SetLocalRotate>("SetLocalRotate")
+      .Method<&M::SetLocalRotatetion>("SetLocalRotatetion")
+      .Method<&M::SetSmoothRotateSpeed>("SetSmoothRotateSpeed")
+      .Method<&M::GetForwardDir>("GetForwardDir")
+      .Method<&M::GetWantedEulerAngle>("GetWantedEulerAngle")
+      .Method<&M::GetWantedEulerAngleWithoutAdjustAngle>("GetWantedEulerAngleWithoutAdjustAngle")
+      .Method<&M::GetBoneByName>("GetBoneByName")
+      .Method<&M::SetHideObject>("SetHideObject")
+      .Method<&M::GetModelHeight>("GetModelHeight")
+      .Method<&M::GetWantDir>("GetWantDir")
+      .Method<&M::ChangeToPhysicWorld>("ChangeToPhysicWorld")
+      .Method<&M::ChangeToNormalWorld>("ChangeToNormalWorld")
+      .Method<&Smod>("SmodPos")
+      .Method<&M::SetSubParticalRotation>("SetSubParticalRotation")
       .Method<&M::PlayAnimation>("PlayAnimation")
       .Method<&M::SetAnimation>("SetAnimation")
       .Method<&M::SetAnimation2>("SetAnimation2")
