@@ -27,8 +27,12 @@
 #include "engine/models/object_spawn.h"
 #include "engine/models/visual_property_info.h"
 #include "host/lua/ref.h"
+#include "host/math/color.h"
 #include "host/math/vector3.h"
+#include "host/render/material.h"
+#include "host/render/shader.h"
 #include "host/render/skinned_mesh_renderer.h"
+#include "host/render/texture_base.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -176,6 +180,38 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // The per-frame turn.
   void UpdateDir();
 
+  // --- Materials: per-model copies of the shared materials, and restoring them ---
+  using MaterialList = std::vector<std::shared_ptr<host::Material>>;
+  // Saves the single renderer's shared materials (once) and gives it copies of them (once).
+  void TrySaveRawMats();
+  MaterialList GetCurrentMaterials() const;
+  MaterialList GetCopyMaterials();
+  void ClearCurrentMats();
+  // The saved materials back on the renderer; the next change copies them again.
+  void SetNormalEffect();
+  void ChangeMaterial(const std::string& materialName);
+  bool MaterialHasProperty(const std::string& name) const;
+  bool MaterialHasProperty(int id) const;
+  void ChangeMaterialShader(const std::shared_ptr<host::Shader>& shader);
+  void ChangeMaterialTexture(const std::string& name, const std::shared_ptr<host::Texture>& tex);
+  void ChangeMaterialTexture(int id, const std::shared_ptr<host::Texture>& tex);
+  void ChangeMaterialColor(const std::string& name, const host::Color& color);
+  void ChangeMaterialColor(int id, const host::Color& color);
+  void ChangeMaterialFloat(const std::string& name, float value);
+  void ChangeMaterialFloat(int id, float value);
+  // Transparent shader versions; "_Color" keeps its rgb and takes the alpha.
+  void ChangeMaterialAlpha(float alpha);
+  void ChangeMaterialTextureArg(const std::string& name, float scaleX, float scaleY, float offsetX,
+                                float offsetY);
+  std::shared_ptr<host::Material> GetPartElementMat(const std::string& key);
+  std::optional<MaterialList> GetAllElementMat();
+  // A component by registered type name (the name, "{0},orvLogic", "{0},PlinthEngine").
+  std::shared_ptr<host::Component> AddComponent(const std::string& typeName, bool removeOld);
+  bool CheckInfo() const;
+  bool IsSkinRenderValid() const;
+  std::shared_ptr<host::Renderer> GetSingleRender() const;
+  bool CanCacheInstance() const { return mCanCacheInstance; }
+
   // --- Animation (forwards to the animation manager) ---
   // The number of callback registrations of the whole process; the last key ends in it.
   static int AnimEventId;
@@ -237,6 +273,8 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   std::shared_ptr<host::Transform> TurningTransform() const;
   // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
   void RemoveBindModel();
+  // Applies a change to the copies (skinned) or to every mesh renderer's own materials.
+  void ChangeMaterials(const std::function<void(host::Material&)>& change);
 
   std::shared_ptr<Instance> mInstance;
   std::unique_ptr<AnimManager> mAnimationManager;

@@ -1,13 +1,15 @@
 // Lua view of a model instance: its life (Destroy with or without pooling, the switch back from
 // dummy resources, part changes) and what identifies it; the shared 2D tilt and the engine-side
 // success callback (read and write); placement, facing and bounds (SetPosition(a, b, c) is the
-// world position (c, b, a)); clip playback and clip callbacks with their enumerations.
+// world position (c, b, a)); materials (per-model copies, property changes by name or id,
+// components by registered type name); clip playback and clip callbacks with their enumerations.
 // Placement, materials and effects add theirs.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/models/model_data.h"
 #include "host/lua/binder.h"
@@ -42,6 +44,21 @@ void SmoothDirYaw(ModelData& m, float yaw) { m.SmoothDir(yaw); }
 void SetRotate(ModelData& m, const host::Vector3& axis, float angle, int space) {
   m.SetRotate(axis, angle, static_cast<host::Space>(space));
 }
+
+bool HasPropName(ModelData& m, const std::string& n) { return m.MaterialHasProperty(n); }
+bool HasPropId(ModelData& m, int id) { return m.MaterialHasProperty(id); }
+void TexName(ModelData& m, const std::string& n, const std::shared_ptr<host::Texture>& t) {
+  m.ChangeMaterialTexture(n, t);
+}
+void TexId(ModelData& m, int id, const std::shared_ptr<host::Texture>& t) {
+  m.ChangeMaterialTexture(id, t);
+}
+void ColorName(ModelData& m, const std::string& n, const host::Color& c) {
+  m.ChangeMaterialColor(n, c);
+}
+void ColorId(ModelData& m, int id, const host::Color& c) { m.ChangeMaterialColor(id, c); }
+void FloatName(ModelData& m, const std::string& n, float v) { m.ChangeMaterialFloat(n, v); }
+void FloatId(ModelData& m, int id, float v) { m.ChangeMaterialFloat(id, v); }
 
 }  // namespace
 
@@ -101,6 +118,23 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::ChangeToNormalWorld>("ChangeToNormalWorld")
       .Method<&Smod>("SmodPos")
       .Method<&M::SetSubParticalRotation>("SetSubParticalRotation")
+      .Method<&M::SetNormalEffect>("SetNormalEffect")
+      .Method<&M::ChangeMaterial>("ChangeMaterial")
+      .Method<&HasPropName>("MaterialHasProperty")
+      .Method<&HasPropId>("MaterialHasProperty")
+      .Method<&M::ChangeMaterialShader>("ChangeMaterialShader")
+      .Method<&TexName>("ChangeMaterialTexture")
+      .Method<&TexId>("ChangeMaterialTexture")
+      .Method<&ColorName>("ChangeMaterialColor")
+      .Method<&ColorId>("ChangeMaterialColor")
+      .Method<&FloatName>("ChangeMaterialFloat")
+      .Method<&FloatId>("ChangeMaterialFloat")
+      .Method<&M::ChangeMaterialAlpha>("ChangeMaterialAlpha")
+      .Method<&M::ChangeMaterialTextureArg>("ChangeMaterialTextureArg")
+      .Method<&M::GetPartElementMat>("GetPartElementMat")
+      .Method<&M::GetAllElementMat>("GetAllElementMat")
+      .Method<&M::AddComponent>("AddComponent")
+      .Method<&M::CheckInfo>("CheckInfo")
       .Method<&M::PlayAnimation>("PlayAnimation")
       .Method<&M::SetAnimation>("SetAnimation")
       .Method<&M::SetAnimation2>("SetAnimation2")
