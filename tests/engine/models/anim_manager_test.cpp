@@ -10,6 +10,7 @@
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/models/anim_manager.h"
+#include "engine/models/animation_base.h"
 #include "host/lua/lua.h"
 #include "tests/engine/models/skin_env.h"
 #include "tests/engine/resources/lua_res_env.h"
@@ -236,6 +237,54 @@ TEST_F(AnimManagerTest, ACallbackDestroyingItsModelStopsTheWalkSafely) {
   EXPECT_EQ(AnimCBObject::mPool().IdleObjCount(), idle + 2);  // both records went back
   Frames(3);
   EXPECT_EQ(Log(), "destroy");
+}
+
+// The bare player places a clip event at a fraction of the clip; the receiving component calls a
+// once record once and warns for a record without a function.
+TEST_F(AnimManagerTest, AClipEventAtAFractionCallsItsOnceRecordOnce) {
+  auto obj = host::SceneObject::Create("bare");
+  auto anim = obj->AddComponent<host::Animation>();
+  auto receiver = obj->AddComponent<AnimationCallback>();
+  AnimationBase player;
+  player.Init(anim);
+  ASSERT_TRUE(player.AddClip(host::AnimationClip::Create("hit", 1), "hit"));
+  EXPECT_FALSE(player.AddClip(host::AnimationClip::Create("x", 1), ""));
+  EXPECT_FLOAT_EQ(player.GetAnimateTime("hit"), 1);
+
+  ASSERT_TRUE(Run("fn = mark('hit')"));
+  lua_getglobal(L_, "fn");
+  auto record = std::make_shared<AnimCBObject>();
+  record->anim_name = "hit";
+  record->anim_time = 0.5f;
+  record->anim_mode = AnimCBMode::AnimCBOnce;
+  record->key = "hit#k";
+  record->lua_callback = host::lua::FunctionRef::FromStack(L_, -1);
+  lua_pop(L_, 1);
+  EXPECT_EQ(player.AddEvent(*record), "hit#k");
+  ASSERT_EQ(anim->GetClip("hit")->events().size(), 1u);
+  EXPECT_FLOAT_EQ(anim->GetClip("hit")->events()[0].time, 0.5f);
+  receiver->AddCallback(record->key, record);
+
+  AnimationData once;
+  once.AnimationName = "hit";
+  once.AnimationSpeed = 1;
+  once.AnimationBrk = true;
+  once.AnimWrapMode = WrapMode::Once;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(player.PlayAnimation(once));
+    for (int i = 0; i < 60 && player.IsPalying(); ++i) host::Host::Frame(0.033);
+    EXPECT_FALSE(player.IsPalying());
+  }
+  EXPECT_EQ(Log(), "hit");  // the once record went to none after its first call
+
+  auto silent = std::make_shared<AnimCBObject>();
+  silent->anim_mode = AnimCBMode::AnimCBLoop;
+  receiver->AddCallback("silent", silent);
+  receiver->AnimationClipCallback("silent");
+  EXPECT_EQ(Logged("AnimationCallBack Failed! Lua Callback is Null. key = silent"), 1);
+  receiver->ClearAllCallback();
+  EXPECT_FALSE(receiver->ContainCallback("hit#k"));
+  EXPECT_FALSE(record->lua_callback);
 }
 
 }  // namespace
