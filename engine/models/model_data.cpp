@@ -70,7 +70,8 @@ ModelData::SpawnKind ModelData::ChooseSpawn(const VisualPropertyInfo& descriptio
 float ModelData::GetAdjustAngleFor2D() { return ModelRegistry::AdjustAngleFor2D; }
 void ModelData::SetAdjustAngleFor2D(float degrees) { ModelRegistry::AdjustAngleFor2D = degrees; }
 
-ModelData::ModelData() : mInstance(std::make_shared<Instance>()) {}
+ModelData::ModelData()
+    : mInstance(std::make_shared<Instance>()), mAnimationManager(std::make_unique<AnimManager>()) {}
 
 ModelData::~ModelData() = default;
 
@@ -312,7 +313,11 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
   }
   ModelDataManager& manager = ModelDataManager::Instance();
   ObjectPtr old;
-  if (!mInstance->Empty()) old = mInstance->UnCast();
+  if (!mInstance->Empty()) {
+    // Models bound onto the old object's bind bones are let go; their owners bind them again.
+    if (mInstance->InstanceObject() != obj) RemoveBindModel();
+    old = mInstance->UnCast();
+  }
   // The spawn can hand out the object already installed (a dummy shown again): it stays.
   if (old == obj) old.reset();
   mInstance->Cast(obj, true);
@@ -348,8 +353,17 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
   const auto& transform = obj->transform();
   mOriginScale = transform->localScale();
   transform->SetLocalScale(mOriginScale * mDynScale);
+  if (mPosition != host::Vector3::zero()) SetPosition(mPosition);
 
   AddBoxColliderComponent();
+
+  if (mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->OnInit(this);
+  if (!mBornAnimName.empty()) {
+    const std::string born = std::move(mBornAnimName);
+    mBornAnimName.clear();
+    SetAnimation(born, host::WrapMode::Once, EAnimCrossFadeType::False, 0);
+  }
+  RestoreCurAnimation();
 
   if (auto renderer = mInstance->Renderer()) {
     renderer->SetQuality(GetSkinQuality());
@@ -482,6 +496,7 @@ void ModelData::RemoveScenode(bool cache) {
 
 void ModelData::Reset() {
   mInstance->UnCast();
+  mAnimationManager->Reset();
   if (mObjectSpawn) {
     mObjectSpawn->Destroy();
     mObjectSpawn.reset();
@@ -521,6 +536,9 @@ void ModelData::Reset() {
 
 void ModelData::Update() {
   if (!mCreateSucced) return;
+  UpdateDir();
+  // The callbacks run last: one of them may destroy this model.
+  if (mAnimationManager && mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->Update();
 }
 
 // --- Getters ---

@@ -17,16 +17,22 @@
 // installed object belongs to the model until it is pooled or destroyed. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
+#include "engine/models/anim_manager.h"
 #include "engine/models/entity_type.h"
 #include "engine/models/object_spawn.h"
 #include "engine/models/visual_property_info.h"
 #include "host/lua/ref.h"
+#include "host/math/color.h"
 #include "host/math/vector3.h"
+#include "host/render/material.h"
+#include "host/render/shader.h"
 #include "host/render/skinned_mesh_renderer.h"
+#include "host/render/texture_base.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
@@ -120,6 +126,128 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool IsWing() const { return mEntityType == EntityType::Wing; }
   bool IsSprite() const { return mEntityType == EntityType::Sprite; }
 
+  // --- Placement, facing and bounds ---
+  // Applied to the mount while riding; kept and applied again when an object is installed.
+  void SetPosition(const host::Vector3& p);
+  // Lua's form: (a, b, c) is the world position (c, b, a).
+  void SetPosition(float a, float b, float c) { SetPosition(host::Vector3(c, b, a)); }
+  void SetPositionByDistance(const host::Vector3& d) { SetPosition(mPosition + d); }
+  host::Vector3 GetPosition() const { return mPosition; }
+  void SetLocalPosition(float x, float y, float z);
+  static float GetUpdateDeltime();
+  void SetScale(float s);
+  void SetOriginalScale(const host::Vector3& scale);
+  void RefreshFinalScale();
+  void SetCircleShadowOffsetPosition(const host::Vector3& offset);
+  // Turning toward a direction (flattened) or a yaw in degrees, mRoSpeed degrees a frame.
+  void SmoothDir(const host::Vector3& dir);
+  void SmoothDir(float yaw);
+  void SetSmoothRotateSpeed(float degreesPerFrame) { mRoSpeed = degreesPerFrame; }
+  // Faces the direction turned a quarter turn about the up axis, at once.
+  void ImmediateDir(const host::Vector3& dir);
+  void RefreshDir();
+  host::Vector3 GetWantDir() const { return mWantDir; }
+  host::Vector3 GetWantedEulerAngle();
+  host::Vector3 GetWantedEulerAngleWithoutAdjustAngle();
+  host::Vector3 GetForwardDir() const;
+  void SetRotateZ(float angle);
+  void SetRotate(const host::Vector3& axis, float angle, host::Space space);
+  void SetRotateByEuler(const host::Vector3& euler);
+  void SetLocalRotate(const host::Vector3& euler);
+  void SetLocalRotatetion(const host::Vector3& euler);
+  std::shared_ptr<host::Transform> GetBoneByName(const std::string& name);
+  void SetHideObject(bool hide);
+  bool IsHided() const { return mIsHided; }
+  void SetLayer(int layer);
+  void SetBoundsCenter(const host::Vector3& center);
+  void SetBoundsSize(const host::Vector3& size);
+  host::Vector3 GetBoundsSize() const;
+  void CancelBounds();
+  float GetModelHeight();
+  void SetSkinMeshRenderBounds(const host::Vector3& center, const host::Vector3& size);
+  void SetSkinMeshRenderAlwaysUpdate(bool always);
+  void SetSkinMeshRenderQuality(int quality);
+  void ChangeToPhysicWorld();
+  void ChangeToNormalWorld();
+  void AddRigidBodyComponent();
+  static host::Vector3 SmodPos(const host::Vector3& from, const host::Vector3& to, float t);
+  // Kept for the scripts; no effect.
+  void SetSubParticalRotation(const host::Vector3&) {}
+  // The yaw bookkeeping, degrees.
+  float GetOrg() const { return mOrg; }
+  float GetWantOrg() const { return mWantOrg; }
+  float GetRoAngle() const { return mRoAngle; }
+  // The per-frame turn.
+  void UpdateDir();
+
+  // --- Materials: per-model copies of the shared materials, and restoring them ---
+  using MaterialList = std::vector<std::shared_ptr<host::Material>>;
+  // Saves the single renderer's shared materials (once) and gives it copies of them (once).
+  void TrySaveRawMats();
+  MaterialList GetCurrentMaterials() const;
+  MaterialList GetCopyMaterials();
+  void ClearCurrentMats();
+  // The saved materials back on the renderer; the next change copies them again.
+  void SetNormalEffect();
+  void ChangeMaterial(const std::string& materialName);
+  bool MaterialHasProperty(const std::string& name) const;
+  bool MaterialHasProperty(int id) const;
+  void ChangeMaterialShader(const std::shared_ptr<host::Shader>& shader);
+  void ChangeMaterialTexture(const std::string& name, const std::shared_ptr<host::Texture>& tex);
+  void ChangeMaterialTexture(int id, const std::shared_ptr<host::Texture>& tex);
+  void ChangeMaterialColor(const std::string& name, const host::Color& color);
+  void ChangeMaterialColor(int id, const host::Color& color);
+  void ChangeMaterialFloat(const std::string& name, float value);
+  void ChangeMaterialFloat(int id, float value);
+  // Transparent shader versions; "_Color" keeps its rgb and takes the alpha.
+  void ChangeMaterialAlpha(float alpha);
+  void ChangeMaterialTextureArg(const std::string& name, float scaleX, float scaleY, float offsetX,
+                                float offsetY);
+  std::shared_ptr<host::Material> GetPartElementMat(const std::string& key);
+  std::optional<MaterialList> GetAllElementMat();
+  // A component by registered type name (the name, "{0},orvLogic", "{0},PlinthEngine").
+  std::shared_ptr<host::Component> AddComponent(const std::string& typeName, bool removeOld);
+  bool CheckInfo() const;
+  bool IsSkinRenderValid() const;
+  std::shared_ptr<host::Renderer> GetSingleRender() const;
+  bool CanCacheInstance() const { return mCanCacheInstance; }
+
+  // --- Animation (forwards to the animation manager) ---
+  // The number of callback registrations of the whole process; the last key ends in it.
+  static int AnimEventId;
+  void PlayAnimation(const std::string& name);
+  // Speed 1 and a fade of 0.3 s.
+  bool SetAnimation(const std::string& name, host::WrapMode wrap, EAnimCrossFadeType fadeType,
+                    float startTime);
+  bool SetAnimation2(const std::string& name, host::WrapMode wrap, EAnimCrossFadeType fadeType,
+                     float startTime, float fadeTime);
+  std::string GetCurrentAnimationName() const;
+  float GetCurrentAnimationNormalizedTime() const;
+  bool IsInAnimationPlayingState(const std::string& name) const;
+  void SetAnimationCullingType(int type);
+  void PauseAnimation();
+  void ResumeAnimation();
+  void SetAnimationSpeed(float speed);
+  void ChangeAnimaWarp(host::WrapMode wrap);
+  float GetAnimateLength(const std::string& name) const;
+  void SetAnimateCrossFade(const std::string& name, float length);
+  void RestoreCurAnimation();
+  // Played once, without cross-fade, from its start at the next object installation.
+  void SetBornAnimName(const std::string& name) { mBornAnimName = name; }
+  const std::string& GetBornAnimName() const { return mBornAnimName; }
+  // The key ("<clip>#<counter>") or none when refused. An out-of-range AnimCBTime registers
+  // nothing and leaves the counter alone.
+  std::optional<std::string> RegisterAnimCallback(const std::string& name, LuaFunction fn,
+                                                  AnimCBMode mode, AnimCBTime time,
+                                                  bool removeOld = false);
+  std::optional<std::string> RegisterAnimCallback(const std::string& name, LuaFunction fn,
+                                                  AnimCBMode mode, float time,
+                                                  bool removeOld = false);
+  bool UnRegisterAnimCallback(const std::string& key);
+  // Called by the animation manager on every clip change.
+  void OnAnimationChanged(const std::string& from, const std::string& to);
+  AnimManager* GetAnimManager() const { return mAnimationManager.get(); }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -139,8 +267,17 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void RemoveScenode(bool cache);
   static void DestroyChangedMesh(const ObjectPtr& obj);
   static void CallOnce(LuaFunction& fn);
+  void SetCircleShadowPosition();
+  void ComputeAngle();
+  // The mount's transform while riding, else the own one.
+  std::shared_ptr<host::Transform> TurningTransform() const;
+  // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
+  void RemoveBindModel();
+  // Applies a change to the copies (skinned) or to every mesh renderer's own materials.
+  void ChangeMaterials(const std::function<void(host::Material&)>& change);
 
   std::shared_ptr<Instance> mInstance;
+  std::unique_ptr<AnimManager> mAnimationManager;
   std::shared_ptr<ObjectSpawn> mObjectSpawn;
   VpiPtr mVisualInfo;
   LuaFunction mSucCallBack;

@@ -1,11 +1,19 @@
 // Lua view of a model instance: its life (Destroy with or without pooling, the switch back from
 // dummy resources, part changes) and what identifies it; the shared 2D tilt and the engine-side
-// success callback (read and write). Placement, animation, materials and effects add theirs.
+// success callback (read and write); placement, facing and bounds (SetPosition(a, b, c) is the
+// world position (c, b, a)); materials (per-model copies, property changes by name or id,
+// components by registered type name); clip playback and clip callbacks with their enumerations.
+// Placement, materials and effects add theirs.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/models/model_data.h"
 #include "host/lua/binder.h"
+#include "host/math/math_lua.h"
 
 namespace orv {
 namespace {
@@ -13,10 +21,52 @@ namespace {
 void DestroyCached(ModelData& m) { m.Destroy(); }
 void DestroyWith(ModelData& m, bool cache) { m.Destroy(cache); }
 
+// Lua passes the time as a number: AnimStart (0) and AnimEnd (1) are the fractions 0 and 1.
+std::optional<std::string> RegisterCb(ModelData& m, const std::string& name,
+                                      ModelData::LuaFunction fn, AnimCBMode mode, float time) {
+  return m.RegisterAnimCallback(name, std::move(fn), mode, time);
+}
+std::optional<std::string> RegisterCbRemove(ModelData& m, const std::string& name,
+                                            ModelData::LuaFunction fn, AnimCBMode mode, float time,
+                                            bool removeOld) {
+  return m.RegisterAnimCallback(name, std::move(fn), mode, time, removeOld);
+}
+
+// Called with ':' by the scripts.
+float DeltaTime(ModelData&) { return ModelData::GetUpdateDeltime(); }
+host::Vector3 Smod(ModelData&, const host::Vector3& a, const host::Vector3& b, float t) {
+  return ModelData::SmodPos(a, b, t);
+}
+void SetPos3(ModelData& m, float a, float b, float c) { m.SetPosition(a, b, c); }
+void SetPosV(ModelData& m, const host::Vector3& p) { m.SetPosition(p); }
+void SmoothDirV(ModelData& m, const host::Vector3& d) { m.SmoothDir(d); }
+void SmoothDirYaw(ModelData& m, float yaw) { m.SmoothDir(yaw); }
+void SetRotate(ModelData& m, const host::Vector3& axis, float angle, int space) {
+  m.SetRotate(axis, angle, static_cast<host::Space>(space));
+}
+
+bool HasPropName(ModelData& m, const std::string& n) { return m.MaterialHasProperty(n); }
+bool HasPropId(ModelData& m, int id) { return m.MaterialHasProperty(id); }
+void TexName(ModelData& m, const std::string& n, const std::shared_ptr<host::Texture>& t) {
+  m.ChangeMaterialTexture(n, t);
+}
+void TexId(ModelData& m, int id, const std::shared_ptr<host::Texture>& t) {
+  m.ChangeMaterialTexture(id, t);
+}
+void ColorName(ModelData& m, const std::string& n, const host::Color& c) {
+  m.ChangeMaterialColor(n, c);
+}
+void ColorId(ModelData& m, int id, const host::Color& c) { m.ChangeMaterialColor(id, c); }
+void FloatName(ModelData& m, const std::string& n, float v) { m.ChangeMaterialFloat(n, v); }
+void FloatId(ModelData& m, int id, float v) { m.ChangeMaterialFloat(id, v); }
+
 }  // namespace
 
 void BindModelData(host::lua::Binder& b) {
   using M = ModelData;
+  b.Enum("AnimCBMode", {{"AnimCBNone", 0}, {"AnimCBOnce", 1}, {"AnimCBLoop", 2}});
+  b.Enum("AnimCBTime", {{"AnimStart", 0}, {"AnimEnd", 1}});
+  b.Enum("EAnimCrossFadeType", {{"False", 0}, {"True", 1}, {"Default", 2}});
   b.Class<M>("ModelData")
       .Method<&DestroyCached>("Destroy")
       .Method<&DestroyWith>("Destroy")
@@ -30,6 +80,78 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::GetTransform>("GetTransform")
       .Method<&M::GetSceneKey>("GetSceneKey")
       .Method<&M::GetEntityType>("GetEntityType")
+      .Method<&SetPos3>("SetPosition")
+      .Method<&SetPosV>("SetPosition")
+      .Method<&M::SetPositionByDistance>("SetPositionByDistance")
+      .Method<&M::GetPosition>("GetPosition")
+      .Method<&M::SetLocalPosition>("SetLocalPosition")
+      .Method<&DeltaTime>("GetUpdateDeltime")
+      .Method<&M::SetCircleShadowOffsetPosition>("SetCircleShadowOffsetPosition")
+      .Method<&M::SetScale>("SetScale")
+      .Method<&M::SetOriginalScale>("SetOriginalScale")
+      .Method<&M::SetBoundsCenter>("SetBoundsCenter")
+      .Method<&M::CancelBounds>("CancelBounds")
+      .Method<&M::SetBoundsSize>("SetBoundsSize")
+      .Method<&M::GetBoundsSize>("GetBoundsSize")
+      .Method<&M::SetSkinMeshRenderBounds>("SetSkinMeshRenderBounds")
+      .Method<&M::SetSkinMeshRenderAlwaysUpdate>("SetSkinMeshRenderAlwaysUpdate")
+      .Method<&M::SetSkinMeshRenderQuality>("SetSkinMeshRenderQuality")
+      .Method<&M::SetLayer>("SetLayer")
+      .Method<&SmoothDirV>("SmoothDir")
+      .Method<&SmoothDirYaw>("SmoothDir")
+      .Method<&M::ImmediateDir>("ImmediateDir")
+      .Method<&M::RefreshDir>("RefreshDir")
+      .Method<&M::SetRotateZ>("SetRotateZ")
+      .Method<&SetRotate>("SetRotate")
+      .Method<&M::SetRotateByEuler>("SetRotateByEuler")
+      .Method<&M::SetLocalRotate>("SetLocalRotate")
+      .Method<&M::SetLocalRotatetion>("SetLocalRotatetion")
+      .Method<&M::SetSmoothRotateSpeed>("SetSmoothRotateSpeed")
+      .Method<&M::GetForwardDir>("GetForwardDir")
+      .Method<&M::GetWantedEulerAngle>("GetWantedEulerAngle")
+      .Method<&M::GetWantedEulerAngleWithoutAdjustAngle>("GetWantedEulerAngleWithoutAdjustAngle")
+      .Method<&M::GetBoneByName>("GetBoneByName")
+      .Method<&M::SetHideObject>("SetHideObject")
+      .Method<&M::GetModelHeight>("GetModelHeight")
+      .Method<&M::GetWantDir>("GetWantDir")
+      .Method<&M::ChangeToPhysicWorld>("ChangeToPhysicWorld")
+      .Method<&M::ChangeToNormalWorld>("ChangeToNormalWorld")
+      .Method<&Smod>("SmodPos")
+      .Method<&M::SetSubParticalRotation>("SetSubParticalRotation")
+      .Method<&M::SetNormalEffect>("SetNormalEffect")
+      .Method<&M::ChangeMaterial>("ChangeMaterial")
+      .Method<&HasPropName>("MaterialHasProperty")
+      .Method<&HasPropId>("MaterialHasProperty")
+      .Method<&M::ChangeMaterialShader>("ChangeMaterialShader")
+      .Method<&TexName>("ChangeMaterialTexture")
+      .Method<&TexId>("ChangeMaterialTexture")
+      .Method<&ColorName>("ChangeMaterialColor")
+      .Method<&ColorId>("ChangeMaterialColor")
+      .Method<&FloatName>("ChangeMaterialFloat")
+      .Method<&FloatId>("ChangeMaterialFloat")
+      .Method<&M::ChangeMaterialAlpha>("ChangeMaterialAlpha")
+      .Method<&M::ChangeMaterialTextureArg>("ChangeMaterialTextureArg")
+      .Method<&M::GetPartElementMat>("GetPartElementMat")
+      .Method<&M::GetAllElementMat>("GetAllElementMat")
+      .Method<&M::AddComponent>("AddComponent")
+      .Method<&M::CheckInfo>("CheckInfo")
+      .Method<&M::PlayAnimation>("PlayAnimation")
+      .Method<&M::SetAnimation>("SetAnimation")
+      .Method<&M::SetAnimation2>("SetAnimation2")
+      .Method<&M::GetCurrentAnimationName>("GetCurrentAnimationName")
+      .Method<&M::GetCurrentAnimationNormalizedTime>("GetCurrentAnimationNormalizedTime")
+      .Method<&M::IsInAnimationPlayingState>("IsInAnimationPlayingState")
+      .Method<&M::SetAnimationCullingType>("SetAnimationCullingType")
+      .Method<&M::PauseAnimation>("PauseAnimation")
+      .Method<&M::ResumeAnimation>("ResumeAnimation")
+      .Method<&M::SetAnimationSpeed>("SetAnimationSpeed")
+      .Method<&M::ChangeAnimaWarp>("ChangeAnimaWarp")
+      .Method<&M::GetAnimateLength>("GetAnimateLength")
+      .Method<&M::SetAnimateCrossFade>("SetAnimateCrossFade")
+      .Method<&M::SetBornAnimName>("SetBornAnimName")
+      .Method<&RegisterCb>("RegisterAnimCallback")
+      .Method<&RegisterCbRemove>("RegisterAnimCallback")
+      .Method<&M::UnRegisterAnimCallback>("UnRegisterAnimCallback")
       .StaticProperty<&M::GetAdjustAngleFor2D, &M::SetAdjustAngleFor2D>("AdjustAngleFor2D")
       .Property<&M::engineCreateSucceedCallBack>("engineCreateSucceedCallBack");
 }

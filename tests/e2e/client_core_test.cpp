@@ -186,6 +186,11 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] character part change done: fashion changed true", "asking to quit"});
   EXPECT_EQ(Count("[demo] character model ready:"), 1);
   EXPECT_EQ(Count("[demo] character part change done:"), 1);
+  // Then it plays its run clip once; the end callback registered from Lua runs once it stopped.
+  ExpectInOrder(
+      {"[demo] character part change done:", "[demo] character clip run started: true, key run#",
+       "[demo] character clip run ended: call 1", "asking to quit"});
+  EXPECT_EQ(Count("[demo] character clip run ended:"), 1);
   EXPECT_EQ(Count("[demo] Stop"), 1);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",

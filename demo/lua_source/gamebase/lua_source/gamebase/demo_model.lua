@@ -1,8 +1,19 @@
 -- The demo's models, made through the model manager once the scene change has ended: a weapon,
 -- and a two-part character (body and blade merged on one skeleton) whose blade is then changed
--- for an axe. Each success callback comes in a late step after the object is installed, once.
+-- for an axe, then plays its run clip once with a callback for the clip's end. Each success
+-- callback comes in a late step after the object is installed, once.
 local log = require "core.log"
-local demo_model = { calls = 0, hero_calls = 0, hero_changed = false }
+local demo_model = { calls = 0, hero_calls = 0, hero_changed = false, hero_clip_calls = 0 }
+
+local function play_once(model)
+  local key = model:RegisterAnimCallback("run", function()
+    demo_model.hero_clip_calls = demo_model.hero_clip_calls + 1
+    log.info("character clip run ended: call %d", demo_model.hero_clip_calls)
+  end, AnimCBMode.AnimCBOnce, AnimCBTime.AnimEnd)
+  local played = model:SetAnimation("run", host.WrapMode.Once, EAnimCrossFadeType.False, 0)
+  log.info("character clip run started: %s, key %s", tostring(played), tostring(key))
+  if not key then demo_model.hero_clip_calls = -1 end
+end
 
 local function start_hero(manager)
   local vpi = VisualPropertyInfo.New()
@@ -20,6 +31,7 @@ local function start_hero(manager)
       demo_model.hero_changed = true
       log.info("character part change done: fashion changed %s",
         tostring(model:HaveChangedFashion()))
+      play_once(model)
     end)
   end, vpi)
 end
@@ -39,7 +51,7 @@ function demo_model.start()
 end
 
 function demo_model.done()
-  return demo_model.calls > 0 and demo_model.hero_changed
+  return demo_model.calls > 0 and demo_model.hero_changed and demo_model.hero_clip_calls ~= 0
 end
 
 return demo_model
