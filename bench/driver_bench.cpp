@@ -16,8 +16,8 @@
 
 #include "app/orv-client/client_core.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/driver/main_start.h"
 #include "engine/core/q_log.h"
+#include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/files/app_paths.h"
@@ -62,14 +62,19 @@ void BM_FramesToLuaStart(benchmark::State& state) {
                           .server_dir = ORV_DEMO_SERVER,
                           .real_time = false});
     const auto began = std::chrono::steady_clock::now();
+    // A loaded machine (sanitized tests in parallel) can starve the download workers for a
+    // while: the start is awaited up to a wall-clock minute, not a number of frames.
+    const auto deadline = began + std::chrono::minutes(1);
     core.Boot();
     int frames = 0;
-    while (!started && frames < 5000 && core.Frame(kDt) == app::StopReason::kRunning) {
+    while (!started && std::chrono::steady_clock::now() < deadline &&
+           core.Frame(kDt) == app::StopReason::kRunning) {
       ++frames;
       // The downloads run on worker threads; a stepped frame leaves them a moment.
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     frames_total += frames;
+    if (!started) core.Shutdown();  // before a failed check ends the program
     if (!bench::Check(state, started.load(), "the game did not start")) break;
     // Wall time from boot to the Lua "start" (the shutdown is not counted).
     state.SetIterationTime(
