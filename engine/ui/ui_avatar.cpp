@@ -1,6 +1,8 @@
 #include "engine/ui/ui_avatar.h"
 
 #include "engine/core/common_const.h"
+#include "engine/models/anim_manager.h"
+#include "engine/models/model_data.h"
 #include "engine/models/model_data_manager.h"
 #include "host/anim/animation.h"
 #include "host/render/skinned_mesh_renderer.h"
@@ -43,7 +45,7 @@ bool UIAvatar::SetAvatar(const ObjectPtr& obj) {
   if (OwnsPlacement())
     gameObj->transform()->SetPosition(position);
   else
-    PlaceModel(position);
+    entity->SetPosition(position);
   if (auto skin = gameObj->GetComponentInChildren<host::SkinnedMeshRenderer>(true);
       skin && skin->quality() == host::SkinQuality::Bone1)
     skin->SetQuality(host::SkinQuality::Bones2);
@@ -110,7 +112,7 @@ void UIAvatar::OnDrag(const ObjectPtr&, const host::Vector3& delta) {
   if (OwnsPlacement())
     gameObj->transform()->Rotate(host::Vector3::up(), angle, host::Space::World);
   else
-    TurnModel(angle);
+    entity->SetRotateZ(angle);
   currentEuler = gameObj->transform()->eulerAngles();
 }
 
@@ -122,7 +124,7 @@ bool UIAvatar::SetAvatarAnimation(const std::string& aniName, host::WrapMode mod
     animation->Play(aniName);
     animation->SetWrapMode(mode);
   } else {
-    PlayOnModel(aniName, mode);
+    entity->SetAnimation(aniName, mode, EAnimCrossFadeType::Default, 0);
   }
   currentAnimationName = aniName;
   return true;
@@ -134,7 +136,7 @@ bool UIAvatar::RefreshAvatar() {
   InitAvatar(model);
   // A copy is turned on its own, like a drag turns it: the game's model keeps its facing.
   if (!OwnsPlacement())
-    SetModelEuler(currentEuler);
+    entity->SetRotateByEuler(currentEuler);
   else if (host::Alive(gameObj))
     gameObj->transform()->SetEulerAngles(currentEuler);
   SetAvatarAnimation(currentAnimationName, host::WrapMode::Loop);
@@ -174,27 +176,6 @@ void UIAvatar::DestroyFromMgr() {
     manager_destroy_(self);
   else
     Destroy();
-}
-
-void UIAvatar::PlaceModel(const host::Vector3& pos) const { entity->GetInstance()->SetPos(pos); }
-
-void UIAvatar::TurnModel(float degrees) const {
-  const auto& instance = entity->GetInstance();
-  if (instance->Empty() || !instance->GetTransform()) return;
-  instance->GetTransform()->Rotate(host::Vector3::up(), degrees, host::Space::World);
-}
-
-void UIAvatar::SetModelEuler(const host::Vector3& euler) const {
-  const auto& instance = entity->GetInstance();
-  if (instance->Empty() || !instance->GetTransform()) return;
-  instance->GetTransform()->SetEulerAngles(euler);
-}
-
-void UIAvatar::PlayOnModel(const std::string& name, host::WrapMode mode) const {
-  auto animation = entity->GetInstance()->ObjAnimation();
-  if (!animation) return;
-  if (auto state = animation->state(name)) state->SetWrapMode(mode);
-  animation->CrossFade(name, 0.3f);
 }
 
 }  // namespace orv

@@ -85,11 +85,6 @@ class UIAvatar : public std::enable_shared_from_this<UIAvatar> {
   void SetDestroying(bool on) { Destroying = on; }
 
  private:
-  // Where the model itself is asked to move, turn and play (the view's own object otherwise).
-  void PlaceModel(const host::Vector3& pos) const;
-  void TurnModel(float degrees) const;
-  void SetModelEuler(const host::Vector3& euler) const;
-  void PlayOnModel(const std::string& name, host::WrapMode mode) const;
   // The view turns and places its own object: without a model, or showing a copy.
   bool OwnsPlacement() const { return !entity || clone; }
 

@@ -48,6 +48,8 @@ class UIAvatarTest : public test::ModelEnv {
     auto animation = model->GetInstance()->InstanceObject()->AddComponent<host::Animation>();
     for (const char* name : {"idle", "run"})
       animation->AddClip(host::AnimationClip::Create(name, 1.0f, host::WrapMode::Once), name);
+    // The clips came after the installation: the model's clip player takes them up again.
+    model->GetAnimManager()->OnInit(model.get());
     return model;
   }
   std::shared_ptr<UIAvatar> View(const ModelDataManager::ModelPtr& model, bool clone) {
