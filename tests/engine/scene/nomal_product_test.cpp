@@ -127,5 +127,22 @@ TEST_F(PlainProduct, ExecutingAgainBuildsAnewAndReleaseDestroysEveryObject) {
   EXPECT_FALSE(host::Alive(kept_child));
 }
 
+// A stored tree links articles by its child lists, so parent keys may name the article itself or
+// form a loop; the host refuses a parent link that would make a cycle and the build goes on.
+TEST_F(PlainProduct, ParentKeysThatLoopLeaveNoCycle) {
+  auto tree = std::make_shared<SceneArticleTree>();
+  auto root = Article("root", "", ArticleObjectType::Nomal);
+  auto a = Article("a", "b", ArticleObjectType::Nomal);
+  auto b = Article("b", "a", ArticleObjectType::Nomal);
+  auto self = Article("self", "self", ArticleObjectType::Nomal);
+  tree->Append(root);
+  for (const auto& n : {a, b, self}) root->childNodes.push_back(n);
+  product_.Init(tree);
+  product_.Execute();
+  EXPECT_EQ(a->go->transform()->parent(), b->go->transform());
+  EXPECT_EQ(b->go->transform()->parent(), nullptr);
+  EXPECT_EQ(self->go->transform()->parent(), nullptr);
+}
+
 }  // namespace
 }  // namespace orv::test
