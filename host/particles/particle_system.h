@@ -1,14 +1,28 @@
 #pragma once
-// A particle emitter as data: nothing is simulated or drawn. It holds what a simulation would
-// have produced, set by whoever drives it (tests, the effects): the live particles (position, 3D
-// rotation and size, start and remaining lifetime, colour, velocity, random seed), the main
-// settings (maximum count, simulation space), whether it plays, the time simulated so far, and
-// the texture-sheet and velocity-over-lifetime modules with their curves. The particles' size
-// and colour are their current ones as set: no over-lifetime module changes them.
+// A particle emitter as data: nothing is drawn and particles do not move. It holds the live
+// particles (position, 3D rotation and size, start and remaining lifetime, colour, velocity,
+// random seed), the main settings (duration, looping, start delay, start lifetime, simulation
+// speed, maximum count, simulation space), the emission (on or off, rate over time, bursts), the
+// play state, the time simulated so far, and the texture-sheet and velocity-over-lifetime
+// modules with their curves. The particles' size and colour are their current ones as set: no
+// over-lifetime module changes them.
+//
+// The host clock drives it (Update, by Time::deltaTime() times the simulation speed):
+//   - a playing system counts its playback time from Play; from the start delay on it emits by
+//     rate (the n-th particle at n / rate seconds of emission) and by bursts (each burst's count
+//     at its time in every cycle of `duration` seconds; a burst past the duration never fires);
+//     a non-looping system emits for one cycle only. Emitted particles sit at the origin with the
+//     start lifetime, aged by the part of the frame since their birth;
+//   - every particle, also after Stop, loses the frame's time and dies at 0 remaining lifetime;
+//   - a non-looping system stops playing once its cycle is over and its last particle is dead;
+//   - a paused system keeps everything as it is until Play resumes it.
+// New particles past the maximum are dropped. With the default rate 0 and no bursts a system
+// emits nothing: particles set by hand (SetParticles) are then all it has.
 //
 // The renderer beside it on the same object is the ParticleSystemRenderer (host/render).
 // Ownership: an object owns its components. Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,11 +89,54 @@ struct VelocityOverLifetimeModule {
   MinMaxCurve z;
 };
 
+struct ParticleSystemBurst {
+  float time = 0;  // seconds into the cycle
+  int count = 0;
+};
+
 class ParticleSystem : public Component {
  public:
   bool isPlaying() const { return playing_; }
-  void Play() { playing_ = true; }
-  void Stop() { playing_ = false; }
+  bool isPaused() const { return paused_; }
+  bool isEmitting() const;
+  // Live particles, or playing; of the child systems too with with_children.
+  bool IsAlive(bool with_children = true) const;
+  // Starts from the beginning (playback time 0) unless playing; a paused system resumes.
+  void Play(bool with_children = true);
+  // Stops emitting; the live particles go on to the end of their lifetimes.
+  void Stop(bool with_children = true);
+  // Freezes the system until Play.
+  void Pause(bool with_children = true);
+  // Removes the live particles; the play state stays.
+  void Clear(bool with_children = true);
+
+  // Seconds of one cycle; values below 0.05 are refused (logged, kept).
+  float duration() const { return duration_; }
+  void SetDuration(float seconds);
+  bool loop() const { return loop_; }
+  void SetLoop(bool loop) { loop_ = loop; }
+  // Seconds from Play to the first emission; negative values count as 0.
+  float startDelayMultiplier() const { return start_delay_; }
+  void SetStartDelayMultiplier(float seconds) { start_delay_ = std::max(seconds, 0.0f); }
+  // Seconds each emitted particle lives; values <= 0 are refused (logged, kept).
+  float startLifetimeMultiplier() const { return start_lifetime_; }
+  void SetStartLifetimeMultiplier(float seconds);
+  // Playback speed against the host clock; negative values are refused (logged, kept).
+  float simulationSpeed() const { return simulation_speed_; }
+  void SetSimulationSpeed(float speed);
+
+  bool emissionEnabled() const { return emission_enabled_; }
+  void SetEmissionEnabled(bool enabled) { emission_enabled_ = enabled; }
+  // Particles per second; negative values count as 0.
+  float rateOverTimeMultiplier() const { return rate_over_time_; }
+  void SetRateOverTimeMultiplier(float rate) { rate_over_time_ = std::max(rate, 0.0f); }
+  int burstCount() const { return static_cast<int>(bursts_.size()); }
+  const std::vector<ParticleSystemBurst>& bursts() const { return bursts_; }
+  // Negative times and counts count as 0.
+  void SetBursts(std::vector<ParticleSystemBurst> bursts);
+
+  // Seconds of playback since Play (simulation seconds, the start delay included).
+  double playbackTime() const { return playback_; }
 
   int maxParticles() const { return max_particles_; }
   // Negative counts as 0; live particles past the new maximum are dropped.
@@ -93,16 +150,22 @@ class ParticleSystem : public Component {
   // Replaces the live particles; those past the maximum are dropped.
   void SetParticles(std::vector<Particle> particles);
 
-  // Seconds simulated since the last restart.
+  // Seconds counted by Simulate since its last restart (the host clock leaves it alone).
   float time() const { return time_; }
-  // Advances the simulated time by `t` (from 0 with restart), of the child systems too with
-  // with_children.
+  // Advances that time by `t` (from 0 with restart), of the child systems too with
+  // with_children. Nothing is emitted or aged.
   void Simulate(float t, bool with_children = true, bool restart = true);
 
   TextureSheetAnimationModule& textureSheetAnimation() { return texture_sheet_; }
   const TextureSheetAnimationModule& textureSheetAnimation() const { return texture_sheet_; }
   VelocityOverLifetimeModule& velocityOverLifetime() { return velocity_over_lifetime_; }
   const VelocityOverLifetimeModule& velocityOverLifetime() const { return velocity_over_lifetime_; }
+
+  // The host clock's step.
+  void Update() override;
+  // Advances this system alone by `seconds` of simulation time (the host clock's frame times
+  // the simulation speed).
+  void Step(double seconds);
 
   // "OnDeserialize": {"maxParticles": 1000, "simulationSpace": 0, "playing": false}.
   bool OnMessage(std::string_view method, const std::string& arg) override;
@@ -114,7 +177,23 @@ class ParticleSystem : public Component {
   }
 
  private:
+  template <typename Fn>
+  void ForSystems(bool with_children, Fn&& fn);
+  void Emit(double from, double to);
+
   bool playing_ = false;
+  bool paused_ = false;
+  float duration_ = 5;
+  bool loop_ = true;
+  float start_delay_ = 0;
+  float start_lifetime_ = 5;
+  float simulation_speed_ = 1;
+  bool emission_enabled_ = true;
+  float rate_over_time_ = 0;
+  std::vector<ParticleSystemBurst> bursts_;
+  double playback_ = 0;
+  // Emission seconds already emitted through; negative before the first emission.
+  double emitted_through_ = -1;
   int max_particles_ = 1000;
   ParticleSystemSimulationSpace simulation_space_ = ParticleSystemSimulationSpace::Local;
   std::vector<Particle> particles_;
