@@ -14,14 +14,11 @@
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
-#include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
-#include "host/screen/screen.h"
-#include "host/ui/canvas.h"
 #include "host/ui/event_data.h"
 #include "host/ui/rect_transform.h"
-#include "host/ui/ui_component_types.h"
+#include "tests/engine/ui_lists/canvas_fixture.h"
 
 namespace orv::test {
 
@@ -37,40 +34,8 @@ struct ListOptions {
   std::function<void(UGUIScrollViewFunction&)> before_init;
 };
 
-class ListFixture : public ::testing::Test {
+class ListFixture : public CanvasFixture {
  protected:
-  void SetUp() override {
-    host::Host::Reset();
-    host::Screen::Reset();
-    host::Screen::SetResolution(800, 600, true);
-    host::RegisterUIComponentTypes();
-    host::HostLog::SetConsoleEnabled(false);
-    log_id_ = host::HostLog::Subscribe(
-        [this](std::string_view text, std::string_view, host::LogType type) {
-          if (type == host::LogType::Error || type == host::LogType::Exception)
-            errors_.emplace_back(text);
-        });
-    root_ = host::SceneObject::Create("Canvas");
-    root_->AddComponent<host::Canvas>();
-  }
-  void TearDown() override {
-    host::Host::Reset();
-    host::Screen::Reset();
-    host::HostLog::Reset();
-  }
-
-  static std::shared_ptr<host::RectTransform> Rect(const std::shared_ptr<host::SceneObject>& o) {
-    return std::static_pointer_cast<host::RectTransform>(o->transform());
-  }
-  std::shared_ptr<host::SceneObject> Node(const std::string& name, const host::Vector2& size,
-                                          const std::shared_ptr<host::SceneObject>& parent) {
-    auto o = host::SceneObject::Create(name);
-    o->transform()->SetParent(parent->transform(), false);
-    o->AddComponent<host::RectTransform>();
-    Rect(o)->SetSizeDelta(size);
-    return o;
-  }
-
   // Builds and initialises the list.
   void MakeList(const ListOptions& opt = {}) {
     opt_ = opt;
@@ -218,7 +183,6 @@ class ListFixture : public ::testing::Test {
     return n;
   }
 
-  std::shared_ptr<host::SceneObject> root_;
   std::shared_ptr<host::SceneObject> row_;
   std::shared_ptr<UGUIScrollView> facade_;
   std::shared_ptr<UGUIScrollViewFunction> engine_;
@@ -226,8 +190,6 @@ class ListFixture : public ::testing::Test {
   int lo_ = 0;
   int hi_ = INT_MAX;
   std::vector<int> asked_;
-  std::vector<std::string> errors_;
-  int log_id_ = 0;
 };
 
 }  // namespace orv::test

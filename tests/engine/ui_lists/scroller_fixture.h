@@ -11,50 +11,16 @@
 #include <vector>
 
 #include "engine/ui_lists/scroller.h"
-#include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
-#include "host/screen/screen.h"
-#include "host/ui/canvas.h"
 #include "host/ui/event_data.h"
 #include "host/ui/rect_transform.h"
-#include "host/ui/ui_component_types.h"
+#include "tests/engine/ui_lists/canvas_fixture.h"
 
 namespace orv::test {
 
-class ScrollerFixture : public ::testing::Test {
+class ScrollerFixture : public CanvasFixture {
  protected:
-  void SetUp() override {
-    host::Host::Reset();
-    host::Screen::Reset();
-    host::Screen::SetResolution(800, 600, true);
-    host::RegisterUIComponentTypes();
-    host::HostLog::SetConsoleEnabled(false);
-    host::HostLog::Subscribe([this](std::string_view text, std::string_view, host::LogType type) {
-      if (type == host::LogType::Error || type == host::LogType::Exception)
-        errors_.emplace_back(text);
-    });
-    root_ = host::SceneObject::Create("Canvas");
-    root_->AddComponent<host::Canvas>();
-  }
-  void TearDown() override {
-    host::Host::Reset();
-    host::Screen::Reset();
-    host::HostLog::Reset();
-  }
-
-  static std::shared_ptr<host::RectTransform> Rect(const std::shared_ptr<host::SceneObject>& o) {
-    return std::static_pointer_cast<host::RectTransform>(o->transform());
-  }
-  std::shared_ptr<host::SceneObject> Node(const std::string& name, const host::Vector2& size,
-                                          const std::shared_ptr<host::SceneObject>& parent) {
-    auto o = host::SceneObject::Create(name);
-    o->transform()->SetParent(parent->transform(), false);
-    o->AddComponent<host::RectTransform>();
-    Rect(o)->SetSizeDelta(size);
-    return o;
-  }
-
   // A scroller over `count` items that records what it reports.
   void MakeScroller(int count, MovementType movement = MovementType::Elastic) {
     auto o = Node("scroller", {500, 500}, root_);
@@ -103,11 +69,9 @@ class ScrollerFixture : public ::testing::Test {
     scroller_->OnPointerUp(e);
   }
 
-  std::shared_ptr<host::SceneObject> root_;
   std::shared_ptr<Scroller> scroller_;
   std::vector<float> positions_;
   std::vector<int> selections_;
-  std::vector<std::string> errors_;
 };
 
 }  // namespace orv::test
