@@ -13,7 +13,7 @@
 
 #include "engine/ui/ugui_atlas.h"
 #include "engine/ui/ugui_atlas_util.h"
-#include "host/log/host_log.h"
+#include "fuzz/fuzz_support.h"
 #include "host/scene/scene_object.h"
 
 namespace {
@@ -54,17 +54,5 @@ void Template(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    host::HostLog::SetConsoleEnabled(false);
-    return true;
-  }();
-  (void)quiet;
-  if (size == 0) return 0;
-  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] % 2 == 0) {
-    Line(text);
-  } else {
-    Template(text);
-  }
-  return 0;
+  return orv::fuzz::TextByFirstByte(data, size, Line, Template);
 }

@@ -15,7 +15,7 @@
 #include "engine/resources/assets_dependencies.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ui_resource_manager.h"
-#include "host/log/host_log.h"
+#include "fuzz/fuzz_support.h"
 #include "host/scene/scene_object.h"
 
 namespace {
@@ -73,17 +73,5 @@ void PanelData(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    host::HostLog::SetConsoleEnabled(false);
-    return true;
-  }();
-  (void)quiet;
-  if (size == 0) return 0;
-  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] % 2 == 0) {
-    Setting(text);
-  } else {
-    PanelData(text);
-  }
-  return 0;
+  return orv::fuzz::TextByFirstByte(data, size, Setting, PanelData);
 }
