@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "engine/ui/ui_particles.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
@@ -46,9 +48,11 @@ void BM_UIParticlesBillboards(benchmark::State& state) {
     benchmark::DoNotOptimize(vh.vertices().data());
   }
   const auto& v = vh.vertices();
-  if (vh.currentVertCount() != 4 * kParticles || vh.currentIndexCount() != 6 * kParticles ||
-      v[4 * 150].position.x != 48 || v[4 * 150 + 2].position.y != 3)
-    state.SkipWithError("the graphic built the wrong quads");
+  orv::bench::Check(state,
+                    vh.currentVertCount() == 4 * kParticles &&
+                        vh.currentIndexCount() == 6 * kParticles && v[4 * 150].position.x == 48 &&
+                        v[4 * 150 + 2].position.y == 3,
+                    "the graphic built the wrong quads");
   state.SetItemsProcessed(state.iterations() * kParticles);
   Host::Reset();
 }
@@ -75,8 +79,8 @@ void BM_PlainQuadLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(idx.data());
   }
-  if (out[4 * 150].position.x != 48 || out[4 * 150 + 2].position.y != 3)
-    state.SkipWithError("the plain loop built the wrong quads");
+  orv::bench::Check(state, out[4 * 150].position.x == 48 && out[4 * 150 + 2].position.y == 3,
+                    "the plain loop built the wrong quads");
   state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_PlainQuadLoop);
