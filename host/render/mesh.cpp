@@ -43,15 +43,27 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   vertices_ = std::move(vertices);
-  // Indices past the new vertex count would point nowhere: such sub-meshes are emptied.
+  DropSubMeshesPastVertices();
+  RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::SetVertices(const std::vector<Vector3>& vertices, bool recalculate_bounds) {
+  const bool shrinks = vertices.size() < vertices_.size();
+  vertices_.assign(vertices.begin(), vertices.end());
+  if (shrinks) DropSubMeshesPastVertices();
+  if (recalculate_bounds) RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::DropSubMeshesPastVertices() {
+  // Indices past the vertex count would point nowhere: such sub-meshes are emptied.
   for (auto& sub : sub_meshes_)
     for (int i : sub)
       if (i >= static_cast<int>(vertices_.size())) {
         sub.clear();
         break;
       }
-  RecalculateBounds();
-  ++version_;
 }
 
 void Mesh::SetSubMeshCount(int count) {

@@ -49,6 +49,9 @@ class Mesh : public Object {
   const std::vector<Vector3>& vertices() const { return vertices_; }
   // Replaces the vertices and recomputes the bounds.
   void SetVertices(std::vector<Vector3> vertices);
+  // A per-frame update of the positions: copies them into the mesh's own array (no allocation
+  // while the count stays) and, unless `recalculate_bounds`, keeps the bounds as set.
+  void SetVertices(const std::vector<Vector3>& vertices, bool recalculate_bounds);
   const std::vector<Vector3>& normals() const { return normals_; }
   void SetNormals(std::vector<Vector3> normals) { normals_ = std::move(normals); }
   const std::vector<Vector2>& uv() const { return uv_; }
@@ -94,6 +97,7 @@ class Mesh : public Object {
 
  private:
   explicit Mesh(std::string name) : Object(std::move(name)) {}
+  void DropSubMeshesPastVertices();
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;

@@ -95,6 +95,16 @@ TEST_F(RenderTest, MeshTrianglesPerSubMeshAndBounds) {
   mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
   EXPECT_EQ(mesh->GetTriangles(0), (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(mesh->GetTriangles(1).empty());
+  // The per-frame update keeps bounds that were set, unless asked to recompute them.
+  mesh->SetBounds(Bounds({0, 0, 0}, {10, 10, 10}));
+  const uint64_t version = mesh->version();
+  mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 40}}, false);
+  EXPECT_EQ(mesh->vertices()[2], Vector3(0, 0, 40));
+  EXPECT_EQ(mesh->bounds().size(), Vector3(10, 10, 10));
+  EXPECT_GT(mesh->version(), version);
+  mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}}, true);
+  EXPECT_EQ(mesh->bounds(), Bounds({0.5f, 0, 0}, {1, 0, 0}));
+  EXPECT_TRUE(mesh->GetTriangles(0).empty());
 }
 
 TEST_F(RenderTest, RendererMaterialCopiesAndStaticBatch) {
