@@ -14,6 +14,7 @@
 #include "engine/platform/performance_module.h"
 #include "engine/scene/kiton_transform_info_list.h"
 #include "engine/scene/map_instance.h"
+#include "engine/scene/rain_manager.h"
 #include "engine/scene/s_scene_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/scene_res_source.h"
@@ -294,7 +295,8 @@ void TerrainHelper::loadingEnd() {
 
 void TerrainHelper::UnLoadResourceInPool() {
   mIsLoadingScene = true;
-  // Clearing the weather and unloading the unused UI resources join here with their managers.
+  RainManager::GetInstance()->ChangeSceneToClear();
+  // Unloading the unused UI resources joins here with its manager.
   if (mUnLoadResCompleteCallBack) mUnLoadResCompleteCallBack.Call();
 }
 
