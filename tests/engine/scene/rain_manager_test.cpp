@@ -452,6 +452,17 @@ TEST_F(RainManagerTest, ALostMainCameraEndsTheRainQuietly) {
   }
 }
 
+TEST_F(RainManagerTest, ABundleWithoutTheStreakMeshLeavesTheRainOff) {
+  rain_->SetRainArg(2, 40);  // the bundle has rain_LQ1 only
+  rain_->OpenRain(kBundle);
+  for (int i = 0; i < 5; ++i) Step();
+  ExpectRainGone();
+  EXPECT_TRUE(log_.Contains("rain_LQ2"));
+  EXPECT_EQ(errors_.size(), 1u);
+  rain_->SetRainArg(1, 40);
+  OpenUntilRunning();
+}
+
 TEST_F(RainManagerTest, CreateRainCameraIsKeptByTheBuild) {
   rain_->CreateRainCamera(45, 1, 80, 99, 10, 20, 0);
   auto made = rain_->rainCamera();
