@@ -112,7 +112,7 @@ void RainManager::OpenRain(const std::string& path) {
       [self](const std::shared_ptr<WWWLoaderBatch>& b) {
         auto manager = self.lock();
         if (!WWWLoaderBatch::CheckBatchValid(b)) return;
-        if (manager && !b->dependentLoaderQueue().empty()) {
+        if (host::Alive(manager) && !b->dependentLoaderQueue().empty()) {
           manager->InitInfo(b->dependentLoaderQueue().front());
         }
         b->SetBatchRefCount(b->BatchRefCount() - 1);
