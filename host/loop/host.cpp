@@ -5,6 +5,7 @@
 #include "host/activity/host_activity.h"
 #include "host/anim/animation.h"
 #include "host/assets/scene_loader.h"
+#include "host/gui/gui.h"
 #include "host/input/input.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
@@ -111,6 +112,10 @@ void Host::Frame(double dt) {
 
   CanvasUpdateRegistry::PerformUpdate();
 
+  Gui::BeginPass(t.frame_count);
+  CallStarted<&Component::OnGui>("OnGui");
+  Gui::EndPass();
+
   RoutineScheduler::RunEndOfFrame();
 
   SceneOps::RunDestructions(t.time, false);
@@ -130,6 +135,7 @@ void Host::Reset() {
   SceneOps::DestroyEverything();
   RoutineScheduler::Reset();
   CanvasUpdateRegistry::Reset();
+  Gui::Reset();
   internal::TimeNow() = internal::TimeState();
   HostState& h = H();
   h.clock = std::make_shared<SteppedClock>();

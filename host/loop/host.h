@@ -11,9 +11,11 @@
 //      the clip events they crossed (Animation::StepAll)
 //   6. LateUpdate
 //   7. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
-//   8. routines waiting for the end of the frame
-//   9. destructions requested with Object::Destroy that are due
-// Components added or enabled during steps 2-9 start in the next frame; removals during a step
+//   8. the GUI pass: OnGui of every started, enabled component on an active object, in wake
+//      order; they draw through Gui
+//   9. routines waiting for the end of the frame
+//  10. destructions requested with Object::Destroy that are due
+// Components added or enabled during steps 2-10 start in the next frame; removals during a step
 // take effect at once (no further callbacks) and are compacted after the frame.
 //
 // All host state (scene, routines, time) is process-wide; Reset() returns it to start-up for

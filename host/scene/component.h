@@ -5,6 +5,7 @@
 //   Start        once, at the start of the first frame after it became enabled and active, before
 //                its first Update (a component added during a frame starts in the next frame)
 //   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
+//   OnGui        each frame in the GUI pass of the on-screen interface (host/gui/gui.h)
 //   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
 //   OnDestroy    when destroyed, if Awake ran
 //   OnApplicationFocus(focused) / OnApplicationPause(paused) / OnApplicationQuit   from Host
@@ -101,6 +102,7 @@ class Component : public Object {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void LateUpdate() {}
+  virtual void OnGui() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focused) {}
