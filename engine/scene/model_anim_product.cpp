@@ -2,6 +2,7 @@
 
 #include "engine/models/model_data_manager.h"
 #include "engine/models/visual_property_info.h"
+#include "host/lua/stack.h"
 #include "host/scene/object.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/transform.h"

@@ -29,7 +29,8 @@ void ModelProduct::Execute() {
       return nullptr;
     }
     const std::shared_ptr<host::SceneObject> object = node.go;
-    object->SetLayer(CommonConst::TerrainLayer);
+    // -1 when the project names no "Terrain" layer: the object keeps its layer.
+    if (CommonConst::TerrainLayer >= 0) object->SetLayer(CommonConst::TerrainLayer);
     auto filter = object->GetComponent<host::MeshFilter>();
     if (!filter) filter = object->AddComponent<host::MeshFilter>();
     if (!object->GetComponent<host::MeshRenderer>()) object->AddComponent<host::MeshRenderer>();
