@@ -265,7 +265,7 @@ void SceneLoadArticle::OnArticleBundlesLoaded(const std::shared_ptr<WWWLoaderBat
     if (urls == mAssistantAssetsDataURL.end()) continue;
     pair = {find(urls->second.first), find(urls->second.second)};
   }
-  // The objects first: the sky box and the model product work on them.
+  // The plain product makes the objects that the model product then fills.
   SceneProductFactory<NomalProduct>::CreateProduct().Execute();
   BuildSkyBox(CurrentScene());
   SceneProductFactory<ModelProduct>::CreateProduct().Execute();

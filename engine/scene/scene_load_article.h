@@ -5,7 +5,8 @@
 // later loads the component bundles of the static articles ("SceneFBXLoader"), reads the scene
 // material descriptions (once per process) and builds the sky box. At a new scene load it
 // destroys the textures and materials it made. Building the articles themselves is the
-// products' work.
+// products' work: a Main tree read, or cached for a scene entered again, goes to the plain and
+// model products, which run (around the sky box) once the component bundles are loaded.
 //
 // The current scene is SSceneManager's sceneid. Main thread only.
 #include <functional>
