@@ -79,9 +79,10 @@ MaterialDatesPtr MaterialManager::GetMaterialDataByOutRefPool(const std::string&
   return it->second;
 }
 
-void MaterialManager::RefreshMaterialTByLoader(const MaterialDates* description, WWWLoader& loader,
+void MaterialManager::RefreshMaterialTByLoader(const MaterialDates* description, WWWLoader* loader,
                                                host::Material* material,
-                                               const TextureTable* sceneTextures) {
+                                               const TextureTable* sceneTextures,
+                                               TextureTable* keep) {
   if (description == nullptr || material == nullptr) return;
   for (const auto& a : description->materialAttributes) {
     if (!a.attributeTex) continue;
@@ -91,13 +92,18 @@ void MaterialManager::RefreshMaterialTByLoader(const MaterialDates* description,
       if (auto it = sceneTextures->find(name); it != sceneTextures->end()) texture = it->second;
     }
     if (!texture) {
-      auto tex2d = std::dynamic_pointer_cast<host::Texture2D>(loader.Load(name));
-      if (!tex2d) {
-        QLog::LogError("no find !! please check : " + loader.url() + "  __  " + name);
-      } else if (name.find("_CUBEMAP") != std::string::npos) {
-        texture = MakeCubemap(*tex2d);
+      auto tex2d =
+          loader ? std::dynamic_pointer_cast<host::Texture2D>(loader->Load(name)) : nullptr;
+      if (!host::Alive(tex2d)) {
+        QLog::LogError("no find !! please check : " + (loader ? loader->url() : std::string()) +
+                       "  __  " + name);
       } else {
-        texture = std::move(tex2d);
+        if (name.find("_CUBEMAP") != std::string::npos) {
+          texture = MakeCubemap(*tex2d);
+        } else {
+          texture = tex2d;
+        }
+        if (keep != nullptr) keep->try_emplace(tex2d->name(), texture);
       }
     }
     if (texture) {

@@ -11,6 +11,7 @@
 //
 // Single instance, made on first use. Main thread only.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,7 @@ class MaterialManager : public Singleton<MaterialManager> {
   using Pool = std::unordered_map<std::string, MaterialDatesPtr>;
   using PoolDictionaries = Engine::Utils::DictionarysPool<std::string, MaterialDatesPtr>;
   // Textures by name, as the scene keeps them for its article materials (cube maps included).
-  using TextureTable = std::unordered_map<std::string, std::shared_ptr<host::Texture>>;
+  using TextureTable = std::map<std::string, std::shared_ptr<host::Texture>>;
 
   MaterialManager() = default;
   MaterialManager(const MaterialManager&) = delete;
@@ -53,10 +54,12 @@ class MaterialManager : public Singleton<MaterialManager> {
   bool Check(const std::string& pool) const { return materialDataDic.contains(pool); }
 
   // Sets every texture part's texture on the material: from `sceneTextures` when it holds the
-  // name, else from the loader's bundle. Textures loaded here do not join the table.
-  static void RefreshMaterialTByLoader(const MaterialDates* description, WWWLoader& loader,
+  // name, else from the loader's bundle (nothing is found without a loader). Textures loaded here
+  // join `keep`, when given, under their own names unless a name is taken.
+  static void RefreshMaterialTByLoader(const MaterialDates* description, WWWLoader* loader,
                                        host::Material* material,
-                                       const TextureTable* sceneTextures = nullptr);
+                                       const TextureTable* sceneTextures = nullptr,
+                                       TextureTable* keep = nullptr);
   // A cube map as wide as the texture, RGBA32 without mip maps, its pixels on all six faces,
   // applied. A texture that is not square or holds no pixels leaves the faces clear (logged).
   static std::shared_ptr<host::Cubemap> MakeCubemap(const host::Texture2D& texture);

@@ -11,6 +11,10 @@
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/shader_manager.h"
+#include "engine/scene/model_anim_product.h"
+#include "engine/scene/model_product.h"
+#include "engine/scene/mte_model_product.h"
+#include "engine/scene/nomal_product.h"
 #include "engine/scene/s_scene_manager.h"
 #include "engine/scene/terrain_helper.h"
 #include "host/assets/asset_bundle.h"
@@ -101,7 +105,7 @@ void SceneLoadArticle::OnDataBundleLoaded(const std::shared_ptr<WWWLoaderBatch>&
     QLog::LogError("[ChangeScene] scene {0}: no main loader for the data bundle", scene);
     return;
   }
-  // The terrain product takes the batch here when the products land.
+  SceneProductFactory<MTEModelProduct>::CreateProduct().Init(batch);
   ReadMainAssets(*main, scene);
   ReleaseCheck(batch);
   if (onLoadArticleComplate) onLoadArticleComplate();
@@ -148,12 +152,22 @@ void SceneLoadArticle::ReleaseCheck(const std::shared_ptr<WWWLoaderBatch>& batch
 }
 
 std::shared_ptr<SceneArticleTree> SceneLoadArticle::DeScenePacket(std::span<const uint8_t> bytes,
-                                                                  ArticleAssetType) {
+                                                                  ArticleAssetType type) {
   std::string error;
   auto tree = FileHelperEx::DeSerializeObject<SceneArticleTree>(bytes, &error);
   if (!tree) throw std::runtime_error(error.empty() ? "not an article tree" : error);
-  // The model and plain products are cleared and take the Main tree here when they land.
+  if (type == ArticleAssetType::Main) InitProducts(tree);
   return tree;
+}
+
+void SceneLoadArticle::InitProducts(const std::shared_ptr<SceneArticleTree>& tree) {
+  ModelProduct& model = SceneProductFactory<ModelProduct>::CreateProduct();
+  NomalProduct& plain = SceneProductFactory<NomalProduct>::CreateProduct();
+  model.Clear();
+  plain.Clear();
+  if (!tree) return;
+  model.Init(tree);
+  plain.Init(tree);
 }
 
 // ---- The static articles ----------------------------------------------------------------------
@@ -167,7 +181,7 @@ void SceneLoadArticle::AllocationConfigLoader() {
     QLog::LogError("Main Asset Not Find  ====> obj data asset");
     return;
   }
-  const SceneArticleTree& tree = *main->second;
+  SceneArticleTree& tree = *main->second;
   rootNode = tree.root;
   BatchManager* batches = BatchManager::instance();
   if (batches == nullptr) return;
@@ -181,27 +195,7 @@ void SceneLoadArticle::AllocationConfigLoader() {
     AppendOnce(wait, chartlet);
     assetsLoaders.try_emplace(name);
   }
-  std::vector<std::shared_ptr<SceneArticle>> stack;
-  if (tree.root) stack.push_back(tree.root);
-  while (!stack.empty()) {
-    std::shared_ptr<SceneArticle> node = std::move(stack.back());
-    stack.pop_back();
-    for (auto it = node->childNodes.rbegin(); it != node->childNodes.rend(); ++it) {
-      stack.push_back(*it);
-    }
-    if (node->articleObjectType != ArticleObjectType::Model) continue;
-    if (node->assetbundle.empty()) {
-      QLog::LogError("{0}", node->Key());
-      continue;
-    }
-    const auto [mesh, chartlet] = TerrainHelper::GetSceneComponentBundle(node->assetbundle);
-    mAssistantAssetsDataURL.try_emplace(node->assetbundle, prefix + mesh, prefix + chartlet);
-    assetsLoaders.try_emplace(node->assetbundle);
-    if (!Contains(wait, mesh) && !Contains(wait, chartlet)) {
-      wait.push_back(mesh);
-      wait.push_back(chartlet);
-    }
-  }
+  ListArticleBundles(tree, wait);
   auto batch = batches->CreateBatchLoader(
       [this](const std::shared_ptr<WWWLoaderBatch>& b) { OnArticleBundlesLoaded(b); }, nullptr,
       true);
@@ -213,6 +207,40 @@ void SceneLoadArticle::AllocationConfigLoader() {
     mAssistantAssetsDataURL.try_emplace(materialKey, url, std::string());
   }
   batch->CmpInsertElementToBatch();
+}
+
+void SceneLoadArticle::ListArticleBundles(SceneArticleTree& tree, std::vector<std::string>& wait) {
+  const std::string prefix = Util::GetAssetPath("");
+  tree.Iterator([&](SceneArticle& node) -> SceneArticle* {
+    if (node.articleObjectType != ArticleObjectType::Model) return nullptr;
+    if (node.assetbundle.empty()) {
+      QLog::LogError("{0}", node.Key());
+      return nullptr;
+    }
+    const auto [mesh, chartlet] = TerrainHelper::GetSceneComponentBundle(node.assetbundle);
+    mAssistantAssetsDataURL.try_emplace(node.assetbundle, prefix + mesh, prefix + chartlet);
+    assetsLoaders.try_emplace(node.assetbundle);
+    if (!Contains(wait, mesh) && !Contains(wait, chartlet)) {
+      wait.push_back(mesh);
+      wait.push_back(chartlet);
+    }
+    return nullptr;
+  });
+}
+
+void SceneLoadArticle::FlushArticleAnimAsset(std::vector<std::string>& wait) {
+  const auto& tree = SceneProductFactory<ModelAnimProduct>::CreateProduct().Data();
+  if (!tree) return;
+  ListArticleBundles(*tree, wait);
+  const std::string prefix = Util::GetAssetPath("");
+  tree->Iterator([&](SceneArticle& node) -> SceneArticle* {
+    if (node.animAssetbundle.empty()) return nullptr;
+    const std::string anim = TerrainHelper::GetScenAnimationBundle(node.animAssetbundle);
+    mAssistantAssetsDataURL.try_emplace(node.animAssetbundle + "_anim", prefix + anim,
+                                        std::string());
+    AppendOnce(wait, anim);
+    return nullptr;
+  });
 }
 
 void SceneLoadArticle::OnArticleBundlesLoaded(const std::shared_ptr<WWWLoaderBatch>& batch) {
@@ -237,8 +265,10 @@ void SceneLoadArticle::OnArticleBundlesLoaded(const std::shared_ptr<WWWLoaderBat
     if (urls == mAssistantAssetsDataURL.end()) continue;
     pair = {find(urls->second.first), find(urls->second.second)};
   }
-  // The plain product runs before the sky box and the model product after it, when they land.
+  // The plain product makes the objects that the model product then fills.
+  SceneProductFactory<NomalProduct>::CreateProduct().Execute();
   BuildSkyBox(CurrentScene());
+  SceneProductFactory<ModelProduct>::CreateProduct().Execute();
   batch->SetBatchRefCount(batch->BatchRefCount() - 1);
   if (BatchManager* batches = BatchManager::instance()) {
     batches->TryReleaseBatchImmediate(batch, false);
@@ -278,7 +308,14 @@ void SceneLoadArticle::BuildSkyBox(const std::string& scene) {
 // ---- Release and nodes ------------------------------------------------------------------------
 
 void SceneLoadArticle::ReleaseAssets() {
-  // The model and plain products are cleared (and take a cached Main tree) here when they land.
+  // A scene entered before builds again from its cached tree; a new one gets its tree when read.
+  std::shared_ptr<SceneArticleTree> cached;
+  if (auto entry = sceneObjDetailDIC.find(CurrentScene()); entry != sceneObjDetailDIC.end()) {
+    if (auto main = entry->second.find(ArticleAssetType::Main); main != entry->second.end()) {
+      cached = main->second;
+    }
+  }
+  InitProducts(cached);
   for (auto& [name, texture] : sceneArticleTextures) {
     if (host::Alive(texture)) host::Object::DestroyImmediate(texture);
   }

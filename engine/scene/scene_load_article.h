@@ -5,7 +5,8 @@
 // later loads the component bundles of the static articles ("SceneFBXLoader"), reads the scene
 // material descriptions (once per process) and builds the sky box. At a new scene load it
 // destroys the textures and materials it made. Building the articles themselves is the
-// products' work.
+// products' work: a Main tree read, or cached for a scene entered again, goes to the plain and
+// model products, which run (around the sky box) once the component bundles are loaded.
 //
 // The current scene is SSceneManager's sceneid. Main thread only.
 #include <functional>
@@ -40,6 +41,9 @@ class SceneLoadArticle : public Singleton<SceneLoadArticle> {
                                                   ArticleAssetType type);
   void AllocationConfigLoader();
   void ReleaseAssets();
+  // Lists the bundles of the animated-article tree (the animated product's) into `wait` as the
+  // static articles' are listed, and each article's animation bundle under "<name>_anim".
+  void FlushArticleAnimAsset(std::vector<std::string>& wait);
   std::shared_ptr<host::SceneObject> CreateNode(SceneArticle& node);
   static void ResetInfo(host::SceneObject& object, const SceneArticle& node);
 
@@ -66,6 +70,11 @@ class SceneLoadArticle : public Singleton<SceneLoadArticle> {
   static void ReleaseCheck(const std::shared_ptr<WWWLoaderBatch>& batch);
   void OnArticleBundlesLoaded(const std::shared_ptr<WWWLoaderBatch>& batch);
   void BuildSkyBox(const std::string& scene);
+  // Clears the model and plain products and gives them `tree` (none: they stay empty).
+  static void InitProducts(const std::shared_ptr<SceneArticleTree>& tree);
+  // The `Model` articles' component bundles: their url pairs and loader slots, and their mesh
+  // and chartlet paths appended to `wait` unless one of them is there.
+  void ListArticleBundles(SceneArticleTree& tree, std::vector<std::string>& wait);
   // Adds `url` to the batch at high priority with the url as its loader parameter.
   static void AddToBatch(const std::shared_ptr<WWWLoaderBatch>& batch, const std::string& url);
 };

@@ -231,19 +231,34 @@ std::shared_ptr<Component> MeshRenderer::Clone() const {
   return std::make_shared<MeshRenderer>(*this);
 }
 
-int StaticBatchingUtility::Combine(const std::shared_ptr<SceneObject>& root) {
-  if (!root) return 0;
-  std::vector<std::shared_ptr<MeshRenderer>> renderers;
-  Collect(root, &renderers);
+int StaticBatchingUtility::Join(const std::vector<std::shared_ptr<MeshRenderer>>& renderers,
+                                const std::shared_ptr<SceneObject>& root) {
   int joined = 0;
   for (const auto& r : renderers) {
-    if (r->isPartOfStaticBatch()) continue;
+    if (!r || r->destroyed() || r->isPartOfStaticBatch()) continue;
     auto filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) continue;
     r->static_batch_root_ = root;
     r->static_batch_index_ = joined++;
   }
   return joined;
+}
+
+int StaticBatchingUtility::Combine(const std::shared_ptr<SceneObject>& root) {
+  if (!root) return 0;
+  std::vector<std::shared_ptr<MeshRenderer>> renderers;
+  Collect(root, &renderers);
+  return Join(renderers, root);
+}
+
+int StaticBatchingUtility::Combine(const std::vector<std::shared_ptr<SceneObject>>& objects,
+                                   const std::shared_ptr<SceneObject>& staticBatchRoot) {
+  std::vector<std::shared_ptr<MeshRenderer>> renderers;
+  for (const auto& o : objects) {
+    if (!Alive(o)) continue;
+    for (const auto& r : o->GetComponents<MeshRenderer>()) renderers.push_back(r);
+  }
+  return Join(renderers, Alive(staticBatchRoot) ? staticBatchRoot : nullptr);
 }
 
 }  // namespace orv::host

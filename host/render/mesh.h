@@ -161,6 +161,15 @@ class StaticBatchingUtility {
   // of one static batch, in hierarchy order. Renderers already batched keep their record. Returns
   // how many joined.
   static int Combine(const std::shared_ptr<SceneObject>& root);
+  // Marks the mesh renderers of the listed objects themselves (not their children) as one static
+  // batch made under `staticBatchRoot` (none when it is null or gone), in list order, with the
+  // same rules. Returns how many joined.
+  static int Combine(const std::vector<std::shared_ptr<SceneObject>>& objects,
+                     const std::shared_ptr<SceneObject>& staticBatchRoot);
+
+ private:
+  static int Join(const std::vector<std::shared_ptr<MeshRenderer>>& renderers,
+                  const std::shared_ptr<SceneObject>& root);
 };
 
 }  // namespace orv::host

@@ -178,6 +178,14 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
        "[demo] scene stage TerrainLoadSuccess", "[demo] scene change ended: true",
        "[demo] walk path: (3,3) (1,3) (1,1) (0,0)", "[demo] terrain height at x=4, z=5: 1.50",
        "[demo] weapon model ready: id 1, scene key 9001, object ", "asking to quit"});
+  // The scene's model articles are built with their meshes and their own materials, the second
+  // one on the mesh the first loaded, and batched together.
+  ExpectInOrder({"[demo] scene change ended: true",
+                 "[demo] scene article 701_stone01: mesh demo_stone, materials stone_mat, static "
+                 "batch true",
+                 "[demo] scene article 701_stone02: mesh demo_stone, materials ground_mat, static "
+                 "batch true",
+                 "asking to quit"});
   // The model made through the driver reports once, found again by its installed object.
   EXPECT_EQ(Count("[demo] weapon model ready:"), 1);
   EXPECT_EQ(Count("found by its object true, call 1"), 1);

@@ -199,7 +199,7 @@ TEST_F(MaterialManagerTest, TexturesComeFromTheSceneTableOrTheLoaderWithCubeMaps
   auto scene_detail = host::Texture2D::Create(8, 8, host::TextureFormat::RGBA32, false, "detail");
   const MaterialManager::TextureTable table{{"detail", scene_detail}};
   auto m = host::Material::Create(shader_);
-  MaterialManager::RefreshMaterialTByLoader(d.get(), *loader, m.get(), &table);
+  MaterialManager::RefreshMaterialTByLoader(d.get(), loader.get(), m.get(), &table);
 
   auto cube = m->GetTextureOfKind<host::Cubemap>("_Cube");
   ASSERT_TRUE(cube);

@@ -244,4 +244,12 @@ int SceneChangeEnv::FrameOf(const std::string& stage) {
 
 void SceneChangeEnv::Change(const std::string& id) { lua_.Run("change('" + id + "')"); }
 
+void SceneChangeEnv::Enter(const std::string& id) {
+  Change(id);
+  ASSERT_TRUE(StepUntil("P TerrainLoadSuccess"));
+  // The article batch completes a few frames later (three loads run at a time).
+  for (int i = 0; i < 6; ++i) Step();
+  lua_.Run("TerrainHelper.Instance:loadingEnd(); reports, frames = {}, {}");
+}
+
 }  // namespace orv::test

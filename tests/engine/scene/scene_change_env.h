@@ -98,6 +98,8 @@ class SceneChangeEnv : public ::testing::Test {
   int FrameOf(const std::string& stage);
   // Lua: starts a change of the full form whose configuration callback calls DownloadSceneRes.
   void Change(const std::string& id);
+  // A whole change: started, stepped until the articles are built, ended from Lua.
+  void Enter(const std::string& id);
 
   TempDir dir_;
   std::shared_ptr<RecordingSource> source_;

@@ -47,13 +47,6 @@ class ArticleLoad : public SceneChangeEnv {
     Serve(TerrainHelper::GetSceneComponentBundle(name).second,
           {{"sky_front", "texture", "f.png", TinyPng()}});
   }
-  void Enter(const std::string& id) {
-    Change(id);
-    ASSERT_TRUE(StepUntil("P TerrainLoadSuccess"));
-    // The article batch completes a few frames later (three loads run at a time).
-    for (int i = 0; i < 6; ++i) Step();
-    lua_.Run("TerrainHelper.Instance:loadingEnd(); reports, frames = {}, {}");
-  }
   static constexpr const char* kSkyMat =
       R"({"shader": "Sky/Cube", "materialAttributes": [{"attributeTex":
           {"Item1": "_FrontTex", "Item2": 4, "Item3": {"textureName": "sky_front"}}}]})";

@@ -144,6 +144,41 @@ TEST_F(RenderTest, RendererMaterialCopiesAndStaticBatch) {
   EXPECT_EQ(child->GetComponent<MeshFilter>()->sharedMesh(), mesh);
 }
 
+// The list form batches only the listed objects, under a root that need not hold them.
+TEST_F(RenderTest, StaticBatchOfAListRecordsItsRoot) {
+  auto mesh = Mesh::Create("m");
+  mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  auto root = SceneObject::Create("batch_root");
+  std::vector<std::shared_ptr<SceneObject>> objects;
+  for (const char* name : {"a", "b", "no_mesh", "c"}) {
+    auto o = SceneObject::Create(name);
+    if (std::string(name) != "no_mesh") o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    o->AddComponent<MeshRenderer>();
+    objects.push_back(o);
+  }
+  auto child = SceneObject::Create("child_of_a");  // not listed: stays out
+  child->transform()->SetParent(objects[0]->transform());
+  child->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+  child->AddComponent<MeshRenderer>();
+  objects.push_back(nullptr);
+
+  EXPECT_EQ(StaticBatchingUtility::Combine(objects, root), 3);
+  auto renderer = [&](int i) { return objects[i]->GetComponent<MeshRenderer>(); };
+  EXPECT_EQ(renderer(0)->staticBatchRoot(), root);
+  EXPECT_EQ(renderer(3)->staticBatchIndex(), 2);
+  EXPECT_FALSE(renderer(2)->isPartOfStaticBatch());
+  EXPECT_FALSE(child->GetComponent<MeshRenderer>()->isPartOfStaticBatch());
+  EXPECT_EQ(StaticBatchingUtility::Combine(objects, root), 0);  // already batched
+
+  // Without a root the objects still join, recording none.
+  auto loose = SceneObject::Create("loose");
+  loose->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+  loose->AddComponent<MeshRenderer>();
+  EXPECT_EQ(StaticBatchingUtility::Combine({loose}, nullptr), 1);
+  EXPECT_TRUE(loose->GetComponent<MeshRenderer>()->isPartOfStaticBatch());
+  EXPECT_EQ(loose->GetComponent<MeshRenderer>()->staticBatchRoot(), nullptr);
+}
+
 TEST_F(RenderTest, RendererSortsByKnownLayersAndCopiesOwnMaterialsWithTheObject) {
   auto o = SceneObject::Create("quad");
   std::shared_ptr<Renderer> r = o->AddComponent<MeshRenderer>();

@@ -7,6 +7,7 @@
 #include "host/lua/host_bindings.h"
 #include "host/lua/lua.h"
 #include "host/math/math_lua.h"
+#include "host/render/material.h"
 #include "host/render/mesh.h"
 #include "tests/support/scene_world.h"
 
@@ -23,8 +24,13 @@ TEST(WorldLua, ScriptsAimTheMainCameraAndSetRendererLightmaps) {
   }
   lua::Binder b(state.L(), "host");
   for (auto* bind : {&BindObject, &BindSceneObject, &BindComponent, &BindTransform, &BindCamera,
-                     &BindMeshRenderer})
+                     &BindMeshRenderer, &BindShader, &BindMaterial})
     bind(b);
+  auto stone = Mesh::Create("stone");
+  stone->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  world.terrain()->GetComponent<MeshFilter>()->SetSharedMesh(stone);
+  world.terrain()->GetComponent<MeshRenderer>()->SetSharedMaterials(
+      {Material::Create(nullptr, "moss"), nullptr});
   std::string error;
   ASSERT_TRUE(state.DoBuffer(R"(
     local cam = host.Camera.main
@@ -40,6 +46,10 @@ TEST(WorldLua, ScriptsAimTheMainCameraAndSetRendererLightmaps) {
     local terrain = host.SceneObject.Find("Terrain")
     local r = terrain:GetComponent("MeshRenderer")
     assert(r.lightmapIndex == -1 and not r.isPartOfStaticBatch)
+    local mesh = terrain:GetComponent("MeshFilter").sharedMesh
+    assert(mesh.name == "stone" and mesh.vertexCount == 3)
+    local mats = r.sharedMaterials
+    assert(mats[1].name == "moss", tostring(#mats))
     r.lightmapIndex = 3
     r.receiveShadows = false
     r.shadowCastingMode = host.ShadowCastingMode.Off

@@ -1,6 +1,6 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
 -- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height,
--- makes a weapon model and listens for taps on the world.
+-- makes a weapon model, listens for taps on the world and logs the scene's built articles.
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
 local demo_scene = { id = "701" }
@@ -24,7 +24,37 @@ function demo_scene.start()
   end, on_progress, on_tips)
 end
 
+-- The static articles built from the scene's tree: logged once both have their meshes (the
+-- article bundles finish loading a few frames after the change reported success).
+local articles = { "701_stone01", "701_stone02" }
+local article_frames = 0
+
+local function log_articles()
+  article_frames = article_frames + 1
+  local built = {}
+  for _, name in ipairs(articles) do
+    local object = host.SceneObject.Find(name)
+    local filter = object and object:GetComponent("MeshFilter")
+    local renderer = object and object:GetComponent("MeshRenderer")
+    if not (filter and renderer and filter.sharedMesh) then
+      if article_frames < 90 then return end
+      log.info("scene article %s: not built", name)
+    else
+      built[#built + 1] = { name = name, filter = filter, renderer = renderer }
+    end
+  end
+  for _, a in ipairs(built) do
+    local mats = {}
+    for _, m in ipairs(a.renderer.sharedMaterials) do mats[#mats + 1] = m.name end
+    log.info("scene article %s: mesh %s, materials %s, static batch %s", a.name,
+             a.filter.sharedMesh.name, table.concat(mats, " "),
+             tostring(a.renderer.isPartOfStaticBatch))
+  end
+  demo_scene.articles_logged = true
+end
+
 function demo_scene.update()
+  if demo_scene.ended and not demo_scene.articles_logged then log_articles() end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
   local terrain = TerrainHelper.GetInstance()
@@ -49,7 +79,7 @@ function demo_scene.update()
 end
 
 function demo_scene.done()
-  return demo_scene.ended == true and demo_model.done()
+  return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done()
 end
 
 return demo_scene
