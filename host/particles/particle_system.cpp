@@ -228,8 +228,17 @@ void ParticleSystem::Simulate(float t, bool with_children, bool restart) {
 }
 
 bool ParticleSystem::OnMessage(std::string_view method, const std::string& arg) {
+  if (method == "OnTemplateBuilt") {
+    if (custom_space_path_)
+      custom_space_ = TemplateAssets::FindBelowRoot(*this, *custom_space_path_, "ParticleSystem",
+                                                    "custom simulation space");
+    custom_space_path_.reset();
+    return true;
+  }
   if (method != "OnDeserialize") return false;
   const auto data = TemplateAssets::ParseData(arg, "ParticleSystem");
+  if (auto it = data.find("customSimulationSpace"); it != data.end() && it->is_string())
+    custom_space_path_ = it->get<std::string>();
   if (auto it = data.find("maxParticles"); it != data.end() && it->is_number_integer())
     SetMaxParticles(it->get<int>());
   if (auto it = data.find("simulationSpace"); it != data.end() && it->is_number_integer()) {
@@ -264,6 +273,10 @@ bool ParticleSystem::OnMessage(std::string_view method, const std::string& arg) 
     if (it->get<bool>()) Play(false);
   }
   return true;
+}
+
+void ParticleSystem::RemapCopiedReferences(const TransformCopyMap& map) {
+  if (auto t = custom_space_.lock()) custom_space_ = map.Map(t);
 }
 
 }  // namespace orv::host
