@@ -165,7 +165,9 @@ void ParticleSystem::Emit(double from, double to) {
                           ? max_particles_ - particles_.size()
                           : 0;
   if (room == 0 || to <= lo) return;
-  std::vector<std::pair<double, int>> births;  // (emission time, count)
+  // (emission time, count); reused by every system, as all run on the main thread.
+  static std::vector<std::pair<double, int>> births;
+  births.clear();
   const double rate = rate_over_time_;
   if (rate > 0) {
     const int64_t last = RateCount(to, rate);
@@ -173,6 +175,7 @@ void ParticleSystem::Emit(double from, double to) {
          n <= last && births.size() < room; ++n)
       births.emplace_back(static_cast<double>(n) / rate, 1);
   }
+  const size_t by_rate = births.size();
   const double d = duration_;
   for (const auto& b : bursts_) {
     if (b.count <= 0 || b.time > d || to < b.time) continue;
@@ -187,8 +190,10 @@ void ParticleSystem::Emit(double from, double to) {
       added += static_cast<size_t>(b.count);
     }
   }
-  std::stable_sort(births.begin(), births.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Rate births come in time order; particles born at one time are alike, so ties need no order.
+  if (births.size() > by_rate)
+    std::sort(births.begin(), births.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [t, count] : births) {
     for (int i = 0; i < count; ++i) {
       if (particles_.size() >= static_cast<size_t>(max_particles_)) return;
