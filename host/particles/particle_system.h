@@ -97,6 +97,10 @@ struct ParticleSystemBurst {
 
 class ParticleSystem : public Component {
  public:
+  // The largest maximum template data may set; a larger one is refused (logged), as the live
+  // particles of a system may grow to it.
+  static constexpr int kMaxDataParticles = 100000;
+
   bool isPlaying() const { return playing_; }
   bool isPaused() const { return paused_; }
   bool isEmitting() const;

@@ -14,6 +14,10 @@ TemplateAssets::Resolver& Current() {
   return r;
 }
 
+float Entry(const nlohmann::json& a, size_t i, float fallback) {
+  return a.is_array() && i < a.size() && a[i].is_number() ? a[i].get<float>() : fallback;
+}
+
 }  // namespace
 
 TemplateAssets::Scope::Scope(Resolver resolver) : previous_(std::move(Current())) {
@@ -39,14 +43,6 @@ nlohmann::json TemplateAssets::ParseData(const std::string& arg, const char* who
   }
   return j;
 }
-
-namespace {
-
-float Entry(const nlohmann::json& a, size_t i, float fallback) {
-  return a.is_array() && i < a.size() && a[i].is_number() ? a[i].get<float>() : fallback;
-}
-
-}  // namespace
 
 Vector3 TemplateAssets::ReadVector3(const nlohmann::json& v, Vector3 fallback) {
   return {Entry(v, 0, fallback.x), Entry(v, 1, fallback.y), Entry(v, 2, fallback.z)};
