@@ -57,10 +57,7 @@ bool LineRenderer::OnMessage(std::string_view method, const std::string& arg) {
     else
       SetPositionCount(static_cast<int>(n));
   }
-  TemplateAssets::Read(data, "startWidth", start_width_);
-  TemplateAssets::Read(data, "endWidth", end_width_);
-  TemplateAssets::Read(data, "startColor", start_color_);
-  TemplateAssets::Read(data, "endColor", end_color_);
+  stroke_.Read(data);
   TemplateAssets::Read(data, "useWorldSpace", use_world_space_);
   TemplateAssets::Read(data, "loop", loop_);
   return true;

@@ -14,6 +14,7 @@
 #include "host/math/color.h"
 #include "host/math/vector3.h"
 #include "host/render/renderer.h"
+#include "host/render/stroke_style.h"
 
 namespace orv::host {
 
@@ -34,14 +35,14 @@ class LineRenderer : public Renderer {
   void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
   const std::vector<Vector3>& positions() const { return positions_; }
 
-  float startWidth() const { return start_width_; }
-  void SetStartWidth(float w) { start_width_ = w; }
-  float endWidth() const { return end_width_; }
-  void SetEndWidth(float w) { end_width_ = w; }
-  const Color& startColor() const { return start_color_; }
-  void SetStartColor(const Color& c) { start_color_ = c; }
-  const Color& endColor() const { return end_color_; }
-  void SetEndColor(const Color& c) { end_color_ = c; }
+  float startWidth() const { return stroke_.startWidth; }
+  void SetStartWidth(float w) { stroke_.startWidth = w; }
+  float endWidth() const { return stroke_.endWidth; }
+  void SetEndWidth(float w) { stroke_.endWidth = w; }
+  const Color& startColor() const { return stroke_.startColor; }
+  void SetStartColor(const Color& c) { stroke_.startColor = c; }
+  const Color& endColor() const { return stroke_.endColor; }
+  void SetEndColor(const Color& c) { stroke_.endColor = c; }
   bool useWorldSpace() const { return use_world_space_; }
   void SetUseWorldSpace(bool on) { use_world_space_ = on; }
   bool loop() const { return loop_; }
@@ -58,10 +59,7 @@ class LineRenderer : public Renderer {
 
  private:
   std::vector<Vector3> positions_;
-  float start_width_ = 1;
-  float end_width_ = 1;
-  Color start_color_ = Color::white();
-  Color end_color_ = Color::white();
+  StrokeStyle stroke_;
   bool use_world_space_ = true;
   bool loop_ = false;
 };

@@ -43,10 +43,7 @@ bool TrailRenderer::OnMessage(std::string_view method, const std::string& arg) {
   const auto data = TemplateAssets::ParseData(arg, "TrailRenderer");
   ReadRendererData(data);
   TemplateAssets::Read(data, "time", time_);
-  TemplateAssets::Read(data, "startWidth", start_width_);
-  TemplateAssets::Read(data, "endWidth", end_width_);
-  TemplateAssets::Read(data, "startColor", start_color_);
-  TemplateAssets::Read(data, "endColor", end_color_);
+  stroke_.Read(data);
   TemplateAssets::Read(data, "minVertexDistance", min_vertex_distance_);
   TemplateAssets::Read(data, "emitting", emitting_);
   return true;

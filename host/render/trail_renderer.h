@@ -21,6 +21,7 @@
 #include "host/math/color.h"
 #include "host/math/vector3.h"
 #include "host/render/renderer.h"
+#include "host/render/stroke_style.h"
 
 namespace orv::host {
 
@@ -31,14 +32,14 @@ class TrailRenderer : public Renderer {
   // Seconds a trail point lives.
   float time() const { return time_; }
   void SetTime(float t) { time_ = t; }
-  float startWidth() const { return start_width_; }
-  void SetStartWidth(float w) { start_width_ = w; }
-  float endWidth() const { return end_width_; }
-  void SetEndWidth(float w) { end_width_ = w; }
-  const Color& startColor() const { return start_color_; }
-  void SetStartColor(const Color& c) { start_color_ = c; }
-  const Color& endColor() const { return end_color_; }
-  void SetEndColor(const Color& c) { end_color_ = c; }
+  float startWidth() const { return stroke_.startWidth; }
+  void SetStartWidth(float w) { stroke_.startWidth = w; }
+  float endWidth() const { return stroke_.endWidth; }
+  void SetEndWidth(float w) { stroke_.endWidth = w; }
+  const Color& startColor() const { return stroke_.startColor; }
+  void SetStartColor(const Color& c) { stroke_.startColor = c; }
+  const Color& endColor() const { return stroke_.endColor; }
+  void SetEndColor(const Color& c) { stroke_.endColor = c; }
   float minVertexDistance() const { return min_vertex_distance_; }
   void SetMinVertexDistance(float d) { min_vertex_distance_ = d; }
   bool emitting() const { return emitting_; }
@@ -66,10 +67,7 @@ class TrailRenderer : public Renderer {
   };
 
   float time_ = 5;
-  float start_width_ = 1;
-  float end_width_ = 1;
-  Color start_color_ = Color::white();
-  Color end_color_ = Color::white();
+  StrokeStyle stroke_;
   float min_vertex_distance_ = 0.1f;
   bool emitting_ = true;
   std::vector<Point> points_;
