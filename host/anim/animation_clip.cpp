@@ -23,6 +23,23 @@ void AnimationClip::AddEvent(AnimationEvent e) {
   events_.insert(at, std::move(e));
 }
 
+void AnimationClip::SetCurve(std::string relativePath, std::type_index type,
+                             std::string propertyName, AnimationCurve curve) {
+  auto same = std::find_if(curves_.begin(), curves_.end(), [&](const AnimationCurveBinding& b) {
+    return b.path == relativePath && b.type == type && b.propertyName == propertyName;
+  });
+  if (curve.length() == 0) {
+    if (same != curves_.end()) curves_.erase(same);
+    return;
+  }
+  SetLength(std::max(length_, curve.endTime()));
+  if (same != curves_.end()) {
+    same->curve = std::move(curve);
+    return;
+  }
+  curves_.push_back({std::move(relativePath), type, std::move(propertyName), std::move(curve)});
+}
+
 std::shared_ptr<AnimationClip> AnimationClip::Decode(std::string name,
                                                      const std::vector<uint8_t>& bytes,
                                                      std::string* why) {
