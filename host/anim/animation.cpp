@@ -364,9 +364,9 @@ void Animation::StepAll(float dt) {
     if (!(s.enabled & s.live)) continue;
     const float from = s.time;
     s.time += s.speed * dt;
-    // A looping or held state of a clip without events only moves its time.
+    // A looping or held state of a clip without events or curves only moves its time.
     if (s.fresh | s.fading | (s.wrap == WrapMode::Default) | (s.wrap == WrapMode::Once) ||
-        !s.clip->events().empty() || !s.clip->curves().empty())
+        s.clip->hasEventsOrCurves())
       FinishStep(s, pool.colds[i], from, dt);
   }
   auto& pending = Pending();

@@ -71,8 +71,10 @@ class AnimationClip : public Object {
   void SetCurve(std::string relativePath, std::string propertyName, AnimationCurve curve) {
     SetCurve(std::move(relativePath), typeid(T), std::move(propertyName), std::move(curve));
   }
-  void ClearCurves() { curves_.clear(); }
+  void ClearCurves();
   const std::vector<AnimationCurveBinding>& curves() const { return curves_; }
+  // Kept as a flag: the animation step reads it for every playing state.
+  bool hasEventsOrCurves() const { return has_events_or_curves_; }
 
  private:
   explicit AnimationClip(std::string name) : Object(std::move(name)) {}
@@ -80,6 +82,7 @@ class AnimationClip : public Object {
   WrapMode wrap_ = WrapMode::Default;
   std::vector<AnimationEvent> events_;
   std::vector<AnimationCurveBinding> curves_;
+  bool has_events_or_curves_ = false;
 };
 
 }  // namespace orv::host
