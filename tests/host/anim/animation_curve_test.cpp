@@ -14,6 +14,7 @@
 #include "host/loop/host.h"
 #include "host/render/light.h"
 #include "host/scene/scene_object.h"
+#include "host/scene/template_assets.h"
 #include "host/scene/transform.h"
 
 namespace orv::host {
@@ -122,6 +123,37 @@ TEST_F(RuntimeClipTest, DrivesTheLightsIntensityUpAndDownAndRestartsOnReactivati
   object->SetActive(true);
   Host::Frame(0.1);
   EXPECT_NEAR(light->intensity(), FadeAt(2, 0.3f, 1, 0.1f), 1e-4f);
+}
+
+TEST_F(RuntimeClipTest, TheDefaultClipComesFromDataAndPlaysOnTheCopyWhenItWakes) {
+  auto fade = AnimationClip::Create("fade", 0);
+  fade->SetCurve<Light>("", "m_Intensity", Fade(4, 0.5f, 1));
+  auto original = SceneObject::Create("fx");
+  original->SetActive(false);
+  original->AddComponent<Light>();
+  auto anim = original->AddComponent<Animation>();
+  {
+    TemplateAssets::Scope scope([&](std::string_view name, std::string_view kind) {
+      return name == "fade" && kind == "clip" ? fade : nullptr;
+    });
+    ASSERT_TRUE(anim->OnMessage("OnDeserialize", R"({"clip": "fade"})"));
+  }
+  EXPECT_EQ(anim->clip(), fade);
+  EXPECT_TRUE(anim->playAutomatically());
+  auto copy = Object::Instantiate(original);
+  copy->SetActive(true);
+  Host::Frame(0.25);
+  EXPECT_NEAR(copy->GetComponent<Light>()->intensity(), 2, 1e-4f);
+  EXPECT_FLOAT_EQ(original->GetComponent<Light>()->intensity(), 1);
+  // Without playing automatically the copy waits for Play().
+  ASSERT_TRUE(anim->OnMessage("OnDeserialize", R"({"playAutomatically": false})"));
+  auto idle = Object::Instantiate(original);
+  idle->SetActive(true);
+  Host::Frame(0.25);
+  EXPECT_FLOAT_EQ(idle->GetComponent<Light>()->intensity(), 1);
+  ASSERT_TRUE(idle->GetComponent<Animation>()->Play());
+  Host::Frame(0.25);
+  EXPECT_NEAR(idle->GetComponent<Light>()->intensity(), 2, 1e-4f);
 }
 
 TEST_F(RuntimeClipTest, BindsByRelativePathAndExactTypeAndSkipsWhatIsMissing) {
