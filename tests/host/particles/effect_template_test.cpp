@@ -1,10 +1,12 @@
 // Effect templates written by orv-bundle (data/effect): a particle system with its renderer, a
-// trail and a line renderer read from their data, naming the bundle's materials, and their copies.
+// trail, a line renderer and an animator read from their data, naming the bundle's materials, and
+// their copies.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/anim/animator.h"
 #include "host/assets/asset_bundle.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
@@ -96,6 +98,18 @@ void ExpectSameEffect(const SceneObject& a, const SceneObject& b) {
   EXPECT_EQ(lr2->shadowCastingMode(), lr->shadowCastingMode());
   EXPECT_EQ(lr2->receiveShadows(), lr->receiveShadows());
   EXPECT_EQ(lr2->sharedMaterial(), lr->sharedMaterial());
+
+  auto an = On<Animator>(a, "Core"), an2 = On<Animator>(b, "Core");
+  ASSERT_TRUE(an && an2);
+  EXPECT_FLOAT_EQ(an->speed(), 1.5f);
+  EXPECT_EQ(an2->speed(), an->speed());
+  ASSERT_EQ(an->layerCount(), 1);
+  ASSERT_EQ(an2->layerCount(), 1);
+  ASSERT_EQ(an2->layers()[0].states.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(an2->layers()[0].states[i].name, an->layers()[0].states[i].name);
+    EXPECT_EQ(an2->layers()[0].states[i].length, an->layers()[0].states[i].length);
+  }
 }
 
 TEST_F(EffectTemplateTest, ComponentsReadTheirDataAndNameTheBundlesMaterials) {
