@@ -14,6 +14,7 @@
 #include "host/render/graphics.h"
 #include "host/render/quality_settings.h"
 #include "host/render/render_settings.h"
+#include "host/render/render_step.h"
 #include "host/render/render_texture.h"
 #include "host/render/shader.h"
 #include "host/scene/layer_mask.h"
@@ -115,6 +116,8 @@ void Host::Frame(double dt) {
   CallStarted<&Component::LateUpdate>("LateUpdate");
 
   CanvasUpdateRegistry::PerformUpdate();
+
+  RenderStep::Run();
 
   RoutineScheduler::RunEndOfFrame();
 

@@ -11,6 +11,7 @@
 //      the clip events they crossed (Animation::StepAll)
 //   6. LateUpdate
 //   7. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
+//      and then the render step: every enabled camera in depth order (RenderStep)
 //   8. routines waiting for the end of the frame
 //   9. destructions requested with Object::Destroy that are due
 // Components added or enabled during steps 2-9 start in the next frame; removals during a step

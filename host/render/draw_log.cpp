@@ -23,6 +23,13 @@ void DrawLog::Record(DrawOp op) {
   Ops().push_back(std::move(op));
 }
 
+DrawOp& DrawLog::Append(DrawOpKind kind) {
+  DrawOp& op = Ops().emplace_back();
+  op.kind = kind;
+  op.frame = Time::frameCount();
+  return op;
+}
+
 const std::vector<DrawOp>& DrawLog::ops() { return Ops(); }
 
 std::vector<const DrawOp*> DrawLog::OfKind(DrawOpKind kind) {

@@ -79,6 +79,9 @@ class DrawLog {
  public:
   // Appends `op` stamped with the current frame.
   static void Record(DrawOp op);
+  // Appends an operation of `kind` stamped with the current frame, for the caller to fill in
+  // place (valid until the next append).
+  static DrawOp& Append(DrawOpKind kind);
   static const std::vector<DrawOp>& ops();
   // The recorded operations of one kind, in order (tests).
   static std::vector<const DrawOp*> OfKind(DrawOpKind kind);

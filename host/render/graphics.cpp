@@ -33,13 +33,13 @@ void Graphics::Blit(const std::shared_ptr<Texture>& source,
   if (material) material->SetTexture(kMainTex, source);
   if (destination) destination->Create();
   RenderTexture::SetActive(destination);
-  DrawOp op;
-  op.kind = DrawOpKind::Blit;
+  DrawOp& op = DrawLog::Append(DrawOpKind::Blit);
   op.target = destination;
   op.source = source;
-  op.material = material;
-  op.pass = material ? pass : -1;
-  DrawLog::Record(std::move(op));
+  if (material) {
+    op.material = material;
+    op.pass = pass;
+  }
 }
 
 void Graphics::DrawMeshNow(const std::shared_ptr<Mesh>& mesh, const Vector3& position,
@@ -48,15 +48,13 @@ void Graphics::DrawMeshNow(const std::shared_ptr<Mesh>& mesh, const Vector3& pos
     HostLog::LogError("Graphics.DrawMeshNow: no mesh");
     return;
   }
-  DrawOp op;
-  op.kind = DrawOpKind::DrawMesh;
+  DrawOp& op = DrawLog::Append(DrawOpKind::DrawMesh);
   op.target = RenderTexture::active();
   op.material = Pass().material;
   op.pass = Pass().pass;
   op.mesh = mesh;
   op.position = position;
   op.rotation = rotation;
-  DrawLog::Record(std::move(op));
 }
 
 void Graphics::SetPass(std::shared_ptr<Material> material, int pass) {

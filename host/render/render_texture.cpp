@@ -165,7 +165,8 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
   if (!ValidSamples(anti_aliasing)) anti_aliasing = 1;
   std::shared_ptr<RenderTexture> t;
   for (auto it = s.pool.begin(); it != s.pool.end(); ++it) {
-    if ((*it)->Matches(width, height, depth, format, filter, anti_aliasing)) {
+    if (!(*it)->destroyed() &&
+        (*it)->Matches(width, height, depth, format, filter, anti_aliasing)) {
       t = std::move(*it);
       s.pool.erase(it);
       break;
@@ -212,8 +213,9 @@ int RenderTexture::createdCount() { return State().created; }
 int64_t RenderTexture::createdBytes() { return State().created_bytes; }
 
 const std::shared_ptr<RenderTexture>& RenderTexture::active() { return State().active; }
-void RenderTexture::SetActive(std::shared_ptr<RenderTexture> texture) {
-  State().active = std::move(texture);
+void RenderTexture::SetActive(const std::shared_ptr<RenderTexture>& texture) {
+  // Copies draw into the same target over and over: keep the count untouched then.
+  if (State().active != texture) State().active = texture;
 }
 
 bool RenderTexture::SupportsFormat(RenderTextureFormat format) {

@@ -93,7 +93,7 @@ class RenderTexture : public Texture2D {
   static int64_t createdBytes();
 
   static const std::shared_ptr<RenderTexture>& active();
-  static void SetActive(std::shared_ptr<RenderTexture> texture);
+  static void SetActive(const std::shared_ptr<RenderTexture>& texture);
 
   static bool SupportsFormat(RenderTextureFormat format);
   static void SetFormatSupported(RenderTextureFormat format, bool supported);

@@ -5,6 +5,7 @@
 //   Start        once, at the start of the first frame after it became enabled and active, before
 //                its first Update (a component added during a frame starts in the next frame)
 //   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
+//   OnPreRender / OnPostRender   before and after a camera on the same object renders
 //   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
 //   OnDestroy    when destroyed, if Awake ran
 //   OnApplicationFocus(focused) / OnApplicationPause(paused) / OnApplicationQuit   from Host
@@ -101,6 +102,8 @@ class Component : public Object {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void LateUpdate() {}
+  virtual void OnPreRender() {}
+  virtual void OnPostRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focused) {}
