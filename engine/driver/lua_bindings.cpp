@@ -189,6 +189,7 @@ void Fill() {
   // Resource store. The host classes go under the host table, after their base Object.
   LuaBinder::Add(&host::BindShader, kHostTable);
   LuaBinder::Add(&host::BindTexture2D, kHostTable);
+  LuaBinder::Add(&host::BindRenderTexture, kHostTable);
   LuaBinder::Add(&host::BindAssetBundle, kHostTable);
   LuaBinder::Add(&BindShaderManager, "");
   LuaBinder::Add(&BindSyncResLoader, "");

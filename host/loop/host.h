@@ -11,6 +11,7 @@
 //      the clip events they crossed (Animation::StepAll)
 //   6. LateUpdate
 //   7. the canvas update of the interface toolkit (scalers, canvases, layout, graphics)
+//      and then the render step: every enabled camera in depth order (RenderStep)
 //   8. the GUI pass: OnGui of every started, enabled component on an active object, in wake
 //      order; they draw through Gui
 //   9. routines waiting for the end of the frame

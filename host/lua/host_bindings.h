@@ -25,6 +25,8 @@ void BindCanvasGroup(lua::Binder& b);
 void BindLayoutElement(lua::Binder& b);
 void BindShader(lua::Binder& b);
 void BindTexture2D(lua::Binder& b);
+// After BindTexture2D (its base).
+void BindRenderTexture(lua::Binder& b);
 void BindMaterial(lua::Binder& b);
 void BindSprite(lua::Binder& b);
 void BindFont(lua::Binder& b);

@@ -1,12 +1,76 @@
 #include "host/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/math/mathf.h"
+#include "host/render/render_step.h"
+#include "host/render/shader.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
 
 namespace orv::host {
+namespace {
+
+// The enabled cameras, in enabling order; a camera leaves when it is disabled or destroyed.
+std::vector<Camera*>& Enabled() {
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Camera>> Camera::allCameras() {
+  std::vector<std::shared_ptr<Camera>> out;
+  out.reserve(Enabled().size());
+  for (Camera* c : Enabled())
+    out.push_back(std::static_pointer_cast<Camera>(c->shared_from_this()));
+  return out;
+}
+
+void Camera::OnEnable() { Enabled().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag) {
+  replacement_shader_ = std::move(shader);
+  replacement_tag_ = std::move(tag);
+}
+
+void Camera::ResetReplacementShader() {
+  replacement_shader_.reset();
+  replacement_tag_.clear();
+}
+
+void Camera::CopyFrom(const Camera& other) {
+  if (&other == this) return;
+  clear_flags_ = other.clear_flags_;
+  background_ = other.background_;
+  culling_mask_ = other.culling_mask_;
+  orthographic_ = other.orthographic_;
+  orthographic_size_ = other.orthographic_size_;
+  field_of_view_ = other.field_of_view_;
+  aspect_ = other.aspect_;
+  near_ = other.near_;
+  far_ = other.far_;
+  depth_ = other.depth_;
+  rendering_path_ = other.rendering_path_;
+  allow_hdr_ = other.allow_hdr_;
+  occlusion_culling_ = other.occlusion_culling_;
+  allow_msaa_ = other.allow_msaa_;
+  layer_cull_distances_ = other.layer_cull_distances_;
+  rect_ = other.rect_;
+  target_texture_ = other.target_texture_;
+  replacement_shader_ = other.replacement_shader_;
+  replacement_tag_ = other.replacement_tag_;
+  const auto mine = transform();
+  const auto theirs = other.transform();
+  if (mine && theirs) {
+    mine->SetPositionAndRotation(theirs->position(), theirs->rotation());
+  }
+}
+
+void Camera::Render() { RenderStep::RenderCamera(*this); }
 
 std::shared_ptr<Camera> Camera::main() {
   for (const auto& o : SceneObject::FindGameObjectsWithTag("MainCamera")) {

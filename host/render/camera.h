@@ -1,15 +1,21 @@
 #pragma once
 // A camera of the stand-in platform: the settings the engine gives it (clear flags and colour,
-// culling mask, projection, clip planes, depth, rendering path, HDR, occlusion culling, MSAA) and
-// the geometry it answers: conversions between world, viewport (0..1 over the camera's viewport
-// rectangle) and screen points (pixels), and rays through them. Nothing is drawn. The view is
-// the camera's world position and rotation looking along its forward axis (+z); the object's
-// scale plays no part. Point z values are distances along that axis in world units.
+// culling mask, projection, clip planes, depth, rendering path, HDR, occlusion culling, MSAA, the
+// target texture, a replacement shader with its tag) and the geometry it answers: conversions
+// between world, viewport (0..1 over the camera's viewport rectangle) and screen points (pixels),
+// and rays through them. The view is the camera's world position and rotation looking along its
+// forward axis (+z); the object's scale plays no part. Point z values are distances along that
+// axis in world units.
+//
+// Nothing is rasterised: the frame's render step (RenderStep) renders every enabled camera in
+// depth order, running the before- and after-render callbacks and the image effects of its object
+// and recording each render in the DrawLog; Render() does the same for one camera at once.
 //
 // One per object. Main thread only.
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/math/color.h"
@@ -21,6 +27,7 @@
 namespace orv::host {
 
 class RenderTexture;
+class Shader;
 
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -38,6 +45,8 @@ class Camera : public Component {
 
   // The first enabled camera on an active object tagged "MainCamera"; null when none.
   static std::shared_ptr<Camera> main();
+  // Every enabled camera on an active object, in the order they were enabled.
+  static std::vector<std::shared_ptr<Camera>> allCameras();
 
   CameraClearFlags clearFlags() const { return clear_flags_; }
   void SetClearFlags(CameraClearFlags v) { clear_flags_ = v; }
@@ -80,6 +89,20 @@ class Camera : public Component {
   const std::shared_ptr<RenderTexture>& targetTexture() const { return target_texture_; }
   void SetTargetTexture(std::shared_ptr<RenderTexture> t) { target_texture_ = std::move(t); }
 
+  // Renders every object with `shader` in place of its own; with a tag, only the objects whose
+  // shader has that tag (the tag's value picks the replacement's sub-shader). Recorded with each
+  // render.
+  void SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag);
+  void ResetReplacementShader();
+  const std::shared_ptr<Shader>& replacementShader() const { return replacement_shader_; }
+  const std::string& replacementTag() const { return replacement_tag_; }
+
+  // Every setting of `other` (those above, the viewport rectangle, the target texture and the
+  // replacement shader), and its world position and rotation.
+  void CopyFrom(const Camera& other);
+  // Renders this camera now (see RenderStep), enabled or not.
+  void Render();
+
   // The viewport as fractions of the screen, and in pixels.
   const Rect& rect() const { return rect_; }
   void SetRect(const Rect& v) { rect_ = v; }
@@ -99,6 +122,8 @@ class Camera : public Component {
 
   bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Camera>(*this); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   // Half the view's width and height at distance 1 (perspective) or in world units (ortho).
@@ -121,6 +146,8 @@ class Camera : public Component {
   LayerDistances layer_cull_distances_{};
   Rect rect_{0, 0, 1, 1};
   std::shared_ptr<RenderTexture> target_texture_;
+  std::shared_ptr<Shader> replacement_shader_;
+  std::string replacement_tag_;
 };
 
 }  // namespace orv::host

@@ -2,12 +2,18 @@
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 #include "host/render/camera.h"
+#include "host/render/render_texture.h"
+#include "host/render/shader.h"
 
 namespace orv::host {
 namespace {
 
 Color Background(const Camera& c) { return c.backgroundColor(); }
 Rect ViewportRect(const Camera& c) { return c.rect(); }
+std::shared_ptr<RenderTexture> Target(const Camera& c) { return c.targetTexture(); }
+void CopyFrom(Camera& self, const std::shared_ptr<Camera>& other) {
+  if (other) self.CopyFrom(*other);
+}
 
 }  // namespace
 
@@ -34,7 +40,12 @@ void BindCamera(lua::Binder& b) {
       .Property<&Camera::pixelRect>("pixelRect")
       .Property<&Camera::pixelWidth>("pixelWidth")
       .Property<&Camera::pixelHeight>("pixelHeight")
+      .Property<&Target, &Camera::SetTargetTexture>("targetTexture")
       .Method<&Camera::ResetAspect>("ResetAspect")
+      .Method<&CopyFrom>("CopyFrom")
+      .Method<&Camera::SetReplacementShader>("SetReplacementShader")
+      .Method<&Camera::ResetReplacementShader>("ResetReplacementShader")
+      .Method<&Camera::Render>("Render")
       .Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint")
       .Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint")
       .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint")

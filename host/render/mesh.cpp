@@ -38,6 +38,7 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
   m->bindposes_ = other.bindposes_;
   m->sub_meshes_ = other.sub_meshes_;
   m->bounds_ = other.bounds_;
+  m->readable_ = other.readable_;
   return m;
 }
 

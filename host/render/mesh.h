@@ -2,7 +2,8 @@
 // Meshes and the components that show them, as data (nothing is drawn; tests read them back).
 //   Mesh          a name, vertices (replaceable every frame), optional normals, uvs and colours,
 //                 one index list per sub-mesh (triangles), bounds computed from the vertices or
-//                 set, and for skinning the bone weights per vertex and the bind poses per bone
+//                 set, and for skinning the bone weights per vertex and the bind poses per bone;
+//                 readable until its data is uploaded for good (UploadMeshData)
 //   MeshFilter    the mesh of an object
 //   MeshRenderer  a Renderer (materials, shadow and probe switches) with the lightmap index
 //                 (-1: none) and scale-offset, and the static batch record
@@ -76,6 +77,17 @@ class Mesh : public Object {
   // Every sub-mesh's triangles in order.
   std::vector<int> triangles() const;
   int triangleCount() const;
+  // Indices of one sub-mesh (0 for a sub-mesh out of range).
+  int GetIndexCount(int sub_mesh = 0) const {
+    return static_cast<int>(GetTriangles(sub_mesh).size());
+  }
+
+  // False once the data went to the device for good: scripts can no longer read it back. The
+  // host keeps the data for its own readers (colliders, combining).
+  bool isReadable() const { return readable_; }
+  void UploadMeshData(bool mark_no_longer_readable) {
+    if (mark_no_longer_readable) readable_ = false;
+  }
 
   const Bounds& bounds() const { return bounds_; }
   void SetBounds(const Bounds& b) { bounds_ = b; }
@@ -107,6 +119,7 @@ class Mesh : public Object {
   std::vector<std::vector<int>> sub_meshes_{std::vector<int>()};
   Bounds bounds_;
   uint64_t version_ = 0;
+  bool readable_ = true;
 };
 
 class MeshFilter : public Component {

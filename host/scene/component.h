@@ -6,6 +6,7 @@
 //                its first Update (a component added during a frame starts in the next frame)
 //   Update / FixedUpdate / LateUpdate   each frame / each fixed step / after the routines
 //   OnGui        each frame in the GUI pass of the on-screen interface (host/gui/gui.h)
+//   OnPreRender / OnPostRender   before and after a camera on the same object renders
 //   OnDisable    when it stops being enabled and active (disabled, deactivated, destroyed)
 //   OnDestroy    when destroyed, if Awake ran
 //   OnApplicationFocus(focused) / OnApplicationPause(paused) / OnApplicationQuit   from Host
@@ -103,6 +104,8 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void LateUpdate() {}
   virtual void OnGui() {}
+  virtual void OnPreRender() {}
+  virtual void OnPostRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool focused) {}

@@ -89,6 +89,14 @@ TEST_F(RenderTest, MeshTrianglesPerSubMeshAndBounds) {
   EXPECT_FALSE(mesh->SetTriangles({0, 1, 4}, 0));  // past the vertices
   EXPECT_FALSE(mesh->SetTriangles({0, 1, 2}, 2));  // no such sub-mesh
   EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(mesh->GetIndexCount(1), 3);
+  EXPECT_EQ(mesh->GetIndexCount(2), 0);
+  // Uploaded for good, a mesh and its copies are no longer readable; their data stays.
+  mesh->UploadMeshData(false);
+  EXPECT_TRUE(mesh->isReadable());
+  mesh->UploadMeshData(true);
+  EXPECT_FALSE(Mesh::Copy(*mesh)->isReadable());
+  EXPECT_EQ(Mesh::Copy(*mesh)->vertexCount(), 4);
   mesh->SetBounds(Bounds({0, 0, 0}, {10, 10, 10}));
   EXPECT_EQ(mesh->bounds().size(), Vector3(10, 10, 10));
   // Fewer vertices: sub-meshes pointing past them are emptied, never left dangling.

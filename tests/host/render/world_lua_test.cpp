@@ -1,5 +1,6 @@
 // The scene camera and the mesh renderer driven from Lua through their bindings (host table).
 
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,25 +8,33 @@
 #include "host/lua/host_bindings.h"
 #include "host/lua/lua.h"
 #include "host/math/math_lua.h"
+#include "host/render/draw_log.h"
 #include "host/render/material.h"
 #include "host/render/mesh.h"
+#include "host/render/render_texture.h"
+#include "host/render/shader.h"
 #include "tests/support/scene_world.h"
 
 namespace orv::host {
 
 namespace {
 
-TEST(WorldLua, ScriptsAimTheMainCameraAndSetRendererLightmaps) {
-  test::SceneWorld world;
-  lua::State state;
+// The math values globally, and the scene classes with the camera plus `more` in the host table.
+void BindWorld(lua::State& state, std::initializer_list<void (*)(lua::Binder&)> more) {
   {
     lua::Binder g(state.L());
     BindMathValues(g);
   }
   lua::Binder b(state.L(), "host");
-  for (auto* bind : {&BindObject, &BindSceneObject, &BindComponent, &BindTransform, &BindCamera,
-                     &BindMeshRenderer, &BindShader, &BindMaterial})
+  for (auto* bind : {&BindObject, &BindSceneObject, &BindComponent, &BindTransform, &BindCamera})
     bind(b);
+  for (auto* bind : more) bind(b);
+}
+
+TEST(WorldLua, ScriptsAimTheMainCameraAndSetRendererLightmaps) {
+  test::SceneWorld world;
+  lua::State state;
+  BindWorld(state, {&BindMeshRenderer, &BindShader, &BindMaterial});
   auto stone = Mesh::Create("stone");
   stone->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   world.terrain()->GetComponent<MeshFilter>()->SetSharedMesh(stone);
@@ -61,6 +70,37 @@ TEST(WorldLua, ScriptsAimTheMainCameraAndSetRendererLightmaps) {
   EXPECT_FALSE(r->receiveShadows());
   EXPECT_EQ(r->shadowCastingMode(), ShadowCastingMode::Off);
   EXPECT_EQ(world.camera()->fieldOfView(), 40);
+}
+
+TEST(WorldLua, ScriptsCopyCamerasAndGiveThemTargetsAndReplacementShaders) {
+  test::SceneWorld world;
+  lua::State state;
+  BindWorld(state, {&BindShader, &BindTexture2D, &BindRenderTexture});
+  auto shader = Shader::Create("K7/Util/CalOverDraw");
+  std::string error;
+  ASSERT_TRUE(state.DoBuffer(R"(
+    local main = host.Camera.main
+    main.depth = 4
+    local cam = host.SceneObject.New("copy"):AddComponent("Camera")
+    cam:CopyFrom(main)
+    assert(cam.depth == 4)
+    local rt = host.RenderTexture.GetTemporary(128, 64, 16)
+    assert(rt.width == 128 and rt.depth == 16 and rt:IsCreated())
+    cam.targetTexture = rt
+    assert(cam.targetTexture == rt)
+    cam:SetReplacementShader(host.Shader.Find("K7/Util/CalOverDraw"), "Queue")
+    cam:Render()
+    cam:ResetReplacementShader()
+    cam.targetTexture = nil
+    host.RenderTexture.ReleaseTemporary(rt)
+  )",
+                             "=test", &error))
+      << error;
+  const auto renders = DrawLog::OfKind(DrawOpKind::Render);
+  ASSERT_EQ(renders.size(), 1u);
+  EXPECT_EQ(renders[0]->replacementShader, shader);
+  EXPECT_EQ(renders[0]->target->width(), 128);
+  EXPECT_EQ(RenderTexture::temporaryInUse(), 0);
 }
 
 }  // namespace
