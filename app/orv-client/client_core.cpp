@@ -10,6 +10,7 @@
 #include "engine/core/q_log.h"
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/effects/effect_n_way_motion.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
 #include "engine/updater/ui_load_panel.h"
@@ -84,6 +85,7 @@ bool ClientCore::Boot() {
   host::RegisterWorldComponentTypes();
   RegisterUIWidgetTypes();
   RegisterListComponentTypes();
+  RegisterEffectComponentTypes();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();
