@@ -1,8 +1,9 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
 -- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height,
--- makes a weapon model and listens for taps on the world.
+-- makes a weapon model and the demo effects and listens for taps on the world.
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
+local demo_effect = require "gamebase.demo_effect"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -25,6 +26,7 @@ function demo_scene.start()
 end
 
 function demo_scene.update()
+  if demo_scene.ended then demo_effect.update() end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
   local terrain = TerrainHelper.GetInstance()
@@ -39,6 +41,7 @@ function demo_scene.update()
   end
   log.info("terrain height at x=4, z=5: %.2f", terrain:GetNowPosHeight(5, 4))
   demo_model.start()
+  demo_effect.start()
   -- Taps on the world: the walkable point nearest to the tap on the way from (4, 5).
   local input = InputEventManager.Instance
   input.onClick = function(p)
@@ -49,7 +52,7 @@ function demo_scene.update()
 end
 
 function demo_scene.done()
-  return demo_scene.ended == true and demo_model.done()
+  return demo_scene.ended == true and demo_model.done() and demo_effect.done()
 end
 
 return demo_scene
