@@ -79,8 +79,9 @@ void ParticleInstance::ResetSortOrders() {
 // ---- Cast -------------------------------------------------------------------------------------
 
 void ParticleInstance::ApplyHideStrategy() {
-  const std::string high = FxManager::Instance().HighLevelEffectPostFixName;
-  const std::string mid = FxManager::Instance().MidLevelEffectPostFixName;
+  const FxManager& manager = FxManager::Instance();
+  const std::string& high = manager.HighLevelEffectPostFixName;
+  const std::string& mid = manager.MidLevelEffectPostFixName;
   const FxHideStrategy strategy = mHideEffectStrategy;
   ForHierarchy(mObject, [&](const ObjectPtr& part) {
     const bool isHigh = StringUtil::CustomEndsWith(part->name(), high);
