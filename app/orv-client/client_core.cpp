@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/orv-client/builtin_assets.h"
 #include "app/orv-client/demo_server.h"
 #include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
@@ -86,6 +87,7 @@ bool ClientCore::Boot() {
   RegisterUIWidgetTypes();
   RegisterListComponentTypes();
   RegisterEffectComponentTypes();
+  FillBuiltinAssets();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());
   const std::string package = fs::absolute(options_.package_dir).lexically_normal().string();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeindex>
 
 #include <nlohmann/json.hpp>
 
 #include "host/log/host_log.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
+#include "host/scene/transform.h"
 
 namespace orv::host {
 namespace {
@@ -47,6 +49,41 @@ struct Crossed {
 constexpr long kMaxCycles = 1000;
 
 bool Loops(WrapMode w) { return w == WrapMode::Loop || w == WrapMode::PingPong; }
+
+// Where a pose at `time` lies within a clip of `len` seconds, 0-1, with the wrap mode applied.
+double PoseFraction(double time, double len, WrapMode wrap) {
+  if (len <= 0) return 0;
+  const double n = time / len;
+  switch (wrap) {
+    case WrapMode::Loop:
+      return n - std::floor(n);
+    case WrapMode::PingPong: {
+      const double p = n - 2.0 * std::floor(n / 2.0);
+      return p > 1.0 ? 2.0 - p : p;
+    }
+    default:
+      return std::clamp(n, 0.0, 1.0);
+  }
+}
+
+// Writes every curve of the clip, at `at` seconds into it, into its bound property. A binding
+// whose object or component is missing writes nothing.
+void ApplyCurves(const AnimationClip& clip, const Animation& owner, float at) {
+  SceneObject* object = owner.sceneObject();
+  if (!object) return;
+  const std::shared_ptr<Transform> root = object->transform();
+  for (const AnimationCurveBinding& b : clip.curves()) {
+    const std::shared_ptr<Transform> target = b.path.empty() ? root : root->Find(b.path);
+    if (!target) continue;
+    auto target_object = target->gameObject();
+    if (!target_object) continue;
+    for (const auto& c : target_object->components()) {
+      if (c->destroyed() || std::type_index(typeid(*c)) != b.type) continue;
+      c->SetAnimatedFloat(b.propertyName, b.curve.Evaluate(at));
+      break;
+    }
+  }
+}
 
 // The events of `clip` that a state moving from `from` to `to` crosses, in the order crossed.
 // `from` itself counts only when `inclusive` (the state has just started).
@@ -134,23 +171,13 @@ void AnimationState::SetEnabled(bool e) {
 }
 
 float AnimationState::PosePosition() const {
-  const double len = length();
-  if (len <= 0) return 0;
-  const double n = time() / len;
-  switch (wrapMode()) {
-    case WrapMode::Loop:
-      return static_cast<float>(n - std::floor(n));
-    case WrapMode::PingPong: {
-      const double p = n - 2.0 * std::floor(n / 2.0);
-      return static_cast<float>(p > 1.0 ? 2.0 - p : p);
-    }
-    default:
-      return static_cast<float>(std::clamp(n, 0.0, 1.0));
-  }
+  return static_cast<float>(PoseFraction(time(), length(), wrapMode()));
 }
 
 Animation::Animation(const Animation& other)
     : Component(other),
+      clip_(other.clip_),
+      play_automatically_(other.play_automatically_),
       culling_(other.culling_),
       wrap_(other.wrap_),
       last_sample_(other.last_sample_) {
@@ -202,6 +229,21 @@ std::shared_ptr<AnimationState> Animation::state(std::string_view name) const {
   for (const auto& s : states_)
     if (s->name() == name) return s;
   return nullptr;
+}
+
+bool Animation::Play() {
+  if (!clip_) return false;
+  std::shared_ptr<AnimationState> target;
+  for (const auto& s : states_)
+    if (s->clip() == clip_) target = s;
+  if (!target) {
+    target = std::make_shared<AnimationState>(clip_, clip_->name());
+    target->cold().owner = this;
+    target->core().live = live_;
+    states_.push_back(target);
+  }
+  target->SetTime(0);
+  return Play(target->name());
 }
 
 bool Animation::Play(std::string_view name) {
@@ -277,6 +319,10 @@ std::vector<Crossed>& Pending() {
 [[gnu::noinline]] void FinishStep(internal::ClipStateCore& s, internal::ClipStateCold& f,
                                   float from, float dt) {
   const AnimationClip& clip = *s.clip;
+  if (!clip.curves().empty() && f.owner) {
+    const double len = clip.length();
+    ApplyCurves(clip, *f.owner, static_cast<float>(PoseFraction(s.time, len, s.wrap) * len));
+  }
   if (!clip.events().empty() && (s.time != from || s.fresh)) {
     static std::vector<AnimationEvent> crossed;
     crossed.clear();
@@ -318,9 +364,9 @@ void Animation::StepAll(float dt) {
     if (!(s.enabled & s.live)) continue;
     const float from = s.time;
     s.time += s.speed * dt;
-    // A looping or held state of a clip without events only moves its time.
+    // A looping or held state of a clip without events or curves only moves its time.
     if (s.fresh | s.fading | (s.wrap == WrapMode::Default) | (s.wrap == WrapMode::Once) ||
-        !s.clip->events().empty())
+        s.clip->hasEventsOrCurves())
       FinishStep(s, pool.colds[i], from, dt);
   }
   auto& pending = Pending();
@@ -338,7 +384,10 @@ void Animation::StepAll(float dt) {
   }
 }
 
-void Animation::OnEnable() { SetLive(true); }
+void Animation::OnEnable() {
+  SetLive(true);
+  if (play_automatically_ && clip_) Play();
+}
 
 void Animation::OnDisable() { SetLive(false); }
 
@@ -357,6 +406,12 @@ bool Animation::OnMessage(std::string_view method, const std::string& arg) {
         AddClip(clip, clip->name());
     }
   }
+  if (auto it = j.find("clip"); it != j.end() && it->is_string()) {
+    if (auto clip = TemplateAssets::Resolve<AnimationClip>(it->get<std::string>(), "clip"))
+      clip_ = clip;
+  }
+  if (auto it = j.find("playAutomatically"); it != j.end() && it->is_boolean())
+    play_automatically_ = it->get<bool>();
   if (auto it = j.find("cullingType"); it != j.end() && it->is_number_integer()) {
     const int c = it->get<int>();
     if (c >= 0 && c <= 3) culling_ = static_cast<AnimationCullingType>(c);

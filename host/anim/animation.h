@@ -22,7 +22,13 @@
 // waits for ever. Each time a playing state's time crosses an event of its
 // clip (in either direction, once per crossing, every cycle of a looping state), the event is
 // sent as a message to the components of the animated object, once every state has advanced. An
-// event at time 0 fires in the first step after the state started.
+// event at time 0 fires in the first step after the state started. After advancing, every
+// enabled state writes each curve of its clip, at its pose time (wrap applied; the end of the
+// clip on the step that stops it), into the bound property; of several enabled states the
+// later-added one writes last (weights do not blend).
+//
+// The default clip (`clip`) plays from its start each time the component becomes enabled on an
+// active object while playAutomatically is set (the default), and on Play().
 //
 // Ownership: the component owns its states; states share their clips. Main thread only.
 #include <cstdint>
@@ -130,6 +136,15 @@ class Animation : public Component {
   std::shared_ptr<AnimationState> state(std::string_view name) const;
   const std::vector<std::shared_ptr<AnimationState>>& states() const { return states_; }
 
+  // The default clip; its state is made (under the clip's name at that moment) when it first
+  // plays unless a state already holds it.
+  const std::shared_ptr<AnimationClip>& clip() const { return clip_; }
+  void SetClip(std::shared_ptr<AnimationClip> clip) { clip_ = std::move(clip); }
+  bool playAutomatically() const { return play_automatically_; }
+  void SetPlayAutomatically(bool on) { play_automatically_ = on; }
+
+  // Plays the default clip from its start; false without one.
+  bool Play();
   // False when there is no such state.
   bool Play(std::string_view name);
   bool CrossFade(std::string_view name, float fade_length = 0.3f);
@@ -152,8 +167,9 @@ class Animation : public Component {
   // crossed, in the order crossed. The frame loop calls it with the scaled frame time.
   static void StepAll(float dt);
 
-  // "OnDeserialize": {"clips": ["<clip asset>", ...], "cullingType": 0}; each clip is added
-  // under its own name.
+  // "OnDeserialize": {"clips": ["<clip asset>", ...], "clip": "<clip asset>",
+  // "playAutomatically": true, "cullingType": 0}; each clip is added under its own name, "clip"
+  // is the default clip.
   bool OnMessage(std::string_view method, const std::string& arg) override;
   bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override;
@@ -163,6 +179,8 @@ class Animation : public Component {
  private:
   void SetLive(bool live);
   std::vector<std::shared_ptr<AnimationState>> states_;
+  std::shared_ptr<AnimationClip> clip_;
+  bool play_automatically_ = true;
   AnimationCullingType culling_ = AnimationCullingType::AlwaysAnimate;
   WrapMode wrap_ = WrapMode::Default;
   std::vector<AnimationSample> last_sample_;

@@ -21,6 +21,31 @@ void AnimationClip::AddEvent(AnimationEvent e) {
   auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
                              [](float t, const AnimationEvent& other) { return t < other.time; });
   events_.insert(at, std::move(e));
+  has_events_or_curves_ = true;
+}
+
+void AnimationClip::ClearCurves() {
+  curves_.clear();
+  has_events_or_curves_ = !events_.empty();
+}
+
+void AnimationClip::SetCurve(std::string relativePath, std::type_index type,
+                             std::string propertyName, AnimationCurve curve) {
+  auto same = std::find_if(curves_.begin(), curves_.end(), [&](const AnimationCurveBinding& b) {
+    return b.path == relativePath && b.type == type && b.propertyName == propertyName;
+  });
+  if (curve.length() == 0) {
+    if (same != curves_.end()) curves_.erase(same);
+    has_events_or_curves_ = !events_.empty() || !curves_.empty();
+    return;
+  }
+  has_events_or_curves_ = true;
+  SetLength(std::max(length_, curve.endTime()));
+  if (same != curves_.end()) {
+    same->curve = std::move(curve);
+    return;
+  }
+  curves_.push_back({std::move(relativePath), type, std::move(propertyName), std::move(curve)});
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Decode(std::string name,

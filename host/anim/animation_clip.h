@@ -1,7 +1,8 @@
 #pragma once
-// A clip asset of the clip animation: a name, a length in seconds, a wrap mode and events (a
-// method name sent as a message to the animated object's components, with a text argument, at a
-// time of the clip). No curves: the stand-in platform computes no poses.
+// A clip asset of the clip animation: a name, a length in seconds, a wrap mode, events (a method
+// name sent as a message to the animated object's components, with a text argument, at a time of
+// the clip) and curves bound to float properties of components. Bundle clips carry no curves
+// (the stand-in platform computes no poses); clips made at run time bind theirs with SetCurve.
 //
 // Bundle entries of type "clip" are JSON:
 //   {"length": 1.5, "wrapMode": 2,
@@ -12,8 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
+#include "host/anim/animation_curve.h"
 #include "host/scene/component.h"
 #include "host/scene/object.h"
 
@@ -32,6 +36,16 @@ struct AnimationEvent {
   SendMessageOptions messageOptions = SendMessageOptions::RequireReceiver;
 };
 
+// A curve driving one float property: of the first component of exactly `type` on the object at
+// `path` below the animated object ("" for the animated object itself), under the name that
+// component answers to in Component::SetAnimatedFloat ("m_Intensity").
+struct AnimationCurveBinding {
+  std::string path;
+  std::type_index type;
+  std::string propertyName;
+  AnimationCurve curve;
+};
+
 class AnimationClip : public Object {
  public:
   static std::shared_ptr<AnimationClip> Create(std::string name, float length,
@@ -48,11 +62,27 @@ class AnimationClip : public Object {
   const std::vector<AnimationEvent>& events() const { return events_; }
   void AddEvent(AnimationEvent e);
 
+  // Binds the curve to the property (replacing a curve bound to the same path, type and
+  // property) and lengthens the clip to the curve's last key; a curve without keys removes the
+  // binding. The animation writes the curve's value at the pose time every step the clip plays.
+  void SetCurve(std::string relativePath, std::type_index type, std::string propertyName,
+                AnimationCurve curve);
+  template <typename T>
+  void SetCurve(std::string relativePath, std::string propertyName, AnimationCurve curve) {
+    SetCurve(std::move(relativePath), typeid(T), std::move(propertyName), std::move(curve));
+  }
+  void ClearCurves();
+  const std::vector<AnimationCurveBinding>& curves() const { return curves_; }
+  // Kept as a flag: the animation step reads it for every playing state.
+  bool hasEventsOrCurves() const { return has_events_or_curves_; }
+
  private:
   explicit AnimationClip(std::string name) : Object(std::move(name)) {}
   float length_ = 0;
   WrapMode wrap_ = WrapMode::Default;
   std::vector<AnimationEvent> events_;
+  std::vector<AnimationCurveBinding> curves_;
+  bool has_events_or_curves_ = false;
 };
 
 }  // namespace orv::host

@@ -1,6 +1,7 @@
 #include "host/physics/world_component_types.h"
 
 #include "host/anim/animation.h"
+#include "host/anim/animator.h"
 #include "host/particles/particle_system.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
@@ -8,6 +9,7 @@
 #include "host/physics/polygon_collider_2d.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/camera.h"
+#include "host/render/light.h"
 #include "host/render/line_renderer.h"
 #include "host/render/mesh.h"
 #include "host/render/particle_system_renderer.h"
@@ -35,6 +37,8 @@ void RegisterWorldComponentTypes() {
   ComponentRegistry::Register<Rigidbody>("Rigidbody");
   ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
   ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+  ComponentRegistry::Register<Animator>("Animator");
+  ComponentRegistry::Register<Light>("Light");
 }
 
 }  // namespace orv::host

@@ -113,6 +113,10 @@ class Component : public Object {
   // The size of the object's rect transform changed (after the change, once per change).
   virtual void OnRectTransformDimensionsChange() {}
 
+  // A clip's curve writes a float property by its serialised name ("m_Intensity"); false for a
+  // name this type does not animate. Called from the animation step: it sets the value only.
+  virtual bool SetAnimatedFloat(std::string_view property, float value) { return false; }
+
   // The types this one needs on its object, added first (in this order) when missing.
   virtual std::vector<RequiredComponent> RequiredComponents() const { return {}; }
   // True when `existing` on the same object keeps this component from being added (types of

@@ -21,7 +21,12 @@
 #include "engine/core/q_log.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/ui_load_panel.h"
+#include "host/assets/builtin_resources.h"
 #include "host/log/host_log.h"
+#include "host/particles/particle_system.h"
+#include "host/render/material.h"
+#include "host/render/particle_system_renderer.h"
+#include "host/render/shader.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
 #include "tests/support/gate.h"
@@ -252,6 +257,39 @@ TEST_F(ClientCoreTest, TheUpdateWritesTheBarTextIntoThePanelsRichText) {
   ASSERT_TRUE(RunUntil(core, [&] { return Count("Enter State: UpdateFinish") > 0; }));
   // "[b]" is no tag of the rich text: it stays in the text as written.
   EXPECT_EQ(bar->text(), "[b]更新中...");
+  core.Shutdown();
+}
+
+TEST_F(ClientCoreTest, TheLoadingBarCarriesTheBundlesParticleEffect) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  EXPECT_TRUE(host::BuiltinResources::FindShader("K7/ModelEffect/DissolveEffect"));
+  EXPECT_TRUE(host::BuiltinResources::LoadTexture("Textures/DissolveMap3"));
+  std::shared_ptr<host::SceneObject> effect;
+  ASSERT_TRUE(RunUntil(core, [&] {
+    auto panel = UILoadPanel::Instance();
+    effect = panel && panel->IsShowComplete ? panel->_effectLoading01 : nullptr;
+    return host::Alive(effect);
+  }));
+  EXPECT_FALSE(effect->activeSelf());
+  const auto renderers = effect->GetComponentsInChildren<host::ParticleSystemRenderer>(true);
+  ASSERT_EQ(renderers.size(), 2u);
+  for (const auto& r : renderers) {
+    EXPECT_EQ(r->sortingOrder(), 9);
+    auto material = r->sharedMaterial();
+    ASSERT_TRUE(material);
+    ASSERT_TRUE(material->shader());
+    EXPECT_EQ(material->shader()->name(), "K7/Particles/Additive");
+  }
+  // Shown by the logic, it plays: sparks by rate, the glow by its burst.
+  effect->SetActive(true);
+  for (int i = 0; i < 10; ++i) core.Frame(kDt);
+  const auto systems = effect->GetComponentsInChildren<host::ParticleSystem>(true);
+  ASSERT_EQ(systems.size(), 2u);
+  for (const auto& ps : systems) {
+    EXPECT_TRUE(ps->isPlaying()) << ps->name();
+    EXPECT_GT(ps->particleCount(), 0) << ps->name();
+  }
   core.Shutdown();
 }
 

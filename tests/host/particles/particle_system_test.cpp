@@ -198,6 +198,35 @@ TEST(ParticleSystemClock, PauseFreezesAndPlayResumesWithOrWithoutChildren) {
   Host::Reset();
 }
 
+TEST(ParticleSystemClock, PlayStopAndClearReachTheChildrenOnlyWhenAsked) {
+  for (bool with_children : {false, true}) {
+    SCOPED_TRACE(with_children ? "with children" : "alone");
+    Host::Reset();
+    auto root = SceneObject::Create("fx");
+    auto child = SceneObject::Create("spark");
+    child->transform()->SetParent(root->transform(), false);
+    auto ps = Timeline(*root, true);
+    auto sub = Timeline(*child, true);
+    ps->Play(with_children);
+    EXPECT_EQ(sub->isPlaying(), with_children);
+    sub->Play(false);
+    for (int f = 0; f < 4; ++f) Host::Frame(0.25);
+    ASSERT_EQ(sub->particleCount(), kLooping[3]);
+    ps->Clear(with_children);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(sub->particleCount(), with_children ? 0 : kLooping[3]);
+    ps->Stop(with_children);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(sub->isPlaying(), !with_children);
+    for (int f = 0; f < 4; ++f) Host::Frame(0.25);
+    // Stopped, the child emitted nothing more and its last particles died; playing, it went on.
+    EXPECT_EQ(sub->particleCount(), with_children ? 0 : kLooping[7]);
+    EXPECT_EQ(ps->IsAlive(true), !with_children);
+    EXPECT_FALSE(ps->IsAlive(false));
+  }
+  Host::Reset();
+}
+
 TEST(ParticleSystemClock, ReadsItsSettingsFromDataAndRefusesBadValues) {
   Host::Reset();
   auto ps = SceneObject::Create("fx")->AddComponent<ParticleSystem>();
