@@ -113,6 +113,7 @@ void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
     CollectActive(*mObject, mParticleSystem);
     CollectActive(*mObject, mLineRender);
     CollectActive(*mObject, mTrailRender);
+    mAnimator = mObject->GetComponentsInChildren<host::Animator>(true);
     mAnimations = mObject->GetComponentsInChildren<host::Animation>(true);
     mCamera = FirstActive<host::Camera>(*mObject);
     if (HasAnimators()) mRenders = mObject->GetComponentsInChildren<host::Renderer>(true);
@@ -193,6 +194,11 @@ void ParticleInstance::Play(float /*startTime*/, bool restart) {
   if (!host::Alive(mObject) || mIsUsingFakeObject) return;
   MyFxSetActive(true, true);
   if (!mObject->activeSelf()) mObject->SetActive(true);
+  for (const auto& animator : mAnimator) {
+    if (!animator) continue;
+    animator->SetSpeed(mPlaySpeed);
+    animator->Play(0, -1, 0);
+  }
   for (const auto& anim : mAnimations) {
     auto state = ClipState(anim);
     if (!state) continue;
@@ -303,6 +309,8 @@ void ParticleInstance::SetPlaySpeed(float speed) {
   if (std::fabs(speed - mPlaySpeed) <= std::numeric_limits<float>::denorm_min()) return;
   mPlaySpeed = speed;
   if (!mPlaying || !host::Alive(mObject) || mIsUsingFakeObject) return;
+  for (const auto& animator : mAnimator)
+    if (animator) animator->SetSpeed(speed);
   for (const auto& anim : mAnimations)
     if (auto state = ClipState(anim)) state->SetSpeed(speed);
   for (const auto& ps : mParticleSystem)
@@ -334,7 +342,13 @@ float ParticleInstance::LifeTime() {
   } else if (!mAnimations.empty()) {
     life = longestClip(0);
   } else if (HasAnimators()) {
-    QLog::LogWarning("Get Animator length failed !!! fx = {0}", mPSName);
+    auto info =
+        mAnimator.front() ? mAnimator.front()->GetCurrentAnimatorStateInfo(0) : std::nullopt;
+    if (info) {
+      life = info->length;
+    } else {
+      QLog::LogWarning("Get Animator length failed !!! fx = {0}", mPSName);
+    }
   }
   if (mPlaySpeed != 0) life /= mPlaySpeed;
   mMaxLifeTime = life;

@@ -10,9 +10,6 @@
 // when it and every parent up to the object are active, whatever the object's own state (a
 // pooled copy is inactive while idle and its parts are listed before it is shown).
 //
-// The animator lists stay empty until the host has animators; every path that switches parts
-// instead of the whole object is written for them.
-//
 // Ownership: the manager owns the objects; the instance refers to its object while cast. Main
 // thread only.
 #include <map>
@@ -24,6 +21,7 @@
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
 #include "host/anim/animation.h"
+#include "host/anim/animator.h"
 #include "host/lua/ref.h"
 #include "host/math/vector3.h"
 #include "host/particles/particle_system.h"
@@ -133,7 +131,7 @@ class ParticleInstance : public Instance, public IPooledObjSupporter {
   void ResetFields();
   bool HasAnimators() const { return !mAnimator.empty(); }
 
-  std::vector<std::shared_ptr<host::Component>> mAnimator;
+  std::vector<std::shared_ptr<host::Animator>> mAnimator;
   std::vector<std::shared_ptr<host::Animation>> mAnimations;
   std::vector<std::shared_ptr<host::Renderer>> mRenders;
   std::vector<std::shared_ptr<host::ParticleSystem>> mParticleSystem;

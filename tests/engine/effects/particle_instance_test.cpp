@@ -192,6 +192,40 @@ TEST_F(ParticleInstanceTest, TrailsRaiseTheDelayAndGetARectTransform) {
   EXPECT_EQ(trail->GetComponent<host::TrailRenderer>()->sortingOrder(), 7);
 }
 
+TEST_F(ParticleInstanceTest, WithAnimatorsHidingSwitchesPartsAndStopGoesToTheOrigin) {
+  auto obj = Effect({"a"});
+  auto animator = obj->AddComponent<host::Animator>();
+  animator->SetLayers({host::AnimatorLayer{{{"idle", 1.5f}}}});
+  obj->transform()->SetPosition(host::Vector3(5, 0, 5));
+  auto i = Cast(obj);
+  EXPECT_FLOAT_EQ(std::make_shared<ParticleInstance>()->LifeTime(), 0);
+  i->SetPlaySpeed(2);
+  i->Play(0, false);
+  EXPECT_EQ(animator->speed(), 2);
+  ASSERT_FALSE(animator->playCalls().empty());
+  EXPECT_EQ(animator->playCalls().back().normalizedTime, 0);
+  const auto& ps = i->ParticleSystems().front();
+  i->SetHideObject(true);
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_FALSE(animator->enabled());
+  EXPECT_FALSE(ps->emissionEnabled());
+  EXPECT_EQ(obj->transform()->position().x, 5);  // hidden in place
+  i->SetHideObject(false);
+  EXPECT_TRUE(animator->enabled() && ps->emissionEnabled());
+  i->Stop();
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_EQ(obj->transform()->position().x, 0);
+
+  // Without systems or clips the life time is the animator's current state.
+  auto only = host::SceneObject::Create("anim");
+  only->AddComponent<host::Animator>()->SetLayers({host::AnimatorLayer{{{"idle", 1.5f}}}});
+  EXPECT_FLOAT_EQ(Cast(only)->LifeTime(), 1.5f);
+  auto empty = host::SceneObject::Create("no controller");
+  empty->AddComponent<host::Animator>();
+  EXPECT_FLOAT_EQ(Cast(empty)->LifeTime(), 0);
+  EXPECT_EQ(Logged("Get Animator length failed !!! fx = "), 1);
+}
+
 TEST_F(ParticleInstanceTest, TheLoadKeyIsNewAfterEachReset) {
   auto i = std::make_shared<ParticleInstance>();
   const int first = i->PSKey();
