@@ -8,16 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
-#include "host/assets/bundle_writer.h"
-#include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/math/mathf.h"
 #include "host/scene/scene_object.h"
@@ -53,18 +49,8 @@ void Check(const Transform& t) {
 
 std::shared_ptr<AssetBundle> HostBundle() {
   RegisterUIComponentTypes();
-  HostLog::SetConsoleEnabled(false);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("orv-template-fuzz-" + std::to_string(::getpid()) + ".assetpk"))
-                               .string();
-  const std::string seed = R"({"name": "seed"})";
-  std::string error;
-  if (!WriteBundle(path, {{"seed", "template", "seed.json", {seed.begin(), seed.end()}}}, &error))
-    std::abort();
-  auto bundle = AssetBundle::LoadFromFile(path);
-  std::filesystem::remove(path);
-  if (!bundle) std::abort();
-  return bundle;
+  return orv::fuzz::LoadBundle(
+      "template", {{"seed", "template", "seed.json", orv::fuzz::Bytes(R"({"name": "seed"})")}});
 }
 
 }  // namespace

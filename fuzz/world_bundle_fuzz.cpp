@@ -8,16 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
-#include "host/assets/bundle_writer.h"
-#include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/physics/physics.h"
 #include "host/physics/world_component_types.h"
@@ -30,23 +26,11 @@ using namespace orv::host;
 
 std::shared_ptr<AssetBundle> HostBundle() {
   RegisterWorldComponentTypes();
-  HostLog::SetConsoleEnabled(false);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("orv-world-fuzz-" + std::to_string(::getpid()) + ".assetpk"))
-                               .string();
-  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-  std::string error;
-  if (!WriteBundle(
-          path,
-          {{"ground", "mesh", "ground.json", bytes(R"({"vertices": [0,0,0, 4,0,0, 4,0,4, 0,0,4],
+  return orv::fuzz::LoadBundle("world",
+                               {{"ground", "mesh", "ground.json",
+                                 orv::fuzz::Bytes(R"({"vertices": [0,0,0, 4,0,0, 4,0,4, 0,0,4],
                                "triangles": [0,2,1, 0,3,2]})")},
-           {"stone", "material", "stone.json", bytes("{}")}},
-          &error))
-    std::abort();
-  auto bundle = AssetBundle::LoadFromFile(path);
-  std::filesystem::remove(path);
-  if (!bundle) std::abort();
-  return bundle;
+                                {"stone", "material", "stone.json", orv::fuzz::Bytes("{}")}});
 }
 
 void CheckMesh(const Mesh& m) {

@@ -35,10 +35,16 @@ float MinMaxCurve::Evaluate(float time) const {
 
 namespace {
 
-// Rate emission counts whole particles up to a time; the slack keeps n / rate at time n / rate.
-int64_t RateCount(double seconds, double rate) {
-  return static_cast<int64_t>(std::floor(seconds * rate + 1e-9));
+// floor(x) as a count, held within +-2^62 (NaN as 0): template data may ask for rates and speeds
+// whose products leave the integers.
+int64_t FloorCount(double x) {
+  constexpr double kLimit = 4611686018427387904.0;
+  if (!(x == x)) return 0;
+  return static_cast<int64_t>(std::floor(std::clamp(x, -kLimit, kLimit)));
 }
+
+// Rate emission counts whole particles up to a time; the slack keeps n / rate at time n / rate.
+int64_t RateCount(double seconds, double rate) { return FloorCount(seconds * rate + 1e-9); }
 
 }  // namespace
 
@@ -165,7 +171,9 @@ void ParticleSystem::Emit(double from, double to) {
                           ? max_particles_ - particles_.size()
                           : 0;
   if (room == 0 || to <= lo) return;
-  std::vector<std::pair<double, int>> births;  // (emission time, count)
+  // (emission time, count); reused by every system, as all run on the main thread.
+  static std::vector<std::pair<double, int>> births;
+  births.clear();
   const double rate = rate_over_time_;
   if (rate > 0) {
     const int64_t last = RateCount(to, rate);
@@ -173,12 +181,12 @@ void ParticleSystem::Emit(double from, double to) {
          n <= last && births.size() < room; ++n)
       births.emplace_back(static_cast<double>(n) / rate, 1);
   }
+  const size_t by_rate = births.size();
   const double d = duration_;
   for (const auto& b : bursts_) {
     if (b.count <= 0 || b.time > d || to < b.time) continue;
-    const int64_t first =
-        loop_ ? std::max<int64_t>(0, static_cast<int64_t>(std::floor((lo - b.time) / d))) : 0;
-    const int64_t last = loop_ ? static_cast<int64_t>(std::floor((to - b.time) / d)) : 0;
+    const int64_t first = loop_ ? std::max<int64_t>(0, FloorCount((lo - b.time) / d)) : 0;
+    const int64_t last = loop_ ? FloorCount((to - b.time) / d) : 0;
     size_t added = 0;
     for (int64_t k = first; k <= last && added < room; ++k) {
       const double t = static_cast<double>(k) * d + b.time;
@@ -187,8 +195,10 @@ void ParticleSystem::Emit(double from, double to) {
       added += static_cast<size_t>(b.count);
     }
   }
-  std::stable_sort(births.begin(), births.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Rate births come in time order; particles born at one time are alike, so ties need no order.
+  if (births.size() > by_rate)
+    std::sort(births.begin(), births.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [t, count] : births) {
     for (int i = 0; i < count; ++i) {
       if (particles_.size() >= static_cast<size_t>(max_particles_)) return;
@@ -228,10 +238,26 @@ void ParticleSystem::Simulate(float t, bool with_children, bool restart) {
 }
 
 bool ParticleSystem::OnMessage(std::string_view method, const std::string& arg) {
+  if (method == "OnTemplateBuilt") {
+    if (custom_space_path_)
+      custom_space_ = TemplateAssets::FindBelowRoot(*this, *custom_space_path_, "ParticleSystem",
+                                                    "custom simulation space");
+    custom_space_path_.reset();
+    return true;
+  }
   if (method != "OnDeserialize") return false;
   const auto data = TemplateAssets::ParseData(arg, "ParticleSystem");
-  if (auto it = data.find("maxParticles"); it != data.end() && it->is_number_integer())
-    SetMaxParticles(it->get<int>());
+  if (auto it = data.find("customSimulationSpace"); it != data.end() && it->is_string())
+    custom_space_path_ = it->get<std::string>();
+  if (auto it = data.find("maxParticles"); it != data.end() && it->is_number_integer()) {
+    const int64_t n = it->get<int64_t>();
+    if (n < 0 || n > kMaxDataParticles)
+      HostLog::LogError("ParticleSystem on '" + name() + "': maxParticles " + std::to_string(n) +
+                        " is outside 0.." + std::to_string(kMaxDataParticles) + "; kept " +
+                        std::to_string(max_particles_));
+    else
+      SetMaxParticles(static_cast<int>(n));
+  }
   if (auto it = data.find("simulationSpace"); it != data.end() && it->is_number_integer()) {
     const int s = it->get<int>();
     if (s >= 0 && s <= 2) simulation_space_ = static_cast<ParticleSystemSimulationSpace>(s);
@@ -264,6 +290,10 @@ bool ParticleSystem::OnMessage(std::string_view method, const std::string& arg) 
     if (it->get<bool>()) Play(false);
   }
   return true;
+}
+
+void ParticleSystem::RemapCopiedReferences(const TransformCopyMap& map) {
+  if (auto t = custom_space_.lock()) custom_space_ = map.Map(t);
 }
 
 }  // namespace orv::host

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ struct ParticleSystemBurst {
 
 class ParticleSystem : public Component {
  public:
+  // The largest maximum template data may set; a larger one is refused (logged), as the live
+  // particles of a system may grow to it.
+  static constexpr int kMaxDataParticles = 100000;
+
   bool isPlaying() const { return playing_; }
   bool isPaused() const { return paused_; }
   bool isEmitting() const;
@@ -143,6 +148,10 @@ class ParticleSystem : public Component {
   void SetMaxParticles(int count);
   ParticleSystemSimulationSpace simulationSpace() const { return simulation_space_; }
   void SetSimulationSpace(ParticleSystemSimulationSpace s) { simulation_space_ = s; }
+  // The transform a system in Custom space simulates in (held weakly: usually one of the
+  // effect's own objects); null when none or gone.
+  std::shared_ptr<Transform> customSimulationSpace() const { return custom_space_.lock(); }
+  void SetCustomSimulationSpace(const std::shared_ptr<Transform>& t) { custom_space_ = t; }
 
   int particleCount() const { return static_cast<int>(particles_.size()); }
   // Copies the live particles into the front of `buffer` (as many as fit); answers how many.
@@ -167,7 +176,13 @@ class ParticleSystem : public Component {
   // the simulation speed).
   void Step(double seconds);
 
-  // "OnDeserialize": {"maxParticles": 1000, "simulationSpace": 0, "playing": false}.
+  // "OnDeserialize": {"maxParticles": 1000, "simulationSpace": 0, "customSimulationSpace":
+  //                   "<path below the template root>", "duration": 5, "loop": true,
+  //                   "startDelay": 0, "startLifetime": 5, "simulationSpeed": 1,
+  //                   "emission": true, "rateOverTime": 0, "bursts": [{"time": 0, "count": 30}],
+  //                   "playing": false}.
+  // "OnTemplateBuilt": resolves the custom space's path (a path the template lacks is logged and
+  // leaves none).
   bool OnMessage(std::string_view method, const std::string& arg) override;
   bool ConflictsWith(const Component& existing) const override {
     return IsKind<ParticleSystem>(existing);
@@ -175,6 +190,7 @@ class ParticleSystem : public Component {
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<ParticleSystem>(*this);
   }
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
 
  private:
   template <typename Fn>
@@ -196,6 +212,8 @@ class ParticleSystem : public Component {
   double emitted_through_ = -1;
   int max_particles_ = 1000;
   ParticleSystemSimulationSpace simulation_space_ = ParticleSystemSimulationSpace::Local;
+  std::weak_ptr<Transform> custom_space_;
+  std::optional<std::string> custom_space_path_;  // from template data, until it is built
   std::vector<Particle> particles_;
   float time_ = 0;
   TextureSheetAnimationModule texture_sheet_;

@@ -1,5 +1,8 @@
 #include "host/render/renderer.h"
 
+#include <cstdint>
+
+#include "host/log/host_log.h"
 #include "host/render/sorting_layer.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
@@ -82,6 +85,26 @@ void Renderer::ReadRendererData(const nlohmann::json& j) {
     shadow_casting_ = it->get<bool>() ? ShadowCastingMode::On : ShadowCastingMode::Off;
   if (auto it = j.find("receiveShadows"); it != j.end() && it->is_boolean())
     receive_shadows_ = it->get<bool>();
+  const auto refuse_layer = [this](const std::string& layer) {
+    HostLog::LogError("Renderer on '" + name() + "': no sorting layer " + layer + "; kept " +
+                      sortingLayerName());
+  };
+  if (auto it = j.find("sortingLayer"); it != j.end() && it->is_string()) {
+    const auto layer = it->get<std::string>();
+    if (SortingLayer::NameToID(layer) >= 0)
+      SetSortingLayerName(layer);
+    else
+      refuse_layer("'" + layer + "'");
+  }
+  if (auto it = j.find("sortingLayerID"); it != j.end() && it->is_number_integer()) {
+    const int64_t id = it->get<int64_t>();
+    if (id >= INT32_MIN && id <= INT32_MAX && SortingLayer::IsValid(static_cast<int>(id)))
+      SetSortingLayerID(static_cast<int>(id));
+    else
+      refuse_layer("id " + std::to_string(id));
+  }
+  if (auto it = j.find("sortingOrder"); it != j.end() && it->is_number_integer())
+    sorting_order_ = it->get<int>();
 }
 
 }  // namespace orv::host

@@ -64,7 +64,8 @@ class Renderer : public Component {
   Renderer(const Renderer& other);
   // The members every renderer reads from its template data: "materials": ["<material asset>",
   // ...] (resolved through TemplateAssets; a missing one leaves its slot empty), "castShadows"
-  // and "receiveShadows" (booleans).
+  // and "receiveShadows" (booleans), "sortingLayer" (a layer name) or "sortingLayerID", and
+  // "sortingOrder". An unknown sorting layer is logged and the layer stays.
   void ReadRendererData(const nlohmann::json& data);
 
  private:

@@ -12,15 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-Vector3 Vec3(const json& j, const char* key) {
-  auto it = j.find(key);
-  Vector3 v;
-  if (it == j.end() || !it->is_array()) return v;
-  for (size_t i = 0; i < 3 && i < it->size(); ++i)
-    if ((*it)[i].is_number()) v[static_cast<int>(i)] = (*it)[i].get<float>();
-  return v;
-}
-
 bool ValidQuality(int q) { return q == 0 || q == 1 || q == 2 || q == 4; }
 
 }  // namespace
@@ -48,15 +39,9 @@ void SkinnedMeshRenderer::SetBones(const std::vector<std::shared_ptr<Transform>>
 bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& arg) {
   if (method == "OnTemplateBuilt") {
     if (bone_paths_.empty()) return true;
-    auto root = transform() ? transform()->root() : nullptr;
     bones_.clear();
-    for (const auto& path : bone_paths_) {
-      std::shared_ptr<Transform> bone = path.empty() ? root : root->Find(path);
-      if (!bone)
-        HostLog::LogError("SkinnedMeshRenderer on '" + name() + "': no bone '" + path +
-                          "' below the template root");
-      bones_.push_back(bone);
-    }
+    for (const auto& path : bone_paths_)
+      bones_.push_back(TemplateAssets::FindBelowRoot(*this, path, "SkinnedMeshRenderer", "bone"));
     bone_paths_.clear();
     return true;
   }
@@ -75,7 +60,8 @@ bool SkinnedMeshRenderer::OnMessage(std::string_view method, const std::string& 
   if (auto it = j.find("updateWhenOffscreen"); it != j.end() && it->is_boolean())
     update_when_offscreen_ = it->get<bool>();
   if (auto it = j.find("localBounds"); it != j.end() && it->is_object())
-    local_bounds_ = Bounds(Vec3(*it, "center"), Vec3(*it, "size"));
+    local_bounds_ = Bounds(TemplateAssets::ReadVector3(it->value("center", json())),
+                           TemplateAssets::ReadVector3(it->value("size", json())));
   return true;
 }
 

@@ -13,9 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/math/color.h"
+#include "host/math/vector3.h"
 #include "host/scene/object.h"
 
 namespace orv::host {
+
+class Component;
+class Transform;
 
 class TemplateAssets {
  public:
@@ -42,6 +47,22 @@ class TemplateAssets {
   static std::shared_ptr<T> Resolve(std::string_view name, std::string_view kind) {
     return std::dynamic_pointer_cast<T>(Resolve(name, kind));
   }
+
+  // Values in component data. A vector is [x, y, z]: an entry that is missing or not a number
+  // keeps the fallback's.
+  static Vector3 ReadVector3(const nlohmann::json& value, Vector3 fallback = {});
+  // `out` = data[key] when it is there and of the right kind (a number, a boolean, a colour
+  // [r, g, b, a] with alpha 1 when left out and r, g, b kept where not numbers); else kept.
+  static void Read(const nlohmann::json& data, const char* key, float& out);
+  static void Read(const nlohmann::json& data, const char* key, bool& out);
+  static void Read(const nlohmann::json& data, const char* key, Color& out);
+  // The transform at `path` (names joined by "/") below the root of the template `component`
+  // sits in; an empty path is the root itself. Null, logged as an error, when the
+  // template has none there ("<who> on '<object>': no <what> '<path>' below the template root").
+  // Call it once the template is built ("OnTemplateBuilt").
+  static std::shared_ptr<Transform> FindBelowRoot(const Component& component,
+                                                  const std::string& path, const char* who,
+                                                  const char* what = "transform");
 };
 
 }  // namespace orv::host

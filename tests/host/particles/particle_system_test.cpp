@@ -257,5 +257,23 @@ TEST(ParticleSystemClock, ReadsItsSettingsFromDataAndRefusesBadValues) {
   Host::Reset();
 }
 
+// Template data could ask for a rate whose particle count left the integers (no particle came
+// out), and for a maximum the live particles could grow to until memory ran out.
+TEST(ParticleSystemClock, HugeRatesFillTheMaximumAndDataMaximaPastTheLimitAreRefused) {
+  Host::Reset();
+  auto ps = SceneObject::Create("fx")->AddComponent<ParticleSystem>();
+  ps->OnMessage(
+      "OnDeserialize",
+      R"({"maxParticles": 2000000000, "rateOverTime": 1e30, "loop": true, "playing": true})");
+  EXPECT_EQ(ps->maxParticles(), 1000);
+  Host::Frame(0.25);
+  EXPECT_EQ(ps->particleCount(), 1000);
+  ps->OnMessage("OnDeserialize", R"({"maxParticles": -1})");
+  EXPECT_EQ(ps->maxParticles(), 1000);
+  ps->OnMessage("OnDeserialize", R"({"maxParticles": 100000})");
+  EXPECT_EQ(ps->maxParticles(), ParticleSystem::kMaxDataParticles);
+  Host::Reset();
+}
+
 }  // namespace
 }  // namespace orv::host
