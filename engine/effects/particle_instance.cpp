@@ -123,7 +123,7 @@ void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
     mRenders.clear();
   }
   for (const auto& trail : mTrailRender) {
-    // The host trail keeps no points, so there is nothing else to clear.
+    trail->Clear();
     PluginStaticFunction::SetLocalPosition(trail, host::Vector3(0, 0, 1));
     mDelayRemoveTime = std::max(mDelayRemoveTime, trail->time());
   }

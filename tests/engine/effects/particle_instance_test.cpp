@@ -185,6 +185,15 @@ TEST_F(ParticleInstanceTest, TrailsRaiseTheDelayAndGetARectTransform) {
   trail->transform()->SetParent(obj->transform(), false);
   trail->AddComponent<host::TrailRenderer>()->SetTime(1.5f);
   auto i = Cast(obj);
+  // A pooled copy comes back without the trail it left where it was last shown.
+  obj->SetActive(true);
+  host::Host::Frame(0.1);
+  trail->transform()->SetPosition(host::Vector3(3, 0, 0));
+  host::Host::Frame(0.1);
+  ASSERT_GT(trail->GetComponent<host::TrailRenderer>()->positionCount(), 0);
+  i->UnCast();
+  i->Cast(obj, false);
+  EXPECT_EQ(trail->GetComponent<host::TrailRenderer>()->positionCount(), 0);
   EXPECT_EQ(i->TrailRenders().size(), 1u);
   EXPECT_FLOAT_EQ(i->DelayRemoveTime(), 1.5f);
   EXPECT_EQ(trail->transform()->localPosition().z, 1);
