@@ -180,7 +180,6 @@ class FxManager : public Singleton<FxManager> {
   float LastUseTime(const std::string& name) const;
   AssetsDependencies& DependInfo() { return FxdependInfo; }
   int NonFakeCount(const std::string& name) const;
-  int LoadingTemplateCount() const { return mLoadingTemplateCount; }
 
   std::string FakeScenodeName = "_tempFxObj";
   std::string HighLevelEffectPostFixName = "_gj";
@@ -226,7 +225,6 @@ class FxManager : public Singleton<FxManager> {
   TransformPtr mSceneFxRootTransform;
   TransformPtr mFxTemplateTransform;
   TransformPtr mMainRoleEffecTransform;
-  int mLoadingTemplateCount = 0;
 };
 
 }  // namespace orv

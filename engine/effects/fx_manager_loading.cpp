@@ -185,7 +185,6 @@ void FxManager::AddWWWLoaderQueueToBatch(const std::string& mainAssetPath,
   if (!batch) return;
   batch->SetBatchName(name);
   batch->batchParams() = {std::any(name), std::any(isMainRoleNeedInstance), std::any(repeatTimes)};
-  ++mLoadingTemplateCount;
   batches->AddDependentLoaderToBatch(batch, mainAssetPath, nullptr, AssetPRI::DownloadPRI_Common,
                                      false);
   for (const auto& dep : dependList) {
@@ -211,14 +210,11 @@ host::Routine FxManager::YieldletDelegateAddTemplete(std::weak_ptr<FxManager> we
   const bool isMainRoleNeedInstance = Param<bool>(params, 1).value_or(false);
   const int repeatTimes = Param<int>(params, 2).value_or(0);
   auto release = [&batch] { batch->SetBatchRefCount(batch->BatchRefCount() - 1); };
-  auto finish = [&](bool failed) {
-    if (auto alive = weak.lock()) {
-      --alive->mLoadingTemplateCount;
-      if (failed) alive->FailTemplateLoad(name);
-    }
+  auto fail = [&] {
+    if (auto alive = weak.lock()) alive->FailTemplateLoad(name);
   };
   if (!WWWLoaderBatch::CheckBatchValid(batch)) {
-    finish(true);
+    fail();
     co_return;
   }
 
@@ -229,7 +225,7 @@ host::Routine FxManager::YieldletDelegateAddTemplete(std::weak_ptr<FxManager> we
   for (const auto& loader : loaders) {
     if (!loader) {
       release();
-      finish(true);
+      fail();
       co_return;
     }
     const std::string param = Param<std::string>(loader->assetParams(), 0).value_or("");
@@ -287,7 +283,7 @@ host::Routine FxManager::YieldletDelegateAddTemplete(std::weak_ptr<FxManager> we
   if (!host::Alive(obj)) {
     QLog::LogWarning("Error: Effect Kiton Scenode is null!!: {0}", assetName);
     release();
-    finish(true);
+    fail();
     co_return;
   }
   if (repeatTimes > 0) {
@@ -299,7 +295,6 @@ host::Routine FxManager::YieldletDelegateAddTemplete(std::weak_ptr<FxManager> we
     self->AddScenodeToPool(name, obj, obj->transform()->localEulerAngles());
   self->TryLoadSuccessCallBack(name);
   release();
-  finish(false);
 }
 
 bool FxManager::RefreshMaterial(

@@ -157,6 +157,25 @@ TEST_F(FxLoadingTest, MaterialBundlesGetTheirTexturesAndTheClientShader) {
   EXPECT_EQ(Logged("mat is null"), 0);
 }
 
+TEST_F(FxLoadingTest, TheRoutineLoadsThreeTexturesAFrame) {
+  ServeDepends(R"({"dependenciesDictionary": {"effect/fx/many_kiton.assetpk": {
+      "dependenciesinfoDic": {"Effect": ["effect/t1_jpg.assetpk", "effect/t2_jpg.assetpk",
+                                         "effect/t3_jpg.assetpk", "effect/t4_jpg.assetpk"]}}}})");
+  fx_->ReadEffectDependencyConfig();
+  for (const char* t : {"t1", "t2", "t3", "t4"})
+    ServeBundle(std::string("effect/") + t + "_jpg.assetpk", {{t, "texture", "t.png", Png()}});
+  ServeEffect("fx/many", 1);
+  Create("fx/many");
+  for (int n = 0; n < 20 && !fx_->TryGetCacheTexture("t1_jpg"); ++n) Frame();
+  ASSERT_TRUE(fx_->TryGetCacheTexture("t3_jpg"));
+  EXPECT_FALSE(fx_->TryGetCacheTexture("t4_jpg"));
+  Frame();
+  EXPECT_TRUE(fx_->TryGetCacheTexture("t4_jpg"));
+  EXPECT_FALSE(fx_->TemplateMap().contains("fx/many"));  // one frame more before the template
+  Frame();
+  EXPECT_TRUE(fx_->TemplateMap().contains("fx/many"));
+}
+
 TEST_F(FxLoadingTest, AnUnreadableListLogsAndLeavesTheListEmpty) {
   fx_->ReadEffectDependencyConfig();
   EXPECT_EQ(Logged("Load File effect.json error: "), 1);
