@@ -11,6 +11,7 @@
 #include "engine/core/q_log.h"
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/effects/effect_n_way_motion.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
 #include "engine/updater/ui_load_panel.h"
@@ -85,6 +86,7 @@ bool ClientCore::Boot() {
   host::RegisterWorldComponentTypes();
   RegisterUIWidgetTypes();
   RegisterListComponentTypes();
+  RegisterEffectComponentTypes();
   FillBuiltinAssets();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());

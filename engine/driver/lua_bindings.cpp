@@ -96,6 +96,8 @@ void BindVisualPropertyInfo(host::lua::Binder& b);
 void BindInstance(host::lua::Binder& b);
 void BindModelData(host::lua::Binder& b);
 void BindModelDataManager(host::lua::Binder& b);
+// Effects.
+void BindFxManager(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -124,6 +126,7 @@ void BindSingletonShaderManager(host::lua::Binder& b);
 void BindSingletonMapInstance(host::lua::Binder& b);
 void BindSingletonAoi(host::lua::Binder& b);
 void BindSingletonModelDataManager(host::lua::Binder& b);
+void BindSingletonFxManager(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -263,6 +266,8 @@ void Fill() {
   LuaBinder::Add(&BindInstance, "");
   LuaBinder::Add(&BindModelData, "");
   LuaBinder::Add(&BindModelDataManager, "");
+  // Effects: the live effect derives from the wrapper above.
+  LuaBinder::Add(&BindFxManager, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");
@@ -294,6 +299,7 @@ void Fill() {
   LuaBinder::Add(&BindSingletonMapInstance, "");
   LuaBinder::Add(&BindSingletonAoi, "");
   LuaBinder::Add(&BindSingletonModelDataManager, "");
+  LuaBinder::Add(&BindSingletonFxManager, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

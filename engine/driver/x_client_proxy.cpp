@@ -15,6 +15,7 @@
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/effects/scene_effect_load_manager.h"
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
@@ -175,6 +176,7 @@ void xClientProxy::ResetEngine() {
   SSceneManager::DestroyInstance();
   SceneLoadArticle::DestroyInstance();
   SceneEffectLoadManager::DestroyInstance();
+  FxManager::ResetForTests();
   BatchManager::IsLoadingSceneFun = nullptr;
   BatchManager::ResetForTests();
   ModelResourceManager::ResetForTests();
@@ -394,7 +396,9 @@ void xClientProxy::Init() {
   HttpAccessor::Instance().Start();
   UpdateControllerEx::Instance().Init();
   UpdateControllerEx::Instance().ToShowPanel();
-  // The effect dependency list joins here with the effect subsystem.
+  Guarded("FxManager.ReadEffectDependencyConfig", [] {
+    if (FxManager* fx = FxManager::GetInstance()) fx->ReadEffectDependencyConfig();
+  });
   ShaderManager::Instance().LoadShaderBundle(nullptr, nullptr, false);
   mLastGcTime = Now();
   QLog::Log("[keypath] xClientProxy_Init_end");
@@ -430,6 +434,10 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("UpdateControllerEx.Update", [dt] { UpdateControllerEx::Instance().Update(dt); });
   Mark("ModelDataManager.OnUpdate");
   Guarded("ModelDataManager.OnUpdate", [] { ModelDataManager::Instance().OnUpdate(); });
+  Mark("FxManager.OnUpdate");
+  Guarded("FxManager.OnUpdate", [dt] {
+    if (FxManager* fx = FxManager::GetInstance()) fx->OnUpdate(dt);
+  });
   Mark("InputEventManager.OnUpdate");
   Guarded("InputEventManager.OnUpdate", [dt] { InputEventManager::Instance()->OnUpdate(dt); });
   // The tracker's reports see the positions the Lua update set in this frame.

@@ -10,6 +10,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/net/protocal_analyze.h"
 #include "engine/resources/res_service.h"
@@ -39,6 +40,13 @@ void SetFrameHooks() {
   LuaStep("SetLuaUpdateFun", [&] { mgr.SetLuaUpdateFun("update"); });
   LuaStep("SetLuaFixedUpdateFun", [&] { mgr.SetLuaFixedUpdateFun("fixedUpdate"); });
   LuaStep("SetLuaLateUpdateFun", [&] { mgr.SetLuaLateUpdateFun("lateUpdate"); });
+}
+
+// After an update that downloaded files the effect dependency list may have changed.
+void ReadEffectDependencyConfig() {
+  LuaStep("FxManager.ReadEffectDependencyConfig", [] {
+    if (FxManager* fx = FxManager::GetInstance()) fx->ReadEffectDependencyConfig();
+  });
 }
 
 }  // namespace
@@ -95,15 +103,16 @@ host::Routine xClientProxy::Reload() {
     LuaStep("ReloadFile reload", [&] { mgr.ReloadFile("reload"); });
     SetFrameHooks();
     LuaStep("ReConnectSuccess", [&] { mgr.CallLuaFunction("ReConnectSuccess"); });
-    // A reconnect after an update that downloaded files reloads the shader bundle too (the
-    // effect list joins here with the effect subsystem); the running game is not started again.
+    // A reconnect after an update that downloaded files re-reads the effect list and reloads
+    // the shader bundle too; the running game is not started again.
     if (update.bHasUpdate) {
+      ReadEffectDependencyConfig();
       ShaderManager::Instance().LoadShaderBundle(
           nullptr, [] {}, true);
       update.bHasUpdate = false;
     }
   } else if (update.bHasUpdate) {
-    // The effect list is re-read here with the effect subsystem.
+    ReadEffectDependencyConfig();
     ShaderManager::Instance().LoadShaderBundle(
         nullptr, [] { StartYieldletFunc(StartLuaAfterShaderComplete()); }, true);
     update.bHasUpdate = false;

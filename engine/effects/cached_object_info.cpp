@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/common_const.h"
+#include "engine/effects/effect_n_way_motion.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -41,10 +42,16 @@ void CachedObjectInfo::AddToCache(const std::shared_ptr<host::SceneObject>& obj)
 }
 
 std::shared_ptr<host::SceneObject> CachedObjectInfo::TryHitCache(int repeatTimes) {
-  // Objects carry no n-way motion component yet, so a repeat count above 0 matches none.
-  if (repeatTimes > 0 || mKeyArray.empty()) return nullptr;
-  std::shared_ptr<host::SceneObject> obj = std::move(mKeyArray.front().second);
-  mKeyArray.erase(mKeyArray.begin());
+  auto fits = [repeatTimes](const std::shared_ptr<host::SceneObject>& obj) {
+    if (repeatTimes <= 0) return true;
+    auto motion = EffectNWayMotion::FindFirst(obj);
+    return motion && motion->DirectionWay == repeatTimes;
+  };
+  auto it = std::find_if(mKeyArray.begin(), mKeyArray.end(),
+                         [&](const auto& entry) { return fits(entry.second); });
+  if (it == mKeyArray.end()) return nullptr;
+  std::shared_ptr<host::SceneObject> obj = std::move(it->second);
+  mKeyArray.erase(it);
   if (!host::Alive(obj)) return nullptr;
   mLastUseTime = host::Time::realtimeSinceStartup();
   return obj;

@@ -62,6 +62,14 @@ std::shared_ptr<host::SceneObject> ScenodePool::TryHitCache(const std::string& k
   return obj;
 }
 
+void ScenodePool::CalShrinkSpeed(const std::string& key, int liveCount) {
+  if (liveCount == 0) return;
+  auto info = GetCacheInfo(key);
+  if (!info) return;
+  shrinkSpeed[key] =
+      std::clamp(info->GetFreeCacheCount() / liveCount, 1, CommonConst::MaxScenodeReleaseOneFrame);
+}
+
 void ScenodePool::TryFixPool(int /*total*/) {
   for (auto& [key, info] : pool) mAllCacheCount -= info->Shrink(info->GetFreeCacheCount() / 3);
 }

@@ -28,11 +28,15 @@ class ScenodePool {
   // False for an empty key, no object, or an object already cached under the key. Adding does
   // not refresh the key's last use.
   bool AddCache(const std::string& key, const std::shared_ptr<host::SceneObject>& obj);
-  // The oldest idle object of the key (repeatTimes <= 0: any), taken out; the key's last use
+  // The oldest idle object of the key (repeatTimes <= 0: any; else the oldest whose first
+  // EffectNWayMotion has that DirectionWay), taken out; the key's last use
   // becomes now when a live object was taken.
   std::shared_ptr<host::SceneObject> TryHitCache(const std::string& key, int repeatTimes);
   // The shrink pass; the owner calls it every frame.
   void Update();
+  // The key's release count per pass: idle count / liveCount, within 1..MaxScenodeReleaseOneFrame.
+  // A liveCount of 0 or a key without a bucket changes nothing; the count outlives the bucket.
+  void CalShrinkSpeed(const std::string& key, int liveCount);
 
   bool IsContainCacheInfo(const std::string& key) const { return pool.contains(key); }
   std::shared_ptr<CachedObjectInfo> GetCacheInfo(const std::string& key) const;

@@ -205,6 +205,22 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
        "[demo] character clip run ended: call 1", "asking to quit"});
   EXPECT_EQ(Count("[demo] character clip run ended:"), 1);
   EXPECT_EQ(Count("[demo] Stop"), 1);
+  // The demo effect: read its dependency list at start-up and again after the update, waits on a
+  // placeholder while its one batch loads, then plays; a burst past the budget of 60 particle
+  // systems gets placeholders once 60 are active (3 per copy), and everything goes back.
+  EXPECT_EQ(Count("FxManager ReadEffectDependencyConfig"), 2);
+  EXPECT_EQ(Count("Load File effect.json error"), 0);
+  ExpectInOrder(
+      {"[demo] effect preload asked: true; first request waiting on a placeholder: true",
+       "[demo] effect template loaded: fx/demo/fire",
+       "[demo] effect ready: fx/demo/fire, placeholder false, systems 3, life time 2.00",
+       "[demo] effect without its high-level parts: systems 2",
+       "[demo] effect burst of 25 over a budget of 60 systems: 20 real, 5 placeholders; effects "
+       "26, real 21, active systems 63, leisure false",
+       "[demo] effects taken back: effects 0, real 0, active systems 0, leisure true",
+       "asking to quit"});
+  EXPECT_EQ(Count("[demo] effect template loaded:"), 1);
+  EXPECT_EQ(Count("mat is null"), 0);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",

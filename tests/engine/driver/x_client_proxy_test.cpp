@@ -181,10 +181,12 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   Frames(1);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
+  EXPECT_EQ(FrameOf("FxManager ReadEffectDependencyConfig"), 3);
   const std::vector<std::string> frame3 = {"LuaLoader.FrameRegister",
                                            "LuaScriptMgr.Update",
                                            "UpdateControllerEx.Update",
                                            "ModelDataManager.OnUpdate",
+                                           "FxManager.OnUpdate",
                                            "InputEventManager.OnUpdate",
                                            "Aoi.OnUpdate",
                                            "HttpAccessor.OnUpdate",

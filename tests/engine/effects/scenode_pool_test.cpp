@@ -1,11 +1,13 @@
 #include "engine/effects/scenode_pool.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/effects/effect_n_way_motion.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/loop/host.h"
 
@@ -138,6 +140,62 @@ TEST_F(ScenodePoolTest, ClearingAKeyOrAllReleasesTheirObjects) {
   EXPECT_EQ(released_.size(), 5u);
   EXPECT_TRUE(pool.GetPoolKeyList().empty());
   EXPECT_EQ(pool.GetAllCacheCount(), 0);
+}
+
+TEST_F(ScenodePoolTest, StoredShrinkSpeedsComeFromTheLiveCount) {
+  struct Case {
+    int idle;
+    int live;
+    int releasedByOnePass;  // -1: the bucket's own speed (no stored one)
+  };
+  for (const Case& c :
+       {Case{9, 2, 4}, Case{3, 2, 1}, Case{2, 5, 1}, Case{12, 3, 4}, Case{6, 0, -1}}) {
+    SCOPED_TRACE(testing::Message() << c.idle << "/" << c.live);
+    host::Host::Reset();
+    released_.clear();
+    auto pool = MakePool(60);
+    Fill(pool, "k", c.idle);
+    pool.CalShrinkSpeed("k", c.live);
+    pool.CalShrinkSpeed("missing", 1);  // no bucket: nothing stored
+    Advance(180);
+    pool.Update();
+    const int own = c.idle < 5 ? 1 : std::min((c.idle - 3) / 2, 4);
+    EXPECT_EQ(static_cast<int>(released_.size()),
+              c.releasedByOnePass < 0 ? own : c.releasedByOnePass);
+  }
+}
+
+TEST_F(ScenodePoolTest, TwoKeysAtSpeedThreeStopThePassAtSix) {
+  auto pool = MakePool(60);
+  Fill(pool, "a", 6);
+  Fill(pool, "b", 6);
+  Fill(pool, "c", 6);
+  for (const char* key : {"a", "b", "c"}) pool.CalShrinkSpeed(key, 2);  // 6 / 2 = 3
+  Advance(180);
+  pool.Update();  // 3 + 3 = 6 >= 4: stops before c
+  EXPECT_EQ(pool.GetCacheCountByKey("a"), 3);
+  EXPECT_EQ(pool.GetCacheCountByKey("b"), 3);
+  EXPECT_EQ(pool.GetCacheCountByKey("c"), 6);
+  pool.Update();  // the next call goes on at once
+  EXPECT_EQ(pool.GetCacheCountByKey("a"), 0);
+  EXPECT_EQ(pool.GetCacheCountByKey("c"), 6);
+}
+
+TEST_F(ScenodePoolTest, ARepeatCountTakesOnlyCopiesWithThatManyWays) {
+  auto pool = MakePool(60);
+  auto way = [](int n) {
+    auto obj = Obj();
+    if (n > 0) obj->AddComponent<EffectNWayMotion>()->DirectionWay = n;
+    return obj;
+  };
+  auto none = way(0);
+  auto three = way(3);
+  auto two = way(2);
+  for (const auto& o : {none, three, two}) pool.AddCache("k", o);
+  EXPECT_EQ(pool.TryHitCache("k", 2), two);
+  EXPECT_EQ(pool.TryHitCache("k", 2), nullptr);
+  EXPECT_EQ(pool.GetCacheCountByKey("k"), 2);
+  EXPECT_EQ(pool.TryHitCache("k", 0), none);  // any, oldest first
 }
 
 TEST(HardWareQuality, TheLevelPicksTheTierAtEveryCall) {

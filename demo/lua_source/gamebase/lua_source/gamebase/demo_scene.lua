@@ -1,8 +1,10 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
 -- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height,
--- makes a weapon model, listens for taps on the world and logs the scene's built articles.
+-- makes a weapon model and the demo effects, listens for taps on the world and logs the
+-- scene's built articles.
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
+local demo_effect = require "gamebase.demo_effect"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -55,6 +57,7 @@ end
 
 function demo_scene.update()
   if demo_scene.ended and not demo_scene.articles_logged then log_articles() end
+  if demo_scene.ended then demo_effect.update() end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
   local terrain = TerrainHelper.GetInstance()
@@ -69,6 +72,7 @@ function demo_scene.update()
   end
   log.info("terrain height at x=4, z=5: %.2f", terrain:GetNowPosHeight(5, 4))
   demo_model.start()
+  demo_effect.start()
   -- Taps on the world: the walkable point nearest to the tap on the way from (4, 5).
   local input = InputEventManager.Instance
   input.onClick = function(p)
@@ -79,7 +83,8 @@ function demo_scene.update()
 end
 
 function demo_scene.done()
-  return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done()
+  return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done() and
+           demo_effect.done()
 end
 
 return demo_scene

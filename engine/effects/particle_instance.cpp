@@ -1,0 +1,476 @@
+#include "engine/effects/particle_instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/common_const.h"
+#include "engine/core/common_proxy.h"
+#include "engine/core/q_log.h"
+#include "engine/effects/fx_manager.h"
+#include "engine/foundation/string_util.h"
+#include "engine/ui/plugin_static_function.h"
+#include "engine/ui/ugui_root.h"
+#include "host/lua/stack.h"
+#include "host/render/particle_system_renderer.h"
+#include "host/screen/screen.h"
+
+namespace orv {
+namespace {
+
+using ObjectPtr = Instance::ObjectPtr;
+
+// Every T on the object and on the descendants switched on relative to it (see the header).
+template <typename T>
+void CollectActive(const host::SceneObject& obj, std::vector<std::shared_ptr<T>>& out) {
+  for (auto& c : obj.GetComponents<T>()) out.push_back(std::move(c));
+  for (const auto& child : obj.transform()->children()) {
+    if (child->activeSelf()) CollectActive(*child, out);
+  }
+}
+
+template <typename T>
+std::shared_ptr<T> FirstActive(const host::SceneObject& obj) {
+  if (auto c = obj.GetComponent<T>()) return c;
+  for (const auto& child : obj.transform()->children()) {
+    if (!child->activeSelf()) continue;
+    if (auto c = FirstActive<T>(*child)) return c;
+  }
+  return nullptr;
+}
+
+// Every object of the hierarchy, inactive ones included, in hierarchy order.
+template <typename Fn>
+void ForHierarchy(const ObjectPtr& obj, Fn&& fn) {
+  fn(obj);
+  for (const auto& child : obj->transform()->children()) ForHierarchy(child, fn);
+}
+
+std::shared_ptr<host::ParticleSystemRenderer> RendererOf(const host::ParticleSystem& ps) {
+  return ps.sceneObject() ? ps.sceneObject()->GetComponent<host::ParticleSystemRenderer>()
+                          : nullptr;
+}
+
+// The clip animation's own clip: its first state.
+std::shared_ptr<host::AnimationState> ClipState(const std::shared_ptr<host::Animation>& anim) {
+  if (!anim || anim->states().empty()) return nullptr;
+  return anim->states().front();
+}
+
+bool NamedLike(const host::Component& c, const std::string& name) {
+  return c.sceneObject() && c.sceneObject()->name() == name;
+}
+
+}  // namespace
+
+ParticleInstance::ParticleInstance()
+    : mLayer(CommonConst::EffectLayer), mHashCode(++instanceCounter) {}
+
+int ParticleInstance::PSKey() {
+  if (mPsKey == -1) mPsKey = ++hashIndex;
+  return mPsKey;
+}
+
+void ParticleInstance::ResetSortOrders() {
+  orderLayer = 0;
+  layerPool.clear();
+}
+
+// ---- Cast -------------------------------------------------------------------------------------
+
+void ParticleInstance::ApplyHideStrategy() {
+  const FxManager& manager = FxManager::Instance();
+  const std::string& high = manager.HighLevelEffectPostFixName;
+  const std::string& mid = manager.MidLevelEffectPostFixName;
+  const FxHideStrategy strategy = mHideEffectStrategy;
+  ForHierarchy(mObject, [&](const ObjectPtr& part) {
+    const bool isHigh = StringUtil::CustomEndsWith(part->name(), high);
+    const bool isMid = StringUtil::CustomEndsWith(part->name(), mid);
+    if (!isHigh && !isMid) return;
+    switch (strategy) {
+      case FxHideStrategy::HideHighLevel:
+        if (isHigh && part->activeSelf()) part->SetActive(false);
+        if (isMid && !part->activeSelf()) part->SetActive(true);
+        break;
+      case FxHideStrategy::HideMiddleLevel:
+        if (part->activeSelf()) part->SetActive(false);
+        break;
+      default:
+        if (!part->activeSelf()) part->SetActive(true);
+        break;
+    }
+  });
+}
+
+void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
+  Instance::Cast(obj, destroyOldObject);
+  mParticleSystem.clear();
+  mLineRender.clear();
+  mTrailRender.clear();
+  if (host::Alive(mObject)) {
+    if (!mIsUIEffect) ApplyHideStrategy();
+    mOriginAngle = mObject->transform()->localEulerAngles();
+    CollectActive(*mObject, mParticleSystem);
+    CollectActive(*mObject, mLineRender);
+    CollectActive(*mObject, mTrailRender);
+    mAnimator = mObject->GetComponentsInChildren<host::Animator>(true);
+    mAnimations = mObject->GetComponentsInChildren<host::Animation>(true);
+    mCamera = FirstActive<host::Camera>(*mObject);
+    if (HasAnimators()) mRenders = mObject->GetComponentsInChildren<host::Renderer>(true);
+  } else {
+    mAnimator.clear();
+    mAnimations.clear();
+    mRenders.clear();
+  }
+  for (const auto& trail : mTrailRender) {
+    trail->Clear();
+    PluginStaticFunction::SetLocalPosition(trail, host::Vector3(0, 0, 1));
+    mDelayRemoveTime = std::max(mDelayRemoveTime, trail->time());
+  }
+}
+
+ObjectPtr ParticleInstance::UnCast() {
+  ObjectPtr old = Instance::UnCast();
+  mParticleSystem.clear();
+  mLineRender.clear();
+  mTrailRender.clear();
+  mIsUsingFakeObject = false;
+  return old;
+}
+
+void ParticleInstance::SetLayer(int layer) {
+  mLayer = layer;
+  if (host::Alive(mObject) && mObject->layer() != layer)
+    CommonProxy::SetObjectAndChildrenLayer(mObject, layer);
+}
+
+// ---- Pool life --------------------------------------------------------------------------------
+
+void ParticleInstance::Reset() {
+  // The object goes back itself: queuing a timed removal of this instance could later take back
+  // the effect it is rented for next.
+  if (mObject) {
+    if (auto* manager = FxManager::GetInstance()) manager->ReturnInstanceObject(*this);
+  }
+  Instance::Reset();
+  ResetFields();
+}
+
+void ParticleInstance::Dispose() {
+  if (mObject) {
+    if (auto* manager = FxManager::GetInstance()) manager->ReturnInstanceObject(*this);
+  }
+}
+
+void ParticleInstance::ResetFields() {
+  mMaxLifeTime = -1;
+  mObjectCanCache = true;
+  mIsUsingFakeObject = false;
+  mPlaying = false;
+  mRenders.clear();
+  mParticleSystem.clear();
+  mLineRender.clear();
+  mTrailRender.clear();
+  mCamera.reset();
+  mPSName.clear();
+  mAnimator.clear();
+  mAnimations.clear();
+  mIsHide = false;
+  mCreateComplete = false;
+  mSucCallBack.Release();
+  mPsKey = -1;
+  mFroceLoop = false;
+  mDelayRemoveTime = 0;
+  mIsUIEffect = false;
+  mIsUIEffectFitScale = false;
+  mOriginAngle = host::Vector3::zero();
+  mPlaySpeed = 1;
+  mHideEffectStrategy = FxHideStrategy::NotHide;
+}
+
+// ---- Playing ----------------------------------------------------------------------------------
+
+void ParticleInstance::Play(float /*startTime*/, bool restart) {
+  if (!host::Alive(mObject) || mIsUsingFakeObject) return;
+  MyFxSetActive(true, true);
+  if (!mObject->activeSelf()) mObject->SetActive(true);
+  for (const auto& animator : mAnimator) {
+    if (!animator) continue;
+    animator->SetSpeed(mPlaySpeed);
+    animator->Play(0, -1, 0);
+  }
+  for (const auto& anim : mAnimations) {
+    auto state = ClipState(anim);
+    if (!state) continue;
+    state->SetSpeed(mPlaySpeed);
+    anim->Play(state->name());
+  }
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    const auto& ps = mParticleSystem[i];
+    if (!host::Alive(ps)) continue;
+    if (restart) ps->Clear(false);
+    ps->SetSimulationSpeed(mPlaySpeed);
+    ps->Play(false);
+    if (mIsUIEffect) {
+      if (auto r = RendererOf(*ps)) r->SetSortingLayerName("UI");
+    }
+    if (mFroceLoop) ps->SetLoop(true);
+  }
+  mPlaying = true;
+}
+
+void ParticleInstance::RestartChild(const std::string& childName, float /*startTime*/) {
+  if (!host::Alive(mObject) || mIsUsingFakeObject) return;
+  MyFxSetActive(true, true);
+  if (!mObject->activeSelf()) mObject->SetActive(true);
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    const auto& ps = mParticleSystem[i];
+    if (!host::Alive(ps) || !NamedLike(*ps, childName)) continue;
+    ps->Clear(false);
+    ps->SetSimulationSpeed(mPlaySpeed);
+    ps->Play(false);
+    if (mFroceLoop) ps->SetLoop(true);
+  }
+  mPlaying = true;
+}
+
+void ParticleInstance::Stop() {
+  MyFxSetActive(false, true);
+  mPlaying = false;
+}
+
+void ParticleInstance::MyFxSetActive(bool active, bool resetPos) {
+  if (!host::Alive(mObject)) return;
+  mIsHide = !active;
+  if (!HasAnimators()) {
+    mObject->SetActive(active);
+    return;
+  }
+  if (!mObject->activeSelf()) mObject->SetActive(true);
+  if (mCamera) mCamera->SetEnabled(active);
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    const auto& ps = mParticleSystem[i];
+    if (!host::Alive(ps)) continue;
+    if (!active) {
+      ps->Stop(true);
+      ps->Clear(true);
+    }
+    ps->SetEmissionEnabled(active);
+  }
+  for (const auto& line : mLineRender)
+    if (line) line->SetEnabled(active);
+  for (size_t i = mTrailRender.size(); i-- > 0;)
+    if (mTrailRender[i]) mTrailRender[i]->SetEnabled(active);
+  for (const auto& animator : mAnimator)
+    if (animator) animator->SetEnabled(active);
+  for (const auto& anim : mAnimations) {
+    if (!anim) continue;
+    if (!active) anim->Stop();
+    anim->SetEnabled(active);
+  }
+  for (const auto& r : mRenders)
+    if (r) r->SetEnabled(active);
+  if (!active && resetPos) mObject->transform()->SetPosition(host::Vector3::zero());
+}
+
+void ParticleInstance::EnableEmission(bool enable) {
+  for (size_t i = mParticleSystem.size(); i-- > 0;)
+    if (host::Alive(mParticleSystem[i])) mParticleSystem[i]->SetEmissionEnabled(enable);
+}
+
+void ParticleInstance::Pause(const std::string& childName) {
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    const auto& ps = mParticleSystem[i];
+    if (!host::Alive(ps)) continue;
+    if (childName.empty() || NamedLike(*ps, childName)) ps->Pause(false);
+  }
+}
+
+void ParticleInstance::PauseChild(const std::string& childName) {
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    const auto& ps = mParticleSystem[i];
+    if (host::Alive(ps) && NamedLike(*ps, childName)) ps->Pause(false);
+  }
+}
+
+void ParticleInstance::Resume() {
+  for (size_t i = mParticleSystem.size(); i-- > 0;)
+    if (host::Alive(mParticleSystem[i])) mParticleSystem[i]->Play(true);
+}
+
+void ParticleInstance::SetScale(float scale) {
+  if (scale >= 0.9999f && scale <= 1.00001f) return;
+  for (const auto& ps : mParticleSystem)
+    if (host::Alive(ps)) PluginStaticFunction::SetLocalScale(ps, scale, scale, scale);
+  mObjectCanCache = false;
+}
+
+void ParticleInstance::SetPlaySpeed(float speed) {
+  if (std::fabs(speed - mPlaySpeed) <= std::numeric_limits<float>::denorm_min()) return;
+  mPlaySpeed = speed;
+  if (!mPlaying || !host::Alive(mObject) || mIsUsingFakeObject) return;
+  for (const auto& animator : mAnimator)
+    if (animator) animator->SetSpeed(speed);
+  for (const auto& anim : mAnimations)
+    if (auto state = ClipState(anim)) state->SetSpeed(speed);
+  for (const auto& ps : mParticleSystem)
+    if (host::Alive(ps)) ps->SetSimulationSpeed(speed);
+}
+
+float ParticleInstance::LifeTime() {
+  if (mMaxLifeTime >= 0) return mMaxLifeTime;
+  float life = 0;
+  auto longestClip = [this](float from) {
+    for (const auto& anim : mAnimations)
+      if (auto state = ClipState(anim)) from = std::max(from, state->length());
+    return from;
+  };
+  if (!mParticleSystem.empty()) {
+    for (size_t i = mParticleSystem.size(); i-- > 0;) {
+      const auto& ps = mParticleSystem[i];
+      if (!ps) continue;
+      const float lifetime = ps->startLifetimeMultiplier();
+      float a = ps->startDelayMultiplier() + lifetime;
+      if (ps->burstCount() > 0) {
+        for (const auto& burst : ps->bursts()) a += burst.time + lifetime;
+        a -= lifetime;
+      }
+      if (!ps->loop() && ps->rateOverTimeMultiplier() >= 0.01f) a += ps->duration();
+      life = std::max(life, a);
+    }
+    life = longestClip(life);
+  } else if (!mAnimations.empty()) {
+    life = longestClip(0);
+  } else if (HasAnimators()) {
+    auto info =
+        mAnimator.front() ? mAnimator.front()->GetCurrentAnimatorStateInfo(0) : std::nullopt;
+    if (info) {
+      life = info->length;
+    } else {
+      QLog::LogWarning("Get Animator length failed !!! fx = {0}", mPSName);
+    }
+  }
+  if (mPlaySpeed != 0) life /= mPlaySpeed;
+  mMaxLifeTime = life;
+  return life;
+}
+
+// ---- Sorting and adaptation -------------------------------------------------------------------
+
+void ParticleInstance::UpdateFiexdSortingOrder(int order, int layerId) {
+  for (size_t i = mTrailRender.size(); i-- > 0;) {
+    const auto& trail = mTrailRender[i];
+    if (!trail) continue;
+    trail->SetSortingLayerID(layerId);
+    trail->SetSortingLayerName("UI");
+    trail->SetSortingOrder(order);
+  }
+  if (!mRenders.empty()) {
+    UpdateFiexdSortingOrderMesh(order, layerId);
+    return;
+  }
+  for (size_t i = mParticleSystem.size(); i-- > 0;) {
+    if (!mParticleSystem[i]) continue;
+    if (auto r = RendererOf(*mParticleSystem[i])) {
+      r->SetSortingLayerName("UI");
+      r->SetSortingOrder(order);
+    }
+  }
+}
+
+void ParticleInstance::UpdateFiexdSortingOrderMesh(int order, int layerId) {
+  for (const auto& r : mRenders) {
+    if (!r) continue;
+    if (std::dynamic_pointer_cast<host::ParticleSystemRenderer>(r)) {
+      r->SetSortingLayerName("UI");
+      r->SetSortingOrder(order);
+    } else {
+      r->SetSortingLayerID(layerId);
+      r->SetSortingOrder(++order);
+    }
+  }
+}
+
+bool ParticleInstance::SortLayer() {
+  if (!host::Alive(mObject)) return false;
+  std::vector<std::shared_ptr<host::ParticleSystem>> systems;
+  CollectActive(*mObject, systems);
+  for (const auto& ps : systems) {
+    auto r = RendererOf(*ps);
+    if (!r) continue;
+    auto mat = r->sharedMaterial();
+    if (!mat) {
+      r->SetSortingOrder(0);
+      continue;
+    }
+    auto [it, added] = layerPool.try_emplace(mat->name(), orderLayer + 1);
+    if (added) ++orderLayer;
+    r->SetSortingOrder(it->second);
+  }
+  return true;
+}
+
+void ParticleInstance::AutoAdaptive() {
+  if (!host::Alive(mObject)) return;
+  const host::Vector2 design = UGUIRoot::ScreenHeightWidth();
+  host::Vector2 screen(static_cast<float>(host::Screen::width()),
+                       static_cast<float>(host::Screen::height()));
+  if (auto root = UGUIRoot::Instance()) screen = root->ScreenResolutionWH();
+  if (design.y <= 0 || screen.y <= 0) return;
+  const float designRatio = design.x / design.y;
+  const float screenRatio = screen.x / screen.y;
+  if (designRatio <= screenRatio) return;
+  const float factor = screenRatio / designRatio;
+  std::vector<std::shared_ptr<host::ParticleSystem>> systems;
+  CollectActive(*mObject, systems);
+  for (const auto& ps : systems) {
+    const auto& t = ps->sceneObject()->transform();
+    t->SetLocalScale(t->localScale() * factor);
+  }
+}
+
+void ParticleInstance::LookAtTarget(const host::Vector3& target, bool onlyParent) {
+  if (!mTransform) return;
+  mTransform->LookAt(target);
+  if (onlyParent) return;
+  for (const auto& ps : mParticleSystem)
+    if (host::Alive(ps)) ps->sceneObject()->transform()->LookAt(target);
+}
+
+// ---- The real object and the callback ---------------------------------------------------------
+
+void ParticleInstance::LoadResourceComplete(ParticleInstance& self) {
+  if (!mIsUsingFakeObject || !host::Alive(mObject)) return;
+  FxManager& manager = FxManager::Instance();
+  ObjectPtr obj = manager.GetScenodeFromPool(mPSName, 0);
+  if (!obj) {
+    bool preparing = false;
+    obj = manager.CloneFromTemplate(mPSName, preparing);
+  }
+  if (!obj) {
+    QLog::LogError("Error:Load effect failed! name: {0}", mPSName);
+    return;
+  }
+  CommonProxy::SetObjectAndChildrenLayer(obj, mLayer);
+  ObjectPtr placeholder = ReplaceInstanceObject(obj);
+  manager.AddFakeScenodeToPool(placeholder);
+  mIsUsingFakeObject = false;
+  manager.AddActiveParticleCount(mPSName, &self);
+  mCreateComplete = true;
+}
+
+void ParticleInstance::RegisterLuaSucCB(host::lua::FunctionRef fn) {
+  mSucCallBack.Release();
+  mSucCallBack = std::move(fn);
+}
+
+void ParticleInstance::CallLuaSucCallBack() {
+  if (mIsUIEffect) mIsHide = false;
+  if (!mSucCallBack.IsSet()) return;
+  host::lua::FunctionRef fn = std::move(mSucCallBack);
+  mSucCallBack = {};
+  fn.Call();
+  fn.Release();
+}
+
+}  // namespace orv
