@@ -5,6 +5,7 @@
 #include "host/activity/host_activity.h"
 #include "host/anim/animation.h"
 #include "host/assets/scene_loader.h"
+#include "host/audio/audio_journal.h"
 #include "host/input/input.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
@@ -16,8 +17,10 @@
 #include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
 #include "host/screen/handheld.h"
+#include "host/screen/screen_buffer.h"
 #include "host/system/system_info.h"
 #include "host/ui/canvas_update_registry.h"
+#include "host/video/video_player.h"
 
 namespace orv::host {
 namespace {
@@ -141,9 +144,12 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   RenderTexture::Reset();
+  AudioJournal::Reset();
+  VideoJournal::Reset();
   LightmapSettings::Reset();
   QualitySettings::Reset();
   Handheld::Reset();
+  ScreenBuffer::Reset();
   SystemInfo::Reset();
   Application::Reset();
   Physics::Reset();

@@ -34,6 +34,8 @@ class RenderTexture : public Texture2D {
   int depth() const { return depth_; }
   RenderTextureFormat renderFormat() const { return render_format_; }
   bool isTemporary() const { return temporary_; }
+  // A new size (what setting the platform texture's width and height does).
+  void Resize(int width, int height) { SetSize(width, height); }
 
   // A texture of the size, depth bits and format, counted as taken.
   static std::shared_ptr<RenderTexture> GetTemporary(

@@ -1,8 +1,10 @@
 #include "host/render/texture.h"
 
+#include <string>
 #include <string_view>
 
 #include "host/image/image_codec.h"
+#include "host/log/host_log.h"
 
 namespace orv::host {
 
@@ -30,6 +32,17 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   height_ = height;
   format_ = TextureFormat::RGBA32;
   pixels_ = std::move(rgba);
+}
+
+bool Texture2D::SetPixelData(std::vector<uint8_t> rgba) {
+  if (rgba.size() != static_cast<size_t>(width_) * height_ * 4) {
+    HostLog::LogError("Texture2D.SetPixels: " + std::to_string(rgba.size()) +
+                      " bytes for a texture of " + std::to_string(width_) + " x " +
+                      std::to_string(height_));
+    return false;
+  }
+  pixels_ = std::move(rgba);
+  return true;
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes) {

@@ -40,6 +40,9 @@ class Texture2D : public Texture {
   // RGBA32, row by row from the top; empty when no pixels are held.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  // Replaces the pixels of a texture of this size, keeping its format (a screen read-back);
+  // refused (logged) for another byte count.
+  bool SetPixelData(std::vector<uint8_t> rgba);
 
   // Replaces size, format (RGBA32) and pixels with the decoded image; false (texture unchanged)
   // when the bytes are not an image.
