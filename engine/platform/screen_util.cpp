@@ -13,6 +13,7 @@
 #include "host/files/files.h"
 #include "host/image/image_codec.h"
 #include "host/log/host_log.h"
+#include "host/lua/call.h"
 #include "host/screen/screen.h"
 #include "host/screen/screen_buffer.h"
 #include "host/threads/thread.h"
