@@ -15,7 +15,6 @@
 #include "host/log/host_log.h"
 #include "host/lua/call.h"
 #include "host/screen/screen.h"
-#include "host/screen/screen_buffer.h"
 #include "host/threads/thread.h"
 
 namespace orv {
@@ -119,7 +118,7 @@ host::Routine ScreenUtil::Capture(std::string file_name, std::string path, float
   co_await CommonProxy::EndForFrame;
   auto texture = host::Texture2D::Create(static_cast<int>(shot_w), static_cast<int>(shot_h),
                                          host::TextureFormat::RGB24, false, file_name);
-  host::ScreenBuffer::ReadPixels(*texture, host::Rect(pos_x, pos_y, shot_w, shot_h), 0, 0);
+  texture->ReadPixels(host::Rect(pos_x, pos_y, shot_w, shot_h), 0, 0);
   texture->Apply();
   co_await host::NextFrame();
 
@@ -131,7 +130,9 @@ host::Routine ScreenUtil::Capture(std::string file_name, std::string path, float
   }
   auto scan = std::make_shared<MediaScan>(path);
   scan->Start();
-  co_await host::Until([scan] { return scan->done.load(); });
+  // The predicate holds no owning copy: the frame owns the scan until the routine ends.
+  const MediaScan* watched = scan.get();
+  co_await host::Until([watched] { return watched->done.load(); });
   if (!scan->error.empty()) host::HostLog::LogError("media scan of " + path + ": " + scan->error);
 
   if (host::Alive(texture) && ScreenshotOnComplete) ScreenshotOnComplete.Call(texture);

@@ -105,7 +105,10 @@ void VideoManager::VideoOnCompleted(const std::shared_ptr<WWWLoaderBatch>& batch
   auto clip = FirstMediaAsset<host::VideoClip>(loader);
   if (!clip) return;
   if (!host::Alive(player) || !renderTexture) return;
-  renderTexture->Resize(clip->width(), clip->height());
+  // A surface keeps its size: it is given back before the new size is set.
+  renderTexture->Release();
+  renderTexture->SetWidth(clip->width());
+  renderTexture->SetHeight(clip->height());
   player->SetClip(clip);
   player->SetLooping(_isLoop);
   player->Play();

@@ -3,6 +3,7 @@
 #include "engine/platform/screen_util.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,7 @@
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"
 #include "host/screen/screen.h"
-#include "host/screen/screen_buffer.h"
+#include "host/screen/screen_pixels.h"
 #include "tests/support/lua_test_state.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ class ScreenUtilTest : public ::testing::Test {
     std::vector<uint8_t> rgb;
     for (int r = 0; r < 6; ++r)
       for (int x = 0; x < 8; ++x) rgb.insert(rgb.end(), {uint8_t(x), uint8_t(r), 200});
-    ASSERT_TRUE(host::ScreenBuffer::SetPixels(rgb));
+    ASSERT_TRUE(host::ScreenPixels::SetPixels(rgb));
     log_ = host::HostLog::Subscribe([this](std::string_view t, std::string_view, host::LogType) {
       std::lock_guard<std::mutex> g(mutex_);
       if (t == "Screenshot onComplete") ++completed_;
@@ -81,11 +82,14 @@ class ScreenUtilTest : public ::testing::Test {
     std::lock_guard<std::mutex> g(mutex_);
     return completed_;
   }
-  // Frames until `n` captures have completed, or the routine ended early (a bounded count).
-  void RunUntilCompleted(int n, int max_frames = 2000) {
-    for (int i = 0; i < max_frames && Completed() < n; ++i) {
+  // Frames until `n` captures have completed; the media scan is a real thread, so each frame
+  // leaves it a moment, for up to `max_frames` frames and a wall-clock bound for loaded machines.
+  void RunUntilCompleted(int n, int max_frames = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0;
+         Completed() < n && (i < max_frames || std::chrono::steady_clock::now() < deadline); ++i) {
       host::Host::Frame(0.033);
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
   fs::path Folder() const { return dir_.path() / "persistent" / "DCIM" / "Screenshots"; }
@@ -167,7 +171,11 @@ TEST_F(ScreenUtilTest, ScanAndWriteFailuresAndAMissingCallback) {
     host::FailingFiles failing(host::FileOp::kWrite, 1, host::FailingFiles::Effect::kFail);
     if (c.fail_write) host::Files::Install(&failing);
     ScreenUtil::Screenshots(c.what, 0, 0, 4, 4);
-    RunUntilCompleted(1, c.fail_write ? 20 : 2000);
+    if (c.fail_write) {
+      for (int i = 0; i < 20; ++i) host::Host::Frame(0.033);
+    } else {
+      RunUntilCompleted(1);
+    }
     host::Files::Install(nullptr);
     EXPECT_EQ(fs::exists(Folder() / (std::string(c.what) + ".png")) ? 1 : 0, c.written);
     EXPECT_EQ(activity_->CountOf(kScan), c.scans);
@@ -183,7 +191,7 @@ TEST_F(ScreenUtilTest, NamesThatLeaveTheFolderAreRefused) {
     SCOPED_TRACE(bad);
     ScreenUtil::Screenshots(bad, 0, 0, 0, 0);
   }
-  RunUntilCompleted(1, 10);
+  for (int i = 0; i < 10; ++i) host::Host::Frame(0.033);
   EXPECT_EQ(ScreenUtil::screenshotCount, 0);
   EXPECT_FALSE(fs::exists(Folder()) && !fs::is_empty(Folder()));
   EXPECT_EQ(activity_->CountOf(kScan), 0);
