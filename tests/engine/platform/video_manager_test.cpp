@@ -3,7 +3,7 @@
 
 #include "host/scene/scene_object.h"
 #include "host/video/video_player.h"
-#include "tests/engine/media/media_world.h"
+#include "tests/engine/platform/media_world.h"
 
 namespace orv {
 namespace {

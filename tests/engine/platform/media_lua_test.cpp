@@ -7,7 +7,7 @@
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"
 #include "host/lua/stack_guard.h"
-#include "tests/engine/media/media_world.h"
+#include "tests/engine/platform/media_world.h"
 #include "tests/support/lua_test_state.h"
 
 namespace orv {

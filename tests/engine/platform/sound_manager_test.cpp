@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/scene/scene_object.h"
-#include "tests/engine/media/media_world.h"
+#include "tests/engine/platform/media_world.h"
 
 namespace orv {
 namespace {
