@@ -29,6 +29,7 @@
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/platform/screen_util.h"
 #include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
@@ -186,6 +187,8 @@ void xClientProxy::ResetEngine() {
   PlatformSDK::DestroyInstance();
   XDevice::touchFunCnt = 0;
   HardWareQuality::ResetForTests();
+  SoundManager::ResetForTests();
+  ScreenUtil::ResetForTests();
   ResetStatics();
 }
 
