@@ -30,6 +30,8 @@
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/platform/screen_util.h"
+#include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
@@ -187,6 +189,8 @@ void xClientProxy::ResetEngine() {
   PlatformSDK::DestroyInstance();
   XDevice::touchFunCnt = 0;
   HardWareQuality::ResetForTests();
+  SoundManager::ResetForTests();
+  ScreenUtil::ResetForTests();
   ResetStatics();
 }
 
@@ -451,6 +455,10 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
   Mark("ZipLoader.Update");
   Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
+  Mark("SoundManager.OnUpdate");
+  Guarded("SoundManager.OnUpdate", [] {
+    if (auto sound = SoundManager::GetInstance()) sound->OnUpdate();
+  });
   Mark("UIResourceManager.OnUpdate");
   Guarded("UIResourceManager.OnUpdate", [] { UIResourceManager::Instance().OnUpdate(); });
   Mark("CheckUnloadUnusedAssets");

@@ -5,6 +5,7 @@
 #include "host/activity/host_activity.h"
 #include "host/anim/animation.h"
 #include "host/assets/scene_loader.h"
+#include "host/audio/audio_journal.h"
 #include "host/gui/gui.h"
 #include "host/input/input.h"
 #include "host/loop/routine.h"
@@ -25,6 +26,7 @@
 #include "host/screen/screen_pixels.h"
 #include "host/system/system_info.h"
 #include "host/ui/canvas_update_registry.h"
+#include "host/video/video_player.h"
 
 namespace orv::host {
 namespace {
@@ -155,6 +157,8 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   RenderTexture::Reset();
+  AudioJournal::Reset();
+  VideoJournal::Reset();
   DrawLog::Clear();
   Graphics::Reset();
   GL::Reset();
