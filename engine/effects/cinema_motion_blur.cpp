@@ -7,17 +7,25 @@
 
 namespace orv {
 
+namespace {
+
+void EnsureIds() {
+  if (CinemaMotionBlur::SampleDistId != -1) return;
+  CinemaMotionBlur::SampleDistId = host::Shader::PropertyToID("_SampleDist");
+  CinemaMotionBlur::SampleStrengthId = host::Shader::PropertyToID("_SampleStrength");
+  CinemaMotionBlur::BlurTexId = host::Shader::PropertyToID("_BlurTex");
+}
+
+}  // namespace
+
 void CinemaMotionBlur::Awake() {
-  if (SampleDistId == -1) {
-    SampleDistId = host::Shader::PropertyToID("_SampleDist");
-    SampleStrengthId = host::Shader::PropertyToID("_SampleStrength");
-    BlurTexId = host::Shader::PropertyToID("_BlurTex");
-  }
+  EnsureIds();
   shader = host::Shader::Find("K7/ScreenEffect/MotionBlurScreen_Effect_Shader");
 }
 
 void CinemaMotionBlur::init(int count, float dist, float strength, float lastTime,
                             float delayTime) {
+  EnsureIds();
   mDownSampleCount = std::max(count, 1);
   mSampleDist = dist;
   mBeginSampleDist = dist;
@@ -40,6 +48,7 @@ int CinemaMotionBlur::ReducedHeight() const {
 }
 
 void CinemaMotionBlur::Update() {
+  EnsureIds();
   // One step a frame: before init the step is 0 and nothing ramps.
   if (nowStrength < mSampleStrength && strengthAddend > 0) {
     nowStrength += strengthAddend;
