@@ -84,6 +84,11 @@ void EffectNWayMotion::MakeFan() {
     QLog::Log("WayChild is Null!");
     return;
   }
+  // The object itself cannot be its own copy: each copy would fan out again.
+  if (WayChild == transform()) {
+    QLog::LogWarning("EffectNWayMotion: WayChild is the effect itself, no fan");
+    return;
+  }
   auto child = WayChild->gameObject();
   if (child && child->name().empty()) child->SetName("WayRoot");
   wayChildNameInTemplate = (child ? child->name() : std::string("WayRoot")) + "TemplateGO";
