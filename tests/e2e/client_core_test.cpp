@@ -213,6 +213,11 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
        "asking to quit"});
   EXPECT_EQ(Count("[demo] effect template loaded:"), 1);
   EXPECT_EQ(Count("mat is null"), 0);
+  // The scene's torch placement shows as the walker comes near and goes as it walks away; the fan
+  // effect spreads its ray in four directions, one copy a frame.
+  ExpectInOrder({"[demo] placement 1 near the walker at x=", "[demo] placement 1 left behind at x=",
+                 "[demo] walk past the placements done", "3 copies of its ray", "asking to quit"});
+  EXPECT_EQ(Count("[demo] placement 1 near the walker"), 1);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",
