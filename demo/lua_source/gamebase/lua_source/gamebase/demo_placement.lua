@@ -1,10 +1,10 @@
 -- The scene's placed effects and an asset's fan, once the scene change has ended. A watcher
--- walks on the area-of-interest plane past the torch placed by scene 701 (registered at
--- (pz / 2, px / 2)): the torch effect "SceneEffect/torch" appears as it comes near and goes as
--- it walks away; both reports are logged. Then the fan effect spreads one ray in four
+-- walks on the area-of-interest plane past the three torches placed by scene 701 (registered at
+-- (pz / 2, px / 2): x 0.75, 20 and 40): each torch effect "SceneEffect/torch" appears as it comes
+-- near and goes as it walks away; both reports are logged. Then the fan effect spreads one ray in four
 -- directions, one copy a frame, and the copies are counted.
 local log = require "core.log"
-local demo_placement = { x = -100, step = 20, stop = 100 }
+local demo_placement = { x = -100, step = 20, stop = 160 }
 
 local function live_effects()
   return FxManager.GetInstance():GetTotalEffectCount()
