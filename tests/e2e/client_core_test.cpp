@@ -217,8 +217,9 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
   // the fan effect spreads its ray in four directions, one copy a frame.
   ExpectInOrder({"[demo] placement 1 near the walker at x=-60",
                  "[demo] placement 2 near the walker", "[demo] placement 3 near the walker",
-                 "[demo] placement 1 left behind at x=100", "[demo] placement 3 left behind",
-                 "[demo] walk past the placements done", "3 copies of its ray", "asking to quit"});
+                 ": 3 placed effects live", "[demo] placement 1 left behind at x=100",
+                 "[demo] placement 3 left behind", "[demo] walk past the placements done",
+                 "3 copies of its ray", "asking to quit"});
   for (const char* key : {"1", "2", "3"}) {
     EXPECT_EQ(Count(std::string("[demo] placement ") + key + " near the walker"), 1) << key;
     EXPECT_EQ(Count(std::string("[demo] placement ") + key + " left behind"), 1) << key;

@@ -29,6 +29,11 @@ local function walk()
   demo_placement.x = demo_placement.x + demo_placement.step
   aoi:EntityUpdate(demo_placement.watcher, Vector2.New(demo_placement.x, 1.25))
   aoi:OnUpdate()
+  local live = live_effects()
+  if live ~= demo_placement.live then
+    demo_placement.live = live
+    log.info("walker at x=%d: %d placed effects live", demo_placement.x, live)
+  end
   if demo_placement.x >= demo_placement.stop then
     demo_placement.walked = true
     log.info("walk past the placements done: effects %d", live_effects())
