@@ -7,7 +7,8 @@
 // material or mesh other than the bundle's own of that kind, a sorting layer that does not exist, a
 // line with more points than data may ask for, a copy whose fields differ from its template's, a
 // custom simulation space outside the system's own tree, or a system with more live particles than
-// its maximum.
+// its maximum. The asset behaviours (fan, chain, curves, light fade, ripple, cinematic models and
+// blur) join the type list with their readers; a fan may name any child of its own by path.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/effects/asset_component_types.h"
 #include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/host.h"
@@ -37,11 +39,15 @@ using namespace orv::host;
 using nlohmann::json;
 
 // The component types whose data readers are fuzzed (later components add theirs here).
-const char* const kTypes[] = {"ParticleSystem", "ParticleSystemRenderer", "TrailRenderer",
-                              "LineRenderer"};
+const char* const kTypes[] = {
+    "ParticleSystem",    "ParticleSystemRenderer", "TrailRenderer",           "LineRenderer",
+    "EffectNWayMotion",  "ChainLightingFx",        "EffectControlParameters", "EffectLightsFade",
+    "SceneRippleEffect", "CinemaBlinkObject",      "CinemaFadeOutObject",     "CinemaDisolveEffect",
+    "CinemaMotionBlur"};
 
 std::shared_ptr<AssetBundle> HostBundle() {
   RegisterWorldComponentTypes();
+  orv::RegisterAssetComponentTypes();
   return orv::fuzz::LoadBundle(
       "effect",
       {{"spark", "material", "spark.json", orv::fuzz::Bytes("{}")},

@@ -98,6 +98,8 @@ void BindModelData(host::lua::Binder& b);
 void BindModelDataManager(host::lua::Binder& b);
 // Effects.
 void BindFxManager(host::lua::Binder& b);
+void BindAttachedFx(host::lua::Binder& b);
+void BindSceneFx(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -271,6 +273,8 @@ void Fill() {
   LuaBinder::Add(&BindModelDataManager, "");
   // Effects: the live effect derives from the wrapper above.
   LuaBinder::Add(&BindFxManager, "");
+  LuaBinder::Add(&BindAttachedFx, "");
+  LuaBinder::Add(&BindSceneFx, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");

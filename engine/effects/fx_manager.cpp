@@ -6,6 +6,7 @@
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/effects/scene_fx.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/stat_helper.h"
 #include "host/assets/asset_bundle.h"
@@ -417,8 +418,24 @@ void FxManager::DestroyQueued() {
 
 // ---- The frame --------------------------------------------------------------------------------
 
+void FxManager::AddSceneFx(const std::shared_ptr<SceneFx>& fx) {
+  if (fx && std::find(mSceneFxList.begin(), mSceneFxList.end(), fx) == mSceneFxList.end())
+    mSceneFxList.push_back(fx);
+}
+
+void FxManager::RemoveSceneFx(const std::shared_ptr<SceneFx>& fx) {
+  if (auto it = std::find(mSceneFxList.begin(), mSceneFxList.end(), fx); it != mSceneFxList.end())
+    mSceneFxList.erase(it);
+}
+
 void FxManager::OnUpdate(float /*deltaTime*/) {
-  // Scene-placed effects join this pass with their manager.
+  // By index with the count read again each step: an update may end its own handle (or another)
+  // and take it off the list; the handle that moved into its place is then updated next.
+  for (size_t i = 0; i < mSceneFxList.size();) {
+    auto fx = mSceneFxList[i];
+    fx->Update();
+    if (i < mSceneFxList.size() && mSceneFxList[i] == fx) ++i;
+  }
   const float now = host::Time::time();
   bool any_due = false;
   for (size_t i = mFx2RemoveList.size(); i-- > 0;) {

@@ -46,6 +46,8 @@
 
 namespace orv {
 
+class SceneFx;
+
 class FxManager : public Singleton<FxManager> {
  public:
   using ObjectPtr = std::shared_ptr<host::SceneObject>;
@@ -133,6 +135,10 @@ class FxManager : public Singleton<FxManager> {
   void ReturnInstanceObject(ParticleInstance& instance);
   void OnUpdate(float deltaTime);
   void ClearMainRoleScenodesPool();
+  // The scene-placed effects the pass updates, in registration order; a handle is listed once.
+  void AddSceneFx(const std::shared_ptr<SceneFx>& fx);
+  void RemoveSceneFx(const std::shared_ptr<SceneFx>& fx);
+  const std::vector<std::shared_ptr<SceneFx>>& GetSceneFxList() const { return mSceneFxList; }
   TransformPtr GetFxInstanceRoot() const { return mSceneFxRootTransform; }
   bool IsSystemLeisure() const;
   int GetTotalEffectCount() const { return static_cast<int>(mAllParticleInstance.size()); }
@@ -202,6 +208,7 @@ class FxManager : public Singleton<FxManager> {
   void MarkUsed(const std::string& name);
   static bool RepeatTimesFit(const ObjectPtr& obj, int repeatTimes);
 
+  std::vector<std::shared_ptr<SceneFx>> mSceneFxList;
   ScenodePool mFxObjectPool;
   std::map<std::string, ObjectPtr> mMainRoleEffectScenodes;
   InsertionOrderedMap<int, ObjectPtr> mObjectToDestroy;

@@ -7,6 +7,7 @@
 #include "engine/core/common_const.h"
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/foundation/string_util.h"
 #include "engine/ui/plugin_static_function.h"
@@ -471,6 +472,19 @@ void ParticleInstance::CallLuaSucCallBack() {
   mSucCallBack = {};
   fn.Call();
   fn.Release();
+}
+
+void ParticleInstance::SetLightningEffect(const host::Vector3& dstPos,
+                                          const std::shared_ptr<host::Transform>& target,
+                                          const host::Vector3& offset, const host::Color& color,
+                                          float startWidth, float endWidth, int segmentFac,
+                                          float noiseFac) {
+  if (!host::Alive(mObject)) return;
+  auto chain = mObject->GetComponentInChildren<ChainLightingFx>(true);
+  if (!chain) chain = mObject->AddComponent<ChainLightingFx>();
+  if (!chain) return;
+  chain->SetChainTarget(dstPos, target, offset);
+  if (segmentFac != 0) chain->SetChainArg(color, startWidth, endWidth, segmentFac, noiseFac);
 }
 
 }  // namespace orv

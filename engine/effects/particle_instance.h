@@ -23,6 +23,7 @@
 #include "host/anim/animation.h"
 #include "host/anim/animator.h"
 #include "host/lua/ref.h"
+#include "host/math/color.h"
 #include "host/math/vector3.h"
 #include "host/particles/particle_system.h"
 #include "host/render/camera.h"
@@ -105,6 +106,12 @@ class ParticleInstance : public Instance, public IPooledObjSupporter {
   // Shrinks the systems on screens narrower than the interface's design ratio.
   void AutoAdaptive();
   void LookAtTarget(const host::Vector3& target, bool onlyParent);
+  // Points the effect's lightning chain (added to the object when it has none) at the position or
+  // at the target transform plus offset; a segment factor of 0 keeps the chain's look.
+  void SetLightningEffect(const host::Vector3& dstPos,
+                          const std::shared_ptr<host::Transform>& target,
+                          const host::Vector3& offset, const host::Color& color, float startWidth,
+                          float endWidth, int segmentFac, float noiseFac);
 
   // The waiting callback: swaps the placeholder for an idle copy or a clone of the effect.
   void LoadResourceComplete(ParticleInstance& self);

@@ -552,6 +552,13 @@ ModelData::ObjectPtr ModelData::GetInstanceObj() const {
   return mInstance->InstanceObject();
 }
 
+void ModelData::InstallObject(const ObjectPtr& obj) {
+  if (!host::Alive(obj)) return;
+  mInstance->Cast(obj, false);
+  mCompleteCreateRealObject = true;
+  mInstance->SetPos(mPosition);
+}
+
 ModelData::ObjectPtr ModelData::GetRootObj() const {
   if (!GetInstanceObj()) return nullptr;
   return mMountModel ? mMountModel->GetInstanceObj() : GetInstanceObj();

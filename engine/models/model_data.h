@@ -100,6 +100,9 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // The installed object once the real object is in; none before (or on a dummy object).
   ObjectPtr GetInstanceObj() const;
   bool IsInstanceObjValid() const { return GetInstanceObj() != nullptr; }
+  // Holds an object made elsewhere as the real object, placed at the model's position (tests
+  // and tools that need a model without building one through a spawn).
+  void InstallObject(const ObjectPtr& obj);
   // None unless the real object is in; the mount's object when riding.
   ObjectPtr GetRootObj() const;
   bool IsUsingDummy() const { return mObjectSpawn && mObjectSpawn->IsUsingDummy(); }

@@ -247,6 +247,7 @@ void TerrainHelper::DownloadFinishStep() {
   }
   SceneEffectRootTransform = SceneEffectRoot->transform();
   SceneLoadArticle::Instance().AllocationConfigLoader();
+  SceneEffectLoadManager::Instance().RegistSceneEffect(nowSceneID);
   ReadMap();
   mChangeSceneComplete = true;
 }

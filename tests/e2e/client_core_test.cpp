@@ -223,6 +223,17 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
        "asking to quit"});
   EXPECT_EQ(Count("[demo] effect template loaded:"), 1);
   EXPECT_EQ(Count("mat is null"), 0);
+  // The scene's three torch placements show as the walker comes near and go as it walks away;
+  // the fan effect spreads its ray in four directions, one copy a frame.
+  ExpectInOrder({"[demo] placement 1 near the walker at x=-60",
+                 "[demo] placement 2 near the walker", "[demo] placement 3 near the walker",
+                 ": 3 placed effects live", "[demo] placement 1 left behind at x=100",
+                 "[demo] placement 3 left behind", "[demo] walk past the placements done",
+                 "3 copies of its ray", "asking to quit"});
+  for (const char* key : {"1", "2", "3"}) {
+    EXPECT_EQ(Count(std::string("[demo] placement ") + key + " near the walker"), 1) << key;
+    EXPECT_EQ(Count(std::string("[demo] placement ") + key + " left behind"), 1) << key;
+  }
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",

@@ -5,6 +5,7 @@
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
 local demo_effect = require "gamebase.demo_effect"
+local demo_placement = require "gamebase.demo_placement"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -57,7 +58,11 @@ end
 
 function demo_scene.update()
   if demo_scene.ended and not demo_scene.articles_logged then log_articles() end
-  if demo_scene.ended then demo_effect.update() end
+  if demo_scene.ended then
+    demo_effect.update()
+    -- After the effect demo, whose counts would otherwise include the placed torch.
+    if demo_effect.done() then demo_placement.update() end
+  end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
   local terrain = TerrainHelper.GetInstance()
@@ -84,7 +89,7 @@ end
 
 function demo_scene.done()
   return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done() and
-           demo_effect.done()
+           demo_effect.done() and demo_placement.done()
 end
 
 return demo_scene

@@ -1,0 +1,9 @@
+#pragma once
+// The components effect templates and cinematic assets carry, registered under the names the
+// templates use (their "data" read through OnDeserialize).
+
+namespace orv {
+
+void RegisterAssetComponentTypes();
+
+}  // namespace orv
