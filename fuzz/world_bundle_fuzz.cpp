@@ -1,10 +1,12 @@
 // Decoding of the 3D world's bundle entries: the first byte picks the kind of the rest ("mesh",
-// "scene" or "template", by its value mod 3), decoded as a bundle decodes it with the world's
-// component types registered, inside a bundle that also holds a mesh "ground" and a material
-// "stone" for component data to name. Traps when a decoded mesh holds a partial triangle or an
-// index outside its vertices, when a component's named asset is anything but the bundle's own
-// asset of that kind, or when the built objects' ray hits are not nearest first.
+// "scene", "template" or "video", by its value mod 4), decoded as a bundle decodes it with the
+// world's component types registered, inside a bundle that also holds a mesh "ground" and a
+// material "stone" for component data to name. Traps when a decoded mesh holds a partial triangle
+// or an index outside its vertices, when a component's named asset is anything but the bundle's own
+// asset of that kind, when the built objects' ray hits are not nearest first, or when a video
+// clip that decodes has an impossible size or length or, played, outruns its length.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "host/physics/world_component_types.h"
 #include "host/render/mesh.h"
 #include "host/scene/scene_object.h"
+#include "host/video/video_player.h"
 
 namespace {
 
@@ -84,17 +87,35 @@ void CastThrough() {
   }
 }
 
+// A clip that decodes is playable: it plays, and without looping ends within its length.
+void PlayThrough(const std::shared_ptr<VideoClip>& clip) {
+  if (clip->width() < 1 || clip->height() < 1 || clip->width() > VideoClip::kMaxSize ||
+      clip->height() > VideoClip::kMaxSize || !std::isfinite(clip->length()) || clip->length() < 0)
+    std::abort();
+  auto player = SceneObject::Create("player")->AddComponent<VideoPlayer>();
+  player->SetClip(clip);
+  player->Play();
+  if (!player->isPlaying()) std::abort();
+  for (int i = 0; i < 4 && player->isPlaying(); ++i) {
+    Host::Frame(0.25);
+    if (player->time() > clip->length()) std::abort();
+  }
+  if (clip->length() < 0.25f && player->isPlaying()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::shared_ptr<AssetBundle> bundle = HostBundle();
   if (size < 1 || size > 65536) return 0;
-  static const AssetKind kinds[] = {AssetKind::Mesh, AssetKind::Scene, AssetKind::Template};
-  static const char* words[] = {"mesh", "scene", "template"};
-  const int k = data[0] % 3;
+  static const AssetKind kinds[] = {AssetKind::Mesh, AssetKind::Scene, AssetKind::Template,
+                                    AssetKind::Video};
+  static const char* words[] = {"mesh", "scene", "template", "video"};
+  const int k = data[0] % 4;
   const BundleManifestEntry entry{"fuzzed", kinds[k], words[k], "fuzzed.json"};
   auto decoded = BundleDecoder::Decode(*bundle, entry, std::vector<uint8_t>(data + 1, data + size));
   if (auto mesh = std::dynamic_pointer_cast<Mesh>(decoded)) CheckMesh(*mesh);
+  if (auto clip = std::dynamic_pointer_cast<VideoClip>(decoded)) PlayThrough(clip);
   std::vector<std::shared_ptr<SceneObject>> roots;
   if (auto scene = std::dynamic_pointer_cast<SceneAsset>(decoded)) roots = scene->roots();
   if (auto tmpl = std::dynamic_pointer_cast<SceneObject>(decoded)) roots.push_back(tmpl);

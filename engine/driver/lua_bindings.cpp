@@ -115,6 +115,9 @@ void BindPlinth3DHelper(host::lua::Binder& b);
 void BindQualityLevelType(host::lua::Binder& b);
 void BindHardWareQualityInfo(host::lua::Binder& b);
 void BindHardWareQuality(host::lua::Binder& b);
+void BindSoundManager(host::lua::Binder& b);
+void BindVideoManager(host::lua::Binder& b);
+void BindScreenUtil(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -280,6 +283,10 @@ void Fill() {
   LuaBinder::Add(&BindQualityLevelType, "");
   LuaBinder::Add(&BindHardWareQualityInfo, "");
   LuaBinder::Add(&BindHardWareQuality, "");
+  // Sound, video and screen captures.
+  LuaBinder::Add(&BindSoundManager, "");
+  LuaBinder::Add(&BindVideoManager, "");
+  LuaBinder::Add(&BindScreenUtil, "");
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");

@@ -29,6 +29,7 @@
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
@@ -443,6 +444,10 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("ResService.Update", [dt] { ResService::Instance().Update(dt); });
   Mark("ZipLoader.Update");
   Guarded("ZipLoader.Update", [] { ZipLoader::Instance().Update(); });
+  Mark("SoundManager.OnUpdate");
+  Guarded("SoundManager.OnUpdate", [] {
+    if (auto sound = SoundManager::GetInstance()) sound->OnUpdate();
+  });
   Mark("UIResourceManager.OnUpdate");
   Guarded("UIResourceManager.OnUpdate", [] { UIResourceManager::Instance().OnUpdate(); });
   Mark("CheckUnloadUnusedAssets");

@@ -35,6 +35,7 @@ enum class AssetKind : int {
   Scene = 10,  // a SceneAsset: the scene's root objects as templates
   Clip = 11,   // an AnimationClip
   Data = 12,   // an engine-defined DataAsset, by a type word registered in DataAssets
+  Video = 13,  // a VideoClip (host/video)
 };
 
 // The manifest's type word for a kind ("text" for Text; "data" for Data, whose entries carry
@@ -128,8 +129,18 @@ class AudioClip : public Object {
   int channels() const { return channels_; }
   int samples() const { return static_cast<int>(length_ * static_cast<float>(frequency_)); }
 
+  // The sample data (host/audio): each load and unload answers whether it worked and is
+  // journaled (AudioJournal). A clip comes out of its bundle without its data loaded.
+  bool LoadAudioData();
+  bool UnloadAudioData();
+  bool dataLoaded() const { return data_loaded_; }
+  // Tests: every later load, or unload, fails (until Host::Reset).
+  static void FailDataLoads(bool fail);
+  static void FailDataUnloads(bool fail);
+
  private:
   explicit AudioClip(std::string name) : Object(std::move(name)) {}
+  bool data_loaded_ = false;
   float length_ = 0;
   int frequency_ = 44100;
   int channels_ = 1;

@@ -5,6 +5,7 @@
 //              "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [r, g, b, a]},
 //              "vectors": {"_V": [x, y, z, w]}, "textures": {"_MainTex": "<texture asset>"}}
 //   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
+//   video     {"width": 1280, "height": 720, "length": 12.5} (sizes 1..16384, length 0 or more)
 //   mesh      {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...],
 //              "subMeshes": [[i, j, k, ...], ...] (or "triangles": [i, j, k, ...]),
 //              "bounds": {"center": [x, y, z], "size": [x, y, z]} (computed when absent)}
@@ -29,6 +30,9 @@
 // name and kind, and a missing one is logged with the slot left empty. Once a template (or a scene
 // root) is built, every component in it receives "OnTemplateBuilt", for what needs the whole
 // tree (a skinned renderer's bone paths).
+#include <cmath>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "host/anim/animation_clip.h"
@@ -43,6 +47,7 @@
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
 #include "host/ui/rect_transform.h"
+#include "host/video/video_clip.h"
 
 namespace orv::host {
 
@@ -233,6 +238,8 @@ const char* AssetKindName(AssetKind kind) {
       return "clip";
     case AssetKind::Data:
       return "data";
+    case AssetKind::Video:
+      return "video";
     case AssetKind::Any:
       break;
   }
@@ -257,6 +264,7 @@ AssetKind AssetKindFromBuiltinName(std::string_view w) {
   if (w == "mesh") return AssetKind::Mesh;
   if (w == "scene") return AssetKind::Scene;
   if (w == "clip") return AssetKind::Clip;
+  if (w == "video") return AssetKind::Video;
   return AssetKind::Any;
 }
 
@@ -273,6 +281,7 @@ AssetKind KindOf(const Object& a) {
   if (dynamic_cast<const SceneAsset*>(&a)) return AssetKind::Scene;
   if (dynamic_cast<const AnimationClip*>(&a)) return AssetKind::Clip;
   if (dynamic_cast<const DataAsset*>(&a)) return AssetKind::Data;
+  if (dynamic_cast<const VideoClip*>(&a)) return AssetKind::Video;
   return AssetKind::Any;
 }
 
@@ -361,6 +370,15 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
       case AssetKind::AudioClip:
         return AudioClip::Create(entry.name, j.value("length", 0.0f), j.value("frequency", 44100),
                                  j.value("channels", 1));
+      case AssetKind::Video: {
+        const int w = j.value("width", 0);
+        const int h = j.value("height", 0);
+        const float length = j.value("length", 0.0f);
+        if (w < 1 || h < 1 || w > VideoClip::kMaxSize || h > VideoClip::kMaxSize)
+          return fail("video size outside 1.." + std::to_string(VideoClip::kMaxSize));
+        if (!std::isfinite(length) || length < 0) return fail("video length below 0");
+        return VideoClip::Create(entry.name, w, h, length);
+      }
       case AssetKind::Mesh: {
         auto mesh = Mesh::Create(entry.name);
         if (const std::string why = BuildMesh(j, *mesh); !why.empty()) return fail(why);

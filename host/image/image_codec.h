@@ -18,8 +18,9 @@ struct Image {
 
 // PNG, JPEG, GIF, BMP, TGA...; nullopt for bytes that hold no picture.
 std::optional<Image> Decode(std::string_view bytes);
-// Empty on failure (an empty or inconsistent image).
-std::string EncodePng(const Image& image);
+// Empty on failure (an empty or inconsistent image). With `keep_alpha` false the PNG holds RGB
+// only (the alpha bytes are dropped).
+std::string EncodePng(const Image& image, bool keep_alpha = true);
 std::string EncodeJpeg(const Image& image, int quality = 75);
 
 }  // namespace orv::host::image

@@ -36,11 +36,23 @@ std::optional<Image> Decode(std::string_view bytes) {
   return image;
 }
 
-std::string EncodePng(const Image& image) {
+std::string EncodePng(const Image& image, bool keep_alpha) {
   std::string out;
   if (!Valid(image)) return out;
-  if (!stbi_write_png_to_func(&Append, &out, image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4))
+  const uint8_t* pixels = image.rgba.data();
+  std::vector<uint8_t> rgb;
+  if (!keep_alpha) {
+    rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
+      rgb[o] = pixels[i];
+      rgb[o + 1] = pixels[i + 1];
+      rgb[o + 2] = pixels[i + 2];
+    }
+    pixels = rgb.data();
+  }
+  const int components = keep_alpha ? 4 : 3;
+  if (!stbi_write_png_to_func(&Append, &out, image.width, image.height, components, pixels,
+                              image.width * components))
     out.clear();
   return out;
 }

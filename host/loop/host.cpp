@@ -5,6 +5,7 @@
 #include "host/activity/host_activity.h"
 #include "host/anim/animation.h"
 #include "host/assets/scene_loader.h"
+#include "host/audio/audio_journal.h"
 #include "host/input/input.h"
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
@@ -23,6 +24,7 @@
 #include "host/screen/screen_pixels.h"
 #include "host/system/system_info.h"
 #include "host/ui/canvas_update_registry.h"
+#include "host/video/video_player.h"
 
 namespace orv::host {
 namespace {
@@ -148,6 +150,8 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   RenderTexture::Reset();
+  AudioJournal::Reset();
+  VideoJournal::Reset();
   DrawLog::Clear();
   Graphics::Reset();
   GL::Reset();

@@ -21,6 +21,8 @@
 #include "engine/core/q_log.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/ui_load_panel.h"
+#include "host/audio/audio_journal.h"
+#include "host/image/image_codec.h"
 #include "host/log/host_log.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
@@ -264,6 +266,34 @@ TEST_F(ClientCoreTest, TheDemoShowsItsWindowAndClosesIt) {
   EXPECT_EQ(frame_of("window __OnNextDisplay"), frame_of("window __LateCallback"));
   EXPECT_EQ(Count("window __OnRemove"), 0);
   EXPECT_EQ(Count("err happens"), 0);
+}
+
+TEST_F(ClientCoreTest, TheDemoPlaysMusicAndTwoSoundsAndSavesAScreenshot) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("asking to quit") > 0; }));
+  // The journal goes with the engine: it is read before the shutdown.
+  std::vector<std::string> heard;
+  for (const auto& e : host::AudioJournal::entries())
+    if (e.event == host::AudioEvent::Play) heard.push_back(e.source + " " + e.clip);
+  core.Shutdown();
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"BackGroundMusic_0 demo_bgm", "DefaultSound_1 demo_click",
+                                      "DefaultSound_2 demo_open"}));
+  ExpectInOrder({"[demo] sounds: music started, click on source 1, open on source 2",
+                 "[demo] screenshot saved: 1080x1920", "asking to quit"});
+  const auto folder = data_.path() / "DCIM" / "Screenshots";
+  std::vector<std::filesystem::path> pngs;
+  if (std::filesystem::exists(folder))
+    for (const auto& f : std::filesystem::directory_iterator(folder)) pngs.push_back(f.path());
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_TRUE(pngs[0].filename().string().starts_with("Screenshot_"));
+  std::ifstream in(pngs[0], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = host::image::Decode(bytes);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 1080);
+  EXPECT_EQ(picture->height, 1920);
 }
 
 TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {

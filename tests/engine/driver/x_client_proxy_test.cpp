@@ -191,6 +191,7 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
                                            "DownloadManager.Update",
                                            "ResService.Update",
                                            "ZipLoader.Update",
+                                           "SoundManager.OnUpdate",
                                            "UIResourceManager.OnUpdate",
                                            "CheckUnloadUnusedAssets",
                                            "LuaScriptMgr.FixedUpdate",

@@ -4,6 +4,7 @@ local game_server = require "gamebase.game_server"
 local demo_scene = require "gamebase.demo_scene"
 local demo_list = require "gamebase.demo_list"
 local demo_scroller = require "gamebase.demo_scroller"
+local demo_media = require "gamebase.demo_media"
 local game = { version = "game package 1 (packaged)", frames = 0, fixed_steps = 0 }
 
 function game.start()
@@ -17,6 +18,7 @@ function game.start()
   demo_scene.start()
   demo_list.start()
   demo_scroller.start()
+  demo_media.start()
 end
 
 function game.update(dt)
@@ -29,7 +31,7 @@ function game.update(dt)
   log.info("frame %d (engine frame %d): hero at x=%.3f", game.frames, host.Time.frameCount, p.x)
   -- The quit waits for the game server's reply and the end of the scene change.
   if game.frames >= DemoConfig.frames_to_play and not game.quitting and not game_server.busy()
-      and demo_scene.done() then
+      and demo_scene.done() and demo_media.screenshot_saved() then
     game.quitting = true
     log.info("played %d frames (%d fixed steps), asking to quit", game.frames, game.fixed_steps)
     host.Application.Quit()
