@@ -51,7 +51,7 @@ uint8_t SoftwareRasterizer::StencilAt(int x, int y) const {
 }
 
 void SoftwareRasterizer::Sample(const Texture2D& texture, float u, float v, float out[4]) {
-  const auto& px = texture.pixels();
+  const auto& px = texture.devicePixels();
   const int w = texture.width();
   const int h = texture.height();
   if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * h * 4) {
@@ -120,7 +120,7 @@ void SoftwareRasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex&
   const bool own2 = OwnsEdge(a.x, a.y, b.x, b.y);
   const float inv_area = 1.0f / area;
   const bool textured = state.texture && state.texture->width() > 0 &&
-                        !state.texture->pixels().empty() &&
+                        !state.texture->devicePixels().empty() &&
                         state.texture != Texture2D::whiteTexture().get();
   const bool stencil_test = state.stencil_comp == StencilComp::Equal;
   const uint8_t ref_masked = state.stencil_ref & state.stencil_read_mask;
