@@ -26,6 +26,7 @@
 #include "host/screen/screen.h"
 #include "host/screen/screen_pixels.h"
 #include "host/ui/canvas.h"
+#include "host/ui/canvas_renderer.h"
 #include "host/ui/canvas_painter.h"
 #include "host/ui/raw_image.h"
 #include "host/ui/rect_transform.h"
