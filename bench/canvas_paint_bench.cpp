@@ -26,8 +26,8 @@
 #include "host/screen/screen.h"
 #include "host/screen/screen_pixels.h"
 #include "host/ui/canvas.h"
-#include "host/ui/canvas_renderer.h"
 #include "host/ui/canvas_painter.h"
+#include "host/ui/canvas_renderer.h"
 #include "host/ui/raw_image.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text.h"
@@ -72,8 +72,8 @@ int BuildScreen() {
   auto tex = Gradient(64, 64);
   Add<RawImage>(root, {0, 0}, {kW, kH})->SetColor(Color(0.1f, 0.1f, 0.2f, 1));
   for (int i = 1; i < kWidgets; ++i) {
-    auto w = Add<RawImage>(root, {-560.0f + (i % 20) * 59.0f, -300.0f + (i / 20) * 66.0f},
-                           {120, 90});
+    auto w =
+        Add<RawImage>(root, {-560.0f + (i % 20) * 59.0f, -300.0f + (i / 20) * 66.0f}, {120, 90});
     w->SetTexture(tex);
     w->SetColor(Color(1, 1, 1, i % 2 ? 0.6f : 1));
   }

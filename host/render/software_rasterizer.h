@@ -2,9 +2,10 @@
 // Fills triangles into an RGB8 colour buffer with an 8-bit stencil beside it, the way the
 // platform's default interface material draws: positions in pixels (bottom-left origin, pixel
 // centres at +0.5), affine interpolation of uv and vertex colour, bilinear sampling of a
-// texture's level 0 (clamped at the edges), texel times vertex colour, straight alpha blending
-// in the stored (sRGB) values; textures are sampled from their device copy (devicePixels). Shared edges are filled once (top-left rule), so the two triangles
-// of a quad never blend a pixel twice. A texture without pixels samples as white.
+// texture's level 0 as the device holds it (devicePixels, clamped at the edges), texel times
+// vertex colour, straight alpha blending in the stored (sRGB) values. Shared edges are filled
+// once (top-left rule), so the two triangles of a quad never blend a pixel twice. A texture
+// without pixels samples as white.
 //
 // The buffer holds rows from the top, as ScreenPixels and image files do. Not thread-safe; one
 // owner draws.
