@@ -12,6 +12,7 @@
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/platform/screen_util.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
 #include "engine/updater/ui_load_panel.h"
@@ -19,11 +20,15 @@
 #include "host/activity/desktop_activity.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
+#include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
 #include "host/physics/world_component_types.h"
+#include "host/render/texture.h"
 #include "host/scene/scene_object.h"
+#include "host/screen/screen.h"
+#include "host/ui/canvas_painter.h"
 #include "host/ui/ui_component_types.h"
 
 namespace orv::app {
@@ -82,6 +87,8 @@ bool ClientCore::Boot() {
   // The desktop host activity answers the SDK and device queries with its documented defaults.
   host::Activity::Install(std::make_shared<host::DesktopActivity>([](std::string_view) {}));
   host::Host::Reset();
+  // Reads of the screen (captures) see the interface; nothing is drawn unless one is made.
+  host::CanvasPainter::Install();
   host::RegisterUIComponentTypes();
   host::RegisterWorldComponentTypes();
   RegisterUIWidgetTypes();
@@ -198,6 +205,19 @@ void ClientCore::Shutdown() {
     host::Activity::Install(nullptr);
   }
   if (server_) server_->Stop();
+}
+
+bool ClientCore::SaveScreenshot(const std::string& path, std::string* error) {
+  const int w = host::Screen::width(), h = host::Screen::height();
+  auto texture = host::Texture2D::Create(w, h, host::TextureFormat::RGB24, false, path);
+  texture->ReadPixels(host::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+  texture->Apply(false);
+  const std::string png = ScreenUtil::EncodeToPNG(*texture);
+  if (png.empty()) {
+    *error = "the screen holds no pixels";
+    return false;
+  }
+  return host::AtomicWrite(host::Files::Current(), path, png, error);
 }
 
 }  // namespace orv::app

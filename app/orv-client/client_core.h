@@ -69,6 +69,11 @@ class ClientCore {
   };
   std::optional<Progress> LoadingProgress() const;
 
+  // Writes what the screen shows after the last frame (the interface drawn into the screen
+  // buffer) as an RGB PNG to `path`, replacing it atomically. False with the reason in `error`.
+  // Call before Shutdown, while the scene still exists.
+  static bool SaveScreenshot(const std::string& path, std::string* error);
+
   DemoServer* server() const { return server_.get(); }
 
  private:

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orv-client [--package DIR] [--data DIR] [--config-url URL] [--frames N | --seconds S]\n"
-    "                  [--fps N] [--log-level N] [--help]\n"
+    "                  [--fps N] [--log-level N] [--screenshot PATH] [--help]\n"
     "  --package DIR     packaged files (default " ORV_DEFAULT_PACKAGE
     ")\n"
     "  --data DIR        writable data, kept between runs (default " ORV_DEFAULT_DATA
@@ -37,6 +37,7 @@ constexpr const char* kUsage =
     "  --fps N           frames per second, paced in real time (default 30)\n"
     "  --log-level N     print log lines up to level N: 0 Critical, 1 Error, 3 Warn, 4 Info,\n"
     "                    5 Debug (default 4)\n"
+    "  --screenshot PATH save what the screen shows after the last frame as a PNG at quit\n"
     "\n"
     "Configuration server: when the folder DIR-server sits beside the package DIR (the demo's\n"
     "is " ORV_DEFAULT_PACKAGE
@@ -55,6 +56,7 @@ struct Args {
   double seconds = -1;
   int fps = 30;
   int log_level = 4;
+  std::string screenshot;
 };
 
 bool ParseNumber(const char* text, double* out) {
@@ -83,6 +85,8 @@ int Parse(int argc, char** argv, Args* a) {
       a->package = value;
     } else if (arg == "--data") {
       a->data = value;
+    } else if (arg == "--screenshot" && *value != '\0') {
+      a->screenshot = value;
     } else if (arg == "--config-url") {
       a->config_url = value;
     } else if (arg == "--frames" && ParseNumber(value, &n) && n >= 0 && n == std::floor(n)) {
@@ -219,6 +223,15 @@ int main(int argc, char** argv) {
       }
     }
     console.EndBar();
+    if (!args.screenshot.empty()) {
+      std::string error;
+      if (orv::app::ClientCore::SaveScreenshot(args.screenshot, &error)) {
+        std::printf("orv-client: screenshot saved to %s\n", args.screenshot.c_str());
+      } else {
+        std::fprintf(stderr, "orv-client: the screenshot %s was not saved: %s\n",
+                     args.screenshot.c_str(), error.c_str());
+      }
+    }
     core.Shutdown();
     // The cause is the last line, after whatever the shutdown logs.
     if (status == 1) {

@@ -42,6 +42,12 @@ std::string BoldPathOf(const std::string& regular) {
   return dot == std::string::npos ? regular : regular.substr(0, dot) + "-Bold.ttf";
 }
 
+// The fonts made so far, for UpdateAllGlyphBitmaps.
+std::vector<std::weak_ptr<Font>>& LiveFonts() {
+  static auto* fonts = new std::vector<std::weak_ptr<Font>>();
+  return *fonts;
+}
+
 bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
 
 }  // namespace
@@ -77,6 +83,9 @@ std::shared_ptr<Font> Font::Make(std::string name, std::vector<uint8_t> bytes,
       Texture2D::Create(f->tex_w_, f->tex_h_, TextureFormat::Alpha8, false, "Font Texture");
   f->material_ = Material::Create(Material::defaultUIMaterial()->shader(), "Font Material");
   f->material_->SetTexture("_MainTex", f->texture_);
+  auto& live = LiveFonts();
+  std::erase_if(live, [](const std::weak_ptr<Font>& w) { return w.expired(); });
+  live.push_back(f);
   return f;
 }
 
@@ -138,6 +147,7 @@ void Font::RequestCharacter(char32_t ch, int size, FontStyle style) {
   e.w = std::clamp(m.maxX - m.minX, 0, kMaxGlyph);
   e.h = std::clamp(m.maxY - m.minY, 0, kMaxGlyph);
   auto& placed = entries_.emplace(key, e).first->second;
+  unbaked_ = true;
   if (!Place(placed)) Repack();
   SetUVs(placed);
 }
@@ -192,7 +202,11 @@ void Font::Repack() {
     }
   }
   texture_->SetPixels(tex_w_, tex_h_, {});
-  for (auto& [key, e] : entries_) SetUVs(e);
+  for (auto& [key, e] : entries_) {
+    SetUVs(e);
+    e.baked = false;
+  }
+  unbaked_ = true;
   ++rebuilds_;
 }
 
@@ -205,6 +219,40 @@ void Font::SetUVs(Entry& e) const {
   e.info.uvBottomRight = {x1, y0};
   e.info.uvTopLeft = {x0, y1};
   e.info.uvTopRight = {x1, y1};
+}
+
+void Font::UpdateGlyphBitmaps() {
+  if (!unbaked_) return;
+  unbaked_ = false;
+  const size_t size = static_cast<size_t>(tex_w_) * tex_h_ * 4;
+  std::vector<uint8_t> rgba = texture_->pixels();
+  if (rgba.size() != size) {
+    rgba.assign(size, 255);
+    for (size_t i = 3; i < size; i += 4) rgba[i] = 0;
+  }
+  std::vector<uint8_t> coverage;
+  for (auto& [key, e] : entries_) {
+    if (e.baked) continue;
+    e.baked = true;
+    if (e.w <= 0 || e.h <= 0) continue;
+    coverage.assign(static_cast<size_t>(e.w) * e.h, 0);
+    const auto& [ch, px, style] = key;
+    if (!FaceFor(static_cast<FontStyle>(style))
+             .Render(ch, px, e.info.minX, e.info.minY, e.w, e.h, coverage.data(), e.w))
+      continue;
+    // The rectangle counts from the bottom; texture rows are stored from the top.
+    for (int r = 0; r < e.h; ++r) {
+      const size_t row = static_cast<size_t>(tex_h_ - e.y - e.h + r);
+      for (int c = 0; c < e.w; ++c)
+        rgba[(row * tex_w_ + e.x + c) * 4 + 3] = coverage[static_cast<size_t>(r) * e.w + c];
+    }
+  }
+  texture_->SetPixels(tex_w_, tex_h_, std::move(rgba));
+}
+
+void Font::UpdateAllGlyphBitmaps() {
+  for (const auto& weak : LiveFonts())
+    if (auto f = weak.lock(); f && !f->destroyed()) f->UpdateGlyphBitmaps();
 }
 
 bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) const {

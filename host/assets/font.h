@@ -80,6 +80,12 @@ class Font : public Object {
   // False (info untouched) for a character not requested at that size and style.
   bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size = 0,
                         FontStyle style = FontStyle::Normal) const;
+  // Renders the glyphs placed since the last call into the font texture (white, coverage in
+  // alpha), so that drawing shows them where their uvs point. Layout never needs this; drawing
+  // does it first.
+  void UpdateGlyphBitmaps();
+  // The same for every live font.
+  static void UpdateAllGlyphBitmaps();
   // How many times the texture was packed anew (tests).
   int textureRebuilds() const { return rebuilds_; }
 
@@ -93,6 +99,7 @@ class Font : public Object {
   struct Entry {
     CharacterInfo info;
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle in the texture (pixels, from the bottom)
+    bool baked = false;              // its bitmap is in the texture
   };
   using Key = std::tuple<char32_t, int, int>;
 
@@ -118,6 +125,7 @@ class Font : public Object {
   int shelf_y_ = 0;
   int shelf_h_ = 0;
   int rebuilds_ = 0;
+  bool unbaked_ = false;
 };
 
 }  // namespace orv::host

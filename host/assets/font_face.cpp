@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
+#include FT_BITMAP_H
 
 #include <algorithm>
 
@@ -88,6 +89,28 @@ GlyphMetrics FontFace::Measure(char32_t ch, int size) {
     m.maxY = Ceil(box.yMax);
   }
   return m;
+}
+
+bool FontFace::Render(char32_t ch, int size, int min_x, int min_y, int w, int h, uint8_t* out,
+                      int pitch) {
+  if (w <= 0 || h <= 0 || !SetSize(size)) return false;
+  FT_Face face = impl_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(ch));
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return false;
+  if (impl_->bold) FT_GlyphSlot_Embolden(slot);
+  FT_Outline_Translate(&slot->outline, -static_cast<FT_Pos>(min_x) * 64,
+                       -static_cast<FT_Pos>(min_y) * 64);
+  FT_Bitmap target;
+  FT_Bitmap_Init(&target);
+  target.rows = static_cast<unsigned>(h);
+  target.width = static_cast<unsigned>(w);
+  target.pitch = pitch;
+  target.buffer = out;
+  target.num_grays = 256;
+  target.pixel_mode = FT_PIXEL_MODE_GRAY;
+  return FT_Outline_Get_Bitmap(Library(), &slot->outline, &target) == 0;
 }
 
 LineMetrics FontFace::Line(int size) {

@@ -42,6 +42,10 @@ class FontFace {
   // Sizes are whole pixels, 1 to kMaxSize (others are clamped).
   GlyphMetrics Measure(char32_t ch, int size);
   LineMetrics Line(int size);
+  // Renders the glyph's coverage (0..255) into a w x h box whose bottom-left corner is the pixel
+  // (min_x, min_y) of the glyph's own space (its Measure bounds), rows from the top, `pitch`
+  // bytes apart. False when the glyph has no outline to render.
+  bool Render(char32_t ch, int size, int min_x, int min_y, int w, int h, uint8_t* out, int pitch);
   bool HasGlyph(char32_t ch) const;
   std::string familyName() const;
 

@@ -119,6 +119,8 @@ void Host::Frame(double dt) {
   CallStarted<&Component::LateUpdate>("LateUpdate");
 
   CanvasUpdateRegistry::PerformUpdate();
+  // What the screen shows has changed; it is drawn only when read.
+  ScreenPixels::Invalidate();
 
   RenderStep::Run();
 

@@ -44,6 +44,7 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   height_ = height;
   format_ = TextureFormat::RGBA32;
   pixels_ = std::move(rgba);
+  device_pixels_.clear();
   mips_.clear();
 }
 
@@ -174,6 +175,7 @@ void Texture2D::Apply(bool update_mipmaps, bool make_no_longer_readable) {
   ++apply_count_;
   if (update_mipmaps && mipmap_) RecalculateMipLevels();
   if (make_no_longer_readable) {
+    if (readable_) device_pixels_ = std::move(pixels_);
     readable_ = false;
     pixels_.clear();
     pixels_.shrink_to_fit();

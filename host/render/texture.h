@@ -5,7 +5,8 @@
 // pixels replaced); ReadPixels copies a rectangle of the active render target (the screen's pixel
 // buffer, ScreenPixels; a render texture holds none and reads as black) into the texture.
 // Apply(updateMipmaps, makeNoLongerReadable) recomputes the further levels from level 0 when asked
-// (a 2 x 2 box filter) and drops the pixels when asked, as the device copy would keep them.
+// (a 2 x 2 box filter) and drops the pixels when asked: the device copy (devicePixels, which
+// drawing samples) keeps level 0.
 //
 // Pixel coordinates count from the bottom-left corner, as screen points do; the byte buffers hold
 // rows from the top, as image files do. Formats without alpha read back with alpha 1.
@@ -47,6 +48,11 @@ class Texture2D : public Texture {
   bool isReadable() const { return readable_; }
   // RGBA32, row by row from the top; empty when no pixels are held.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Level 0 as the device holds it, for drawing: the pixels, or once they were made no longer
+  // readable, the copy the device kept; empty when the texture never had pixels.
+  const std::vector<uint8_t>& devicePixels() const {
+    return pixels_.empty() ? device_pixels_ : pixels_;
+  }
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
 
   // 1 without mip maps, else the levels down to 1 x 1.
@@ -94,6 +100,8 @@ class Texture2D : public Texture {
 
   int apply_count_ = 0;
   std::vector<uint8_t> pixels_;
+  // Level 0 kept for drawing once the pixels were made no longer readable.
+  std::vector<uint8_t> device_pixels_;
   // Levels 1 and up, RGBA32, rows from the top; empty until filled or recomputed.
   std::vector<std::vector<uint8_t>> mips_;
 };

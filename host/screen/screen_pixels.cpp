@@ -13,6 +13,10 @@ struct Buffer {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;
+  std::function<void()> painter;
+  bool stale = false;
+  bool painting = false;
+  int paints = 0;
 };
 
 // Sized to the screen on each use.
@@ -26,14 +30,33 @@ Buffer& Current() {
   return *buffer;
 }
 
+// The buffer for a read: painted first when it is out of date.
+Buffer& ForRead() {
+  Buffer& b = Current();
+  if (b.stale && b.painter && !b.painting) {
+    b.stale = false;
+    b.painting = true;
+    ++b.paints;
+    b.painter();
+    b.painting = false;
+  }
+  return b;
+}
+
+Buffer& ForWrite() {
+  Buffer& b = Current();
+  b.stale = false;
+  return b;
+}
+
 }  // namespace
 
 int ScreenPixels::width() { return Current().width; }
 int ScreenPixels::height() { return Current().height; }
-const std::vector<uint8_t>& ScreenPixels::pixels() { return Current().rgb; }
+const std::vector<uint8_t>& ScreenPixels::pixels() { return ForRead().rgb; }
 
 bool ScreenPixels::SetPixels(std::vector<uint8_t> rgb) {
-  Buffer& b = Current();
+  Buffer& b = ForWrite();
   if (rgb.size() != b.rgb.size()) {
     HostLog::LogError("ScreenPixels.SetPixels: " + std::to_string(rgb.size()) +
                       " bytes for a screen of " + std::to_string(b.width) + " x " +
@@ -45,24 +68,37 @@ bool ScreenPixels::SetPixels(std::vector<uint8_t> rgb) {
 }
 
 void ScreenPixels::SetPixel(int x, int y, const Color32& c) {
-  Buffer& b = Current();
+  Buffer& b = ForWrite();
   if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
   uint8_t* p = &b.rgb[(static_cast<size_t>(b.height - 1 - y) * b.width + x) * 3];
   p[0] = c.r, p[1] = c.g, p[2] = c.b;
 }
 
 Color32 ScreenPixels::GetPixel(int x, int y) {
-  const Buffer& b = Current();
+  const Buffer& b = ForRead();
   if (x < 0 || y < 0 || x >= b.width || y >= b.height) return {0, 0, 0, 255};
   const uint8_t* p = &b.rgb[(static_cast<size_t>(b.height - 1 - y) * b.width + x) * 3];
   return {p[0], p[1], p[2], 255};
 }
 
 void ScreenPixels::Fill(const Color32& c) {
-  auto& rgb = Current().rgb;
+  auto& rgb = ForWrite().rgb;
   for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = c.r, rgb[i + 1] = c.g, rgb[i + 2] = c.b;
 }
 
-void ScreenPixels::Reset() { std::fill(Current().rgb.begin(), Current().rgb.end(), 0); }
+void ScreenPixels::SetPainter(std::function<void()> painter) {
+  Current().painter = std::move(painter);
+}
+bool ScreenPixels::hasPainter() { return static_cast<bool>(Current().painter); }
+void ScreenPixels::Invalidate() { Current().stale = true; }
+int ScreenPixels::paintCount() { return Current().paints; }
+
+void ScreenPixels::Reset() {
+  Buffer& b = Current();
+  std::fill(b.rgb.begin(), b.rgb.end(), 0);
+  b.painter = nullptr;
+  b.stale = false;
+  b.paints = 0;
+}
 
 }  // namespace orv::host

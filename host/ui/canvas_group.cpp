@@ -6,8 +6,13 @@
 namespace orv::host {
 
 float CanvasGroup::EffectiveAlpha(const Graphic& graphic) {
-  float alpha = graphic.color().a;
-  for (const SceneObject* o = graphic.sceneObject(); o;) {
+  const SceneObject* o = graphic.sceneObject();
+  return graphic.color().a * (o ? GroupAlpha(*o) : 1.0f);
+}
+
+float CanvasGroup::GroupAlpha(const SceneObject& object) {
+  float alpha = 1;
+  for (const SceneObject* o = &object; o;) {
     for (const auto& group : o->GetComponents<CanvasGroup>()) {
       if (!group->enabled()) continue;
       alpha *= group->alpha();

@@ -10,6 +10,7 @@
 namespace orv::host {
 
 class Graphic;
+class SceneObject;
 
 class CanvasGroup : public Component {
  public:
@@ -29,6 +30,9 @@ class CanvasGroup : public Component {
   // The alpha the graphic is drawn with: its colour's alpha times every enabled group from its
   // object up to the root (stopping after a group that ignores its parents).
   static float EffectiveAlpha(const Graphic& graphic);
+  // The product of the groups alone, from `object` up (what the graphic's alpha is multiplied
+  // by).
+  static float GroupAlpha(const SceneObject& object);
 
   std::shared_ptr<Component> Clone() const override { return std::make_shared<CanvasGroup>(*this); }
 
