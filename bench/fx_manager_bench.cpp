@@ -19,25 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/loop/host.h"
 #include "host/physics/world_component_types.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using orv::bench::g_allocations;
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "bench/bench_support.h"
 
+#include "bench/counting_new.h"
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
@@ -29,17 +30,7 @@
 #include "host/ui/rect_transform.h"
 #include "host/ui/ui_component_types.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using orv::bench::g_allocations;
 
 namespace {
 

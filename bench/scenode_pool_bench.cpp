@@ -14,22 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "engine/effects/scenode_pool.h"
 #include "host/loop/host.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using orv::bench::g_allocations;
 
 namespace {
 
