@@ -10,13 +10,18 @@
 #include "host/loop/routine.h"
 #include "host/loop/time.h"
 #include "host/physics/physics.h"
+#include "host/render/draw_log.h"
+#include "host/render/gl.h"
+#include "host/render/graphics.h"
 #include "host/render/quality_settings.h"
 #include "host/render/render_settings.h"
 #include "host/render/render_texture.h"
+#include "host/render/shader.h"
 #include "host/scene/layer_mask.h"
 #include "host/scene/scene_manager.h"
 #include "host/scene/scene_ops.h"
 #include "host/screen/handheld.h"
+#include "host/screen/screen_pixels.h"
 #include "host/system/system_info.h"
 #include "host/ui/canvas_update_registry.h"
 
@@ -147,6 +152,11 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   RenderTexture::Reset();
+  DrawLog::Clear();
+  Graphics::Reset();
+  GL::Reset();
+  Shader::ResetGlobals();
+  ScreenPixels::Reset();
   LightmapSettings::Reset();
   QualitySettings::Reset();
   Handheld::Reset();

@@ -1,5 +1,7 @@
 #include "host/render/material.h"
 
+#include "host/render/graphics.h"
+
 namespace orv::host {
 
 std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader, std::string name) {
@@ -33,7 +35,6 @@ const std::shared_ptr<Material>& Material::defaultUIMaterial() {
   if ((*material)->shader() != live) (*material)->SetShader(live);
   return *material;
 }
-
 
 namespace {
 
@@ -92,6 +93,11 @@ Vector2 Material::GetTextureOffset(std::string_view name) const {
 bool Material::HasProperty(int id) const {
   return floats_.contains(id) || colors_.contains(id) || vectors_.contains(id) ||
          textures_.contains(id) || (shader_ && shader_->FindProperty(id));
+}
+
+bool Material::SetPass(int pass) {
+  Graphics::SetPass(std::static_pointer_cast<Material>(shared_from_this()), pass);
+  return true;
 }
 
 }  // namespace orv::host

@@ -75,6 +75,10 @@ class Material : public Object {
   bool HasProperty(std::string_view name) const { return HasProperty(Id(name)); }
   bool HasProperty(int id) const;
 
+  // Selects this material's pass for the immediate draws that follow (Graphics::DrawMeshNow, GL
+  // primitives). Always true: shaders declare no passes here.
+  bool SetPass(int pass);
+
   void EnableKeyword(const std::string& k) { keywords_.insert(k); }
   void DisableKeyword(const std::string& k) { keywords_.erase(k); }
   bool IsKeywordEnabled(const std::string& k) const { return keywords_.contains(k); }

@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "host/math/color.h"
+#include "host/math/matrix4x4.h"
 #include "host/math/vector4.h"
 
 #include "host/scene/object.h"
 
 namespace orv::host {
+
+class Texture;
 
 enum class ShaderPropertyType : int { Color = 0, Vector = 1, Float = 2, Range = 3, Texture = 4 };
 
@@ -48,6 +52,22 @@ class Shader : public Object {
 
   static int globalMaximumLOD();
   static void SetGlobalMaximumLOD(int lod);
+
+  // Values every shader reads, by property name or id. Each set is recorded in the DrawLog.
+  // Colours and vectors share one slot per name. A value never set reads as zero (identity for
+  // a matrix, null for a texture).
+  static void SetGlobalFloat(std::string_view name, float value);
+  static float GetGlobalFloat(std::string_view name);
+  static void SetGlobalVector(std::string_view name, const Vector4& value);
+  static Vector4 GetGlobalVector(std::string_view name);
+  static void SetGlobalColor(std::string_view name, const Color& value);
+  static Color GetGlobalColor(std::string_view name);
+  static void SetGlobalMatrix(std::string_view name, const Matrix4x4& value);
+  static Matrix4x4 GetGlobalMatrix(std::string_view name);
+  static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> value);
+  static std::shared_ptr<Texture> GetGlobalTexture(std::string_view name);
+  // Every global value forgotten (Host::Reset).
+  static void ResetGlobals();
 
   // The most recently created live shader of that name; null when none.
   static std::shared_ptr<Shader> Find(std::string_view name);

@@ -1,8 +1,14 @@
 #pragma once
-// A 2D texture as data: size, format, mipmap flag and, while readable, optional RGBA32 pixels.
+// A 2D texture as data: size, format, mipmap flag and, while readable, optional RGBA32 pixels
+// (level 0, and with mip maps each further level: half the size of the one before, down to 1 x 1).
 // Nothing is uploaded or drawn. LoadImage decodes PNG or JPEG bytes into the texture (size and
-// pixels replaced); Apply(updateMipmaps, makeNoLongerReadable) drops the pixels when asked, as the
-// device copy would keep them.
+// pixels replaced); ReadPixels copies a rectangle of the active render target (the screen's pixel
+// buffer, ScreenPixels; a render texture holds none and reads as black) into the texture.
+// Apply(updateMipmaps, makeNoLongerReadable) recomputes the further levels from level 0 when asked
+// (a 2 x 2 box filter) and drops the pixels when asked, as the device copy would keep them.
+//
+// Pixel coordinates count from the bottom-left corner, as screen points do; the byte buffers hold
+// rows from the top, as image files do. Formats without alpha read back with alpha 1.
 //
 // Ownership: shared. Main thread only.
 #include <cstdint>
@@ -10,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/math/color32.h"
+#include "host/math/rect.h"
 #include "host/render/texture_base.h"
 
 namespace orv::host {
@@ -41,6 +49,19 @@ class Texture2D : public Texture {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
 
+  // 1 without mip maps, else the levels down to 1 x 1.
+  int mipmapCount() const;
+  // Fills one level: width x height of that level, row by row from the bottom (index x + y *
+  // width). False (nothing changed, logged) for another count or a level out of range. The
+  // format stays.
+  bool SetPixels(const std::vector<Color32>& colors, int mip_level = 0);
+  // Clear (0, 0, 0, 0) outside the level, for a level never filled or once no longer readable.
+  Color32 GetPixel(int x, int y, int mip_level = 0) const;
+  // Copies the rectangle (in pixels of the active target, bottom-left origin) into this texture
+  // with its bottom-left corner at (dest_x, dest_y). What lies outside the target or the texture
+  // is left out with an error. The further levels follow at the next Apply.
+  void ReadPixels(const Rect& source, int dest_x, int dest_y);
+
   // Replaces size, format (RGBA32) and pixels with the decoded image; false (texture unchanged)
   // when the bytes are not an image.
   bool LoadImage(const std::vector<uint8_t>& bytes);
@@ -64,8 +85,17 @@ class Texture2D : public Texture {
   TextureFormat format_ = TextureFormat::RGBA32;
   bool mipmap_ = false;
   bool readable_ = true;
+  // The bytes of a level, made (clear) on first use; null for a level out of range.
+  std::vector<uint8_t>* Level(int mip_level);
+  const std::vector<uint8_t>* LevelIfPresent(int mip_level) const;
+  int LevelWidth(int mip_level) const;
+  int LevelHeight(int mip_level) const;
+  void RecalculateMipLevels();
+
   int apply_count_ = 0;
   std::vector<uint8_t> pixels_;
+  // Levels 1 and up, RGBA32, rows from the top; empty until filled or recomputed.
+  std::vector<std::vector<uint8_t>> mips_;
 };
 
 }  // namespace orv::host
