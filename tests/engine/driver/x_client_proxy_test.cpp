@@ -181,22 +181,13 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   Frames(1);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
-  const std::vector<std::string> frame3 = {"LuaLoader.FrameRegister",
-                                           "LuaScriptMgr.Update",
-                                           "UpdateControllerEx.Update",
-                                           "ModelDataManager.OnUpdate",
-                                           "InputEventManager.OnUpdate",
-                                           "Aoi.OnUpdate",
-                                           "HttpAccessor.OnUpdate",
-                                           "DownloadManager.Update",
-                                           "ResService.Update",
-                                           "ZipLoader.Update",
-                                           "UIResourceManager.OnUpdate",
-                                           "CheckUnloadUnusedAssets",
-                                           "LuaScriptMgr.FixedUpdate",
-                                           "ModelDataManager.OnLateUpdate",
-                                           "BatchManager.OnLateUpdate",
-                                           "LuaScriptMgr.LateUpate"};
+  const std::vector<std::string> frame3 = {
+      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",           "UpdateControllerEx.Update",
+      "ModelDataManager.OnUpdate", "InputEventManager.OnUpdate",    "Aoi.OnUpdate",
+      "HttpAccessor.OnUpdate",     "DownloadManager.Update",        "ResService.Update",
+      "ZipLoader.Update",          "UIResourceManager.OnUpdate",    "CheckUnloadUnusedAssets",
+      "LuaScriptMgr.FixedUpdate",  "ModelDataManager.OnLateUpdate", "BatchManager.OnLateUpdate",
+      "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
@@ -238,8 +229,8 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   ASSERT_NE(xClientProxy::instance, nullptr);
   // Empty for the whole run, or filled by a later subsystem.
   const std::vector<std::string> empty_by_design = {
-      "SetIsFullPackageFun", "GetUsedMemoryFun",
-      "SetHttpCallBackFun",  // the host message receiver keeps the host GET's reply callback
+      "SetIsFullPackageFun",
+      "GetUsedMemoryFun",
   };
   std::vector<std::string> empty;
   for (const auto& slot : CommonProxy::SlotStates()) {
