@@ -182,12 +182,12 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_begin"), 3);
   EXPECT_EQ(FrameOf("[keypath] xClientProxy_Init_end"), 3);
   const std::vector<std::string> frame3 = {
-      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",           "UpdateControllerEx.Update",
-      "ModelDataManager.OnUpdate", "InputEventManager.OnUpdate",    "Aoi.OnUpdate",
-      "HttpAccessor.OnUpdate",     "DownloadManager.Update",        "ResService.Update",
-      "ZipLoader.Update",          "UIResourceManager.OnUpdate",    "CheckUnloadUnusedAssets",
-      "LuaScriptMgr.FixedUpdate",  "ModelDataManager.OnLateUpdate", "BatchManager.OnLateUpdate",
-      "LuaScriptMgr.LateUpate"};
+      "LuaLoader.FrameRegister",   "LuaScriptMgr.Update",        "UpdateControllerEx.Update",
+      "ModelDataManager.OnUpdate", "InputEventManager.OnUpdate", "Aoi.OnUpdate",
+      "StatHelper.OnUpdate",       "HttpAccessor.OnUpdate",      "DownloadManager.Update",
+      "ResService.Update",         "ZipLoader.Update",           "UIResourceManager.OnUpdate",
+      "CheckUnloadUnusedAssets",   "LuaScriptMgr.FixedUpdate",   "ModelDataManager.OnLateUpdate",
+      "BatchManager.OnLateUpdate", "LuaScriptMgr.LateUpate"};
   EXPECT_EQ(trace, frame3);
 
   // The periodic unload runs at the first engine frame of 500 or more, then 500 frames later.
