@@ -137,6 +137,7 @@ TEST_F(ErrorUploadTest, OnePostPerDistinctTextWithTheSevenFields) {
   EXPECT_EQ(posts[0][4].second, base + "X tail one");
   EXPECT_EQ(posts[0][6].second, "0000");
   EXPECT_EQ(posts[1][3].second, StatHelper::StrToMD5(whole));
+  driver_.FramesUntil([&] { return Count("upload error log success, Http Status Code: 200") == 2; });
   EXPECT_EQ(Count("upload error log success, Http Status Code: 200"), 2);
 }
 
