@@ -89,7 +89,11 @@ void PlatformMsgHandler::OnDestroy() { isDestory = true; }
 void PlatformMsgHandler::OnApplicationPause(bool paused) {
   isPause = paused;
   QLog::Log("PlatformMsgHandler isPause: {0}, isFocus: {1}", isPause, isFocus);
-  LuaScriptMgr::Instance().CallLuaFunction("OnBackstageFlag", paused);
+  try {
+    LuaScriptMgr::Instance().CallLuaFunction("OnBackstageFlag", paused);
+  } catch (const std::exception& e) {
+    QLog::LogError("PlatformMsgHandler OnBackstageFlag failed: {0}", e.what());
+  }
   if (paused) {
     PlatformSDK::Instance().CallPauseEvent();
   } else {
