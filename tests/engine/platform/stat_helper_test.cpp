@@ -126,6 +126,8 @@ TEST_F(ErrorUploadTest, OnePostPerDistinctTextWithTheSevenFields) {
   StatHelper::AlertWindow("lua", "not asked", false);
   auto posts = Posts(2);
   ASSERT_EQ(posts.size(), 2u);
+  // The two uploads run side by side: take them in the order they were raised.
+  if (posts[0][4].second == whole) std::swap(posts[0], posts[1]);
   std::vector<std::string> names;
   for (auto& [k, v] : posts[0]) names.push_back(k);
   EXPECT_EQ(names, (std::vector<std::string>{"sys_type", "res_ver", "code_type", "error_id", "msg",
@@ -137,7 +139,8 @@ TEST_F(ErrorUploadTest, OnePostPerDistinctTextWithTheSevenFields) {
   EXPECT_EQ(posts[0][4].second, base + "X tail one");
   EXPECT_EQ(posts[0][6].second, "0000");
   EXPECT_EQ(posts[1][3].second, StatHelper::StrToMD5(whole));
-  driver_.FramesUntil([&] { return Count("upload error log success, Http Status Code: 200") == 2; });
+  driver_.FramesUntil(
+      [&] { return Count("upload error log success, Http Status Code: 200") == 2; });
   EXPECT_EQ(Count("upload error log success, Http Status Code: 200"), 2);
 }
 
