@@ -66,7 +66,7 @@ file(MD5 ${SERVER}/res/version/remote/${OS}_remain_file.json remain_md5)
 file(SIZE ${SERVER}/res/version/remote/${OS}_remain_file.json remain_size)
 
 set(json "{\"status\": 0, \"zip_mode\": 0, \"diff_file_list\": {\"list\": {${diff_body}}, \"size\": ${total}, \"file_type\": 0}, \"remote_file_md5\": \"${remote_md5}\", \"remote_file_size\": ${remote_size}, \"remain_file_md5\": \"${remain_md5}\", \"remain_file_size\": ${remain_size}}")
-# {RES_ROOT} is filled in by the runner's server with its own address.
-set(lua "MobileTable = { remote_version = ${REMOTE_VERSION}, res_root = \"{RES_ROOT}\", res_root_bak = \"{RES_ROOT}\", force_update = 0, open_urlrewrite = 0, open_dllupdate = 0, update_after_login = 0, upLoad_last_clientLog_flag = 0 }")
+# {RES_ROOT} and {ERROR_URL} are filled in by the runner's server with its own addresses.
+set(lua "MobileTable = { remote_version = ${REMOTE_VERSION}, res_root = \"{RES_ROOT}\", res_root_bak = \"{RES_ROOT}\", error_url = \"{ERROR_URL}\", force_update = 0, open_urlrewrite = 0, open_dllupdate = 0, update_after_login = 0, upLoad_last_clientLog_flag = 0 }")
 file(WRITE ${SERVER}/config_reply.txt
      "velmoro_json_start:${json}velmoro_json_end\nvelmoro_lua_start:${lua}velmoro_lua_end\n")

@@ -161,6 +161,10 @@ StopReason ClientCore::Frame(double dt) {
     ClientInfo::ConfigUrl = config_url_;
     ClientInfo::ConfigUrl2 = config_url_;
   }
+  // The step web logs go to the demo server, which records them.
+  if (server_ && ClientInfo::StaticUrl != server_->StepLogUrl()) {
+    ClientInfo::StaticUrl = server_->StepLogUrl();
+  }
   if (options_.real_time) {
     host::Host::Frame();
   } else {

@@ -53,10 +53,12 @@ bool DemoServer::Start() {
       res.status = 404;
       return;
     }
-    const std::string root = ResRoot();
-    for (size_t at = text->find("{RES_ROOT}"); at != std::string::npos;
-         at = text->find("{RES_ROOT}", at + root.size())) {
-      text->replace(at, 10, root);
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{RES_ROOT}", ResRoot()},
+                                      {"{ERROR_URL}", ErrorUrl()}}) {
+      for (size_t at = text->find(mark); at != std::string::npos;
+           at = text->find(mark, at + value.size())) {
+        text->replace(at, mark.size(), value);
+      }
     }
     res.set_content(*text, "text/plain");
   });
@@ -76,6 +78,23 @@ bool DemoServer::Start() {
       return;
     }
     res.set_content(*bytes, "application/octet-stream");
+  });
+  server_->Get("/steplog", [this](const httplib::Request& req, httplib::Response& res) {
+    ++requests_;
+    const auto q = req.target.find('?');
+    {
+      std::lock_guard<std::mutex> g(records_lock_);
+      step_logs_.push_back(q == std::string::npos ? std::string() : req.target.substr(q + 1));
+    }
+    res.set_content("ok", "text/plain");
+  });
+  server_->Post("/errors", [this](const httplib::Request& req, httplib::Response& res) {
+    ++requests_;
+    {
+      std::lock_guard<std::mutex> g(records_lock_);
+      error_reports_.push_back(req.body);
+    }
+    res.set_content("ok", "text/plain");
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) {
@@ -97,6 +116,24 @@ bool DemoServer::Start() {
     return false;
   }
   return true;
+}
+
+std::string DemoServer::StepLogUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/steplog";
+}
+
+std::string DemoServer::ErrorUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/errors";
+}
+
+std::vector<std::string> DemoServer::stepLogs() const {
+  std::lock_guard<std::mutex> g(records_lock_);
+  return step_logs_;
+}
+
+std::vector<std::string> DemoServer::errorReports() const {
+  std::lock_guard<std::mutex> g(records_lock_);
+  return error_reports_;
 }
 
 int DemoServer::gameServerPort() const { return game_server_ ? game_server_->port() : 0; }

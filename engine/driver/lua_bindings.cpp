@@ -111,6 +111,8 @@ void BindInputEventManager(host::lua::Binder& b);
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindPlatformMsgHandler(host::lua::Binder& b);
+void BindPhoneServices(host::lua::Binder& b);
 void BindXDevice(host::lua::Binder& b);
 void BindSingletonXDevice(host::lua::Binder& b);
 void BindPlatformSDK(host::lua::Binder& b);
@@ -285,6 +287,8 @@ void Fill() {
 
   // Platform services.
   LuaBinder::Add(&BindStatHelper, "");
+  LuaBinder::Add(&BindPlatformMsgHandler, "");
+  LuaBinder::Add(&BindPhoneServices, "");
   LuaBinder::Add(&BindXDevice, "");
   LuaBinder::Add(&BindSingletonXDevice, "");
   LuaBinder::Add(&BindPlatformSDK, "");

@@ -28,6 +28,7 @@
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/platform_msg_handler.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/screen_util.h"
@@ -283,9 +284,8 @@ void xClientProxy::SetDelegate() {
       .getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); },
       .ClearLuaPakFun = &Util::ClearLuaPak,
       .GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); },
-      // Filled by the host message receiver, which keeps the pending reply callback of the
-      // host-performed GET.
-      .SetHttpCallBackFun = CommonProxy::KeepSlot{},
+      // The host message receiver keeps the reply callbacks of host-performed GETs.
+      .SetHttpCallBackFun = &PlatformMsgHandler::SetHttpCallBack,
       .SetResLevelFun = &ClientInfo::SetResLevel,
       .ReadLoadingModuleStringFun =
           [](const std::string& key, std::string& value) {
@@ -329,6 +329,9 @@ void xClientProxy::SetDelegate() {
       QLog::LogWarning("PlatformSDK.OpenLogin failed: {0}", e.what());
     }
   };
+  // The step web logs of the first run and of the SDK login during loading.
+  hooks.FirstTimeGame = &PlatformMsgHandler::FirstTimeGame;
+  hooks.WebLog = &PlatformMsgHandler::WebLog;
   // The update restart from Lua takes the reconnect branch of the next reload.
   PlatformSDK::ReConnectFun = [] {
     IsReConnect = true;
@@ -389,7 +392,7 @@ void xClientProxy::FirstInit() {
 void xClientProxy::Init() {
   QLog::Log("[keypath] xClientProxy_Init_begin");
   HardWareQuality::PrintDeviceInfo();
-  // The host message receiver on "GameMain" joins here with the platform services.
+  PlatformMsgHandler::Init();
   if (m_upload_engine_error && host_log_subscription_ == 0) {
     QLog::Log("[keypath] engine error forwarding on");
     host_log_subscription_ =
@@ -447,6 +450,8 @@ void xClientProxy::FrameStep(float dt) {
   // The tracker's reports see the positions the Lua update set in this frame.
   Mark("Aoi.OnUpdate");
   Guarded("Aoi.OnUpdate", [] { Aoi::Instance().OnUpdate(); });
+  Mark("StatHelper.OnUpdate");
+  Guarded("StatHelper.OnUpdate", [] { StatHelper::OnUpdate(); });
   Mark("HttpAccessor.OnUpdate");
   Guarded("HttpAccessor.OnUpdate", [] { HttpAccessor::Instance().OnUpdate(); });
   Mark("DownloadManager.Update");

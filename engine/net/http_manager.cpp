@@ -69,10 +69,11 @@ std::string HttpManager::BuildQueryUrl() const {
 void HttpManager::AsyncHttpGetRequest() {
   const std::string url = BuildQueryUrl();
   QLog::Log("call java DoGetRequest1");
-  // One pending host reply at a time: a later host GET takes the callback over.
-  CommonProxy::SetHttpCallBack(call_back);
+  // The host answers its GETs in request order, each answer to the oldest waiting callback; a
+  // request the host could not take never answers, so it queues no callback.
   try {
     host::Activity::CallVoid("DoGetRequest", {url});
+    CommonProxy::SetHttpCallBack(call_back);
   } catch (const host::ActivityError& e) {
     QLog::LogError("HttpManager.AsyncHttpGetRequest: the host cannot make the request {0}: {1}",
                    url, e.what());

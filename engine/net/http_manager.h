@@ -40,7 +40,8 @@ class HttpManager {
   void AsyncHttpPost(const std::string& content);
   void StartToUploadFile();
   // A GET the host activity performs ("DoGetRequest" with the query URL); its reply comes back as
-  // the host message "HttpGetResponse" to the callback handed to CommonProxy::SetHttpCallBack.
+  // the host message "HttpGetResponse"; the callback is handed to CommonProxy::SetHttpCallBack
+  // once the host took the request (the receiver answers callbacks in request order).
   // Time-out and retry count are not used on this road.
   void AsyncHttpGetRequest();
 

@@ -1,9 +1,11 @@
 #pragma once
-// The engine layer's debug and statistics helper (the parts the logger and the script loader
-// use): the error alert queue and the once-per-text error upload, named timers and the debug
-// logging switches. AlertWindow is reached from worker threads through the logger, so the queue,
-// the upload record and the switches are guarded by one lock of their own; the helper never calls
-// the logger while holding it (the logger's lock is always taken first).
+// The engine layer's debug and statistics helper: the error alert queue and the once-per-text
+// error upload, named timers, the debug logging and effect hiding switches, the memory line and
+// the switch of the frame-rate graph. AlertWindow is reached from worker threads through the
+// logger, so the queue, the upload record and the switches are guarded by one lock of their own;
+// the helper never calls the logger while holding it (the logger's lock is always taken first).
+// An upload is started on the main thread only: an alert raised on another thread waits for the
+// frame step (OnUpdate).
 
 #include <atomic>
 #include <functional>
@@ -34,15 +36,17 @@ class StatHelper {
   static void SetNeedShowErrorWindow(bool show);
   static bool GetErrorPrint() { return mErrorPrint; }
   static std::vector<std::string> ErrorList();
+  // Replaces the queue (the Lua field); at most the first six texts are kept.
+  static void SetErrorList(const std::vector<std::string>& list);
 
   static void SetUploadLuaError(bool on) { m_upload_lua_error = on; }
   static bool GetUploadLuaError() { return m_upload_lua_error; }
-  // The error endpoint (copied from the configuration reply when the configuration lands).
-  static void SetErrorUrl(const std::string& url);
-  // Sends one error form (the HTTP accessor installs it); absent: nothing is sent.
-  using ErrorSender = std::function<void(const std::string& url,
-                                         const std::vector<std::pair<std::string, std::string>>&)>;
-  static void SetErrorSender(ErrorSender sender);
+  static void SetErrorPrint(bool on) { mErrorPrint = on; }
+  static bool GetForceDestroy() { return m_force_destroy; }
+  static void SetForceDestroy(bool on) { m_force_destroy = on; }
+  // Main thread, each frame: starts the uploads of alerts raised on other threads.
+  static void OnUpdate();
+  static bool IsMainThread();
 
   // Named timers over real time since start-up (seconds).
   void BeginTimer(const std::string& name);
@@ -58,6 +62,34 @@ class StatHelper {
   bool GetOpenLogEffectDebug() const { return mOpenLogEffectEebug; }
   void SetHideAllEffect(bool on) { mHideAllEffect = on; }
   bool GetHideAllEffect() const { return mHideAllEffect; }
+  void SetHideMainRoleEffect(bool on) { m_hide_mainrole_effect = on; }
+  bool GetHideMainRoleEffect() const { return m_hide_mainrole_effect; }
+  void SetHideOtherRoleEffect(bool on) { m_hide_otherrole_effect = on; }
+  bool GetHideOtherRoleEffect() const { return m_hide_otherrole_effect; }
+  void SetHideSceneEffect(bool on) { m_hide_scene_effect = on; }
+  bool GetHideSceneEffect() const { return m_hide_scene_effect; }
+
+  void PrintMemoryDetail();
+  void PrintMemPerformanceLog();
+  void GetModelRootNodeAllInfo();
+  void GetModelTemplatePoolNodeAllInfo();
+  bool GetShowFPSPanel() const { return mOpenFpsPanel; }
+  // Flips the graph switch: destroys the frame-rate graph when it was on, creates it otherwise.
+  void ChangeFPSPanelState();
+  // The debug overlay (immediate-mode, drawn by a caller's OnGui from y down by lineHeight).
+  void NormalDebugSwitch(float& y, float lineHeight);
+  void DetailDebugSwitch(float& y, float lineHeight);
+  void LuaProfilerSwitch(float& y, float lineHeight);
+
+  bool GetShowDebugUI() const { return showDebugUI; }
+  void SetShowDebugUI(bool on) { showDebugUI = on; }
+  bool showDebugUI = false;
+  bool mOpenFpsPanel = false;
+  bool mShowNormlDebugUI = false;
+  bool mShowDetailDebugUI = false;
+  bool mOpenLuaProfiler = false;
+  float mFPS = 0;
+  int mUsedMemory = 0;
 
   // The performance module's memory statistics switch, which decides whether the performance log
   // gets an agent (kept here until the performance module lands).
@@ -82,6 +114,9 @@ class StatHelper {
   std::atomic<bool> mOpenLogEffectEebug{false};
   std::atomic<bool> mOpenLogModelDebug{false};
   std::atomic<bool> mHideAllEffect{false};
+  bool m_hide_mainrole_effect = false;
+  bool m_hide_otherrole_effect = false;
+  bool m_hide_scene_effect = false;
   std::map<std::string, float> m_item_list;
   std::map<std::string, float> m_show_item_list;
 };

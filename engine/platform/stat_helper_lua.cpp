@@ -30,11 +30,22 @@ void BindStatHelper(host::lua::Binder& b) {
       .Method<&StatHelper::GetOpenLogEffectDebug>("GetOpenLogEffectDebug")
       .Method<&StatHelper::SetHideAllEffect>("SetHideAllEffect")
       .Method<&StatHelper::GetHideAllEffect>("GetHideAllEffect")
-      .StaticProperty<&StatHelper::GetErrorPrint, &StatHelper::SetNeedShowErrorWindow>(
-          "mErrorPrint")
+      .Method<&StatHelper::SetHideMainRoleEffect>("SetHideMainRoleEffect")
+      .Method<&StatHelper::GetHideMainRoleEffect>("GetHideMainRoleEffect")
+      .Method<&StatHelper::SetHideOtherRoleEffect>("SetHideOtherRoleEffect")
+      .Method<&StatHelper::GetHideOtherRoleEffect>("GetHideOtherRoleEffect")
+      .Method<&StatHelper::SetHideSceneEffect>("SetHideSceneEffect")
+      .Method<&StatHelper::GetHideSceneEffect>("GetHideSceneEffect")
+      .Method<&StatHelper::PrintMemoryDetail>("PrintMemoryDetail")
+      .Method<&StatHelper::PrintMemPerformanceLog>("PrintMemPerformanceLog")
+      .Method<&StatHelper::GetModelRootNodeAllInfo>("GetModelRootNodeAllInfo")
+      .Method<&StatHelper::GetModelTemplatePoolNodeAllInfo>("GetModelTemplatePoolNodeAllInfo")
+      .Property<&StatHelper::GetShowDebugUI, &StatHelper::SetShowDebugUI>("showDebugUI")
+      .StaticProperty<&StatHelper::GetForceDestroy, &StatHelper::SetForceDestroy>("m_force_destroy")
+      .StaticProperty<&StatHelper::GetErrorPrint, &StatHelper::SetErrorPrint>("mErrorPrint")
       .StaticProperty<&StatHelper::GetUploadLuaError, &StatHelper::SetUploadLuaError>(
           "m_upload_lua_error")
-      .StaticProperty<&StatHelper::ErrorList>("mErrorList");
+      .StaticProperty<&StatHelper::ErrorList, &StatHelper::SetErrorList>("mErrorList");
 }
 
 }  // namespace orv

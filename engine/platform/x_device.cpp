@@ -8,6 +8,7 @@
 #include "engine/core/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/platform_msg_handler.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/res_service.h"
@@ -103,6 +104,10 @@ bool XDevice::CreateDictionary(const std::string& file) {
     return false;
   }
   return true;
+}
+
+void XDevice::PostUploadLog(const std::string& platUserName) {
+  if (auto receiver = PlatformMsgHandler::GetInstance()) receiver->StartPostUpload(platUserName);
 }
 
 }  // namespace orv

@@ -60,6 +60,8 @@ class XDevice : public Singleton<XDevice> {
   // Creates the parent directory of the file under the writable root; false (logged) on failure,
   // also for a path that would leave the writable root.
   bool CreateDictionary(const std::string& file);
+  // The one-time upload of the previous run's log by the message receiver (nothing without one).
+  void PostUploadLog(const std::string& platUserName);
 
   bool NeedTolvaneLog = false;
 };

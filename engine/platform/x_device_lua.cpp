@@ -16,6 +16,7 @@ void BindXDevice(host::lua::Binder& b) {
       .Static<&D::getTargetPlatform>("getTargetPlatform")
       .Method<&D::getDeviceId>("getDeviceId")
       .Method<&D::getSingleDeviceId>("getSingleDeviceId")
+      .Method<&D::PostUploadLog>("PostUploadLog")
       .Method<&D::getChannelId>("getChannelId")
       .Method<&D::getNativeHeapSize>("getNativeHeapSize")
       .Method<&D::getNativeHeapFreeSize>("getNativeHeapFreeSize")

@@ -18,11 +18,14 @@
 #include "app/orv-client/demo_server.h"
 #include "app/orv-client/frame_pacer.h"
 #include "app/orv-client/runner_signals.h"
+#include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/platform/stat_helper.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/ui_load_panel.h"
 #include "host/assets/builtin_resources.h"
 #include "host/audio/audio_journal.h"
+#include "host/gui/gui.h"
 #include "host/image/image_codec.h"
 #include "host/log/host_log.h"
 #include "host/particles/particle_system.h"
@@ -367,6 +370,49 @@ TEST_F(ClientCoreTest, TheDemoPlaysMusicAndTwoSoundsAndSavesAScreenshot) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 1080);
   EXPECT_EQ(picture->height, 1920);
+}
+
+// The first run's step log goes through the host's GET to the demo server, its values encoded,
+// and the answer comes back to the message receiver.
+TEST_F(ClientCoreTest, TheFirstRunsStepLogReachesTheDemoServer) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("HttpGetResponse callback response = ") > 0; }));
+  const auto logs = core.server()->stepLogs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("ditch_name="), std::string::npos);
+  EXPECT_NE(logs[0].find("&ac=init_loading"), std::string::npos);
+  EXPECT_EQ(logs[0].find(' '), std::string::npos) << logs[0];
+  EXPECT_EQ(Count("HttpGetResponse callback response = <2 chars>"), 1);  // the server's "ok"
+  core.Shutdown();
+}
+
+// With the error display and the uploads on, a Lua error is reported to the demo server once
+// and shows in the error window.
+TEST_F(ClientCoreTest, ALuaErrorIsReportedOnceAndShownInTheErrorWindow) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("[demo] update called") > 0; }));
+  StatHelper::SetNeedShowErrorWindow(true);
+  StatHelper::SetUploadLuaError(true);
+  for (int i = 0; i < 2; ++i) LuaScriptMgr::Instance().DoString("error('e2e boom')");
+  ASSERT_TRUE(RunUntil(core, [&] { return !core.server()->errorReports().empty(); }));
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("upload error log success") > 0; }));
+  const auto reports = core.server()->errorReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("code_type=lua"), std::string::npos);
+  EXPECT_NE(reports[0].find("e2e%20boom"), std::string::npos);
+  ASSERT_TRUE(RunUntil(core, [&] {
+    const auto* w = host::Gui::lastPass().Find(host::GuiElementKind::Window, "error");
+    return w != nullptr;
+  }));
+  bool shown = false;
+  for (const auto& e : host::Gui::lastPass().elements) {
+    shown |= e.kind == host::GuiElementKind::Label && e.text.find("e2e boom") != std::string::npos;
+  }
+  EXPECT_TRUE(shown);
+  StatHelper::ResetForTest();
+  core.Shutdown();
 }
 
 TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {

@@ -189,6 +189,7 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
                                            "FxManager.OnUpdate",
                                            "InputEventManager.OnUpdate",
                                            "Aoi.OnUpdate",
+                                           "StatHelper.OnUpdate",
                                            "HttpAccessor.OnUpdate",
                                            "DownloadManager.Update",
                                            "ResService.Update",
@@ -241,8 +242,8 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   ASSERT_NE(xClientProxy::instance, nullptr);
   // Empty for the whole run, or filled by a later subsystem.
   const std::vector<std::string> empty_by_design = {
-      "SetIsFullPackageFun", "GetUsedMemoryFun",
-      "SetHttpCallBackFun",  // the host message receiver keeps the host GET's reply callback
+      "SetIsFullPackageFun",
+      "GetUsedMemoryFun",
   };
   std::vector<std::string> empty;
   for (const auto& slot : CommonProxy::SlotStates()) {

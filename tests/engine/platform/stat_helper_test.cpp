@@ -6,20 +6,49 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
+#include "engine/net/http_accessor.h"
+#include "engine/net/protocal.h"
+#include "host/http/http_client.h"
+#include "tests/engine/net/http_test_util.h"
+#include "tests/support/http_server.h"
 
 namespace orv {
 namespace {
+
+// Form-encoded text back to its bytes.
+std::string Decode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i] == '+' ? ' ' : s[i];
+    }
+  }
+  return out;
+}
 
 class StatHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StatHelper::ResetForTest();
-    id_ = QLog::AddObserver([this](int, std::string_view t) { logs_.emplace_back(t); });
+    id_ = QLog::AddObserver([this](int level, std::string_view t) {
+      logs_.emplace_back(t);
+      levels_.push_back(level);
+    });
   }
   void TearDown() override {
     QLog::RemoveObserver(id_);
     StatHelper::ResetForTest();
+  }
+  bool Contains(const std::string& s) {
+    for (auto& l : logs_) {
+      if (l.find(s) != std::string::npos) return true;
+    }
+    return false;
   }
   int Count(const std::string& s) {
     int n = 0;
@@ -28,6 +57,7 @@ class StatHelperTest : public ::testing::Test {
   }
   int id_ = 0;
   std::vector<std::string> logs_;
+  std::vector<int> levels_;
 };
 
 TEST_F(StatHelperTest, QueuesAtMostSixScriptErrorsAndNoEngineErrors) {
@@ -44,29 +74,115 @@ TEST_F(StatHelperTest, QueuesAtMostSixScriptErrorsAndNoEngineErrors) {
   EXPECT_EQ(StatHelper::GetFirstErrorInfo(), "e1");
 }
 
-TEST_F(StatHelperTest, UploadsEachTextOnceByItsFirst199Units) {
-  StatHelper::SetUploadLuaError(true);
-  std::vector<std::vector<std::pair<std::string, std::string>>> sent;
-  StatHelper::SetErrorSender([&](const std::string& url, const auto& form) {
-    EXPECT_EQ(url, "http://errors");
-    sent.push_back(form);
-  });
-  // Without an endpoint: logged, and the text counts as uploaded.
+class ErrorUploadTest : public StatHelperTest {
+ protected:
+  void SetUp() override {
+    StatHelperTest::SetUp();
+    StatHelper::SetUploadLuaError(true);
+    CommonProxy::getDeviceModelFun = [] { return std::string("model-x"); };
+    CommonProxy::error_url = server_.Url("/err");
+    server_.Route("/err", {.status = 200, .body = "ok"});
+  }
+  void TearDown() override {
+    CommonProxy::error_url.clear();
+    CommonProxy::getDeviceModelFun = nullptr;
+    Protocal::g_read_msg_type = 0;
+    StatHelperTest::TearDown();
+  }
+  // The form fields of each request to /err, after the frames needed for `count` requests.
+  std::vector<std::vector<std::pair<std::string, std::string>>> Posts(size_t count) {
+    driver_.FramesUntil([&] { return server_.Requests("/err").size() >= count; });
+    std::vector<std::vector<std::pair<std::string, std::string>>> out;
+    for (const auto& r : server_.Requests("/err")) {
+      std::vector<std::pair<std::string, std::string>> fields;
+      std::string body = r.body;
+      size_t at = 0;
+      while (at <= body.size()) {
+        size_t amp = body.find('&', at);
+        std::string pair = body.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
+        size_t eq = pair.find('=');
+        fields.emplace_back(pair.substr(0, eq), Decode(pair.substr(eq + 1)));
+        if (amp == std::string::npos) break;
+        at = amp + 1;
+      }
+      out.push_back(fields);
+    }
+    return out;
+  }
+  test::RoutineDriver driver_;
+  test::HttpServer server_;
+};
+
+TEST_F(ErrorUploadTest, OnePostPerDistinctTextWithTheSevenFields) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  std::string base;
+  for (int i = 0; i < 99; ++i) base += emoji;
+  base += "a";  // 199 units
+  StatHelper::AlertWindow("lua", base + "X tail one", true);
+  StatHelper::AlertWindow("lua", base + "Y tail two", true);  // same first 199 units: not again
+  std::string whole;
+  for (int i = 0; i < 100; ++i) whole += emoji;  // exactly 200 units: hashed whole
+  StatHelper::AlertWindow("lua", whole, true);
+  StatHelper::AlertWindow("lua", "not asked", false);
+  auto posts = Posts(2);
+  ASSERT_EQ(posts.size(), 2u);
+  // The two uploads run side by side: take them in the order they were raised.
+  if (posts[0][4].second == whole) std::swap(posts[0], posts[1]);
+  std::vector<std::string> names;
+  for (auto& [k, v] : posts[0]) names.push_back(k);
+  EXPECT_EQ(names, (std::vector<std::string>{"sys_type", "res_ver", "code_type", "error_id", "msg",
+                                             "cur_time", "code_ver"}));
+  EXPECT_EQ(posts[0][0].second, "model-x");
+  EXPECT_EQ(posts[0][1].second, "36250");
+  EXPECT_EQ(posts[0][2].second, "lua");
+  EXPECT_EQ(posts[0][3].second, StatHelper::StrToMD5(base));
+  EXPECT_EQ(posts[0][4].second, base + "X tail one");
+  EXPECT_EQ(posts[0][6].second, "0000");
+  EXPECT_EQ(posts[1][3].second, StatHelper::StrToMD5(whole));
+  driver_.FramesUntil(
+      [&] { return Count("upload error log success, Http Status Code: 200") == 2; });
+  EXPECT_EQ(Count("upload error log success, Http Status Code: 200"), 2);
+}
+
+TEST_F(ErrorUploadTest, WithoutAnEndpointTheTextStillCountsAsUploaded) {
+  CommonProxy::error_url.clear();
   StatHelper::AlertWindow("lua", "first", true);
   EXPECT_EQ(Count("start upload lua error"), 1);
   EXPECT_EQ(Count("Have not get the ClientInfo.error_url, can't send wwwform"), 1);
-  StatHelper::SetErrorUrl("http://errors");
+  CommonProxy::error_url = server_.Url("/err");
   StatHelper::AlertWindow("lua", "first", true);
-  EXPECT_TRUE(sent.empty());
-  std::string base(199, 'a');
-  StatHelper::AlertWindow("lua", base + "X tail one", true);
-  StatHelper::AlertWindow("lua", base + "Y tail two", true);     // same first 199: not again
-  StatHelper::AlertWindow("lua", std::string(200, 'b'), false);  // not asked to upload
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0][2], std::make_pair(std::string("code_type"), std::string("lua")));
-  EXPECT_EQ(sent[0][3].second, StatHelper::StrToMD5(base));
-  EXPECT_EQ(sent[0][4].second, base + "X tail one");
-  EXPECT_EQ(StatHelper::StrToMD5(""), "d41d8cd98f00b204e9800998ecf8427e");
+  StatHelper::AlertWindow("lua", "second", true);
+  auto posts = Posts(1);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0][4].second, "second");
+}
+
+TEST_F(ErrorUploadTest, AFailingEndpointGetsThreeAttemptsAndAWarning) {
+  server_.Route("/err", {{.status = 500}, {.status = 500}, {.status = 500}, {.status = 200}});
+  Protocal::g_read_msg_type = 4321;
+  StatHelper::AlertWindow("lua", "boom", true);
+  EXPECT_EQ(Count("upload error NetId = 4321"), 1);
+  Posts(3);
+  driver_.FramesUntil([&] { return Contains("upload error log failed: "); });
+  EXPECT_EQ(server_.Requests("/err").size(), 3u);
+  EXPECT_TRUE(Contains("upload error log failed: "));
+  for (int level : levels_) EXPECT_NE(level, 1);  // never an error line: no new alert
+}
+
+// An alert raised on a worker thread used to start the upload routine on that thread.
+TEST_F(ErrorUploadTest, AWorkersAlertIsUploadedFromTheMainThread) {
+  std::thread::id started_on;
+  HttpAccessor::StartYieldletFunc = [&](host::Routine r) {
+    started_on = std::this_thread::get_id();
+    return driver_.component().StartRoutine(std::move(r));
+  };
+  std::thread([] { StatHelper::AlertWindow("lua", "from a worker", true); }).join();
+  EXPECT_EQ(started_on, std::thread::id());
+  StatHelper::OnUpdate();
+  EXPECT_EQ(started_on, std::this_thread::get_id());
+  auto posts = Posts(1);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0][4].second, "from a worker");
 }
 
 TEST_F(StatHelperTest, AlertsFromWorkerThreads) {
