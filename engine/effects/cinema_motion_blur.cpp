@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/q_log.h"
 #include "host/loop/time.h"
+#include "host/render/graphics.h"
+#include "host/render/render_texture.h"
 #include "host/screen/screen.h"
 
 namespace orv {
@@ -39,12 +42,14 @@ void CinemaMotionBlur::init(int count, float dist, float strength, float lastTim
   mHeight = host::Screen::height() / mDownSampleCount;
 }
 
+// A screen narrower than the count would give a texture of no size, which the device refuses.
 int CinemaMotionBlur::ReducedWidth() const {
-  return mWidth > 0 ? mWidth : host::Screen::width() / std::max(mDownSampleCount, 1);
+  return std::max(mWidth > 0 ? mWidth : host::Screen::width() / std::max(mDownSampleCount, 1), 1);
 }
 
 int CinemaMotionBlur::ReducedHeight() const {
-  return mHeight > 0 ? mHeight : host::Screen::height() / std::max(mDownSampleCount, 1);
+  return std::max(mHeight > 0 ? mHeight : host::Screen::height() / std::max(mDownSampleCount, 1),
+                  1);
 }
 
 void CinemaMotionBlur::Update() {
@@ -62,6 +67,33 @@ void CinemaMotionBlur::Update() {
     mPassTime = 0;
     mSampleDist = mBeginSampleDist;
   }
+}
+
+void CinemaMotionBlur::OnRenderImage(const std::shared_ptr<host::RenderTexture>& source,
+                                     const std::shared_ptr<host::RenderTexture>& destination) {
+  EnsureIds();
+  const std::shared_ptr<host::Material>& m = material();
+  if (!m && mSampleDist != 0 && !warned_no_material_) {
+    QLog::LogError("CinemaMotionBlur: no shader to blur with, the frame is copied unchanged");
+    warned_no_material_ = true;
+  }
+  if (!m || mSampleDist == 0) {
+    host::Graphics::Blit(source, destination);
+    return;
+  }
+  m->SetFloat(SampleDistId, mSampleDist);
+  const int width = ReducedWidth(), height = ReducedHeight();
+  auto reduced = host::RenderTexture::GetTemporary(
+      width, height, 0, host::RenderTextureFormat::Default, host::FilterMode::Bilinear);
+  host::Graphics::Blit(source, reduced);
+  auto blurred = host::RenderTexture::GetTemporary(
+      width, height, 0, host::RenderTextureFormat::Default, host::FilterMode::Bilinear);
+  host::Graphics::Blit(reduced, blurred, m, 0);
+  m->SetTexture("_MainTex", source);
+  m->SetTexture(BlurTexId, blurred);
+  host::Graphics::Blit(source, destination, m, 1);
+  host::RenderTexture::ReleaseTemporary(reduced);
+  host::RenderTexture::ReleaseTemporary(blurred);
 }
 
 }  // namespace orv

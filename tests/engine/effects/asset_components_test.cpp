@@ -13,7 +13,10 @@
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/scene_ripple_effect.h"
 #include "engine/resources/shader_manager.h"
+#include "host/render/camera.h"
+#include "host/render/draw_log.h"
 #include "host/render/mesh.h"
+#include "host/render/render_texture.h"
 #include "host/render/shader.h"
 #include "host/screen/screen.h"
 #include "tests/engine/effects/fx_env.h"
@@ -25,6 +28,39 @@ using host::Vector3;
 using Obj = std::shared_ptr<host::SceneObject>;
 
 class AssetComponentsTest : public test::FxEnv {};
+
+// A camera drawing into its own target with a cinematic blur on it (its built-in shader made
+// first so that the blur finds it).
+class CinemaBlurTest : public test::FxEnv {
+ protected:
+  void SetUp() override {
+    FxEnv::SetUp();
+    CinemaMotionBlur::mWidth = CinemaMotionBlur::mHeight = 0;
+    shader_ = host::Shader::Create("K7/ScreenEffect/MotionBlurScreen_Effect_Shader");
+    auto obj = host::SceneObject::Create("cinema camera");
+    camera_ = obj->AddComponent<host::Camera>();
+    target_ = host::RenderTexture::Create(640, 360, 24, host::RenderTextureFormat::ARGB32);
+    camera_->SetTargetTexture(target_);
+    blur_ = obj->AddComponent<CinemaMotionBlur>();
+  }
+  void TearDown() override {
+    CinemaMotionBlur::mWidth = CinemaMotionBlur::mHeight = 0;
+    FxEnv::TearDown();
+  }
+  static std::vector<const host::DrawOp*> Blits() {
+    return host::DrawLog::OfKind(host::DrawOpKind::Blit);
+  }
+  // The camera's frame of the last render.
+  static std::shared_ptr<host::RenderTexture> CameraFrame() {
+    auto renders = host::DrawLog::OfKind(host::DrawOpKind::Render);
+    return renders.empty() ? nullptr : renders.back()->target;
+  }
+
+  std::shared_ptr<host::Shader> shader_;
+  std::shared_ptr<host::Camera> camera_;
+  std::shared_ptr<host::RenderTexture> target_;
+  std::shared_ptr<CinemaMotionBlur> blur_;
+};
 
 TEST(EffectNWayMotion, FanYaws) {
   struct Case {
@@ -215,6 +251,88 @@ TEST_F(AssetComponentsTest, TheCinematicBlurRampsAndSizesItsTextures) {
   }
   EXPECT_NEAR(blur->material()->GetFloat("_SampleStrength"), 0.3f, 1e-5);
   CinemaMotionBlur::mWidth = CinemaMotionBlur::mHeight = 0;
+}
+
+TEST_F(CinemaBlurTest, BlursTheCameraFrameThroughTwoReducedTextures) {
+  blur_->init(4, 0.26f, 2.94f, 10, 0);
+  Frame();
+  ASSERT_TRUE(blur_->enabled());
+  const auto frame = CameraFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_NE(frame, target_);
+  const auto blits = Blits();
+  ASSERT_EQ(blits.size(), 3u);
+  const auto& m = blur_->material();
+  ASSERT_TRUE(m);
+  // A plain copy of the frame into A, A into B with pass 0, the frame into the target with pass 1.
+  const auto reduced = blits[0]->target;
+  const auto blurred = blits[1]->target;
+  EXPECT_EQ(blits[0]->source, frame);
+  EXPECT_EQ(blits[0]->material, nullptr);
+  EXPECT_EQ(blits[1]->source, reduced);
+  EXPECT_EQ(blits[1]->material, m);
+  EXPECT_EQ(blits[1]->pass, 0);
+  EXPECT_EQ(blits[2]->source, frame);
+  EXPECT_EQ(blits[2]->target, target_);
+  EXPECT_EQ(blits[2]->material, m);
+  EXPECT_EQ(blits[2]->pass, 1);
+  for (const auto& t : {reduced, blurred}) {
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->isTemporary());
+    EXPECT_EQ(t->width(), host::Screen::width() / 4);
+    EXPECT_EQ(t->height(), host::Screen::height() / 4);
+    EXPECT_EQ(t->depth(), 0);
+    EXPECT_EQ(t->renderFormat(), host::RenderTextureFormat::Default);
+    EXPECT_EQ(t->filterMode(), host::FilterMode::Bilinear);
+  }
+  EXPECT_NE(reduced, blurred);
+  EXPECT_FLOAT_EQ(m->GetFloat("_SampleDist"), 0.26f);
+  EXPECT_NEAR(m->GetFloat("_SampleStrength"), 0.147f, 1e-5);
+  EXPECT_EQ(m->GetTexture("_MainTex"), frame);
+  EXPECT_EQ(m->GetTexture("_BlurTex"), blurred);
+  EXPECT_EQ(host::RenderTexture::temporaryInUse(), 0);
+  // Fading: each frame's distance reaches the material before it blurs.
+  blur_->mPassTime = 11;
+  Frame();
+  EXPECT_NEAR(m->GetFloat("_SampleDist"), 0.24f, 1e-5);
+  EXPECT_EQ(host::RenderTexture::temporaryInUse(), 0);
+}
+
+TEST_F(CinemaBlurTest, CopiesTheFrameUnchangedWhenNotBlurring) {
+  // With no sample distance the blur copies its frame; once faded out it is off and the camera
+  // draws straight into its target.
+  blur_->init(4, 0, 2.94f, 0.2f, 0);
+  Frame();
+  ASSERT_TRUE(blur_->enabled());
+  auto blits = Blits();
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0]->source, CameraFrame());
+  EXPECT_EQ(blits[0]->target, target_);
+  EXPECT_EQ(blits[0]->material, nullptr);
+  EXPECT_EQ(host::RenderTexture::temporaryInUse(), 0);
+
+  blur_->init(4, 0.26f, 2.94f, 0.2f, 0);
+  Frames(6 + 12);  // 0.2 s held, then 12 fading frames
+  EXPECT_TRUE(blur_->enabled());
+  EXPECT_EQ(Blits().size(), 3u);
+  Frame();  // the 13th
+  EXPECT_FALSE(blur_->enabled());
+  EXPECT_FLOAT_EQ(blur_->mSampleDist, 0.26f);
+  EXPECT_EQ(CameraFrame(), target_);
+  EXPECT_TRUE(Blits().empty());
+  EXPECT_EQ(host::RenderTexture::temporaryInUse(), 0);
+}
+
+TEST_F(CinemaBlurTest, WithoutAShaderCopiesTheFrameAndSaysSoOnce) {
+  blur_->shader = nullptr;
+  auto source = host::RenderTexture::Create(64, 64, 0, host::RenderTextureFormat::ARGB32);
+  for (int i = 0; i < 2; ++i) blur_->OnRenderImage(source, target_);
+  const auto blits = Blits();
+  ASSERT_EQ(blits.size(), 2u);
+  EXPECT_EQ(blits[1]->source, source);
+  EXPECT_EQ(blits[1]->material, nullptr);
+  EXPECT_EQ(Logged("no shader to blur with"), 1);
+  EXPECT_EQ(host::RenderTexture::temporaryInUse(), 0);
 }
 
 }  // namespace
