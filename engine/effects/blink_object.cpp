@@ -11,6 +11,7 @@ namespace orv {
 
 void BlinkObject::SetArg(const std::shared_ptr<ModelData>& model, float dur, float to) {
   modelData = model;
+  copies_.Clear();
   duration = dur;
   fromIntensity = 1;
   toIntensity = to;
@@ -35,12 +36,13 @@ void BlinkObject::SetEnable(bool on) {
 void BlinkObject::Clear() {
   SetEnabled(false);
   modelData.reset();
+  copies_.Clear();
 }
 
 void BlinkObject::Update() {
   auto model = modelData.lock();
   if (!model) return;
-  const auto mats = model->GetCopyMaterials();
+  const auto& mats = copies_.Get(*model);
   if (mats.empty()) return;
   const float w = std::clamp(std::sin(accuTime), 0.0f, 1.0f);
   const float value = fromIntensity + (toIntensity - fromIntensity) * w;

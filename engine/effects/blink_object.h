@@ -9,11 +9,10 @@
 // weakly. Main thread only.
 #include <memory>
 
+#include "engine/effects/material_copy_cache.h"
 #include "host/scene/component.h"
 
 namespace orv {
-
-class ModelData;
 
 class BlinkObject : public host::Component {
  public:
@@ -31,6 +30,9 @@ class BlinkObject : public host::Component {
   void Clear();
 
   void Update() override;
+
+ private:
+  MaterialCopyCache copies_;
 };
 
 }  // namespace orv

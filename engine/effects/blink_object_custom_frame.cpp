@@ -55,6 +55,7 @@ void BlinkObjectCustomFrame::MoveToEntry() {
 
 void BlinkObjectCustomFrame::SetArg(const std::shared_ptr<ModelData>& model) {
   modelData = model;
+  copies_.Clear();
   curFrame = 0;
   curIndex = 0;
   nextFrame = 0;
@@ -86,12 +87,13 @@ void BlinkObjectCustomFrame::SetEnable(bool on) {
 void BlinkObjectCustomFrame::Clear() {
   SetEnabled(false);
   modelData.reset();
+  copies_.Clear();
 }
 
 void BlinkObjectCustomFrame::Update() {
   auto model = modelData.lock();
   if (!model) return;
-  const auto mats = model->GetCopyMaterials();
+  const auto& mats = copies_.Get(*model);
   if (mats.empty()) {
     SetEnable(false);
     return;

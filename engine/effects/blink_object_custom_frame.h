@@ -11,11 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/effects/material_copy_cache.h"
 #include "host/scene/component.h"
 
 namespace orv {
-
-class ModelData;
 
 class BlinkObjectCustomFrame : public host::Component {
  public:
@@ -51,6 +50,8 @@ class BlinkObjectCustomFrame : public host::Component {
  private:
   // Starts the segment from the entry reached so far to entry `curIndex`.
   void MoveToEntry();
+
+  MaterialCopyCache copies_;
 };
 
 }  // namespace orv

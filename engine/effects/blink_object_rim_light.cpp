@@ -16,6 +16,7 @@ void BlinkObjectRimLight::SetArg(const std::shared_ptr<ModelData>& model, float 
                                  float _rimPower, const host::Color& _srcColor,
                                  const host::Color& _dstColor) {
   modelData = model;
+  copies_.Clear();
   duration = dur;
   rimPower = _rimPower;
   srcColor = _srcColor;
@@ -43,12 +44,13 @@ void BlinkObjectRimLight::SetEnable(bool on) {
 void BlinkObjectRimLight::Clear() {
   SetEnabled(false);
   modelData.reset();
+  copies_.Clear();
 }
 
 void BlinkObjectRimLight::Update() {
   auto model = modelData.lock();
   if (!model) return;
-  const auto mats = model->GetCopyMaterials();
+  const auto& mats = copies_.Get(*model);
   if (mats.empty()) return;
   const float w = std::clamp(std::sin(accuTime * speed), 0.0f, 1.0f);
   const host::Color c = host::Color::Lerp(srcColor, dstColor, w);

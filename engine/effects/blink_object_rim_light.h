@@ -8,13 +8,12 @@
 // weakly. Main thread only.
 #include <memory>
 
+#include "engine/effects/material_copy_cache.h"
 #include "host/math/color.h"
 #include "host/render/shader.h"
 #include "host/scene/component.h"
 
 namespace orv {
-
-class ModelData;
 
 class BlinkObjectRimLight : public host::Component {
  public:
@@ -39,6 +38,9 @@ class BlinkObjectRimLight : public host::Component {
   void Clear();
 
   void Update() override;
+
+ private:
+  MaterialCopyCache copies_;
 };
 
 }  // namespace orv

@@ -23,6 +23,7 @@ bool FirstHasColor(const ModelData::MaterialList& mats) {
 void FlashObject::SetArg(const std::shared_ptr<ModelData>& model, const host::Color& src,
                          const host::Color& dst, float fre) {
   modelData = model;
+  copies_.Clear();
   srcColor = src;
   dstColor = dst;
   if (!model) {
@@ -53,6 +54,7 @@ void FlashObject::SetEnable(bool on) {
   }
   SetEnabled(false);
   modelData.reset();
+  copies_.Clear();
 }
 
 void FlashObject::Update() {
@@ -61,7 +63,7 @@ void FlashObject::Update() {
   const float t = host::Time::realtimeSinceStartup();
   const float w = std::sin(t * frequency * host::Mathf::PI) * 0.5f + 0.5f;
   const host::Color c = host::Color::Lerp(srcColor, dstColor, w);
-  for (const auto& m : model->GetCopyMaterials())
+  for (const auto& m : copies_.Get(*model))
     if (host::Alive(m)) m->SetColor(ShaderManager::ColorId, c);
 }
 

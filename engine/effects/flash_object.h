@@ -8,12 +8,11 @@
 // weakly. Main thread only.
 #include <memory>
 
+#include "engine/effects/material_copy_cache.h"
 #include "host/math/color.h"
 #include "host/scene/component.h"
 
 namespace orv {
-
-class ModelData;
 
 class FlashObject : public host::Component {
  public:
@@ -32,6 +31,9 @@ class FlashObject : public host::Component {
   void SetEnable(bool on);
 
   void Update() override;
+
+ private:
+  MaterialCopyCache copies_;
 };
 
 }  // namespace orv

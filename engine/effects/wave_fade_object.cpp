@@ -23,6 +23,7 @@ void WaveFadeObject::SetArg(const std::shared_ptr<ModelData>& model, float waveP
   }
   mCallBack.Release();
   mModel = model;
+  copies_.Clear();
   mCurAlpha = 1;
   mDuration = duration;
   const bool instant = !(duration > 0);
@@ -60,7 +61,7 @@ void WaveFadeObject::Update() {
     return;
   }
   mCurAlpha = std::max(0.0f, 1 - mCurDuration * mDeltaAlpha);
-  for (const auto& m : model->GetCopyMaterials()) {
+  for (const auto& m : copies_.Get(*model)) {
     if (!host::Alive(m)) continue;
     host::Color c = m->GetColor(ShaderManager::ColorId);
     c.a = mCurAlpha;
@@ -82,6 +83,7 @@ void WaveFadeObject::Finish(ModelData& model) {
 void WaveFadeObject::Stop() {
   mOpened = false;
   mModel.reset();
+  copies_.Clear();
   mCallBack.Release();
 }
 

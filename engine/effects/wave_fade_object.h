@@ -12,13 +12,12 @@
 // Main thread only.
 #include <memory>
 
+#include "engine/effects/material_copy_cache.h"
 #include "host/lua/ref.h"
 #include "host/render/shader.h"
 #include "host/scene/component.h"
 
 namespace orv {
-
-class ModelData;
 
 class WaveFadeObject : public host::Component {
  public:
@@ -49,6 +48,8 @@ class WaveFadeObject : public host::Component {
   // The model's normal materials back, off, then the callback once.
   void Finish(ModelData& model);
   void Stop();
+
+  MaterialCopyCache copies_;
 };
 
 }  // namespace orv

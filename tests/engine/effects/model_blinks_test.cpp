@@ -205,6 +205,21 @@ TEST_F(ModelBlinksTest, ClearStopsABlinkAndForgetsTheModel) {
   EXPECT_FALSE(blink->enabled());
 }
 
+TEST_F(ModelBlinksTest, ABlinkFollowsTheModelsNewCopies) {
+  auto blink = obj_->AddComponent<BlinkObject>();
+  blink->SetArg(model_, 1, 6);
+  blink->SetEnable(true);
+  Frame(0.1);
+  const auto old = Copies();
+  model_->SetNormalEffect();  // the copies are dropped (destroyed at the end of the frame)
+  Frame(0.1);
+  Frame(0.1);
+  const auto fresh = Copies();
+  ASSERT_NE(fresh.front(), old.front());
+  EXPECT_NEAR(Intensity(), 1 + 5 * std::sin(0.2f), 1e-4f);
+  EXPECT_EQ(raw_.front()->GetFloat(ShaderManager::IntensityId), 1);
+}
+
 TEST_F(ModelBlinksTest, ScriptsSetTheFrameTable) {
   test::LuaTestState lua;
   test::RegisterBindingList(lua.L());
