@@ -8,6 +8,7 @@
 #include "engine/effects/effect_control_parameters.h"
 #include "engine/effects/effect_lights_fade.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/effects/model_transparent_effect.h"
 #include "engine/effects/render_texture_effect.h"
 #include "engine/effects/scene_ripple_effect.h"
 #include "host/scene/component_registry.h"
@@ -18,6 +19,7 @@ void RegisterAssetComponentTypes() {
   using host::ComponentRegistry;
   // The model look and capture components the logic adds by name.
   ComponentRegistry::Register<RenderTextureEffect>("RenderTextureEffect");
+  ComponentRegistry::Register<ModelTransparentEffect>("ModelTransparentEffect");
   ComponentRegistry::Register<EffectNWayMotion>("EffectNWayMotion");
   ComponentRegistry::Register<ChainLightingFx>("ChainLightingFx");
   ComponentRegistry::Register<EffectControlParameters>("EffectControlParameters");
