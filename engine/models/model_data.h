@@ -39,6 +39,8 @@
 
 namespace orv {
 
+class GenGuLightFx;
+
 class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
  public:
   using EngineCreateSucceedCallBack = std::function<void(std::shared_ptr<ModelData>)>;
@@ -288,6 +290,16 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   const std::shared_ptr<ModelData>& GetMountModel() const { return mMountModel; }
   int GetMountOffsetSpeed() const { return mMountOffsetSpeed; }
 
+  // --- Bone lights ---
+  // The model's light-point component (recorded, found on the object, or added) built anew.
+  void OpenGenGuSystem(const std::string& boneNameStr, const std::string& unactiveFx,
+                       const std::string& activeFx, const std::string& prepareFx,
+                       const std::string& lightFx, const std::string& lineFx, float lineWidth,
+                       int level, int maxLevel);
+  void LightenByLevel(int level);
+  void CloseGenGuSystem();
+  const std::shared_ptr<GenGuLightFx>& GetGenGuComponent() const { return mGenGuComponent; }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -362,6 +374,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool mCanCacheInstance = true;
   int mId = -1;
   host::Vector3 mOffsetPosition;
+  std::shared_ptr<GenGuLightFx> mGenGuComponent;
 };
 
 }  // namespace orv
