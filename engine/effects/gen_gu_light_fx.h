@@ -58,11 +58,12 @@ class GenGuLightFx : public host::Component {
               float lineWidth, int level, int maxLevel);
   // Lights every point below `level` (a burst each) and readies the one at `level`.
   void LightenByLevel(int level);
-  // Removes every effect attached to the model and forgets the model and the points.
+  // Removes every effect attached to the model and forgets the model and the points. The model
+  // calls it before it destroys the component; the component's own destruction (with an object
+  // the model replaced) leaves the model's effects alone.
   void Destroy();
 
   void Update() override;
-  void OnDestroy() override { Destroy(); }
 
  private:
   std::shared_ptr<AttachedFX> Attach(const GenguPoint& point, const std::string& name,

@@ -211,6 +211,14 @@ TEST_F(GenGuLightFxTest, ScriptsOpenLightenAndCloseTheChain) {
   EXPECT_TRUE(model_->GetPlayOnceFxList().empty());
   Frame();
   EXPECT_FALSE(host::Alive(lights));
+
+  Open(1);  // the model's reset takes the chain away too
+  const auto again = model_->GetGenGuComponent();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, lights);
+  model_->Reset();
+  EXPECT_FALSE(model_->GetGenGuComponent());
+  EXPECT_FALSE(again->modelData.lock());
 }
 
 }  // namespace
