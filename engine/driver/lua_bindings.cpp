@@ -101,6 +101,7 @@ void BindFxManager(host::lua::Binder& b);
 void BindAttachedFx(host::lua::Binder& b);
 void BindSceneFx(host::lua::Binder& b);
 void BindBlinkObjectCustomFrame(host::lua::Binder& b);
+void BindRenderTextureEffect(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -279,6 +280,7 @@ void Fill() {
   LuaBinder::Add(&BindAttachedFx, "");
   LuaBinder::Add(&BindSceneFx, "");
   LuaBinder::Add(&BindBlinkObjectCustomFrame, "");
+  LuaBinder::Add(&BindRenderTextureEffect, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");

@@ -467,6 +467,7 @@ void ModelData::OnChangeElementComplete() {
 // --- Destruction ---
 
 void ModelData::Destroy(bool cache) {
+  RemoveAllAttachedFX();
   RemoveScenode(cache);
   ModelDataManager::Instance().RemoveModelData(mId);
 }
@@ -511,8 +512,13 @@ void ModelData::Reset() {
   mDummyResSucCallBack.Release();
   mUseBackSucCallBack.Release();
   mChangeElementCallBack.Release();
+  CloseGenGuSystem();
   mRawMats.clear();
   mCurrentMats.clear();
+  // The effects themselves were released by Destroy.
+  mAttachedFXListForCurrentAnim.clear();
+  mPlayOnceFx.clear();
+  mStaticFx.clear();
 
   mPosition = host::Vector3::zero();
   mOrg = mWantOrg = mRoAngle = 0;
@@ -536,6 +542,9 @@ void ModelData::Reset() {
 
 void ModelData::Update() {
   if (!mCreateSucced) return;
+  UpdateAttachedFX();
+  // An effect's Lua callback may have destroyed this model.
+  if (!mCreateSucced) return;
   UpdateDir();
   // The callbacks run last: one of them may destroy this model.
   if (mAnimationManager && mVisualInfo && mVisualInfo->IsAnimation()) mAnimationManager->Update();
@@ -555,7 +564,7 @@ ModelData::ObjectPtr ModelData::GetInstanceObj() const {
 void ModelData::InstallObject(const ObjectPtr& obj) {
   if (!host::Alive(obj)) return;
   mInstance->Cast(obj, false);
-  mCompleteCreateRealObject = true;
+  mCreateSucced = mCompleteCreateRealObject = true;
   mInstance->SetPos(mPosition);
 }
 

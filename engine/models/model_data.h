@@ -19,7 +19,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/effects/attached_fx.h"
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
 #include "engine/models/anim_manager.h"
@@ -36,6 +38,8 @@
 #include "host/scene/scene_object.h"
 
 namespace orv {
+
+class GenGuLightFx;
 
 class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
  public:
@@ -100,8 +104,8 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // The installed object once the real object is in; none before (or on a dummy object).
   ObjectPtr GetInstanceObj() const;
   bool IsInstanceObjValid() const { return GetInstanceObj() != nullptr; }
-  // Holds an object made elsewhere as the real object, placed at the model's position (tests
-  // and tools that need a model without building one through a spawn).
+  // Holds an object made elsewhere as the real object, placed at the model's position, the model
+  // counting as created (tests and tools that need a model without building one through a spawn).
   void InstallObject(const ObjectPtr& obj);
   // None unless the real object is in; the mount's object when riding.
   ObjectPtr GetRootObj() const;
@@ -251,6 +255,51 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void OnAnimationChanged(const std::string& from, const std::string& to);
   AnimManager* GetAnimManager() const { return mAnimationManager.get(); }
 
+  // --- Attached effects, mounts and binding ---
+  using FxPtr = std::shared_ptr<AttachedFX>;
+  using FxList = std::vector<FxPtr>;
+  // A record from the attached-effect pool built for this model and filed by its type (anim:
+  // current-animation list; play-once: play-once list; static, none and any other: static list).
+  // None for a missing info, an empty effect name, the hide-all switch, or a failed build.
+  FxPtr AttachFx(const std::shared_ptr<AttachFxBuildInfo>& info);
+  // Each list from its end; a play-once record is released in the frame it times out.
+  void UpdateAttachedFX();
+  void RemoveAnimFx();
+  bool RemoveStaticFx(const FxPtr& fx);
+  void RemoveAllAttachedFX();
+  void HideAllAttachedFx(bool hide);
+  const FxList& GetCurrentAnimList() const { return mAttachedFXListForCurrentAnim; }
+  const FxList& GetPlayOnceFxList() const { return mPlayOnceFx; }
+  const FxList& GetStaticFxList() const { return mStaticFx; }
+  // Rides the mount on its bone ("Ride" unless named; the four-argument form also for an empty
+  // name). From then on the logical position moves the mount.
+  bool BindMount(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset);
+  bool BindMount(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
+                 const std::string& boneName);
+  bool BindMount(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
+                 const std::string& boneName, int speed);
+  // Back to the parent before riding, upright with the yaw it had on the mount.
+  void UnBindMount();
+  // Onto the target's bone at the stick offset, keeping the world rotation.
+  bool BindModel(const std::shared_ptr<FxStickMode>& stick,
+                 const std::shared_ptr<ModelData>& target);
+  void UnBindModel();
+  // Parents a plain object to this model's bone at the stick offset.
+  bool AttachObject(const std::shared_ptr<FxStickMode>& stick, const ObjectPtr& obj);
+  bool IsBindToMount() const { return mBindToMount; }
+  const std::shared_ptr<ModelData>& GetMountModel() const { return mMountModel; }
+  int GetMountOffsetSpeed() const { return mMountOffsetSpeed; }
+
+  // --- Bone lights ---
+  // The model's light-point component (recorded, found on the object, or added) built anew.
+  void OpenGenGuSystem(const std::string& boneNameStr, const std::string& unactiveFx,
+                       const std::string& activeFx, const std::string& prepareFx,
+                       const std::string& lightFx, const std::string& lineFx, float lineWidth,
+                       int level, int maxLevel);
+  void LightenByLevel(int level);
+  void CloseGenGuSystem();
+  const std::shared_ptr<GenGuLightFx>& GetGenGuComponent() const { return mGenGuComponent; }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -276,6 +325,8 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   std::shared_ptr<host::Transform> TurningTransform() const;
   // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
   void RemoveBindModel();
+  bool BindMountOnBone(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
+                       const std::string& boneName);
   // Applies a change to the copies (skinned) or to every mesh renderer's own materials.
   void ChangeMaterials(const std::function<void(host::Material&)>& change);
 
@@ -303,6 +354,9 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   float mRoAngle = 0;
   float mRoSpeed = 15;
   host::Vector3 mWantDir;
+  FxList mAttachedFXListForCurrentAnim;
+  FxList mPlayOnceFx;
+  FxList mStaticFx;
   bool mCreateSucced = false;
   bool mCompleteCreateRealObject = false;
   bool mIsOpenCircleShadow = false;
@@ -320,6 +374,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool mCanCacheInstance = true;
   int mId = -1;
   host::Vector3 mOffsetPosition;
+  std::shared_ptr<GenGuLightFx> mGenGuComponent;
 };
 
 }  // namespace orv

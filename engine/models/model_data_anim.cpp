@@ -93,11 +93,4 @@ bool ModelData::UnRegisterAnimCallback(const std::string& key) {
   return true;
 }
 
-void ModelData::OnAnimationChanged(const std::string& from, const std::string& to) {
-  // The effects attached for the current animation go with it; the attached-effect lists are
-  // kept by the attachment code, which hooks in here.
-  (void)from;
-  (void)to;
-}
-
 }  // namespace orv

@@ -2,8 +2,9 @@
 // dummy resources, part changes) and what identifies it; the shared 2D tilt and the engine-side
 // success callback (read and write); placement, facing and bounds (SetPosition(a, b, c) is the
 // world position (c, b, a)); materials (per-model copies, property changes by name or id,
-// components by registered type name); clip playback and clip callbacks with their enumerations.
-// Placement, materials and effects add theirs.
+// components by registered type name); clip playback and clip callbacks with their enumerations;
+// attached effects, riding a mount in its three forms, binding onto another model's bone and
+// objects held on the bones; the chain of bone lights.
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,19 @@ void ColorName(ModelData& m, const std::string& n, const host::Color& c) {
 void ColorId(ModelData& m, int id, const host::Color& c) { m.ChangeMaterialColor(id, c); }
 void FloatName(ModelData& m, const std::string& n, float v) { m.ChangeMaterialFloat(n, v); }
 void FloatId(ModelData& m, int id, float v) { m.ChangeMaterialFloat(id, v); }
+
+using ModelPtr = std::shared_ptr<ModelData>;
+bool RideOn(ModelData& m, const ModelPtr& mount, const host::Vector3& offset) {
+  return m.BindMount(mount, offset);
+}
+bool RideOnBone(ModelData& m, const ModelPtr& mount, const host::Vector3& offset,
+                const std::string& bone) {
+  return m.BindMount(mount, offset, bone);
+}
+bool RideOnBoneAt(ModelData& m, const ModelPtr& mount, const host::Vector3& offset,
+                  const std::string& bone, int speed) {
+  return m.BindMount(mount, offset, bone, speed);
+}
 
 }  // namespace
 
@@ -152,6 +166,21 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&RegisterCb>("RegisterAnimCallback")
       .Method<&RegisterCbRemove>("RegisterAnimCallback")
       .Method<&M::UnRegisterAnimCallback>("UnRegisterAnimCallback")
+      .Method<&M::AttachFx>("AttachFx")
+      .Method<&M::RemoveAnimFx>("RemoveAnimFx")
+      .Method<&M::RemoveStaticFx>("RemoveStaticFx")
+      .Method<&M::RemoveAllAttachedFX>("RemoveAllAttachedFX")
+      .Method<&M::HideAllAttachedFx>("HideAllAttachedFx")
+      .Method<&RideOn>("BindMount")
+      .Method<&RideOnBone>("BindMount")
+      .Method<&RideOnBoneAt>("BindMount")
+      .Method<&M::UnBindMount>("UnBindMount")
+      .Method<&M::BindModel>("BindModel")
+      .Method<&M::UnBindModel>("UnBindModel")
+      .Method<&M::AttachObject>("AttachObject")
+      .Method<&M::OpenGenGuSystem>("OpenGenGuSystem")
+      .Method<&M::LightenByLevel>("LightenByLevel")
+      .Method<&M::CloseGenGuSystem>("CloseGenGuSystem")
       .StaticProperty<&M::GetAdjustAngleFor2D, &M::SetAdjustAngleFor2D>("AdjustAngleFor2D")
       .Property<&M::engineCreateSucceedCallBack>("engineCreateSucceedCallBack");
 }

@@ -252,8 +252,10 @@ void ModelData::SetHideObject(bool hide) {
   if (hide == mIsHided) return;
   if (auto skinned = mInstance->Renderer()) {
     skinned->SetEnabled(!hide);
+    HideAllAttachedFx(hide);
   } else if (const auto& meshes = mInstance->MeshRenders(); meshes.size() == 1 && meshes[0]) {
     meshes[0]->SetEnabled(!hide);
+    HideAllAttachedFx(hide);
   } else {
     mInstance->SetActive(!hide);
   }
