@@ -124,6 +124,7 @@ void BindHardWareQuality(host::lua::Binder& b);
 void BindSoundManager(host::lua::Binder& b);
 void BindVideoManager(host::lua::Binder& b);
 void BindScreenUtil(host::lua::Binder& b);
+void BindSmoothModule(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -301,6 +302,8 @@ void Fill() {
   LuaBinder::Add(&BindSoundManager, "");
   LuaBinder::Add(&BindVideoManager, "");
   LuaBinder::Add(&BindScreenUtil, "");
+  // Frame-rate smoothing.
+  LuaBinder::Add(&BindSmoothModule, "");
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
