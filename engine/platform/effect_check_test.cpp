@@ -114,7 +114,10 @@ void EffectCheckTest::OnUpdate() {
   SceneFxBuildInfo info = *SceneFx::mSceneBuildInfo();
   info.fxName = name;
   info.fxType = SceneFxType::PlayLoop;
-  info.mSuccessCallBack = [this](std::shared_ptr<SceneFx> created) { FXCreateSuccess(created); };
+  // Reached through the holder: a check dropped meanwhile takes no callback.
+  info.mSuccessCallBack = [](std::shared_ptr<SceneFx> created) {
+    if (auto* check = GetInstance(0)) check->FXCreateSuccess(created);
+  };
   fx->Create(info);
   if (auto object = fx->GetScenode(); host::Alive(object) && host::Alive(obj))
     object->transform()->SetParent(obj->transform(), false);
