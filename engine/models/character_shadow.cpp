@@ -3,19 +3,14 @@
 #include "engine/core/common_proxy.h"
 #include "engine/core/q_log.h"
 #include "engine/effects/image_effect_manager.h"
+#include "engine/models/kept_component.h"
 #include "host/render/shader.h"
 #include "host/scene/object.h"
 
 namespace orv {
 
 std::shared_ptr<CharacterShadow> CharacterShadow::CreateProjectShadow() {
-  if (host::Alive(ProjectorShadowObject)) {
-    if (auto existing = ProjectorShadowObject->GetComponent<CharacterShadow>()) return existing;
-    return ProjectorShadowObject->AddComponent<CharacterShadow>();
-  }
-  ProjectorShadowObject = host::SceneObject::Create("ProjectShadowObj");
-  host::Object::DontDestroyOnLoad(ProjectorShadowObject);
-  return ProjectorShadowObject->AddComponent<CharacterShadow>();
+  return KeptComponent<CharacterShadow>(ProjectorShadowObject, "ProjectShadowObj");
 }
 
 void CharacterShadow::SetTarget(const std::shared_ptr<ModelData>& target,

@@ -4,43 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/lua_binder.h"
-#include "engine/core/lua_script_mgr.h"
 #include "engine/models/avatar_manager.h"
 #include "engine/models/character_shadow.h"
-#include "host/lua/lua.h"
 #include "host/lua/stack.h"
 #include "host/lua/stack_guard.h"
-#include "tests/engine/models/model_env.h"
-#include "tests/engine/resources/lua_res_env.h"
+#include "tests/engine/models/model_lua_env.h"
 
 namespace orv {
 namespace {
 
-class ShadowAvatarLuaTest : public test::ModelEnv {
+class ShadowAvatarLuaTest : public test::ModelLuaEnv {
  protected:
   void SetUp() override {
-    ModelEnv::SetUp();
+    ModelLuaEnv::SetUp();
     CharacterShadow::ProjectorShadowObject = nullptr;
     AvatarManager::DestroyInstance();
-    LuaScriptMgr::DestroyInstance();
-    L_ = LuaScriptMgr::Instance().L();
-    test::RegisterBindingList(L_);
   }
   void TearDown() override {
-    LuaScriptMgr::DestroyInstance();
-    LuaBinder::Reset();
     AvatarManager::DestroyInstance();
     CharacterShadow::ProjectorShadowObject = nullptr;
-    ModelEnv::TearDown();
+    ModelLuaEnv::TearDown();
   }
-  ::testing::AssertionResult Run(const std::string& code) {
-    std::string error;
-    if (LuaScriptMgr::Instance().state().DoBuffer(code, "test", &error))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << error;
-  }
-  lua_State* L_ = nullptr;
 };
 
 TEST_F(ShadowAvatarLuaTest, AScriptSetsUpTheShadow) {
