@@ -59,7 +59,8 @@ void CharacterPlaneShadow::CreateShadowCamera(int layer) {
     return;
   }
   auto go = gameObject();
-  PlaneShadowCam = go->AddComponent<host::Camera>();
+  PlaneShadowCam = go->GetComponent<host::Camera>();
+  if (!PlaneShadowCam) PlaneShadowCam = go->AddComponent<host::Camera>();
   go->transform()->SetParent(main->transform()->parent());
   PlaneShadowCam->CopyFrom(*main);
   PlaneShadowCam->SetDepth(static_cast<float>(CommonConst::PlaneShadowCameraDepth));
