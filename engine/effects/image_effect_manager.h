@@ -1,14 +1,30 @@
 #pragma once
-// ImageEffectManager: the static switchboard of the full-screen effects on the main camera's
-// object. For now the shared main camera: looked up once and cached until that camera is
+// ImageEffectManager: the static switchboard of the full-screen effects. Every such effect is a
+// component on the main camera's object; the switches add it when missing, configure it and
+// enable or disable it, `clearEffect` removes the blit effects, and `Update` (called by the Lua
+// logic once per frame) enables the effects that were started with a delay. It also owns the
+// state the effects share: the cached main camera (looked up once and kept until that camera is
 // destroyed; weather, model picking, shadows, afterimages, quality tiers and the statistics panel
-// reach the main camera through it. Main thread only.
+// reach the main camera through it) and the two full-screen grid meshes.
+//
+// The held components are weak: a destroyed component (by clearEffect or with its camera) reads
+// as missing and the next switch looks it up again. Switches with open = false only disable.
+//
+// Main thread only.
 #include <memory>
+#include <string>
 
+#include "host/lua/ref.h"
+#include "host/math/vector2.h"
 #include "host/render/camera.h"
+#include "host/render/mesh.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
+
+class MaskScreenDistortionEffect;
+class ScreenDistortionEffect2;
+class ScreenWaveEffect;
 
 class ImageEffectManager {
  public:
@@ -20,8 +36,56 @@ class ImageEffectManager {
   // The platform's current main camera (looked up afresh) and its object both exist.
   static bool IsCameraMainValid();
 
+  // The shared 30 x 25 and 2 x 2 grids, made and named on first use.
+  static std::shared_ptr<host::Mesh> PolygonMesh();
+  static std::shared_ptr<host::Mesh> SquareMesh();
+  // Only none is accepted: it destroys the shared mesh, so the next read makes a new one; any
+  // other value is refused with an error.
+  static void SetPolygonMesh(const std::shared_ptr<host::Mesh>& mesh);
+  static void SetSquareMesh(const std::shared_ptr<host::Mesh>& mesh);
+  // A width x height grid of vertices covering -1..1 in x and y at z = 0, two triangles per cell;
+  // positions and triangles only. The caller owns it.
+  static std::shared_ptr<host::Mesh> CreateMesh(int width, int height);
+
+  // The switches (see each component for what it draws).
+  static void ScreenDistortionEffect2(bool open, const host::Vector2& center, float curValue,
+                                      float deltaValue, float maxValue, float waveSize,
+                                      float delayTime, float sampleCnt,
+                                      host::lua::FunctionRef endCallBack);
+  // The short form: a starting radius of 0.1 and a down-sample of 2.
+  static void ScreenDistortionEffect2(bool open, const host::Vector2& center, float deltaValue,
+                                      float maxValue, float waveSize, float delayTime,
+                                      host::lua::FunctionRef endCallBack);
+  static void MaskScreenDistortionEffect(bool open, float distortTimeFactor, float distortStrength,
+                                         float delayTime, float duration, bool useAlphaMask,
+                                         const std::string& noiseTexture, float maskDownSample,
+                                         float mainDownSample);
+  static void ScreenWaveEffect(bool open, float sampleCnt, const host::Vector2& center,
+                               float distanceFactor, float timeFactor, float totalFactor,
+                               float waveWidth);
+
+  // Runs the delays of the distortion rings and the motion blur: a component whose delay falls
+  // below its threshold is enabled. A delay already at or below the threshold when its switch
+  // was opened is enabled by the next Update.
+  static void Update();
+
+  // The components the switches hold (none when missing or destroyed).
+  static std::shared_ptr<orv::ScreenDistortionEffect2> HeldScreenDistortionEffect2();
+  static std::shared_ptr<orv::MaskScreenDistortionEffect> HeldMaskScreenDistortionEffect();
+  static std::shared_ptr<orv::ScreenWaveEffect> HeldScreenWaveEffect();
+
+  // Every held reference, the cached camera and the shared meshes forgotten (tests).
+  static void ResetForTests();
+
  private:
+  static inline std::weak_ptr<orv::ScreenDistortionEffect2> m_ScreenDistortionEffect2;
+  static inline std::weak_ptr<orv::ScreenWaveEffect> m_ScreenWaveEffect;
+  static inline std::weak_ptr<orv::MaskScreenDistortionEffect> m_MaskScreenDistortionEffect;
+  static inline std::shared_ptr<host::Mesh> m_PolygonMesh;
+  static inline std::shared_ptr<host::Mesh> m_SquareMesh;
   static inline std::shared_ptr<host::Camera> m_mainCamera;
+  // Opened with a delay and not yet enabled by Update.
+  static inline bool m_distortion2Waiting = false;
 };
 
 }  // namespace orv
