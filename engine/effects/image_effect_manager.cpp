@@ -1,9 +1,13 @@
 #include "engine/effects/image_effect_manager.h"
 
 #include "engine/core/q_log.h"
+#include "engine/effects/image_effect_base.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
+#include "engine/effects/rain_light_screen_effect.h"
 #include "engine/effects/screen_distortion_effect2.h"
 #include "engine/effects/screen_wave_effect.h"
+#include "engine/platform/mipmap_visualization.h"
+#include "engine/platform/over_draw.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -177,6 +181,32 @@ void ImageEffectManager::ScreenWaveEffect(bool open, float sampleCnt, const host
     c->SetEnabled(true);
   } else {
     c->SetEnabled(false);
+  }
+}
+
+void ImageEffectManager::RainLightEffect(float lightEffectTime, float lightScreenIntensity,
+                                         int lightSpriteFrame) {
+  if (auto c = GetOrAdd<RainLightScreenEffect>(GetMainCameraScenode())) {
+    c->LightScreen(lightEffectTime, lightScreenIntensity, lightSpriteFrame);
+  }
+}
+
+// ---- Debug views ------------------------------------------------------------------------------
+
+void ImageEffectManager::OpenOverDrawMode(bool open) {
+  if (auto c = GetOrAdd<OverDraw>(GetMainCameraScenode())) c->SetEnableOverDraw(open);
+}
+
+void ImageEffectManager::OpenMipMapVisual(bool open) {
+  if (auto c = GetOrAdd<MipmapVisualization>(GetMainCameraScenode())) c->SetEnabled(open);
+}
+
+// ---- Clearing ---------------------------------------------------------------------------------
+
+void ImageEffectManager::clearEffect() {
+  if (!IsCameraMainValid()) return;
+  for (const auto& c : host::Camera::main()->gameObject()->GetComponents<ImageEffectBase>()) {
+    host::Object::Destroy(c);
   }
 }
 

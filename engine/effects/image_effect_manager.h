@@ -64,6 +64,17 @@ class ImageEffectManager {
                                float distanceFactor, float timeFactor, float totalFactor,
                                float waveWidth);
 
+  // The rain's flash on the cached camera's object (not checked: it needs that object).
+  static void RainLightEffect(float lightEffectTime, float lightScreenIntensity,
+                              int lightSpriteFrame);
+  // The two debug views on the cached camera's object (not checked either).
+  static void OpenOverDrawMode(bool open);
+  static void OpenMipMapVisual(bool open);
+
+  // Destroys every blit effect (ImageEffectBase) on the main camera's object; the grid-mesh
+  // effects and the debug views stay.
+  static void clearEffect();
+
   // Runs the delays of the distortion rings and the motion blur: a component whose delay falls
   // below its threshold is enabled. A delay already at or below the threshold when its switch
   // was opened is enabled by the next Update.

@@ -172,14 +172,9 @@ void MaskScreenDistortionEffect::OnPostRender() {
 }
 
 void MaskScreenDistortionEffect::ReleaseTextures() {
-  if (auto camera = GetComponent<host::Camera>();
-      camera && camera->targetTexture() && camera->targetTexture() == mMainRT) {
-    camera->SetTargetTexture(nullptr);
-  }
-  if (mMaskRT) host::RenderTexture::ReleaseTemporary(mMaskRT);
-  if (mMainRT) host::RenderTexture::ReleaseTemporary(mMainRT);
-  mMaskRT.reset();
-  mMainRT.reset();
+  auto camera = GetComponent<host::Camera>();
+  ReleaseScreenTexture(camera.get(), mMainRT);
+  ReleaseScreenTexture(nullptr, mMaskRT);
 }
 
 void MaskScreenDistortionEffect::OnDisable() {

@@ -69,8 +69,7 @@ void ScreenDistortionEffect2::OnPostRender() {
   if (!mMainRT) return;
   auto camera = GetComponent<host::Camera>();
   DrawToScreen(camera.get(), mMainRT, mDistortionMaterial, mPassNum, mScreenMesh);
-  host::RenderTexture::ReleaseTemporary(mMainRT);
-  mMainRT.reset();
+  ReleaseScreenTexture(camera.get(), mMainRT);
 }
 
 void ScreenDistortionEffect2::Update() {
@@ -99,11 +98,7 @@ void ScreenDistortionEffect2::Update() {
 }
 
 void ScreenDistortionEffect2::OnDestroy() {
-  if (mMainRT) {
-    if (auto camera = GetComponent<host::Camera>()) camera->SetTargetTexture(nullptr);
-    host::RenderTexture::ReleaseTemporary(mMainRT);
-    mMainRT.reset();
-  }
+  ReleaseScreenTexture(GetComponent<host::Camera>().get(), mMainRT);
   if (mDistortionMaterial) host::Object::Destroy(mDistortionMaterial);
   mEndCallBack.Release();
 }

@@ -1,5 +1,6 @@
 #include "engine/effects/screen_mesh_draw.h"
 
+#include "engine/models/character_plane_shadow.h"
 #include "host/math/quaternion.h"
 #include "host/math/vector3.h"
 #include "host/render/camera.h"
@@ -20,6 +21,19 @@ void DrawToScreen(host::Camera* camera, const std::shared_ptr<host::Texture>& te
   material->SetTexture("_MainTex", texture);
   material->SetPass(pass);
   host::Graphics::DrawMeshNow(mesh, host::Vector3::zero(), host::Quaternion::identity());
+}
+
+void ReleaseScreenTexture(host::Camera* camera, std::shared_ptr<host::RenderTexture>& texture) {
+  if (!texture) return;
+  if (camera && camera->targetTexture() == texture) camera->SetTargetTexture(nullptr);
+  host::RenderTexture::ReleaseTemporary(texture);
+  texture.reset();
+}
+
+void RestorePlaneShadowCamera() {
+  if (host::Alive(CharacterPlaneShadow::PlaneShadowCam)) {
+    CharacterPlaneShadow::PlaneShadowCam->SetEnabled(true);
+  }
 }
 
 float ScreenDivisor(float divisor) { return divisor > 0 ? divisor : 1.0f; }

@@ -8,6 +8,7 @@
 
 namespace orv::host {
 class Camera;
+class RenderTexture;
 class Material;
 class Mesh;
 class Texture;
@@ -19,6 +20,13 @@ namespace orv {
 void DrawToScreen(host::Camera* camera, const std::shared_ptr<host::Texture>& texture,
                   const std::shared_ptr<host::Material>& material, int pass,
                   const std::shared_ptr<host::Mesh>& mesh);
+
+// Gives a held temporary texture back and empties `texture`; a camera still drawing into it is
+// pointed back at the screen first.
+void ReleaseScreenTexture(host::Camera* camera, std::shared_ptr<host::RenderTexture>& texture);
+// The planar-shadow camera, which the effects render into their texture (and so switch off),
+// switched back on when it exists.
+void RestorePlaneShadowCamera();
 
 // The divisor a reduced texture is made with: one of 0 or below would divide by zero (and a tiny
 // one would ask for a texture millions of pixels wide), so it counts as 1, the full screen.

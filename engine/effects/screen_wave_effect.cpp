@@ -3,6 +3,7 @@
 #include "engine/core/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/screen_mesh_draw.h"
+#include "engine/models/character_plane_shadow.h"
 #include "engine/resources/shader_manager.h"
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"
@@ -27,13 +28,12 @@ void ScreenWaveEffect::Init(float sampleCnt, const host::Vector2& center, float 
   m->SetFloat("_TotalFactor", totalFactor);
   m->SetFloat("_WaveWidth", waveWidth);
   mDownSampleCount = sampleCnt;
-  if (mMainRT) host::RenderTexture::ReleaseTemporary(mMainRT);
-  mMainRT.reset();
+  ReleaseScreenTexture(GetComponent<host::Camera>().get(), mMainRT);
   MakeTexture(true);
 }
 
 void ScreenWaveEffect::MakeTexture(bool point_filter_when_full) {
-  const int depth = 16;
+  const int depth = CharacterPlaneShadow::GetOpenPlaneShadow() ? 24 : 16;
   const auto filter = point_filter_when_full && ScreenDivisor(mDownSampleCount) < 1.01f
                           ? host::FilterMode::Point
                           : host::FilterMode::Bilinear;
@@ -52,6 +52,7 @@ void ScreenWaveEffect::OnPreRender() {
 }
 
 void ScreenWaveEffect::OnPostRender() {
+  CharacterPlaneShadow::HandlePlaneShadowCamForPostEffect(mMainRT);
   if (!mScreenMesh) return;
   auto camera = GetComponent<host::Camera>();
   DrawToScreen(camera.get(), mMainRT, mDistortionMaterial, mPassNum, mScreenMesh);
@@ -59,12 +60,8 @@ void ScreenWaveEffect::OnPostRender() {
 
 void ScreenWaveEffect::End() {
   mScreenMesh.reset();
-  if (auto camera = GetComponent<host::Camera>();
-      camera && camera->targetTexture() && camera->targetTexture() == mMainRT) {
-    camera->SetTargetTexture(nullptr);
-  }
-  if (mMainRT) host::RenderTexture::ReleaseTemporary(mMainRT);
-  mMainRT.reset();
+  ReleaseScreenTexture(GetComponent<host::Camera>().get(), mMainRT);
+  RestorePlaneShadowCamera();
 }
 
 void ScreenWaveEffect::OnDisable() { End(); }
