@@ -7,6 +7,7 @@
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/screen_mesh_draw.h"
 #include "engine/resources/shader_manager.h"
+#include "host/lua/call.h"
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/effects/image_effect_manager.h"
+#include "host/lua/call.h"
 #include "host/render/camera.h"
 #include "host/scene/layer_mask.h"
 #include "host/screen/screen.h"
