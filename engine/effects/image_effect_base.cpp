@@ -1,10 +1,20 @@
 #include "engine/effects/image_effect_base.h"
 
+#include <utility>
+
 #include "engine/core/q_log.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "host/lua/stack.h"
 #include "host/scene/object.h"
 
 namespace orv {
+
+void CallEndCallBack(host::lua::FunctionRef& slot) {
+  host::lua::FunctionRef callback = std::move(slot);
+  slot = {};
+  callback.Call();
+  callback.Release();
+}
 
 const std::shared_ptr<host::Material>& MakeEffectMaterial(
     const std::shared_ptr<host::Shader>& shader, std::shared_ptr<host::Material>& slot) {

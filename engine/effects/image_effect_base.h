@@ -8,11 +8,20 @@
 // Main thread only.
 #include <memory>
 
+#include "host/lua/ref.h"
 #include "host/render/material.h"
 #include "host/render/shader.h"
 #include "host/scene/component.h"
 
 namespace orv {
+
+// Lengths and sizes from the game logic that the effects divide by are at least these.
+inline constexpr float kMinEffectSeconds = 1e-4f;
+inline constexpr int kMinEffectCount = 1;
+
+// Calls the Lua callback in `slot` once and drops it. The slot is emptied first, so the callback
+// may put a new one there (a finished effect started again).
+void CallEndCallBack(host::lua::FunctionRef& slot);
 
 // The material of a full-screen effect in `slot`: when the slot is empty or its material was
 // destroyed, a new one made from `shader` (none without a shader), not saved and hidden.
