@@ -1,13 +1,21 @@
 #include "engine/effects/image_effect_manager.h"
 
 #include "engine/core/q_log.h"
+#include "engine/effects/bloom_optimized.h"
+#include "engine/effects/blur_screen_effect.h"
+#include "engine/effects/gray_screen_effect.h"
 #include "engine/effects/image_effect_base.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
+#include "engine/effects/motion_blur_screen_effect.h"
 #include "engine/effects/rain_light_screen_effect.h"
+#include "engine/effects/red_screen_effect.h"
+#include "engine/effects/screen_distortion_effect.h"
 #include "engine/effects/screen_distortion_effect2.h"
 #include "engine/effects/screen_wave_effect.h"
+#include "engine/effects/twirl_effect.h"
 #include "engine/platform/mipmap_visualization.h"
 #include "engine/platform/over_draw.h"
+#include "host/log/host_log.h"
 #include "host/loop/time.h"
 
 namespace orv {
@@ -25,6 +33,20 @@ std::shared_ptr<T> GetOrAdd(const std::shared_ptr<host::SceneObject>& object) {
   if (!host::Alive(object)) return nullptr;
   auto c = object->GetComponent<T>();
   return c ? c : object->AddComponent<T>();
+}
+
+// The platform's current main camera's object (the plain switches use it, not the cache).
+std::shared_ptr<host::SceneObject> CurrentCameraObject() {
+  return host::Camera::main()->gameObject();
+}
+
+// A plain switch: open gets or adds and enables, close disables what is there.
+template <typename T>
+std::shared_ptr<T> Switch(bool open) {
+  auto object = CurrentCameraObject();
+  auto c = open ? GetOrAdd<T>(object) : object->GetComponent<T>();
+  if (c) c->SetEnabled(open);
+  return c;
 }
 
 // The held switches look the component up (or add it) on the cached camera's object and keep
@@ -125,6 +147,89 @@ std::shared_ptr<host::Mesh> ImageEffectManager::CreateMesh(int width, int height
   return mesh;
 }
 
+// ---- Blit switches ---------------------------------------------------------------------------
+
+void ImageEffectManager::RedScreenEffect(bool open) {
+  if (!IsCameraMainValid()) {
+    host::HostLog::LogError("Open filed");
+    return;
+  }
+  Switch<orv::RedScreenEffect>(open);
+}
+
+void ImageEffectManager::GrayScreenEffect(bool open) {
+  if (IsCameraMainValid()) Switch<orv::GrayScreenEffect>(open);
+}
+
+void ImageEffectManager::FadeInGrayScreenEffect(float deltaTime, float intensity, bool flashTwice) {
+  if (!IsCameraMainValid()) return;
+  if (auto c = GetOrAdd<orv::GrayScreenEffect>(CurrentCameraObject())) {
+    c->FadeGrayScreen(deltaTime, intensity, flashTwice);
+  }
+}
+
+void ImageEffectManager::BlurScreenEffect(bool open) {
+  if (IsCameraMainValid()) Switch<orv::BlurScreenEffect>(open);
+}
+
+std::shared_ptr<orv::MotionBlurScreenEffect> ImageEffectManager::MotionBlurScreenEffect(
+    bool open, int downSampleCount, float sampleDist, float sampleStrength, float lastTime,
+    float delayTime, host::lua::FunctionRef callBack) {
+  if (!IsCameraMainValid()) return nullptr;
+  auto c = Hold(m_MotionBlurScreenEffect, open);
+  m_motionBlurWaiting = false;
+  if (!c) return nullptr;
+  c->SetEnabled(false);
+  if (open) {
+    c->init(downSampleCount, sampleDist, sampleStrength, lastTime, delayTime, std::move(callBack));
+    m_motionBlurWaiting = true;
+  }
+  return c;
+}
+
+void ImageEffectManager::ScreenDistortionEffect(bool open, const host::Vector2& center,
+                                                float deltaValue, float maxValue, float waveSize,
+                                                float delayTime,
+                                                host::lua::FunctionRef endCallBack) {
+  if (!IsCameraMainValid()) return;
+  auto c = Hold(m_ScreenDistortionEffect, open);
+  m_distortionWaiting = false;
+  if (!c) return;
+  c->SetEnabled(false);
+  if (open) {
+    c->Init(center, deltaValue, maxValue, waveSize, delayTime, std::move(endCallBack));
+    m_distortionWaiting = true;
+  }
+}
+
+void ImageEffectManager::BloomEffect(bool open, int resolution, int blurType, float threshold,
+                                     float intensity, float blurSize, int iterations) {
+  if (!IsCameraMainValid()) return;
+  auto object = GetMainCameraScenode();
+  if (!host::Alive(object)) return;
+  auto c = open ? GetOrAdd<BloomOptimized>(object) : object->GetComponent<BloomOptimized>();
+  if (!c) return;
+  if (open) c->SetArg(resolution, blurType, threshold, intensity, blurSize, iterations);
+  c->SetEnabled(open);
+}
+
+// Three twirls make the water wave; a second call used to stack three more each time.
+void ImageEffectManager::waterWaveEffect() {
+  if (!IsCameraMainValid()) return;
+  auto object = CurrentCameraObject();
+  for (size_t n = object->GetComponents<TwirlEffect>().size(); n < 3; ++n) {
+    object->AddComponent<TwirlEffect>();
+  }
+  const auto twirls = object->GetComponents<TwirlEffect>();
+  const float factors[3] = {0.5f, 0.5f, 0.7f};
+  const float centers[3] = {0.25f, 0.5f, 0.75f};
+  for (size_t i = 0; i < 3 && i < twirls.size(); ++i) {
+    twirls[i]->radius.y = 0.8f;
+    twirls[i]->factor = factors[i];
+    twirls[i]->center.x = centers[i];
+  }
+}
+
 // ---- Grid-mesh switches -----------------------------------------------------------------------
 
 void ImageEffectManager::ScreenDistortionEffect2(bool open, const host::Vector2& center,
@@ -213,9 +318,23 @@ void ImageEffectManager::clearEffect() {
 // ---- Update -----------------------------------------------------------------------------------
 
 void ImageEffectManager::Update() {
+  if (auto c = Live(m_ScreenDistortionEffect); c && m_distortionWaiting) {
+    if (RunDelay(*c, c->m_DelayTime, 0.01f)) m_distortionWaiting = false;
+  }
+  if (auto c = Live(m_MotionBlurScreenEffect); c && m_motionBlurWaiting) {
+    if (RunDelay(*c, c->mDelayTime, 0.0001f)) m_motionBlurWaiting = false;
+  }
   if (auto c = Live(m_ScreenDistortionEffect2); c && m_distortion2Waiting) {
     if (RunDelay(*c, c->mDelayTime, 0.0001f)) m_distortion2Waiting = false;
   }
+}
+
+std::shared_ptr<orv::ScreenDistortionEffect> ImageEffectManager::HeldScreenDistortionEffect() {
+  return Live(m_ScreenDistortionEffect);
+}
+
+std::shared_ptr<orv::MotionBlurScreenEffect> ImageEffectManager::HeldMotionBlurScreenEffect() {
+  return Live(m_MotionBlurScreenEffect);
 }
 
 std::shared_ptr<orv::ScreenDistortionEffect2> ImageEffectManager::HeldScreenDistortionEffect2() {
@@ -233,12 +352,14 @@ std::shared_ptr<orv::ScreenWaveEffect> ImageEffectManager::HeldScreenWaveEffect(
 
 void ImageEffectManager::ResetForTests() {
   m_ScreenDistortionEffect2.reset();
+  m_ScreenDistortionEffect.reset();
+  m_MotionBlurScreenEffect.reset();
   m_ScreenWaveEffect.reset();
   m_MaskScreenDistortionEffect.reset();
   m_PolygonMesh.reset();
   m_SquareMesh.reset();
   m_mainCamera.reset();
-  m_distortion2Waiting = false;
+  m_distortionWaiting = m_motionBlurWaiting = m_distortion2Waiting = false;
 }
 
 }  // namespace orv

@@ -23,6 +23,8 @@
 namespace orv {
 
 class MaskScreenDistortionEffect;
+class MotionBlurScreenEffect;
+class ScreenDistortionEffect;
 class ScreenDistortionEffect2;
 class ScreenWaveEffect;
 
@@ -47,7 +49,19 @@ class ImageEffectManager {
   // positions and triangles only. The caller owns it.
   static std::shared_ptr<host::Mesh> CreateMesh(int width, int height);
 
-  // The switches (see each component for what it draws).
+  // The switches (see each component for what it draws). Every one but the rain flash and the
+  // debug views does nothing without a valid main camera.
+  static void RedScreenEffect(bool open);
+  static void GrayScreenEffect(bool open);
+  static void FadeInGrayScreenEffect(float deltaTime, float intensity, bool flashTwice);
+  static void BlurScreenEffect(bool open);
+  // Configured and left off until Update has run its delay; answers the held component.
+  static std::shared_ptr<orv::MotionBlurScreenEffect> MotionBlurScreenEffect(
+      bool open, int downSampleCount, float sampleDist, float sampleStrength, float lastTime,
+      float delayTime, host::lua::FunctionRef callBack);
+  static void ScreenDistortionEffect(bool open, const host::Vector2& center, float deltaValue,
+                                     float maxValue, float waveSize, float delayTime,
+                                     host::lua::FunctionRef endCallBack);
   static void ScreenDistortionEffect2(bool open, const host::Vector2& center, float curValue,
                                       float deltaValue, float maxValue, float waveSize,
                                       float delayTime, float sampleCnt,
@@ -63,6 +77,11 @@ class ImageEffectManager {
   static void ScreenWaveEffect(bool open, float sampleCnt, const host::Vector2& center,
                                float distanceFactor, float timeFactor, float totalFactor,
                                float waveWidth);
+  static void BloomEffect(bool open, int resolution, int blurType, float threshold, float intensity,
+                          float blurSize, int iterations);
+  // Makes sure the main camera's object carries three twirls (adding only the missing ones) and
+  // sets the first three to the water wave's values.
+  static void waterWaveEffect();
 
   // The rain's flash on the cached camera's object (not checked: it needs that object).
   static void RainLightEffect(float lightEffectTime, float lightScreenIntensity,
@@ -81,6 +100,8 @@ class ImageEffectManager {
   static void Update();
 
   // The components the switches hold (none when missing or destroyed).
+  static std::shared_ptr<orv::ScreenDistortionEffect> HeldScreenDistortionEffect();
+  static std::shared_ptr<orv::MotionBlurScreenEffect> HeldMotionBlurScreenEffect();
   static std::shared_ptr<orv::ScreenDistortionEffect2> HeldScreenDistortionEffect2();
   static std::shared_ptr<orv::MaskScreenDistortionEffect> HeldMaskScreenDistortionEffect();
   static std::shared_ptr<orv::ScreenWaveEffect> HeldScreenWaveEffect();
@@ -90,12 +111,16 @@ class ImageEffectManager {
 
  private:
   static inline std::weak_ptr<orv::ScreenDistortionEffect2> m_ScreenDistortionEffect2;
+  static inline std::weak_ptr<orv::ScreenDistortionEffect> m_ScreenDistortionEffect;
+  static inline std::weak_ptr<orv::MotionBlurScreenEffect> m_MotionBlurScreenEffect;
   static inline std::weak_ptr<orv::ScreenWaveEffect> m_ScreenWaveEffect;
   static inline std::weak_ptr<orv::MaskScreenDistortionEffect> m_MaskScreenDistortionEffect;
   static inline std::shared_ptr<host::Mesh> m_PolygonMesh;
   static inline std::shared_ptr<host::Mesh> m_SquareMesh;
   static inline std::shared_ptr<host::Camera> m_mainCamera;
   // Opened with a delay and not yet enabled by Update.
+  static inline bool m_distortionWaiting = false;
+  static inline bool m_motionBlurWaiting = false;
   static inline bool m_distortion2Waiting = false;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/effects/image_effect_manager.h"
+#include "engine/effects/motion_blur_screen_effect.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
@@ -14,6 +15,20 @@ namespace {
 
 using M = ImageEffectManager;
 using host::lua::FunctionRef;
+
+// The held blur crosses as the component it is.
+std::shared_ptr<host::Component> MotionBlur(bool open, int downSampleCount, float sampleDist,
+                                            float sampleStrength, float lastTime, float delayTime,
+                                            FunctionRef callBack) {
+  return M::MotionBlurScreenEffect(open, downSampleCount, sampleDist, sampleStrength, lastTime,
+                                   delayTime, std::move(callBack));
+}
+
+void Distortion(bool open, host::Vector2 center, float deltaValue, float maxValue, float waveSize,
+                float delayTime, FunctionRef endCallBack) {
+  M::ScreenDistortionEffect(open, center, deltaValue, maxValue, waveSize, delayTime,
+                            std::move(endCallBack));
+}
 
 int ScreenDistortionEffect2FromLua(lua_State* L) {
   const int given = lua_gettop(L);
@@ -50,9 +65,17 @@ void BindImageEffectManager(host::lua::Binder& b) {
       .Static<&M::GetMainCameraScenode>("GetMainCameraScenode")
       .Static<&M::IsCameraMainValid>("IsCameraMainValid")
       .Static<&M::clearEffect>("clearEffect")
+      .Static<&M::waterWaveEffect>("waterWaveEffect")
+      .Static<&M::RedScreenEffect>("RedScreenEffect")
+      .Static<&M::GrayScreenEffect>("GrayScreenEffect")
+      .Static<&M::FadeInGrayScreenEffect>("FadeInGrayScreenEffect")
+      .Static<&M::BlurScreenEffect>("BlurScreenEffect")
+      .Static<&MotionBlur>("MotionBlurScreenEffect")
+      .Static<&Distortion>("ScreenDistortionEffect")
       .Raw("ScreenDistortionEffect2", &ScreenDistortionEffect2FromLua)
       .Static<&M::MaskScreenDistortionEffect>("MaskScreenDistortionEffect")
       .Static<&M::ScreenWaveEffect>("ScreenWaveEffect")
+      .Static<&M::BloomEffect>("BloomEffect")
       .Static<&M::OpenOverDrawMode>("OpenOverDrawMode")
       .Static<&M::OpenMipMapVisual>("OpenMipMapVisual")
       .Static<&M::Update>("Update");
