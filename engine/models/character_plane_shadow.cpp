@@ -3,6 +3,7 @@
 #include "engine/core/common_const.h"
 #include "engine/core/q_log.h"
 #include "engine/effects/image_effect_manager.h"
+#include "engine/models/kept_component.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/render/shader.h"
 #include "host/scene/object.h"
@@ -24,13 +25,7 @@ bool Changed(const host::Transform& t, std::optional<host::Matrix4x4>& seen) {
 }  // namespace
 
 std::shared_ptr<CharacterPlaneShadow> CharacterPlaneShadow::CreatePlaneShadow() {
-  if (host::Alive(planeShadowObject)) {
-    if (auto existing = planeShadowObject->GetComponent<CharacterPlaneShadow>()) return existing;
-    return planeShadowObject->AddComponent<CharacterPlaneShadow>();
-  }
-  planeShadowObject = host::SceneObject::Create("planeShadowCamera");
-  host::Object::DontDestroyOnLoad(planeShadowObject);
-  return planeShadowObject->AddComponent<CharacterPlaneShadow>();
+  return KeptComponent<CharacterPlaneShadow>(planeShadowObject, "planeShadowCamera");
 }
 
 bool CharacterPlaneShadow::OpenPlaneShadow(bool enable, const host::Color& shadowColor,
@@ -64,7 +59,8 @@ void CharacterPlaneShadow::CreateShadowCamera(int layer) {
     return;
   }
   auto go = gameObject();
-  PlaneShadowCam = go->AddComponent<host::Camera>();
+  PlaneShadowCam = go->GetComponent<host::Camera>();
+  if (!PlaneShadowCam) PlaneShadowCam = go->AddComponent<host::Camera>();
   go->transform()->SetParent(main->transform()->parent());
   PlaneShadowCam->CopyFrom(*main);
   PlaneShadowCam->SetDepth(static_cast<float>(CommonConst::PlaneShadowCameraDepth));
