@@ -16,11 +16,14 @@
 #include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/effects/rain_light_screen_effect.h"
 #include "engine/effects/screen_distortion_effect2.h"
+#include "engine/effects/screen_effect_base.h"
 #include "engine/effects/screen_wave_effect.h"
 #include "engine/models/character_plane_shadow.h"
+#include "host/lua/stack_guard.h"
 #include "host/math/random.h"
 #include "host/render/mesh.h"
 #include "tests/engine/screen_effects/screen_effect_env.h"
+#include "tests/support/lua_test_state.h"
 
 namespace orv {
 namespace {
@@ -306,6 +309,55 @@ TEST_F(RainLightTest, TheFlashDrawsTheFrameOnTheSquareGridBrightened) {
   EXPECT_EQ(CameraFrame()->width(), 1280);
   EXPECT_FLOAT_EQ(draws[0]->material->GetFloat("_intensity"), flash->intensity);
   EXPECT_EQ(TexturesHeld(), 1);
+}
+
+TEST_F(GridMeshEffectsTest, LuaScreenHooksRunWithTheirTableAtTheCamerasMoments) {
+  test::LuaTestState lua;
+  host::lua::StackGuard guard(lua.L());
+  lua.Run(R"(
+    calls = {}
+    t = { name = "hooks" }
+    local function hook(what) return function(self) calls[#calls + 1] = what .. ":" .. self.name end end
+    pre, enable, disable, destroy = hook("pre"), hook("enable"), hook("disable"), hook("destroy")
+    post, update, late = hook("post"), hook("update"), hook("late")
+  )");
+  auto global = [&](const char* name) {
+    lua_getglobal(lua.L(), name);
+    auto f = host::lua::FunctionRef::FromStack(lua.L(), -1);
+    lua_pop(lua.L(), 1);
+    return f;
+  };
+  lua_getglobal(lua.L(), "t");
+  auto table = host::lua::TableRef::FromStack(lua.L(), -1);
+  lua_pop(lua.L(), 1);
+  auto create = [&] {
+    return ScreenEffectBase::Create(table, global("pre"), global("enable"), global("disable"),
+                                    global("destroy"), global("post"), global("update"),
+                                    global("late"));
+  };
+  camera_object_->SetTag("Untagged");
+  EXPECT_FALSE(create());
+  camera_object_->SetTag("MainCamera");
+  auto hooks = create();
+  ASSERT_TRUE(hooks);
+  ASSERT_TRUE(host::Alive(ScreenEffectBase::meshObj));
+  EXPECT_TRUE(ScreenEffectBase::meshObj->activeSelf());
+  const auto& quad = *ScreenEffectBase::mesh;
+  ASSERT_EQ(quad.vertexCount(), 6);
+  EXPECT_EQ(quad.vertices()[0], quad.vertices()[5]);
+  EXPECT_EQ(quad.vertices()[2], quad.vertices()[3]);
+  EXPECT_EQ(quad.vertices()[2], camera_->ScreenToWorldPoint({1280, 720, 1}));
+  EXPECT_EQ(quad.uv()[4], host::Vector2(1, 0));
+  Frame();
+  hooks->SetEnabled(false);
+  EXPECT_FALSE(ScreenEffectBase::meshObj->activeSelf());
+  host::Object::DestroyImmediate(hooks);
+  lua.Run(R"(
+    assert(table.concat(calls, " ") ==
+           "enable:hooks update:hooks late:hooks pre:hooks post:hooks disable:hooks destroy:hooks",
+           table.concat(calls, " "))
+  )");
+  EXPECT_TRUE(guard.Balanced());
 }
 
 }  // namespace
