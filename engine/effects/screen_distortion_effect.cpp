@@ -25,7 +25,9 @@ void ScreenDistortionEffect::Init(host::Vector2 center, float deltaValue, float 
 void ScreenDistortionEffect::Start() {
   shader = ShaderManager::Instance().FindShader(kShaderName);
   ImageEffectBase::Start();
-  if (!material()) QLog::LogWarning("ScreenDistortionEffect material create failed");
+  // Switched off by the check: no material is made for it, one could be without a shader only.
+  const bool made = enabled() ? material() != nullptr : shader != nullptr;
+  if (!made) QLog::LogWarning("ScreenDistortionEffect material create failed");
 }
 
 void ScreenDistortionEffect::ReleaseMaterial() {

@@ -1,7 +1,7 @@
 #pragma once
-// A material as data: its shader, named properties (floats, colours, vectors, matrices, textures), enabled
-// keywords and a render queue (-1: the shader's own). Property names also answer by id
-// (Shader::PropertyToID). Nothing is drawn.
+// A material as data: its shader, named properties (floats, colours, vectors, matrices,
+// textures), enabled keywords and a render queue (-1: the shader's own). Property names also
+// answer by id (Shader::PropertyToID). Nothing is drawn.
 //
 // Ownership: shared; a material holds its shader and textures. Main thread only.
 #include <map>
