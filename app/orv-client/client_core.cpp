@@ -25,6 +25,7 @@
 #include "host/loop/clock.h"
 #include "host/loop/host.h"
 #include "host/physics/world_component_types.h"
+#include "host/render/camera.h"
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
@@ -104,10 +105,11 @@ bool ClientCore::Boot() {
                        .streaming_assets_path = package,
                        .temporary_cache_path = (fs::path(data) / "cache").string()});
 
-  // The start scene: the camera the entry component attaches the driver to, and the object the
-  // host activity sends its messages to.
+  // The start scene: the main camera (which the entry component attaches the driver to and the
+  // screen effects sit on), and the object the host activity sends its messages to.
   auto camera = host::SceneObject::Create("MainCamera");
   camera->SetTag("MainCamera");
+  camera->AddComponent<host::Camera>();
   host::SceneObject::Create("GameMain");
   auto entry = host::SceneObject::Create("MainStart");
   entry->AddComponent<MainStart>();

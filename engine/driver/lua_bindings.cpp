@@ -104,6 +104,7 @@ void BindAttachedFx(host::lua::Binder& b);
 void BindSceneFx(host::lua::Binder& b);
 void BindBlinkObjectCustomFrame(host::lua::Binder& b);
 void BindRenderTextureEffect(host::lua::Binder& b);
+void BindImageEffectManager(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -289,6 +290,7 @@ void Fill() {
   LuaBinder::Add(&BindSceneFx, "");
   LuaBinder::Add(&BindBlinkObjectCustomFrame, "");
   LuaBinder::Add(&BindRenderTextureEffect, "");
+  LuaBinder::Add(&BindImageEffectManager, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");

@@ -9,6 +9,8 @@
 #include "engine/core/q_log.h"
 #include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/effects/image_effect_manager.h"
+#include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/foundation/string_util.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_root.h"
@@ -485,6 +487,23 @@ void ParticleInstance::SetLightningEffect(const host::Vector3& dstPos,
   if (!chain) return;
   chain->SetChainTarget(dstPos, target, offset);
   if (segmentFac != 0) chain->SetChainArg(color, startWidth, endWidth, segmentFac, noiseFac);
+}
+
+void ParticleInstance::SetMaskDistortionEffect(const std::string& nodeName, float timeFactor,
+                                               float strength, float delayTime, float duration,
+                                               bool useAlphaMask, const std::string& noiseTexture,
+                                               float maskDownSample, float mainDownSample) {
+  if (!mCreateComplete || mIsUsingFakeObject || !host::Alive(mObject)) return;
+  bool moved = false;
+  for (const auto& child : mObject->transform()->children()) {
+    if (!host::Alive(child) || child->name() != nodeName) continue;
+    child->SetLayer(MaskScreenDistortionEffect::SPECIALlAYER());
+    moved = true;
+  }
+  if (!moved) return;
+  ImageEffectManager::MaskScreenDistortionEffect(true, timeFactor, strength, delayTime, duration,
+                                                 useAlphaMask, noiseTexture, maskDownSample,
+                                                 mainDownSample);
 }
 
 }  // namespace orv

@@ -113,6 +113,14 @@ class ParticleInstance : public Instance, public IPooledObjSupporter {
                           const host::Vector3& offset, const host::Color& color, float startWidth,
                           float endWidth, int segmentFac, float noiseFac);
 
+  // Puts the object's direct children named nodeName on the masked distortion's layer and, when
+  // there was one, opens the masked screen distortion with the other values. Only for a complete
+  // instance holding its real object.
+  void SetMaskDistortionEffect(const std::string& nodeName, float timeFactor, float strength,
+                               float delayTime, float duration, bool useAlphaMask,
+                               const std::string& noiseTexture, float maskDownSample,
+                               float mainDownSample);
+
   // The waiting callback: swaps the placeholder for an idle copy or a clone of the effect.
   void LoadResourceComplete(ParticleInstance& self);
   // Releases a registered callback first.

@@ -462,8 +462,8 @@ void RainManager::Flash() {
     m_light.lightSprite->SetLocalScale({sx, sy, sz});
   }
   m_playLightSound.Call();
-  // The screen flash (ImageEffectManager::RainLightEffect with existTotalTime, intensity and
-  // lightSpriteFrame) joins here with the grid-mesh screen effects.
+  ImageEffectManager::RainLightEffect(m_light.existTotalTime, m_light.intensity,
+                                      m_light.lightSpriteFrame);
 }
 
 // ---- Teardown ---------------------------------------------------------------------------------

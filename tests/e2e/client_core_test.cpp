@@ -29,6 +29,7 @@
 #include "host/image/image_codec.h"
 #include "host/log/host_log.h"
 #include "host/particles/particle_system.h"
+#include "host/render/draw_log.h"
 #include "host/render/material.h"
 #include "host/render/particle_system_renderer.h"
 #include "host/render/shader.h"
@@ -385,6 +386,34 @@ TEST_F(ClientCoreTest, TheDemoPlaysMusicAndTwoSoundsAndSavesAScreenshot) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 1080);
   EXPECT_EQ(picture->height, 1920);
+}
+
+// The demo switches the gray and blur screens and a delayed distortion ring on the main camera
+// and calls the switchboard's Update each frame: one frame's draw log shows the three passes, in
+// the camera's image chain, and the ring ends by itself.
+TEST_F(ClientCoreTest, TheDemosScreenEffectsDrawTheirPassesOnTheMainCamera) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  auto passes = [] {
+    std::vector<std::string> shaders;
+    for (const auto* op : host::DrawLog::OfKind(host::DrawOpKind::Blit)) {
+      if (op->material && op->material->shader()) shaders.push_back(op->material->shader()->name());
+    }
+    return shaders;
+  };
+  const std::vector<std::string> all{"K7/ScreenEffect/GrayScreen_Effect_Shader",
+                                     "K7/ScreenEffect/BlurScreen_Effect_Shader",
+                                     "K7/ScreenEffect/ScreenDistortionEffect"};
+  ASSERT_TRUE(RunUntil(core, [&] { return passes() == all; }))
+      << "never drew the three passes in one frame";
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("[demo] screen distortion ended") > 0; }));
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("[demo] screen effects off") > 0; }));
+  core.Frame(kDt);
+  EXPECT_TRUE(passes().empty());
+  ExpectInOrder({"[demo] screen effects on: gray, blur and a distortion ring",
+                 "[demo] screen distortion ended"});
+  EXPECT_EQ(Count("[demo] screen distortion ended"), 1);
+  core.Shutdown();
 }
 
 // The first run's step log goes through the host's GET to the demo server, its values encoded,

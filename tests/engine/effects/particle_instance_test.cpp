@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/common_const.h"
+#include "engine/effects/image_effect_manager.h"
+#include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/ui/ugui_root.h"
+#include "host/render/camera.h"
 #include "host/render/material.h"
 #include "host/render/particle_system_renderer.h"
 #include "host/screen/screen.h"
@@ -242,6 +246,45 @@ TEST_F(ParticleInstanceTest, TheLoadKeyIsNewAfterEachReset) {
   i->Reset();
   EXPECT_EQ(i->CurrentPSKey(), -1);
   EXPECT_GT(i->PSKey(), first);
+}
+
+TEST_F(ParticleInstanceTest, MaskDistortionMovesTheNamedChildrenAndOpensTheScreenEffect) {
+  ImageEffectManager::ResetForTests();
+  CommonConst::AirWallLayer = 9;
+  auto camera = host::SceneObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<host::Camera>();
+  auto mask = [&] { return camera->GetComponent<MaskScreenDistortionEffect>(); };
+  auto open = [](ParticleInstance& i, const std::string& node) {
+    i.SetMaskDistortionEffect(node, 0.2f, 0.03f, 0.5f, 2, false, "noise", 4, 1);
+  };
+
+  auto obj = Effect({"distort", "glow", "distort"});
+  auto deep = host::SceneObject::Create("distort");
+  deep->transform()->SetParent(obj->transform()->Find("glow"), false);
+  auto i = Cast(obj);
+  open(*i, "distort");
+  EXPECT_FALSE(mask()) << "not complete yet";
+  i->SetIsCreateComplete(true);
+  open(*i, "missing");
+  EXPECT_FALSE(mask()) << "no child of that name";
+  open(*i, "distort");
+  ASSERT_TRUE(mask());
+  EXPECT_TRUE(mask()->enabled());
+  EXPECT_FLOAT_EQ(mask()->mDelayTime, 0.5f);
+  EXPECT_FLOAT_EQ(mask()->mDistortStrength, 0.03f);
+  std::vector<int> layers;
+  for (const auto& child : obj->transform()->children()) layers.push_back(child->layer());
+  EXPECT_EQ(layers, (std::vector<int>{9, 0, 9}));
+  EXPECT_EQ(deep->layer(), 0) << "direct children only";
+
+  auto fake = Cast(host::SceneObject::Create("_tempFxObj"));
+  fake->SetIsCreateComplete(true);
+  fake->SetIsUsingFakeObject(true);
+  mask()->SetEnabled(false);
+  open(*fake, "distort");
+  EXPECT_FALSE(mask()->enabled()) << "placeholders do nothing";
+  ImageEffectManager::ResetForTests();
 }
 
 }  // namespace

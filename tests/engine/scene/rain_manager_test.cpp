@@ -12,6 +12,7 @@
 
 #include "engine/core/common_const.h"
 #include "engine/core/q_log.h"
+#include "engine/effects/rain_light_screen_effect.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
@@ -304,6 +305,13 @@ TEST_F(RainManagerTest, RunningFramesRespawnDropsMoveSplashesAndFlashAtTheInterv
   EXPECT_LE(right.y, -0.342f + 1e-3f);
   const Vector3 s = sprite->localScale();
   EXPECT_TRUE(s.x >= 5 && s.x <= 6 && s.y >= 9 && s.y <= 13 && s.z >= 8 && s.z <= 11);
+  // The screen flashes with the lightning's time, intensity and sprite frames.
+  auto flash = camera_obj_->GetComponent<RainLightScreenEffect>();
+  ASSERT_TRUE(flash);
+  EXPECT_TRUE(flash->enabled());
+  EXPECT_FLOAT_EQ(flash->max_intensity, 2);
+  EXPECT_EQ(flash->lightSpriteFrame, 4);
+  EXPECT_TRUE(flash->mTotalTime == 1 || flash->mTotalTime == 2.0f / 3) << flash->mTotalTime;
   EXPECT_TRUE(errors_.empty());
 }
 

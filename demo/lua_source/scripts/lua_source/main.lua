@@ -7,6 +7,7 @@ local game_server = require "gamebase.game_server"
 local game = require "game.demo_game"
 local rich_text_demo = require "gamebase.rich_text_demo"
 local demo_window = require "gamebase.demo_window"
+local demo_screen = require "gamebase.demo_screen"
 
 log.info("main.lua loaded")
 
@@ -37,6 +38,7 @@ function update(dt)
   end
   game.update(dt)
   demo_window.update()
+  demo_screen.update()
 end
 
 function fixedUpdate()
