@@ -100,6 +100,7 @@ void BindModelDataManager(host::lua::Binder& b);
 void BindFxManager(host::lua::Binder& b);
 void BindAttachedFx(host::lua::Binder& b);
 void BindSceneFx(host::lua::Binder& b);
+void BindBlinkObjectCustomFrame(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -277,6 +278,7 @@ void Fill() {
   LuaBinder::Add(&BindFxManager, "");
   LuaBinder::Add(&BindAttachedFx, "");
   LuaBinder::Add(&BindSceneFx, "");
+  LuaBinder::Add(&BindBlinkObjectCustomFrame, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");

@@ -5,6 +5,7 @@
 
 #include "engine/core/q_log.h"
 #include "engine/effects/asset_component_types.h"
+#include "engine/effects/model_effect_component_types.h"
 #include "host/scene/object.h"
 #include "host/scene/template_assets.h"
 
@@ -127,6 +128,9 @@ void EffectNWayMotion::RemapCopiedReferences(const host::TransformCopyMap& map) 
   if (m_EffectRootTransform) m_EffectRootTransform = map.Map(m_EffectRootTransform);
 }
 
-void RegisterEffectComponentTypes() { RegisterAssetComponentTypes(); }
+void RegisterEffectComponentTypes() {
+  RegisterAssetComponentTypes();
+  RegisterModelEffectComponentTypes();
+}
 
 }  // namespace orv
