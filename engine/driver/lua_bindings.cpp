@@ -103,6 +103,7 @@ void BindFxManager(host::lua::Binder& b);
 void BindAttachedFx(host::lua::Binder& b);
 void BindSceneFx(host::lua::Binder& b);
 void BindBlinkObjectCustomFrame(host::lua::Binder& b);
+void BindRenderTextureEffect(host::lua::Binder& b);
 // Scene and world.
 void BindAStarPoint(host::lua::Binder& b);
 void BindMapInstance(host::lua::Binder& b);
@@ -127,6 +128,8 @@ void BindHardWareQuality(host::lua::Binder& b);
 void BindSoundManager(host::lua::Binder& b);
 void BindVideoManager(host::lua::Binder& b);
 void BindScreenUtil(host::lua::Binder& b);
+void BindSmoothModule(host::lua::Binder& b);
+void BindEffectCheckTest(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -285,6 +288,7 @@ void Fill() {
   LuaBinder::Add(&BindAttachedFx, "");
   LuaBinder::Add(&BindSceneFx, "");
   LuaBinder::Add(&BindBlinkObjectCustomFrame, "");
+  LuaBinder::Add(&BindRenderTextureEffect, "");
   // Scene and world.
   LuaBinder::Add(&BindAStarPoint, "");
   LuaBinder::Add(&BindMapInstance, "");
@@ -309,6 +313,9 @@ void Fill() {
   LuaBinder::Add(&BindSoundManager, "");
   LuaBinder::Add(&BindVideoManager, "");
   LuaBinder::Add(&BindScreenUtil, "");
+  // Frame-rate smoothing and the effect checker.
+  LuaBinder::Add(&BindSmoothModule, "");
+  LuaBinder::Add(&BindEffectCheckTest, "");
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");

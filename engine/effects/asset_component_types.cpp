@@ -8,6 +8,9 @@
 #include "engine/effects/effect_control_parameters.h"
 #include "engine/effects/effect_lights_fade.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/effects/gen_gu_light_fx.h"
+#include "engine/effects/model_transparent_effect.h"
+#include "engine/effects/render_texture_effect.h"
 #include "engine/effects/scene_ripple_effect.h"
 #include "host/scene/component_registry.h"
 
@@ -15,6 +18,10 @@ namespace orv {
 
 void RegisterAssetComponentTypes() {
   using host::ComponentRegistry;
+  // The model look and capture components the logic adds by name.
+  ComponentRegistry::Register<RenderTextureEffect>("RenderTextureEffect");
+  ComponentRegistry::Register<ModelTransparentEffect>("ModelTransparentEffect");
+  ComponentRegistry::Register<GenGuLightFx>("GenGuLightFx");
   ComponentRegistry::Register<EffectNWayMotion>("EffectNWayMotion");
   ComponentRegistry::Register<ChainLightingFx>("ChainLightingFx");
   ComponentRegistry::Register<EffectControlParameters>("EffectControlParameters");

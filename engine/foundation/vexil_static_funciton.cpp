@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/effects/render_texture_effect.h"
 #include "engine/scene/drag_scale_translate_script.h"
+#include "engine/ui/plugin_static_function.h"
 #include "host/scene/scene_object.h"
 #include "host/tween/tween_manager.h"
 
@@ -17,9 +19,12 @@ void VexilStaticFunciton::Assert(const std::shared_ptr<host::Object>& o, bool co
 
 std::shared_ptr<DragScaleTranslateScript> VexilStaticFunciton::AddDragScaleComp(
     const std::shared_ptr<host::SceneObject>& go) {
-  if (!host::Alive(go)) return nullptr;
-  if (auto existing = go->GetComponent<DragScaleTranslateScript>()) return existing;
-  return go->AddComponent<DragScaleTranslateScript>();
+  return PluginStaticFunction::GetOrAdd<DragScaleTranslateScript>(go);
+}
+
+std::shared_ptr<RenderTextureEffect> VexilStaticFunciton::AddRenderTextureEffect(
+    const std::shared_ptr<host::SceneObject>& go) {
+  return PluginStaticFunction::GetOrAdd<RenderTextureEffect>(go);
 }
 
 host::tween::TweenPtr VexilStaticFunciton::StartObjectAlpha(

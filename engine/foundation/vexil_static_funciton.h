@@ -12,6 +12,7 @@
 namespace orv {
 
 class DragScaleTranslateScript;
+class RenderTextureEffect;
 
 class VexilStaticFunciton {
  public:
@@ -20,6 +21,9 @@ class VexilStaticFunciton {
   static void Assert(const std::shared_ptr<host::Object>& o, bool condition);
   // The object's touch camera control, added when missing; null for no object.
   static std::shared_ptr<DragScaleTranslateScript> AddDragScaleComp(
+      const std::shared_ptr<host::SceneObject>& go);
+  // The object's capture component, added when missing; null for no object.
+  static std::shared_ptr<RenderTextureEffect> AddRenderTextureEffect(
       const std::shared_ptr<host::SceneObject>& go);
   // A float tween from start to endvalue over duration seconds, no delay; each step sets the
   // group's alpha while the group exists. The callback is not called. Returns the tween.

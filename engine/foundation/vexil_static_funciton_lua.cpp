@@ -1,3 +1,4 @@
+#include "engine/effects/render_texture_effect.h"
 #include "engine/foundation/vexil_static_funciton.h"
 #include "engine/scene/drag_scale_translate_script.h"
 #include "host/lua/binder.h"
@@ -17,7 +18,8 @@ void AssertOnSceneObject(const std::shared_ptr<host::SceneObject>& go, bool cond
 void BindVexilStaticFunciton(host::lua::Binder& b) {
   b.Class<host::SceneObject>("SceneObject")
       .Method<&AssertOnSceneObject>("Assert")
-      .Method<&VexilStaticFunciton::AddDragScaleComp>("AddDragScaleComp");
+      .Method<&VexilStaticFunciton::AddDragScaleComp>("AddDragScaleComp")
+      .Method<&VexilStaticFunciton::AddRenderTextureEffect>("AddRenderTextureEffect");
 }
 
 }  // namespace orv

@@ -518,6 +518,7 @@ void ModelData::Reset() {
   mDummyResSucCallBack.Release();
   mUseBackSucCallBack.Release();
   mChangeElementCallBack.Release();
+  CloseGenGuSystem();
   mRawMats.clear();
   mCurrentMats.clear();
   // The effects themselves were released by Destroy.

@@ -39,6 +39,7 @@
 
 namespace orv {
 
+class GenGuLightFx;
 class MotionGhost2;
 class SkillGhost;
 
@@ -291,6 +292,16 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   const std::shared_ptr<ModelData>& GetMountModel() const { return mMountModel; }
   int GetMountOffsetSpeed() const { return mMountOffsetSpeed; }
 
+  // --- Bone lights ---
+  // The model's light-point component (recorded, found on the object, or added) built anew.
+  void OpenGenGuSystem(const std::string& boneNameStr, const std::string& unactiveFx,
+                       const std::string& activeFx, const std::string& prepareFx,
+                       const std::string& lightFx, const std::string& lineFx, float lineWidth,
+                       int level, int maxLevel);
+  void LightenByLevel(int level);
+  void CloseGenGuSystem();
+  const std::shared_ptr<GenGuLightFx>& GetGenGuComponent() const { return mGenGuComponent; }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -366,6 +377,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   bool mCanCacheInstance = true;
   int mId = -1;
   host::Vector3 mOffsetPosition;
+  std::shared_ptr<GenGuLightFx> mGenGuComponent;
   // The afterimage components on the object; forgotten with the object, destroyed by Reset.
   std::shared_ptr<MotionGhost2> mGhostComponent;
   std::shared_ptr<SkillGhost> mSkillGhostComonent;

@@ -4,7 +4,7 @@
 // world position (c, b, a)); materials (per-model copies, property changes by name or id,
 // components by registered type name); clip playback and clip callbacks with their enumerations;
 // attached effects, riding a mount in its three forms, binding onto another model's bone and
-// objects held on the bones.
+// objects held on the bones; the chain of bone lights.
 
 #include <memory>
 #include <optional>
@@ -178,6 +178,9 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::BindModel>("BindModel")
       .Method<&M::UnBindModel>("UnBindModel")
       .Method<&M::AttachObject>("AttachObject")
+      .Method<&M::OpenGenGuSystem>("OpenGenGuSystem")
+      .Method<&M::LightenByLevel>("LightenByLevel")
+      .Method<&M::CloseGenGuSystem>("CloseGenGuSystem")
       .StaticProperty<&M::GetAdjustAngleFor2D, &M::SetAdjustAngleFor2D>("AdjustAngleFor2D")
       .Property<&M::engineCreateSucceedCallBack>("engineCreateSucceedCallBack");
 }

@@ -204,6 +204,10 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] character part change done: fashion changed true", "asking to quit"});
   EXPECT_EQ(Count("[demo] character model ready:"), 1);
   EXPECT_EQ(Count("[demo] character part change done:"), 1);
+  // The ready character is captured into an interface image through two 256 x 256 textures.
+  ExpectInOrder({"[demo] character model ready: id 2, object ",
+                 "[demo] hero capture: texture 256x256, view half height 2.0", "asking to quit"});
+  EXPECT_EQ(Count("[demo] hero capture:"), 1);
   // Then it plays its run clip once; the end callback registered from Lua runs once it stopped.
   ExpectInOrder(
       {"[demo] character part change done:", "[demo] character clip run started: true, key run#",

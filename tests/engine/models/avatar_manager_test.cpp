@@ -58,7 +58,9 @@ TEST_F(AvatarManagerTest, ViewsStepDownTheStageAndWrapBelowTheLowest) {
   // Views 3 to 9900 reach -200000 exactly; the 9901st would fall below and starts over.
   for (int n = 3; n <= 9900; ++n) {
     auto view = View(model);
-    if (n == 9900) EXPECT_FLOAT_EQ(StageY(view), -200000);
+    if (n == 9900) {
+      EXPECT_FLOAT_EQ(StageY(view), -200000);
+    }
     mgr_->DestroyAvatar(view);
     if (n % 500 == 0) Frame();  // lets the destroyed copies and cameras go
   }

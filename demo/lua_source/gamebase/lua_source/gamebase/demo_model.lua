@@ -1,7 +1,8 @@
 -- The demo's models, made through the model manager once the scene change has ended: a weapon,
 -- and a two-part character (body and blade merged on one skeleton) whose blade is then changed
--- for an axe, then plays its run clip once with a callback for the clip's end. Each success
--- callback comes in a late step after the object is installed, once.
+-- for an axe, then plays its run clip once with a callback for the clip's end; the character is
+-- also captured into an interface image. Each success callback comes in a late step after the
+-- object is installed, once.
 local log = require "core.log"
 local demo_model = { calls = 0, hero_calls = 0, hero_changed = false, hero_clip_calls = 0 }
 
@@ -15,6 +16,18 @@ local function play_once(model)
   if not key then demo_model.hero_clip_calls = -1 end
 end
 
+-- The hero in an interface image: a capture at the hero's position renders it over black and
+-- over white into two textures that the image shows combined. The image stays off every canvas,
+-- so the screen keeps showing the loading panel.
+local function capture_hero(model)
+  local image = UGUITool.CreateUIComponent("DemoHeroImage", 0, nil)
+  demo_model.capture = RenderTextureEffect.Create("DemoHeroCapture",
+    model:GetTransform().position, Vector2.New(256, 256), image)
+  demo_model.capture.orthographicSize = 2
+  log.info("hero capture: texture %dx%d, view half height %.1f", image.texture.width,
+    image.texture.height, demo_model.capture.orthographicSize)
+end
+
 local function start_hero(manager)
   local vpi = VisualPropertyInfo.New()
   vpi:addPartElement("body", "demo_hero_body", "demo_sword_mat")
@@ -25,6 +38,7 @@ local function start_hero(manager)
     local obj = model:GetInstanceObj()
     log.info("character model ready: id %d, object %s, call %d", model:GetId(),
       obj and obj.name or "none", demo_model.hero_calls)
+    capture_hero(model)
     local change = VisualPropertyInfo.New()
     change:addPartElement("weapon", "demo_hero_axe", "")
     model:ChangeElement(change, function()
