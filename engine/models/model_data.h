@@ -40,6 +40,8 @@
 namespace orv {
 
 class GenGuLightFx;
+class MotionGhost2;
+class SkillGhost;
 
 class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
  public:
@@ -325,6 +327,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   std::shared_ptr<host::Transform> TurningTransform() const;
   // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
   void RemoveBindModel();
+  void DestroyGhostComponents();
   bool BindMountOnBone(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
                        const std::string& boneName);
   // Applies a change to the copies (skinned) or to every mesh renderer's own materials.
@@ -375,6 +378,9 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   int mId = -1;
   host::Vector3 mOffsetPosition;
   std::shared_ptr<GenGuLightFx> mGenGuComponent;
+  // The afterimage components on the object; forgotten with the object, destroyed by Reset.
+  std::shared_ptr<MotionGhost2> mGhostComponent;
+  std::shared_ptr<SkillGhost> mSkillGhostComonent;
 };
 
 }  // namespace orv
