@@ -269,40 +269,29 @@ double Units(int64_t bytes, int64_t a, int64_t b) {
 
 }  // namespace
 
+template <typename T>
+float PerformanceModule::Category(double& field, int64_t a, int64_t b) {
+  field = Units(host::Object::LiveBytes<T>(), a, b);
+  return static_cast<float>(field);
+}
+
 float PerformanceModule::StatTextureMem() {
-  m_texture_mem = Units(host::Object::LiveBytes<host::Texture>(), 1000, 1024);
-  return static_cast<float>(m_texture_mem);
+  return Category<host::Texture>(m_texture_mem, 1000, 1024);
 }
-
-float PerformanceModule::StatMeshMem() {
-  m_mesh_mem = Units(host::Object::LiveBytes<host::Mesh>(), 1000, 1024);
-  return static_cast<float>(m_mesh_mem);
-}
-
+float PerformanceModule::StatMeshMem() { return Category<host::Mesh>(m_mesh_mem, 1000, 1024); }
 float PerformanceModule::StatMaterialMem() {
-  m_material_mem = Units(host::Object::LiveBytes<host::Material>(), 1000, 1024);
-  return static_cast<float>(m_material_mem);
+  return Category<host::Material>(m_material_mem, 1000, 1024);
 }
-
 float PerformanceModule::StatParticleSystemMem() {
-  m_particle_mem = Units(host::Object::LiveBytes<host::ParticleSystem>(), 1000, 1000);
-  return static_cast<float>(m_particle_mem);
+  return Category<host::ParticleSystem>(m_particle_mem, 1000, 1000);
 }
-
 float PerformanceModule::StatShaderMem() {
-  m_shader_mem = Units(host::Object::LiveBytes<host::Shader>(), 1024, 1000);
-  return static_cast<float>(m_shader_mem);
+  return Category<host::Shader>(m_shader_mem, 1024, 1000);
 }
-
 float PerformanceModule::StatAnimationClipsMem() {
-  m_clip_mem = Units(host::Object::LiveBytes<host::AnimationClip>(), 1024, 1000);
-  return static_cast<float>(m_clip_mem);
+  return Category<host::AnimationClip>(m_clip_mem, 1024, 1000);
 }
-
-float PerformanceModule::StatFontMem() {
-  m_font_mem = Units(host::Object::LiveBytes<host::Font>(), 1000, 1000);
-  return static_cast<float>(m_font_mem);
-}
+float PerformanceModule::StatFontMem() { return Category<host::Font>(m_font_mem, 1000, 1000); }
 
 float PerformanceModule::StatSoundMem() {
   const int64_t bytes =

@@ -152,6 +152,9 @@ class PerformanceModule {
   void PrintSections();
   void PrintMemory();
   void Stat(const std::string& name, double value, double added);
+  // The bytes of the live objects of type T cut to units of a x b, stored in `field`.
+  template <typename T>
+  float Category(double& field, int64_t a, int64_t b);
 
   // Section records by key, and their keys in the order they were first started.
   static inline std::unordered_map<int, TimeMarkInfo> m_frame_time;

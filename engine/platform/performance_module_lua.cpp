@@ -2,14 +2,13 @@
 // its reports, figures, sections and leak checks.
 #include "engine/platform/performance_module.h"
 #include "host/lua/lua.h"
+#include "host/lua/unowned.h"
 
 namespace orv {
 namespace {
 
-// The recorder lives for the process; Lua holds it through a non-owning shared pointer.
 std::shared_ptr<PerformanceModule> SharedModule() {
-  return std::shared_ptr<PerformanceModule>(&PerformanceModule::Instance(),
-                                            [](PerformanceModule*) {});
+  return host::lua::Unowned(PerformanceModule::Instance());
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   package_.Write("screen.txt", R"({"Width": 720, "Height": 1440})");
   package_.Write("scriptspak/engineconfig.lua",
                  "ConfigTable = { PrintModule = { error_printer = 1 },\n"
-                 "  PerformancePrintModule = { print_mem_static = 1 } }");
+                 "  PerformancePrintModule = { print_mem_static = 1, print_fps_static = 1,\n"
+                 "    print_performance_log = 1, time_interval_print = 40 } }");
   BuildScene();
   Frames(1);
   ASSERT_NE(xClientProxy::instance, nullptr);
@@ -268,6 +269,9 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   // The configuration's switches reach their owners.
   EXPECT_TRUE(StatHelper::GetErrorPrint());
   EXPECT_TRUE(PerformanceModule::mem_static_flag);
+  EXPECT_TRUE(PerformanceModule::fame_static_flag);
+  EXPECT_TRUE(PerformanceModule::print_performance_log);
+  EXPECT_EQ(PerformanceModule::time_interval, 40);
   StatHelper::ResetForTest();
   PerformanceModule::ResetForTest();
   // The used memory is the resident set, in MB.
