@@ -29,11 +29,14 @@ TEST(ProcessMemory, ParsesTheResidentPagesOfStatm) {
 TEST(ProcessMemory, ReadsThisProcessAndTakesTestFigures) {
   ProcessMemory::Reset();
   EXPECT_GT(ProcessMemory::ResidentSetBytes(), 0u);
-  // A live block of 1 MiB is in use by the heap.
+  // A live block of 1 MiB is in use by the heap (the C allocator's: under the address sanitizer,
+  // whose allocator takes the blocks, its figures stay empty).
   void* block = std::malloc(1 << 20);
   static_cast<volatile char*>(block)[0] = 1;
   const HeapFigures heap = ProcessMemory::Heap();
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_GE(heap.used, uint64_t{1} << 20);
+#endif
   EXPECT_GE(heap.reserved, heap.used);
   std::free(block);
 
