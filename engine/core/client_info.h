@@ -31,7 +31,7 @@ struct ClientEngineSwitches {
   bool print_performance_log = false;  // PerformancePrintModule.print_performance_log
   bool print_fps_static = false;       // PerformancePrintModule.print_fps_static
   bool print_mem_static = false;       // PerformancePrintModule.print_mem_static
-  int time_interval_print = 0;         // PerformancePrintModule.time_interval_print
+  int time_interval_print = 25;        // PerformancePrintModule.time_interval_print (absent: 25)
   bool out_to_file = false;            // PrintModule.out_to_file
   int thread_stack_size = 8192000;     // thread_stack_size
 };

@@ -17,6 +17,7 @@
 #include "engine/core/remote_log.h"
 #include "engine/foundation/debugger.h"
 #include "engine/foundation/util.h"
+#include "engine/platform/performance_module.h"
 #include "engine/platform/stat_helper.h"
 
 namespace orv {
@@ -468,7 +469,7 @@ void QLog::OpenLog(int record_level) {
   }
   s.agents[kEngineAgent] = std::make_unique<LogAgent>(main.string(), "Engine");
   s.agents[kLuaAgent] = std::make_unique<LogAgent>(main.string(), "Lua");
-  if (StatHelper::GetMemStaticFlag()) {
+  if (PerformanceModule::mem_static_flag) {
     s.agents[kPerformanceAgent] = std::make_unique<LogAgent>(
         (fs::path(s.m_log_path) / m_performance_log_name).string(), "performance");
   }
@@ -479,7 +480,7 @@ void QLog::OpenLog(int record_level) {
 void QLog::OpenPerformanceLog() {
   std::lock_guard<std::recursive_mutex> g(Lock());
   LogState& s = St();
-  if (!StatHelper::GetMemStaticFlag() || s.m_log_path.empty()) return;
+  if (!PerformanceModule::mem_static_flag || s.m_log_path.empty()) return;
   s.agents[kPerformanceAgent] = std::make_unique<LogAgent>(
       (std::filesystem::path(s.m_log_path) / m_performance_log_name).string(), "performance");
 }

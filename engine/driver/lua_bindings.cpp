@@ -116,6 +116,7 @@ void BindInputEventManager(host::lua::Binder& b);
 // Platform services.
 void BindUILoadPanel(host::lua::Binder& b);
 void BindStatHelper(host::lua::Binder& b);
+void BindPerformanceModule(host::lua::Binder& b);
 void BindPlatformMsgHandler(host::lua::Binder& b);
 void BindPhoneServices(host::lua::Binder& b);
 void BindXDevice(host::lua::Binder& b);
@@ -321,6 +322,7 @@ void Fill() {
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");
+  LuaBinder::Add(&BindPerformanceModule, "StatManager");
   LuaBinder::Add(&BindNNetManager, "GameNetC");
 
   // Single-instance holders ("Singleton_..."), after every class they hold.

@@ -28,6 +28,7 @@
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/performance_module.h"
 #include "engine/platform/platform_msg_handler.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
@@ -66,6 +67,7 @@
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
+#include "host/system/process_memory.h"
 
 namespace orv {
 namespace {
@@ -282,7 +284,9 @@ void xClientProxy::SetDelegate() {
             DownloadManager::Instance().AddBatchDownload(list, size, std::move(done), type);
           },
       .GetMemoryVailFun = [] { return AskHost("memory_vail", &Plinth3DHelper::memory_vail, 0.0f); },
-      .GetUsedMemoryFun = CommonProxy::KeepSlot{},  // never filled
+      // The resident set in MB.
+      .GetUsedMemoryFun =
+          [] { return static_cast<int>(host::ProcessMemory::ResidentSetBytes() >> 20); },
       .getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); },
       .ClearLuaPakFun = &Util::ClearLuaPak,
       .GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); },
@@ -360,7 +364,7 @@ void xClientProxy::TakeConfigSwitches(const ClientEngineSwitches& s) {
   mGCDelayTime = s.gc_time;
   StatHelper::SetNeedShowErrorWindow(s.error_printer);
   StatHelper::SetUploadLuaError(s.upload_lua_error);
-  StatHelper::SetMemStaticFlag(s.print_mem_static);
+  PerformanceModule::TakeConfigSwitches(s);
 }
 
 // ---- Routines on the driver ----------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "engine/net/http_accessor.h"
 #include "engine/net/protocal.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/performance_module.h"
 #include "engine/platform/stat_views.h"
 #include "host/gui/gui.h"
 #include "host/render/render_texture.h"
@@ -205,26 +206,8 @@ void StatHelper::SetOpenLogEffectDebug(bool on) {
 
 // ---- Memory lines, model info, the frame-rate graph switch -------------------------------------
 
-namespace {
-
-// The platform's memory figures; the headless host has no managed heap or allocator statistics
-// of its own, so they read 0 until the performance statistics provide them.
-struct MemoryFigures {
-  unsigned GetTotalAllocatedMemory() const { return 0; }
-  unsigned GetTotalReservedMemory() const { return 0; }
-  int64_t GetMonoUsedSize() const { return 0; }
-  int64_t GetMonoHeapSize() const { return 0; }
-  // The Lua heap in KB.
-  int GetLuaCount() const {
-    lua_State* L = LuaScriptMgr::Instance().L();
-    return L ? lua_gc(L, LUA_GCCOUNT, 0) : 0;
-  }
-};
-
-}  // namespace
-
 void StatHelper::PrintMemoryDetail() {
-  MemoryFigures perf;
+  const PerformanceModule& perf = PerformanceModule::Instance();
   QLog::Log("PSS Memory:{0}  Allocate/Reserved Memory:{1}/{2} usedMote / TotalMote: {3}/{4}",
             std::to_string(CommonProxy::GetUsedMemory()),
             std::to_string(perf.GetTotalAllocatedMemory()),
@@ -233,8 +216,7 @@ void StatHelper::PrintMemoryDetail() {
             Fixed(perf.GetMonoHeapSize() / 1000.0 / 1024.0, 1));
 }
 
-// The forced report belongs to the performance statistics, which do not report yet.
-void StatHelper::PrintMemPerformanceLog() {}
+void StatHelper::PrintMemPerformanceLog() { PerformanceModule::Instance().PrintLog(true); }
 void StatHelper::GetModelRootNodeAllInfo() { QLog::Log("log model root info"); }
 void StatHelper::GetModelTemplatePoolNodeAllInfo() { QLog::Log("log model template info"); }
 
@@ -280,7 +262,7 @@ void StatHelper::NormalDebugSwitch(float& y, float lineHeight) {
   }
   y += lineHeight;
   if (!mShowNormlDebugUI) return;
-  MemoryFigures perf;
+  const PerformanceModule& perf = PerformanceModule::Instance();
   const auto info = InfoStyle();
   const auto sep = SeparatorStyle();
   Line(y, lineHeight, "FPS:  " + Fixed(mFPS, 2), info);
@@ -341,7 +323,6 @@ void StatHelper::ResetForTest() {
   }
   mErrorPrint = false;
   m_upload_lua_error = false;
-  mem_static_flag = false;
   m_force_destroy = false;
   StatHelper& s = Instance();
   s.mOpenLogDebug = false;

@@ -91,11 +91,6 @@ class StatHelper {
   float mFPS = 0;
   int mUsedMemory = 0;
 
-  // The performance module's memory statistics switch, which decides whether the performance log
-  // gets an agent (kept here until the performance module lands).
-  static void SetMemStaticFlag(bool on) { mem_static_flag = on; }
-  static bool GetMemStaticFlag() { return mem_static_flag; }
-
   // Real time since start-up; tests install a stepped clock.
   static void SetClock(std::function<double()> clock);
   // Drops every queued text, upload record and switch (tests).
@@ -108,7 +103,6 @@ class StatHelper {
 
   static inline std::atomic<bool> mErrorPrint{false};
   static inline std::atomic<bool> m_upload_lua_error{false};
-  static inline std::atomic<bool> mem_static_flag{false};
 
   std::atomic<bool> mOpenLogDebug{false};
   std::atomic<bool> mOpenLogEffectEebug{false};

@@ -1,14 +1,12 @@
 #include "engine/platform/stat_helper.h"
 #include "host/lua/lua.h"
+#include "host/lua/unowned.h"
 
 namespace orv {
 namespace {
 
-// The instance half is reached as StatHelper.Instance():Method(); it is never destroyed, so Lua
-// holds it through a non-owning shared pointer.
-std::shared_ptr<StatHelper> SharedStat() {
-  return std::shared_ptr<StatHelper>(&StatHelper::Instance(), [](StatHelper*) {});
-}
+// The instance half is reached as StatHelper.Instance():Method().
+std::shared_ptr<StatHelper> SharedStat() { return host::lua::Unowned(StatHelper::Instance()); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/core/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/core/q_log.h"
+#include "engine/platform/performance_module.h"
 #include "engine/scene/drag_scale_translate_script.h"
 #include "engine/scene/map_instance.h"
 #include "engine/ui/game_ui_manager.h"
@@ -184,7 +185,7 @@ void InputEventManager::OnUpdate(float) {
       QLog::LogError("InputEventManager reload failed: {0}", e.what());
     }
   }
-  // F12 (the forced statistics print) joins here with the statistics module.
+  if (Input::GetKeyDown(KeyCode::F12)) PerformanceModule::Instance().PrintLog(true);
   if (Input::GetKeyDown(KeyCode::F9)) host::Screen::SetFullScreen(!host::Screen::fullScreen());
   if (Input::GetKeyUp(KeyCode::F7)) {
     QLog::LogWarning("======================== Manual GC ========================");

@@ -8,6 +8,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "host/system/process_memory.h"
+
 namespace orv::host {
 namespace {
 
@@ -111,8 +113,9 @@ ActivityValue DesktopActivity::Answer(std::string_view m, const ActivityArgs& ar
     return static_cast<int32_t>(n ? n : 1);
   }
   if (m == "getCPUMaxFreqKHz") return int32_t{2000000};
-  if (m == "getNativeHeapAllocateSize" || m == "getNativeHeapFreeSize" || m == "getNativeHeapSize")
-    return int64_t{0};
+  if (m == "getNativeHeapAllocateSize") return static_cast<int64_t>(ProcessMemory::Heap().used);
+  if (m == "getNativeHeapFreeSize") return static_cast<int64_t>(ProcessMemory::Heap().unused);
+  if (m == "getNativeHeapSize") return static_cast<int64_t>(ProcessMemory::Heap().reserved);
   if (m == "getVailMemory") return AvailableMemory();
   if (m == "getSdcardRootPath") return std::string();
   if (m == "getSDCardAvailaleSize") return FreeDiskBytes();

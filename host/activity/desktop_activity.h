@@ -8,8 +8,8 @@
 //   method                                              answer
 //   getNumberOfCPUCores                                 int: the machine's hardware threads (>= 1)
 //   getCPUMaxFreqKHz                                    int 2000000
-//   getNativeHeapAllocateSize, getNativeHeapFreeSize,   long 0
-//     getNativeHeapSize
+//   getNativeHeapAllocateSize, getNativeHeapFreeSize,   long: the C allocator's heap in use, free,
+//     getNativeHeapSize                                 reserved (ProcessMemory), bytes
 //   getVailMemory                                       long: available physical memory, bytes
 //   getSdcardRootPath                                   ""
 //   getSDCardAvailaleSize                               long: free bytes of the file system of "/"

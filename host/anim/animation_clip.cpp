@@ -93,4 +93,15 @@ std::shared_ptr<AnimationClip> AnimationClip::Decode(std::string name,
   return clip;
 }
 
+int64_t AnimationClip::GetRuntimeMemorySize() const {
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  bytes += static_cast<int64_t>(events_.capacity() * sizeof(AnimationEvent));
+  for (const auto& c : curves_) {
+    bytes +=
+        static_cast<int64_t>(sizeof(AnimationCurveBinding) + c.path.capacity() +
+                             c.propertyName.capacity() + c.curve.keys().size() * sizeof(Keyframe));
+  }
+  return bytes;
+}
+
 }  // namespace orv::host

@@ -76,6 +76,9 @@ class AnimationClip : public Object {
   // Kept as a flag: the animation step reads it for every playing state.
   bool hasEventsOrCurves() const { return has_events_or_curves_; }
 
+  // The events and the keys of every curve.
+  int64_t GetRuntimeMemorySize() const override;
+
  private:
   explicit AnimationClip(std::string name) : Object(std::move(name)) {}
   float length_ = 0;

@@ -137,6 +137,8 @@ class AudioClip : public Object {
   // Tests: every later load, or unload, fails (until Host::Reset).
   static void FailDataLoads(bool fail);
   static void FailDataUnloads(bool fail);
+  // 16-bit samples of every channel while the data is loaded.
+  int64_t GetRuntimeMemorySize() const override;
 
  private:
   explicit AudioClip(std::string name) : Object(std::move(name)) {}

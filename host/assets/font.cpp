@@ -312,4 +312,11 @@ std::u32string Font::DecodeUtf8(std::string_view s) {
   return out;
 }
 
+int64_t Font::GetRuntimeMemorySize() const {
+  // The glyph texture is an object of its own and counts as a texture; the bold face's file
+  // is left out.
+  return Object::GetRuntimeMemorySize() +
+         static_cast<int64_t>(bytes_.capacity() + entries_.size() * sizeof(Entry));
+}
+
 }  // namespace orv::host

@@ -95,6 +95,9 @@ class Font : public Object {
   // Code points of UTF-8 text; a malformed sequence gives U+FFFD and resumes at the next byte.
   static std::u32string DecodeUtf8(std::string_view utf8);
 
+  // The font files and the glyph texture.
+  int64_t GetRuntimeMemorySize() const override;
+
  private:
   struct Entry {
     CharacterInfo info;

@@ -28,4 +28,10 @@ bool AudioClip::UnloadAudioData() {
 void AudioClip::FailDataLoads(bool fail) { fail_loads = fail; }
 void AudioClip::FailDataUnloads(bool fail) { fail_unloads = fail; }
 
+int64_t AudioClip::GetRuntimeMemorySize() const {
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  if (data_loaded_) bytes += static_cast<int64_t>(samples()) * channels_ * 2;
+  return bytes;
+}
+
 }  // namespace orv::host

@@ -82,4 +82,8 @@ std::shared_ptr<Component> AudioSource::Clone() const {
   return copy;
 }
 
+int64_t AudioSource::GetRuntimeMemorySize() const {
+  return Object::GetRuntimeMemorySize() + static_cast<int64_t>(sizeof(AudioSource));
+}
+
 }  // namespace orv::host

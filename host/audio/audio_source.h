@@ -56,6 +56,8 @@ class AudioSource : public Component {
   void Update() override;
   void OnDisable() override;
   std::shared_ptr<Component> Clone() const override;
+  // The source's own state (its clip is counted by the clip).
+  int64_t GetRuntimeMemorySize() const override;
 
  private:
   enum class State { Stopped, Playing, Paused };

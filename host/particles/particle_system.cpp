@@ -296,4 +296,10 @@ void ParticleSystem::RemapCopiedReferences(const TransformCopyMap& map) {
   if (auto t = custom_space_.lock()) custom_space_ = map.Map(t);
 }
 
+int64_t ParticleSystem::GetRuntimeMemorySize() const {
+  return Object::GetRuntimeMemorySize() +
+         static_cast<int64_t>(sizeof(ParticleSystem) +
+                              static_cast<size_t>(max_particles_) * sizeof(Particle));
+}
+
 }  // namespace orv::host

@@ -191,6 +191,8 @@ class ParticleSystem : public Component {
     return std::make_shared<ParticleSystem>(*this);
   }
   void RemapCopiedReferences(const TransformCopyMap& map) override;
+  // The particle buffer of its maximum count.
+  int64_t GetRuntimeMemorySize() const override;
 
  private:
   template <typename Fn>

@@ -43,4 +43,10 @@ void Cubemap::Apply(bool, bool make_no_longer_readable) {
   }
 }
 
+int64_t Cubemap::GetRuntimeMemorySize() const {
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  for (const auto& f : faces_) bytes += static_cast<int64_t>(f.capacity() * sizeof(Color32));
+  return bytes;
+}
+
 }  // namespace orv::host

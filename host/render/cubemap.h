@@ -43,6 +43,9 @@ class Cubemap : public Texture {
   int applyCount() const { return apply_count_; }
   bool isReadable() const { return readable_; }
 
+  // Six faces of RGBA pixels.
+  int64_t GetRuntimeMemorySize() const override;
+
  private:
   explicit Cubemap(std::string name) : Texture(std::move(name)) {}
   int size_ = 0;

@@ -106,4 +106,18 @@ bool Material::SetPass(int pass) {
   return true;
 }
 
+int64_t Material::GetRuntimeMemorySize() const {
+  // A tree node is about four pointers besides its value.
+  constexpr int64_t kNode = 4 * sizeof(void*);
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  bytes += static_cast<int64_t>(floats_.size()) * (kNode + sizeof(int) + sizeof(float));
+  bytes += static_cast<int64_t>(colors_.size()) * (kNode + sizeof(int) + sizeof(Color));
+  bytes += static_cast<int64_t>(vectors_.size() + texture_st_.size()) *
+           (kNode + sizeof(int) + sizeof(Vector4));
+  bytes += static_cast<int64_t>(textures_.size()) *
+           (kNode + sizeof(int) + sizeof(std::shared_ptr<Texture>));
+  for (const auto& k : keywords_) bytes += kNode + static_cast<int64_t>(k.capacity());
+  return bytes;
+}
+
 }  // namespace orv::host

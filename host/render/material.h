@@ -90,6 +90,9 @@ class Material : public Object {
   bool IsKeywordEnabled(const std::string& k) const { return keywords_.contains(k); }
   const std::set<std::string>& shaderKeywords() const { return keywords_; }
 
+  // The property tables and keywords.
+  int64_t GetRuntimeMemorySize() const override;
+
  private:
   explicit Material(std::string name) : Object(std::move(name)) {}
   static int Id(std::string_view name) { return Shader::PropertyToID(name); }

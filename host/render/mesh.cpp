@@ -262,4 +262,14 @@ int StaticBatchingUtility::Combine(const std::vector<std::shared_ptr<SceneObject
   return Join(renderers, Alive(staticBatchRoot) ? staticBatchRoot : nullptr);
 }
 
+int64_t Mesh::GetRuntimeMemorySize() const {
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  bytes += static_cast<int64_t>(
+      vertices_.size() * sizeof(Vector3) + normals_.size() * sizeof(Vector3) +
+      uv_.size() * sizeof(Vector2) + colors_.size() * sizeof(Color) +
+      bone_weights_.size() * sizeof(BoneWeight) + bindposes_.size() * sizeof(Matrix4x4));
+  for (const auto& sub : sub_meshes_) bytes += static_cast<int64_t>(sub.size() * sizeof(int));
+  return bytes;
+}
+
 }  // namespace orv::host

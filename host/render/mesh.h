@@ -104,6 +104,9 @@ class Mesh : public Object {
   // when the data names none, and the mesh null (logged) when the bundle lacks it.
   static std::shared_ptr<Mesh> NamedInTemplateData(const std::string& data, bool* found);
 
+  // Every vertex stream, the bind poses and the indices.
+  int64_t GetRuntimeMemorySize() const override;
+
   // Grows on every change of vertices or triangles (colliders cache by it).
   uint64_t version() const { return version_; }
 

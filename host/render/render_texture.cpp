@@ -238,4 +238,8 @@ void RenderTexture::Reset() {
   s.generation = generation;
 }
 
+int64_t RenderTexture::GetRuntimeMemorySize() const {
+  return Object::GetRuntimeMemorySize() + (created_ ? Bytes() : 0);
+}
+
 }  // namespace orv::host

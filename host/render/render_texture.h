@@ -94,6 +94,8 @@ class RenderTexture : public Texture2D {
   // Surfaces that exist now, and their estimated bytes (colour, depth, samples and mip chain).
   static int createdCount();
   static int64_t createdBytes();
+  // The surface's bytes while it is created.
+  int64_t GetRuntimeMemorySize() const override;
 
   static const std::shared_ptr<RenderTexture>& active();
   static void SetActive(const std::shared_ptr<RenderTexture>& texture);

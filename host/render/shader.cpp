@@ -77,4 +77,11 @@ const ShaderProperty* Shader::FindProperty(int id) const {
   return nullptr;
 }
 
+int64_t Shader::GetRuntimeMemorySize() const {
+  int64_t bytes = Object::GetRuntimeMemorySize();
+  bytes += static_cast<int64_t>(properties_.capacity() * sizeof(ShaderProperty) +
+                                property_ids_.capacity() * sizeof(int));
+  return bytes;
+}
+
 }  // namespace orv::host

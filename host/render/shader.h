@@ -74,6 +74,9 @@ class Shader : public Object {
   // Ids from 1 upwards, one per distinct name.
   static int PropertyToID(std::string_view name);
 
+  // The declared properties.
+  int64_t GetRuntimeMemorySize() const override;
+
  protected:
   void OnObjectDestroyed() override;
 

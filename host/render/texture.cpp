@@ -190,4 +190,29 @@ void Texture2D::Apply(bool update_mipmaps, bool make_no_longer_readable) {
   }
 }
 
+int64_t Texture2D::GetRuntimeMemorySize() const {
+  int bpp = 4;
+  switch (format_) {
+    case TextureFormat::Alpha8:
+      bpp = 1;
+      break;
+    case TextureFormat::RGB24:
+      bpp = 3;
+      break;
+    case TextureFormat::RGB565:
+      bpp = 2;
+      break;
+    default:
+      break;
+  }
+  int64_t device = 0;
+  for (int level = 0; level < mipmapCount(); ++level) {
+    device += static_cast<int64_t>(LevelWidth(level)) * LevelHeight(level) * bpp;
+  }
+  if (format_ == TextureFormat::ETC_RGB4) device /= 8;  // 4 bits a pixel
+  int64_t held = static_cast<int64_t>(pixels_.capacity() + device_pixels_.capacity());
+  for (const auto& m : mips_) held += static_cast<int64_t>(m.capacity());
+  return Object::GetRuntimeMemorySize() + device + held;
+}
+
 }  // namespace orv::host

@@ -80,6 +80,8 @@ class Texture2D : public Texture {
   void Apply(bool update_mipmaps = true, bool make_no_longer_readable = false);
 
   TextureDimension dimension() const override { return TextureDimension::Tex2D; }
+  // The device copy of every level in its format, plus the readable pixels the process keeps.
+  int64_t GetRuntimeMemorySize() const override;
 
   // How many Apply calls ran (tests).
   int applyCount() const { return apply_count_; }

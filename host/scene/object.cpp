@@ -1,6 +1,12 @@
 #include "host/scene/object.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <typeinfo>
 
 #include "host/log/host_log.h"
 #include "host/loop/time.h"
@@ -15,18 +21,78 @@ int NextInstanceId() {
   return next.fetch_add(1);
 }
 
+// The bookkeeping list: a slot per object, filled on construction and emptied when it is freed
+// (the last slot moves into the hole, so both are constant time).
+struct Registry {
+  std::mutex mu;
+  std::vector<Object*> objects;
+};
+
+Registry& Reg() {
+  static Registry* r = new Registry();  // outlives every static object that is an Object
+  return *r;
+}
+
 }  // namespace
 
 using internal::Scene;
 using internal::SceneOps;
 
-Object::Object(std::string name) : instance_id_(NextInstanceId()), name_(std::move(name)) {}
+Object::Object(std::string name) : instance_id_(NextInstanceId()), name_(std::move(name)) {
+  Register();
+}
 
 Object::Object(const Object& other)
     : std::enable_shared_from_this<Object>(),
       instance_id_(NextInstanceId()),
       name_(other.name_),
-      hide_flags_(other.hide_flags_) {}
+      hide_flags_(other.hide_flags_) {
+  Register();
+}
+
+void Object::Register() {
+  Registry& r = Reg();
+  std::lock_guard<std::mutex> g(r.mu);
+  registry_slot_ = r.objects.size();
+  r.objects.push_back(this);
+}
+
+Object::~Object() {
+  Registry& r = Reg();
+  std::lock_guard<std::mutex> g(r.mu);
+  Object* last = r.objects.back();
+  r.objects[registry_slot_] = last;
+  last->registry_slot_ = registry_slot_;
+  r.objects.pop_back();
+}
+
+int64_t Object::GetRuntimeMemorySize() const {
+  return static_cast<int64_t>(sizeof(Object) + name_.capacity());
+}
+
+std::vector<std::shared_ptr<Object>> Object::LiveObjects() {
+  std::vector<std::shared_ptr<Object>> out;
+  {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> g(r.mu);
+    out.reserve(r.objects.size());
+    for (Object* o : r.objects) {
+      // An object whose last owner is letting go answers an empty pointer here.
+      if (auto p = o->weak_from_this().lock(); p && !p->destroyed_) out.push_back(std::move(p));
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a->instance_id_ < b->instance_id_; });
+  return out;
+}
+
+std::string FullTypeName(const Object& o) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && demangled ? demangled : typeid(o).name();
+  std::free(demangled);
+  return out;
+}
 
 void Object::Destroy(const std::shared_ptr<Object>& obj, float delay) {
   if (IsNull(obj) || obj->destroy_pending_) return;

@@ -3,6 +3,12 @@
 // assets. Every object has an instance id that is unique for the whole process and never reused,
 // a name and hide flags.
 //
+// Bookkeeping: every object is listed from its construction until it is freed, so the live ones
+// can be enumerated by type (LiveObjects), each with its run-time size (GetRuntimeMemorySize,
+// an estimate of what the device and the process hold for it: the asset types add their data).
+// The list is guarded by a lock of its own, so an object freed on another thread is safe; the
+// enumeration itself is for the main thread.
+//
 // Ownership: objects are held by std::shared_ptr. Destroying an object does not free it: it stays
 // allocated while anyone holds it, but answers as absent: test presence with host::Alive(p) (or
 // host::IsNull(p)), never with a bare null check. Lookups (GetComponent, Find...) never return a
@@ -11,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orv::host {
 
@@ -41,7 +48,7 @@ constexpr bool HasFlag(HideFlags set, HideFlags flag) {
 
 class Object : public std::enable_shared_from_this<Object> {
  public:
-  virtual ~Object() = default;
+  virtual ~Object();
   Object& operator=(const Object&) = delete;
 
   int GetInstanceID() const { return instance_id_; }
@@ -69,6 +76,29 @@ class Object : public std::enable_shared_from_this<Object> {
                                                   const std::shared_ptr<Transform>& parent = {},
                                                   bool instantiate_in_world_space = false);
 
+  // Bytes held for the object: the object itself, plus its data for the asset types (pixels,
+  // vertices, samples, particles...).
+  virtual int64_t GetRuntimeMemorySize() const;
+
+  // Every object that is held by a shared pointer and not destroyed: scene objects in and out of
+  // the scene (templates too), components and assets, in creation order.
+  static std::vector<std::shared_ptr<Object>> LiveObjects();
+  template <typename T>
+  static std::vector<std::shared_ptr<T>> LiveObjects() {
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& o : LiveObjects()) {
+      if (auto t = std::dynamic_pointer_cast<T>(std::move(o))) out.push_back(std::move(t));
+    }
+    return out;
+  }
+  // The sum of GetRuntimeMemorySize over the live objects of type T.
+  template <typename T>
+  static int64_t LiveBytes() {
+    int64_t sum = 0;
+    for (const auto& o : LiveObjects<T>()) sum += o->GetRuntimeMemorySize();
+    return sum;
+  }
+
  protected:
   explicit Object(std::string name = {});
   // A copy is a new object: a fresh instance id, the same name and hide flags, not destroyed.
@@ -78,12 +108,17 @@ class Object : public std::enable_shared_from_this<Object> {
 
  private:
   friend struct internal::SceneOps;
+  void Register();
   int instance_id_;
+  size_t registry_slot_ = 0;  // index in the bookkeeping list
   std::string name_;
   HideFlags hide_flags_ = HideFlags::None;
   bool destroyed_ = false;
   bool destroy_pending_ = false;
 };
+
+// The demangled, namespace-qualified class name of the object ("orv::host::Mesh").
+std::string FullTypeName(const Object& o);
 
 // Presence as the host engine defines it: not null and not destroyed.
 template <typename T>

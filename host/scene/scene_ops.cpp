@@ -1,7 +1,5 @@
 #include "host/scene/scene_ops.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -18,13 +16,7 @@ SceneState& Scene() {
   return *state;
 }
 
-std::string TypeName(const Component& c) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
-  std::string out = status == 0 && demangled ? demangled : typeid(c).name();
-  std::free(demangled);
-  return out;
-}
+std::string TypeName(const Component& c) { return FullTypeName(c); }
 
 void LogCallbackException(Component& c, const char* callback) {
   std::string what = "unknown exception";

@@ -459,6 +459,53 @@ TEST_F(ClientCoreTest, ALuaErrorIsReportedOnceAndShownInTheErrorWindow) {
   core.Shutdown();
 }
 
+// The demo package with the performance switches of its engine configuration on, and the log
+// agents that write the performance log.
+std::string PackageWithPerformanceSwitches(const test::TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path package = fs::path(dir.str()) / "package";
+  fs::copy(ORV_DEMO_PACKAGE, package, fs::copy_options::recursive);
+  const fs::path config = package / "scriptspak" / "engineconfig.lua";
+  std::ifstream in(config);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  for (const std::string key :
+       {"print_performance_log", "print_fps_static", "print_mem_static", "log_by_agent_write"}) {
+    const size_t at = text.find(key + " = 0");
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at != std::string::npos) text.replace(at, key.size() + 4, key + " = 1");
+  }
+  std::ofstream(config, std::ios::trunc) << text;
+  return package.string();
+}
+
+TEST_F(ClientCoreTest, WithThePerformanceSwitchesOnAForcedReportReachesThePerformanceLog) {
+  test::TempDir scratch;
+  ClientOptions options = Options();
+  options.package_dir = PackageWithPerformanceSwitches(scratch);
+  ClientCore core(options);
+  ASSERT_TRUE(core.Boot()) << core.error();
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("[demo] update called") > 0; }));
+  LuaScriptMgr::Instance().DoString(
+      "local p = StatManager.PerformanceModule.Instance() "
+      "p:StartLuaMarkTime(1, 'demo section') p:EndLuaMarkTime(1) "
+      "p:PrintLog(true)");
+  core.Shutdown();
+  std::ifstream in(std::filesystem::path(data_.str()) / "game_performance.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The used memory is the process's resident set: never 0 in a real run.
+  const size_t mem = log.find("Mem|Reserved:");
+  ASSERT_NE(mem, std::string::npos) << log;
+  EXPECT_NE(log.compare(mem, 15, "Mem|Reserved:0|"), 0);
+  for (const char* part :
+       {"Plinth|Lua:", "PrintPlinthClassCount_end", "**********frame_monitor**************",
+        "demo section", "**********memory_monitor**************", "current_memory", "total_texture",
+        "HeapUsedMem"}) {
+    EXPECT_NE(log.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(log.find("n/a%"), std::string::npos);
+}
+
 TEST_F(ClientCoreTest, UpdateErrorStopsTheEngineWithAnError) {
   test::TempDir server;
   // The configuration server says it failed to make the configuration.

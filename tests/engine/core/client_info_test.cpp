@@ -270,7 +270,7 @@ TEST_F(ClientInfoTest, WithoutEngineModuleTheDefaultsStay) {
   ClientInfo::ReadAllConfig();
   EXPECT_DOUBLE_EQ(ClientInfo::switches.gc_time, 3000);
   EXPECT_TRUE(ClientInfo::open_debug_module);
-  EXPECT_EQ(ClientInfo::switches.time_interval_print, 0);
+  EXPECT_EQ(ClientInfo::switches.time_interval_print, 25);
   EXPECT_EQ(ClientInfo::switches.thread_stack_size, 8192000);
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/foundation/debugger.h"
 #include "engine/foundation/util.h"
+#include "engine/platform/performance_module.h"
 #include "engine/platform/stat_helper.h"
 #include "host/files/app_paths.h"
 #include "host/native/log_manager.h"
@@ -25,6 +26,7 @@ class QLogTest : public ::testing::Test {
   void SetUp() override {
     QLog::ResetForTest();
     StatHelper::ResetForTest();
+    PerformanceModule::ResetForTest();
     Debugger::Reset();
     host::AppPaths::SetUnder(dir_.str());
     Util::Initpath();  // the logs live in Util's writable root
@@ -35,6 +37,7 @@ class QLogTest : public ::testing::Test {
     QLog::RemoveObserver(observer_);
     QLog::ResetForTest();
     StatHelper::ResetForTest();
+    PerformanceModule::ResetForTest();
     Debugger::Reset();
   }
   std::string LogFile(const std::string& name) {
@@ -277,7 +280,7 @@ TEST_F(QLogTest, LogDebugFollowsTheDebugSwitch) {
 TEST_F(QLogTest, PerformanceLogOnlyWithMemoryStatistics) {
   QLog::OpenLog(5);
   QLog::PerformanceLog("dropped");
-  StatHelper::SetMemStaticFlag(true);
+  PerformanceModule::mem_static_flag = true;
   QLog::OpenPerformanceLog();
   QLog::PerformanceLog("kept {0}", MakeLogArgs(3));
   QLog::PerformanceLog("bad {1}", MakeLogArgs(3));  // caught like the others

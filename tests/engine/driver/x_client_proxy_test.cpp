@@ -22,6 +22,7 @@
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/platform/performance_module.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/batch_manager.h"
@@ -44,6 +45,7 @@
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
 #include "host/screen/screen.h"
+#include "host/system/process_memory.h"
 #include "tests/support/scene_world.h"
 #include "tests/support/temp_dir.h"
 
@@ -237,14 +239,14 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   package_.Write("screen.txt", R"({"Width": 720, "Height": 1440})");
   package_.Write("scriptspak/engineconfig.lua",
                  "ConfigTable = { PrintModule = { error_printer = 1 },\n"
-                 "  PerformancePrintModule = { print_mem_static = 1 } }");
+                 "  PerformancePrintModule = { print_mem_static = 1, print_fps_static = 1,\n"
+                 "    print_performance_log = 1, time_interval_print = 40 } }");
   BuildScene();
   Frames(1);
   ASSERT_NE(xClientProxy::instance, nullptr);
   // Empty for the whole run, or filled by a later subsystem.
   const std::vector<std::string> empty_by_design = {
       "SetIsFullPackageFun",
-      "GetUsedMemoryFun",
   };
   std::vector<std::string> empty;
   for (const auto& slot : CommonProxy::SlotStates()) {
@@ -267,8 +269,17 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   host::Screen::Reset();
   // The configuration's switches reach their owners.
   EXPECT_TRUE(StatHelper::GetErrorPrint());
-  EXPECT_TRUE(StatHelper::GetMemStaticFlag());
+  EXPECT_TRUE(PerformanceModule::mem_static_flag);
+  EXPECT_TRUE(PerformanceModule::fame_static_flag);
+  EXPECT_TRUE(PerformanceModule::print_performance_log);
+  EXPECT_EQ(PerformanceModule::time_interval, 40);
   StatHelper::ResetForTest();
+  PerformanceModule::ResetForTest();
+  // The used memory is the resident set, in MB.
+  host::ProcessMemory::SetResidentSetBytes(uint64_t{300} << 20);
+  EXPECT_EQ(CommonProxy::GetUsedMemory(), 300);
+  host::ProcessMemory::Reset();
+  EXPECT_GT(CommonProxy::GetUsedMemory(), 0);
 
   // Scene helpers reach Util.
   auto root = host::SceneObject::Create("root");

@@ -11,6 +11,7 @@
 #include "engine/net/http_accessor.h"
 #include "engine/net/protocal.h"
 #include "host/http/http_client.h"
+#include "host/system/process_memory.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/http_server.h"
 
@@ -222,6 +223,21 @@ TEST_F(StatHelperTest, DebugSwitchesLogTheirChange) {
   EXPECT_EQ(Count("set log debug : True"), 1);
   s.SetOpenLogModelDebug(true);
   EXPECT_EQ(Count("set model log debug : True"), 1);
+}
+
+TEST_F(StatHelperTest, TheMemoryLineAndTheForcedReportUseTheRecordersFigures) {
+  host::ProcessMemory::SetHeap(
+      {.reserved = uint64_t{6} << 30, .used = uint64_t{5} << 30, .unused = uint64_t{1} << 30});
+  int reads = 0;
+  CommonProxy::GetUsedMemoryFun = [&] { return ++reads * 100; };
+  StatHelper::Instance().PrintMemoryDetail();
+  EXPECT_EQ(Count("PSS Memory:100  Allocate/Reserved Memory:5120/6144 usedMote / TotalMote: "
+                  "5242.9/6291.5"),
+            1);
+  StatHelper::Instance().PrintMemPerformanceLog();  // its first line reads the used memory
+  EXPECT_EQ(reads, 2);
+  CommonProxy::GetUsedMemoryFun = nullptr;
+  host::ProcessMemory::Reset();
 }
 
 }  // namespace

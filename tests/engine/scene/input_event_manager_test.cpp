@@ -296,6 +296,11 @@ TEST_F(SceneInputTest, EachDebugKeyActsOncePerPress) {
   EXPECT_EQ(Count("Lua object table"), 1);
   EXPECT_EQ(Count("  InputEventManager 1"), 1);
   EXPECT_EQ(Count("  SceneObject 1"), 1);
+  // F12: a forced statistics report, whose first line reads the used memory.
+  int reports = 0;
+  CommonProxy::GetUsedMemoryFun = [&] { return ++reports; };
+  press(host::KeyCode::F12);
+  EXPECT_EQ(reports, 1);
   CommonProxy::ClearSlots();
   LuaScriptMgr::ResetProviders();
 }

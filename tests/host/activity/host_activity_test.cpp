@@ -8,6 +8,7 @@
 
 #include "host/activity/desktop_activity.h"
 #include "host/activity/scripted_activity.h"
+#include "host/system/process_memory.h"
 
 namespace orv::host {
 namespace {
@@ -30,7 +31,10 @@ TEST_F(ActivityTest, DesktopAnswersItsDocumentedDefaultsAndLogsEachCall) {
       std::make_shared<DesktopActivity>([&](std::string_view l) { lines.emplace_back(l); }));
   EXPECT_GE(Activity::CallInt("getNumberOfCPUCores"), 1);
   EXPECT_EQ(Activity::CallInt("getCPUMaxFreqKHz"), 2000000);
-  EXPECT_EQ(Activity::CallLong("getNativeHeapAllocateSize"), 0);
+  // The heap figures are the C allocator's.
+  ProcessMemory::SetHeap({.reserved = 300, .used = 200, .unused = 100});
+  EXPECT_EQ(Activity::CallLong("getNativeHeapAllocateSize"), 200);
+  ProcessMemory::Reset();
   EXPECT_TRUE(Activity::CallBool("isWifiConnected"));
   EXPECT_FALSE(Activity::CallBool("is4GConnected"));
   EXPECT_EQ(Activity::CallString("getStaticMsg", {int32_t{1}}), "desktop");

@@ -1,0 +1,52 @@
+#include "host/system/process_memory.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace orv::host {
+namespace {
+
+TEST(ProcessMemory, ParsesTheResidentPagesOfStatm) {
+  struct Case {
+    const char* text;
+    std::optional<uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {"2915 1234 300 10 0 800 0\n", uint64_t{1234} * 4096},
+      {"  7 0 0 0 0 0 0", uint64_t{0}},
+      {"2915", std::nullopt},
+      {"", std::nullopt},
+      {"abc def", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ProcessMemory::ParseStatm(c.text, 4096), c.bytes);
+  }
+}
+
+TEST(ProcessMemory, ReadsThisProcessAndTakesTestFigures) {
+  ProcessMemory::Reset();
+  EXPECT_GT(ProcessMemory::ResidentSetBytes(), 0u);
+  // A live block of 1 MiB is in use by the heap (the C allocator's: under the address sanitizer,
+  // whose allocator takes the blocks, its figures stay empty).
+  void* block = std::malloc(1 << 20);
+  static_cast<volatile char*>(block)[0] = 1;
+  const HeapFigures heap = ProcessMemory::Heap();
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_GE(heap.used, uint64_t{1} << 20);
+#endif
+  EXPECT_GE(heap.reserved, heap.used);
+  std::free(block);
+
+  ProcessMemory::SetHeap({.reserved = 7, .used = 5, .unused = 2});
+  ProcessMemory::SetResidentSetBytes(42);
+  EXPECT_EQ(ProcessMemory::Heap().used, 5u);
+  EXPECT_EQ(ProcessMemory::ResidentSetBytes(), 42u);
+  ProcessMemory::Reset();
+  EXPECT_NE(ProcessMemory::ResidentSetBytes(), 42u);
+}
+
+}  // namespace
+}  // namespace orv::host
