@@ -1,7 +1,9 @@
 // The model instance's attachments: particle effects on its bones in three lists by lifetime,
 // riding another model as its mount, being bound onto a bone of another model, and plain objects
 // held on its bones. Every change of parent keeps the logical position (mPosition).
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/q_log.h"
 #include "engine/effects/c_attached_fx_manager.h"
@@ -168,7 +170,8 @@ bool ModelData::BindMountOnBone(const std::shared_ptr<ModelData>& mount,
   mOldParent = transform->parent();
   mBindToMount = true;
   mMountModel = mount;
-  transform->SetEulerAngles(mount->GetTransform()->eulerAngles());
+  // The mount turns to face as the rider did: from now on the rider's turns act on the mount.
+  mount->GetTransform()->SetEulerAngles(transform->eulerAngles());
   mInstance->Parent(bone, offset);
   transform->SetLocalRotation(host::Quaternion::Euler(host::Vector3(90, 0, 0)));
   SetPosition(mPosition);

@@ -241,6 +241,17 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
     EXPECT_EQ(Count(std::string("[demo] placement ") + key + " near the walker"), 1) << key;
     EXPECT_EQ(Count(std::string("[demo] placement ") + key + " left behind"), 1) << key;
   }
+  // Last, the character rides a mount made through the model manager, carrying an attached
+  // effect; each position set on the rider moves the mount; then it gets off on its old parent.
+  ExpectInOrder({"[demo] walk past the placements done", "[demo] mount model ready: id 3, object ",
+                 "[demo] character rides the mount: true, on bone Ride, attached effect true",
+                 "[demo] rider set to x=1, z=1: mount at 1.00, 0.00, 1.00",
+                 "[demo] rider set to x=5, z=1: mount at 5.00, 0.00, 1.00",
+                 "[demo] character off the mount: on ModelInstanceRoot, effect played true, "
+                 "removed true",
+                 "asking to quit"});
+  EXPECT_EQ(Count("[demo] rider set to x="), 5);
+  EXPECT_EQ(Count("Unknown FxType to Attach"), 0);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",

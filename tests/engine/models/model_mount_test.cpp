@@ -91,9 +91,11 @@ TEST_F(ModelMountTest, EachFormOfBindMountFindsItsBone) {
 
 TEST_F(ModelMountTest, TheRiderHangsOnTheBoneAndItsPositionMovesTheMount) {
   auto rider = Rider();
+  rider->SetRotateByEuler(Vector3(0, 30, 0));
   auto mount = Mount();
-  mount->SetRotateByEuler(Vector3(0, 30, 0));
   ASSERT_TRUE(rider->BindMount(mount, Vector3(0, 0.5f, 0)));
+  // The mount faces as the rider did.
+  ExpectNear(mount->GetTransform()->eulerAngles(), Vector3(0, 30, 0));
   const auto& t = rider->GetTransform();
   EXPECT_EQ(t->localPosition(), Vector3(0, 0.5f, 0));
   ExpectNear(t->localEulerAngles(), Vector3(90, 0, 0));
@@ -110,8 +112,8 @@ TEST_F(ModelMountTest, TheRiderHangsOnTheBoneAndItsPositionMovesTheMount) {
 
 TEST_F(ModelMountTest, UnbindingStandsTheRiderUprightAtItsPositionWithItsYawOnTheMount) {
   auto rider = Rider();
+  rider->SetRotateByEuler(Vector3(0, 30, 0));
   auto mount = Mount();
-  mount->SetRotateByEuler(Vector3(0, 30, 0));
   ASSERT_TRUE(rider->BindMount(mount, Vector3(0, 0.5f, 0)));
   rider->SetPosition(Vector3(2, 0, 3));
   // Turned on the saddle: 30 of the mount and 15 of its own.

@@ -1,11 +1,12 @@
 -- The demo's scene change: enters scene 701, logs every stage, ends the change once the engine
 -- reports "TerrainLoadSuccess", then asks the walk map for a path and the terrain for a height,
--- makes a weapon model and the demo effects, listens for taps on the world and logs the
--- scene's built articles.
+-- makes a weapon model and the demo effects, listens for taps on the world, logs the scene's
+-- built articles and, last, lets the character ride a mount.
 local log = require "core.log"
 local demo_model = require "gamebase.demo_model"
 local demo_effect = require "gamebase.demo_effect"
 local demo_placement = require "gamebase.demo_placement"
+local demo_ride = require "gamebase.demo_ride"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -62,6 +63,8 @@ function demo_scene.update()
     demo_effect.update()
     -- After the effect demo, whose counts would otherwise include the placed torch.
     if demo_effect.done() then demo_placement.update() end
+    -- Last: the ride's attached effect would count among the placements' live effects.
+    if demo_placement.done() and demo_model.done() then demo_ride.update(demo_model.hero) end
   end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
@@ -89,7 +92,7 @@ end
 
 function demo_scene.done()
   return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done() and
-           demo_effect.done() and demo_placement.done()
+           demo_effect.done() and demo_placement.done() and demo_ride.done()
 end
 
 return demo_scene
