@@ -96,6 +96,8 @@ void BindVisualPropertyInfo(host::lua::Binder& b);
 void BindInstance(host::lua::Binder& b);
 void BindModelData(host::lua::Binder& b);
 void BindModelDataManager(host::lua::Binder& b);
+void BindCharacterShadow(host::lua::Binder& b);
+void BindAvatarManager(host::lua::Binder& b);
 // Effects.
 void BindFxManager(host::lua::Binder& b);
 void BindAttachedFx(host::lua::Binder& b);
@@ -136,6 +138,7 @@ void BindSingletonMapInstance(host::lua::Binder& b);
 void BindSingletonAoi(host::lua::Binder& b);
 void BindSingletonModelDataManager(host::lua::Binder& b);
 void BindSingletonFxManager(host::lua::Binder& b);
+void BindSingletonAvatarManager(host::lua::Binder& b);
 
 // The table the host layer's classes live under (the engine-class group).
 constexpr const char* kHostTable = "host";
@@ -275,6 +278,9 @@ void Fill() {
   LuaBinder::Add(&BindInstance, "");
   LuaBinder::Add(&BindModelData, "");
   LuaBinder::Add(&BindModelDataManager, "");
+  // The shadow component and the manager of the interface views (after UIAvatar).
+  LuaBinder::Add(&BindCharacterShadow, "");
+  LuaBinder::Add(&BindAvatarManager, "");
   // Effects: the live effect derives from the wrapper above.
   LuaBinder::Add(&BindFxManager, "");
   LuaBinder::Add(&BindAttachedFx, "");
@@ -319,6 +325,7 @@ void Fill() {
   LuaBinder::Add(&BindSingletonAoi, "");
   LuaBinder::Add(&BindSingletonModelDataManager, "");
   LuaBinder::Add(&BindSingletonFxManager, "");
+  LuaBinder::Add(&BindSingletonAvatarManager, "");
 }
 
 void RegisterValueTypes(host::lua::Binder& b) {

@@ -53,6 +53,9 @@ class RenderTexture : public Texture2D {
   int antiAliasing() const { return anti_aliasing_; }
   bool useMipMap() const { return use_mip_map_; }
   bool isTemporary() const { return temporary_; }
+  // Asks for a power-of-two surface (a hint the device may honour; the size stays as given).
+  bool isPowerOfTwo() const { return power_of_two_; }
+  void SetIsPowerOfTwo(bool v) { power_of_two_ = v; }
 
   // Refused with an error while the surface exists (false); negative sizes count as 0, depth is
   // 0, 16 or 24 bits (others: the next lower), anti-aliasing 1, 2, 4 or 8 (others refused).
@@ -115,6 +118,7 @@ class RenderTexture : public Texture2D {
   RenderTextureFormat render_format_ = RenderTextureFormat::ARGB32;
   int anti_aliasing_ = 1;
   bool use_mip_map_ = false;
+  bool power_of_two_ = false;
   bool created_ = false;
   bool temporary_ = false;
   bool released_ = false;

@@ -5,37 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/lua_binder.h"
-#include "engine/core/lua_script_mgr.h"
-#include "host/lua/lua.h"
 #include "host/lua/stack_guard.h"
-#include "tests/engine/models/model_env.h"
-#include "tests/engine/resources/lua_res_env.h"
+#include "tests/engine/models/model_lua_env.h"
 
 namespace orv {
 namespace {
 
-class ModelDataLuaTest : public test::ModelEnv {
- protected:
-  void SetUp() override {
-    ModelEnv::SetUp();
-    LuaScriptMgr::DestroyInstance();
-    L_ = LuaScriptMgr::Instance().L();
-    test::RegisterBindingList(L_);
-  }
-  void TearDown() override {
-    LuaScriptMgr::DestroyInstance();
-    LuaBinder::Reset();
-    ModelEnv::TearDown();
-  }
-  ::testing::AssertionResult Run(const std::string& code) {
-    std::string error;
-    if (LuaScriptMgr::Instance().state().DoBuffer(code, "test", &error))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << error;
-  }
-  lua_State* L_ = nullptr;
-};
+using ModelDataLuaTest = test::ModelLuaEnv;
 
 TEST_F(ModelDataLuaTest, AScriptGetsItsModelOnceThenTheEngineCallback) {
   host::lua::StackGuard guard(L_);
