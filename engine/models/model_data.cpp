@@ -341,6 +341,8 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
     }
     DestroyChangedMesh(old);
     host::Object::Destroy(old);
+    // The effect components died with the old object; the head light is an object of its own.
+    ForgetObjectComponents();
   }
 
   for (const auto& material : mCurrentMats) {
@@ -512,7 +514,7 @@ void ModelData::Reset() {
   mDummyResSucCallBack.Release();
   mUseBackSucCallBack.Release();
   mChangeElementCallBack.Release();
-  CloseGenGuSystem();
+  ClearEffectComponents();
   mRawMats.clear();
   mCurrentMats.clear();
   // The effects themselves were released by Destroy.
@@ -531,7 +533,6 @@ void ModelData::Reset() {
   mMountModel.reset();
   mOldParent.reset();
   mCircleShadowTransform.reset();
-  mHeadLight.reset();
   mCanCacheInstance = true;
   mBornAnimName.clear();
   mVisualInfo.reset();
