@@ -12,6 +12,7 @@
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/models/model_component_types.h"
 #include "engine/platform/screen_util.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
@@ -94,6 +95,7 @@ bool ClientCore::Boot() {
   RegisterUIWidgetTypes();
   RegisterListComponentTypes();
   RegisterEffectComponentTypes();
+  RegisterModelComponentTypes();
   FillBuiltinAssets();
   NameGameLayers();  // before the driver's creation reads them
   if (options_.real_time) host::Host::SetClock(std::make_shared<host::RealClock>());

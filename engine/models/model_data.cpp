@@ -10,10 +10,12 @@
 #include "engine/models/model_data_manager.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_registry.h"
+#include "engine/models/motion_ghost2.h"
 #include "engine/models/multi_skin_object_spawn.h"
 #include "engine/models/no_skin_object_spawn.h"
 #include "engine/models/scene_article_object_spawn.h"
 #include "engine/models/single_skin_object_spawn.h"
+#include "engine/models/skill_ghost.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/template_factory_manager.h"
 #include "host/lua/stack.h"
@@ -539,6 +541,13 @@ void ModelData::Reset() {
   mOffsetPosition = host::Vector3::zero();
   mId = -1;
   mTemplateKey.clear();
+}
+
+void ModelData::DestroyGhostComponents() {
+  if (host::Alive(mGhostComponent)) host::Object::Destroy(mGhostComponent);
+  if (host::Alive(mSkillGhostComonent)) host::Object::Destroy(mSkillGhostComonent);
+  mGhostComponent.reset();
+  mSkillGhostComonent.reset();
 }
 
 void ModelData::Update() {

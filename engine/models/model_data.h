@@ -49,6 +49,8 @@ class BlinkObjectCustomFrame;
 class BlinkObjectRimLight;
 class FlashObject;
 class GenGuLightFx;
+class MotionGhost2;
+class SkillGhost;
 
 class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
  public:
@@ -336,6 +338,12 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // False without any object (real or dummy) and when no shadow object could be made; the flag
   // is set in both cases where there is an object.
   bool OpenCircleShadow(bool on);
+  // The afterimages (there is no closing of the skill ghost here).
+  void OpenMotionGhost(bool useSoulModel, const host::Color& color, float sampleTime,
+                       float maxCount, float closeDelay);
+  void CloseMotionGhost();
+  void OpenSkillGhost(float alpha, int maxCount, float lifeTime, float fadeOutTime,
+                      float intervalTime, float intervalDistance);
   // The outline: constant, flashing, or once (which never enables a switched-off outline).
   void LazyAddHightLightComponent();
   void ConstantHighLightOn(const host::Color& color);
@@ -348,6 +356,8 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   const std::shared_ptr<FlashObject>& GetFlashComponent() const { return mFlashComponent; }
   const std::shared_ptr<BlinkObject>& GetBlinkComponent() const { return mBlinkComponent; }
   const std::shared_ptr<host::Highlighter>& GetHighlighter() const { return mHighlightgo; }
+  const std::shared_ptr<MotionGhost2>& GetMotionGhost() const { return mGhostComponent; }
+  const std::shared_ptr<SkillGhost>& GetSkillGhost() const { return mSkillGhostComonent; }
   const ObjectPtr& GetHeadLight() const { return mHeadLight; }
   const ObjectPtr& GetCircleShadowObject() const { return mCircleShadowObject; }
   bool IsOpenCircleShadow() const { return mIsOpenCircleShadow; }
@@ -377,6 +387,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   std::shared_ptr<host::Transform> TurningTransform() const;
   // Detaches the models bound onto this model's bind bones (they are bound again by their owner).
   void RemoveBindModel();
+  void DestroyGhostComponents();
   bool BindMountOnBone(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
                        const std::string& boneName);
   // The recorded component while it lives, else the object's, else a new one; recorded.
@@ -442,6 +453,9 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   std::shared_ptr<BlinkObjectCustomFrame> mBlinkComponentCustomFrame;
   std::shared_ptr<BlinkObjectRimLight> mBlinkRimLightComponent;
   std::shared_ptr<host::Highlighter> mHighlightgo;
+  // The afterimage components on the object; forgotten with the object, destroyed by Reset.
+  std::shared_ptr<MotionGhost2> mGhostComponent;
+  std::shared_ptr<SkillGhost> mSkillGhostComonent;
 };
 
 template <typename T>

@@ -15,6 +15,8 @@
 #include "engine/effects/wave_fade_object.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_hierarchy_manager.h"
+#include "engine/models/motion_ghost2.h"
+#include "engine/models/skill_ghost.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/sync_res_loader.h"
 #include "engine/resources/template_factory_manager.h"
@@ -274,6 +276,34 @@ bool ModelData::OpenCircleShadow(bool on) {
   return true;
 }
 
+// --- Afterimages ---
+
+void ModelData::OpenMotionGhost(bool useSoulModel, const host::Color& color, float sampleTime,
+                                float maxCount, float closeDelay) {
+  auto obj = GetInstanceObj();
+  if (!obj) {
+    QLog::LogWarning("OpenMotionGhost: Invalid InstanceObj, sceneKey = {0}", mSceneKey);
+    return;
+  }
+  auto ghost = GetEffectComponent(mGhostComponent, obj);
+  ghost->SetArg(shared_from_this(), useSoulModel, color, sampleTime, maxCount, closeDelay);
+  ghost->Open();
+}
+
+void ModelData::CloseMotionGhost() {
+  if (host::Alive(mGhostComponent)) mGhostComponent->Close();
+}
+
+void ModelData::OpenSkillGhost(float alpha, int maxCount, float lifeTime, float fadeOutTime,
+                               float intervalTime, float intervalDistance) {
+  auto obj = GetInstanceObj();
+  if (!obj) return;
+  auto ghost = GetEffectComponent(mSkillGhostComonent, obj);
+  ghost->SetArg(shared_from_this(), alpha, maxCount, lifeTime, fadeOutTime, intervalTime,
+                intervalDistance);
+  ghost->Open();
+}
+
 // --- Outline ---
 
 void ModelData::LazyAddHightLightComponent() {
@@ -331,6 +361,8 @@ void ModelData::ForgetObjectComponents() {
   mBlinkComponent.reset();
   mBlinkComponentCustomFrame.reset();
   mBlinkRimLightComponent.reset();
+  mGhostComponent.reset();
+  mSkillGhostComonent.reset();
 }
 
 void ModelData::ClearEffectComponents() {
@@ -346,6 +378,7 @@ void ModelData::ClearEffectComponents() {
   if (host::Alive(mBlinkComponent)) mBlinkComponent->Clear();
   if (host::Alive(mBlinkComponentCustomFrame)) mBlinkComponentCustomFrame->Clear();
   if (host::Alive(mBlinkRimLightComponent)) mBlinkRimLightComponent->Clear();
+  DestroyGhostComponents();
   ForgetObjectComponents();
   mHeadLight.reset();
   CloseGenGuSystem();

@@ -13,6 +13,8 @@
 #include "engine/effects/model_effect_component_types.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_hierarchy_manager.h"
+#include "engine/models/motion_ghost2.h"
+#include "engine/models/skill_ghost.h"
 #include "engine/resources/shader_manager.h"
 #include "host/render/highlighter.h"
 #include "host/render/mesh.h"
@@ -322,6 +324,25 @@ TEST_F(ModelEffectSwitchesTest, OutlineSwitches) {
   EXPECT_EQ(obj_->GetComponents<host::Highlighter>().size(), 1u);
 }
 
+TEST_F(ModelEffectSwitchesTest, GhostSwitchesKeepOneComponentEach) {
+  auto bare = std::make_shared<ModelData>();
+  bare->OpenMotionGhost(false, Color::white(), 0.1f, 3, 0.5f);
+  bare->OpenSkillGhost(0.5f, 3, 1, 0.5f, 0.2f, 1);
+  EXPECT_EQ(Logged("OpenMotionGhost: Invalid InstanceObj, sceneKey = 0"), 1);
+  EXPECT_EQ(logs_.size(), 1u);
+  EXPECT_FALSE(bare->GetMotionGhost() || bare->GetSkillGhost());
+
+  for (int i = 0; i < 2; ++i) {
+    model_->OpenMotionGhost(false, Color::white(), 0.1f, 3, 0.5f);
+    model_->OpenSkillGhost(0.5f, 3, 1, 0.5f, 0.2f, 1);
+  }
+  EXPECT_EQ(obj_->GetComponents<MotionGhost2>().size(), 1u);
+  EXPECT_EQ(obj_->GetComponents<SkillGhost>().size(), 1u);
+  EXPECT_EQ(model_->GetMotionGhost(), obj_->GetComponent<MotionGhost2>());
+  model_->CloseMotionGhost();
+  host::Host::Frame(0.033);
+}
+
 TEST_F(ModelEffectSwitchesTest, ResetTakesTheEffectsAway) {
   ServeTrailTexture();
   model_->OpenWeaponTrail();
@@ -329,6 +350,8 @@ TEST_F(ModelEffectSwitchesTest, ResetTakesTheEffectsAway) {
   model_->OpenFlashEffect(Color::white(), Color::red(), 2);
   model_->SetBlinkEffect(0.5f, 4);
   model_->OpenHeadLight(4, 2, 30, 0, Color::red(), 2, Vector3());
+  model_->OpenMotionGhost(false, Color::white(), 0.1f, 3, 0.5f);
+  auto ghost = model_->GetMotionGhost();
   auto trail = model_->GetTrail();
   auto outline = model_->GetHighlighter();
   auto flash = model_->GetFlashComponent();
