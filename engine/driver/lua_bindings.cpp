@@ -128,6 +128,8 @@ void BindHardWareQuality(host::lua::Binder& b);
 void BindSoundManager(host::lua::Binder& b);
 void BindVideoManager(host::lua::Binder& b);
 void BindScreenUtil(host::lua::Binder& b);
+void BindSmoothModule(host::lua::Binder& b);
+void BindEffectCheckTest(host::lua::Binder& b);
 
 // Single-instance holders.
 void BindSingletonLevelPackManager(host::lua::Binder& b);
@@ -311,6 +313,9 @@ void Fill() {
   LuaBinder::Add(&BindSoundManager, "");
   LuaBinder::Add(&BindVideoManager, "");
   LuaBinder::Add(&BindScreenUtil, "");
+  // Frame-rate smoothing and the effect checker.
+  LuaBinder::Add(&BindSmoothModule, "");
+  LuaBinder::Add(&BindEffectCheckTest, "");
 
   // Classes under the table of their namespace.
   LuaBinder::Add(&BindCookieManager, "CookieManagerSpace");

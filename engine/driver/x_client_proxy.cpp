@@ -32,6 +32,7 @@
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/platform/screen_util.h"
+#include "engine/platform/smooth_module.h"
 #include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
@@ -191,6 +192,7 @@ void xClientProxy::ResetEngine() {
   XDevice::touchFunCnt = 0;
   HardWareQuality::ResetForTests();
   SoundManager::ResetForTests();
+  SmoothModule::DestroyInstance();
   ScreenUtil::ResetForTests();
   ResetStatics();
 }
@@ -464,6 +466,8 @@ void xClientProxy::FrameStep(float dt) {
   Guarded("SoundManager.OnUpdate", [] {
     if (auto sound = SoundManager::GetInstance()) sound->OnUpdate();
   });
+  Mark("SmoothModule.OnUpdate");
+  Guarded("SmoothModule.OnUpdate", [] { SmoothModule::Instance().OnUpdate(); });
   Mark("UIResourceManager.OnUpdate");
   Guarded("UIResourceManager.OnUpdate", [] { UIResourceManager::Instance().OnUpdate(); });
   Mark("CheckUnloadUnusedAssets");

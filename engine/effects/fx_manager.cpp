@@ -7,6 +7,7 @@
 #include "engine/core/q_log.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/scene_fx.h"
+#include "engine/platform/effect_check_test.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/stat_helper.h"
 #include "host/assets/asset_bundle.h"
@@ -448,7 +449,7 @@ void FxManager::OnUpdate(float /*deltaTime*/) {
   }
   if (any_due) std::erase_if(mFx2RemoveList, [](const auto& record) { return record == nullptr; });
   if (ObjectPtr obj = PopScenodeToDestroy()) host::Object::DestroyImmediate(obj);
-  // The effect checker's step joins here with the debug views.
+  if (EffectCheckTest::mIsUpdate) EffectCheckTest::Instance().OnUpdate();
   mFxObjectPool.Update();
   if (!mIsOnlyChangeSceneRelease) TryClearOutDataTemplate();
 }

@@ -195,6 +195,7 @@ TEST_F(XClientProxyTest, StartsOverThreeFramesAndTicksThePhasesInOrder) {
                                            "ResService.Update",
                                            "ZipLoader.Update",
                                            "SoundManager.OnUpdate",
+                                           "SmoothModule.OnUpdate",
                                            "UIResourceManager.OnUpdate",
                                            "CheckUnloadUnusedAssets",
                                            "LuaScriptMgr.FixedUpdate",
