@@ -8,7 +8,8 @@
 // line with more points than data may ask for, a copy whose fields differ from its template's, a
 // custom simulation space outside the system's own tree, or a system with more live particles than
 // its maximum. The asset behaviours (fan, chain, curves, light fade, ripple, cinematic models and
-// blur) join the type list with their readers; a fan may name any child of its own by path.
+// blur, the camera's bloom) join the type list with their readers; a fan may name any child of its
+// own by path.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/effects/asset_component_types.h"
+#include "engine/effects/bloom_effect.h"
 #include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/host.h"
@@ -39,11 +41,13 @@ using namespace orv::host;
 using nlohmann::json;
 
 // The component types whose data readers are fuzzed (later components add theirs here).
-const char* const kTypes[] = {
-    "ParticleSystem",    "ParticleSystemRenderer", "TrailRenderer",           "LineRenderer",
-    "EffectNWayMotion",  "ChainLightingFx",        "EffectControlParameters", "EffectLightsFade",
-    "SceneRippleEffect", "CinemaBlinkObject",      "CinemaFadeOutObject",     "CinemaDisolveEffect",
-    "CinemaMotionBlur"};
+const char* const kTypes[] = {"ParticleSystem",          "ParticleSystemRenderer",
+                              "TrailRenderer",           "LineRenderer",
+                              "EffectNWayMotion",        "ChainLightingFx",
+                              "EffectControlParameters", "EffectLightsFade",
+                              "SceneRippleEffect",       "CinemaBlinkObject",
+                              "CinemaFadeOutObject",     "CinemaDisolveEffect",
+                              "CinemaMotionBlur",        "BloomEffect"};
 
 std::shared_ptr<AssetBundle> HostBundle() {
   RegisterWorldComponentTypes();
@@ -95,6 +99,21 @@ void CheckCopy(const SceneObject& original, const SceneObject& copy) {
   const auto lb = copy.GetComponentsInChildren<LineRenderer>(true);
   for (size_t i = 0; i < la.size() && i < lb.size(); ++i)
     if (la[i]->positionCount() != lb[i]->positionCount()) std::abort();
+  const auto ba = original.GetComponentsInChildren<orv::BloomEffect>(true);
+  const auto bb = copy.GetComponentsInChildren<orv::BloomEffect>(true);
+  if (ba.size() != bb.size()) std::abort();
+  // Field by field: values past the floats are infinite, which a distance cannot compare.
+  auto same = [](const Vector4& a, const Vector4& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  };
+  for (size_t i = 0; i < ba.size(); ++i) {
+    const auto& x = *ba[i];
+    const auto& y = *bb[i];
+    if (!same(x._FilterValue, y._FilterValue) || !same(x._Offsets, y._Offsets) ||
+        x._StretchWidth != y._StretchWidth || x._AlphaMask != y._AlphaMask ||
+        x._Combine != y._Combine || x.testMode != y.testMode)
+      std::abort();
+  }
   const auto pa = original.GetComponentsInChildren<ParticleSystem>(true);
   const auto pb = copy.GetComponentsInChildren<ParticleSystem>(true);
   if (pa.size() != pb.size()) std::abort();

@@ -1,5 +1,6 @@
 #include "engine/effects/asset_component_types.h"
 
+#include "engine/effects/bloom_effect.h"
 #include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/cinema_blink_object.h"
 #include "engine/effects/cinema_disolve_effect.h"
@@ -31,6 +32,7 @@ void RegisterAssetComponentTypes() {
   ComponentRegistry::Register<CinemaFadeOutObject>("CinemaFadeOutObject");
   ComponentRegistry::Register<CinemaDisolveEffect>("CinemaDisolveEffect");
   ComponentRegistry::Register<CinemaMotionBlur>("CinemaMotionBlur");
+  ComponentRegistry::Register<BloomEffect>("BloomEffect");
 }
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #pragma once
-// The components effect templates and cinematic assets carry, registered under the names the
-// templates use (their "data" read through OnDeserialize).
+// The components effect templates, cinematic assets and camera assets carry, registered under the
+// names the templates use (their "data" read through OnDeserialize).
 
 namespace orv {
 

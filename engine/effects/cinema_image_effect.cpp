@@ -1,16 +1,12 @@
 #include "engine/effects/cinema_image_effect.h"
 
-#include "host/scene/object.h"
+#include "engine/effects/image_effect_base.h"
 #include "host/system/system_info.h"
 
 namespace orv {
 
 const std::shared_ptr<host::Material>& CinemaImageEffect::material() {
-  if (!mMaterial && shader) {
-    mMaterial = host::Material::Create(shader);
-    mMaterial->SetHideFlags(static_cast<host::HideFlags>(61));
-  }
-  return mMaterial;
+  return MakeEffectMaterial(shader, mMaterial);
 }
 
 bool CinemaImageEffect::CheckSupport() {
@@ -21,10 +17,7 @@ void CinemaImageEffect::Start() {
   if (!CheckSupport()) SetEnabled(false);
 }
 
-void CinemaImageEffect::ReleaseMaterial() {
-  if (mMaterial) host::Object::DestroyImmediate(mMaterial);
-  mMaterial.reset();
-}
+void CinemaImageEffect::ReleaseMaterial() { ReleaseEffectMaterial(mMaterial); }
 
 void CinemaImageEffect::OnDisable() { ReleaseMaterial(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/q_log.h"
+#include "engine/effects/image_effects.h"
 #include "host/loop/time.h"
 #include "host/render/graphics.h"
 #include "host/render/render_texture.h"
@@ -42,14 +43,12 @@ void CinemaMotionBlur::init(int count, float dist, float strength, float lastTim
   mHeight = host::Screen::height() / mDownSampleCount;
 }
 
-// A screen narrower than the count would give a texture of no size, which the device refuses.
 int CinemaMotionBlur::ReducedWidth() const {
-  return std::max(mWidth > 0 ? mWidth : host::Screen::width() / std::max(mDownSampleCount, 1), 1);
+  return ImageEffects::ReducedSide(mWidth, host::Screen::width(), mDownSampleCount);
 }
 
 int CinemaMotionBlur::ReducedHeight() const {
-  return std::max(mHeight > 0 ? mHeight : host::Screen::height() / std::max(mDownSampleCount, 1),
-                  1);
+  return ImageEffects::ReducedSide(mHeight, host::Screen::height(), mDownSampleCount);
 }
 
 void CinemaMotionBlur::Update() {
@@ -77,23 +76,8 @@ void CinemaMotionBlur::OnRenderImage(const std::shared_ptr<host::RenderTexture>&
     QLog::LogError("CinemaMotionBlur: no shader to blur with, the frame is copied unchanged");
     warned_no_material_ = true;
   }
-  if (!m || mSampleDist == 0) {
-    host::Graphics::Blit(source, destination);
-    return;
-  }
-  m->SetFloat(SampleDistId, mSampleDist);
-  const int width = ReducedWidth(), height = ReducedHeight();
-  auto reduced = host::RenderTexture::GetTemporary(
-      width, height, 0, host::RenderTextureFormat::Default, host::FilterMode::Bilinear);
-  host::Graphics::Blit(source, reduced);
-  auto blurred = host::RenderTexture::GetTemporary(
-      width, height, 0, host::RenderTextureFormat::Default, host::FilterMode::Bilinear);
-  host::Graphics::Blit(reduced, blurred, m, 0);
-  m->SetTexture("_MainTex", source);
-  m->SetTexture(BlurTexId, blurred);
-  host::Graphics::Blit(source, destination, m, 1);
-  host::RenderTexture::ReleaseTemporary(reduced);
-  host::RenderTexture::ReleaseTemporary(blurred);
+  ImageEffects::RenderMotionBlur(m, source, destination, mSampleDist, ReducedWidth(),
+                                 ReducedHeight());
 }
 
 }  // namespace orv

@@ -17,6 +17,7 @@ std::shared_ptr<Material> Material::Copy(const Material& other) {
   m->floats_ = other.floats_;
   m->colors_ = other.colors_;
   m->vectors_ = other.vectors_;
+  m->matrices_ = other.matrices_;
   m->textures_ = other.textures_;
   m->texture_st_ = other.texture_st_;
   m->keywords_ = other.keywords_;
@@ -63,6 +64,11 @@ Vector4 Material::GetVector(int id) const {
   return it == vectors_.end() ? Declared(shader_, id) : it->second;
 }
 
+Matrix4x4 Material::GetMatrix(int id) const {
+  auto it = matrices_.find(id);
+  return it == matrices_.end() ? Matrix4x4::identity() : it->second;
+}
+
 std::shared_ptr<Texture> Material::GetAnyTexture(int id) const {
   auto it = textures_.find(id);
   return it == textures_.end() ? nullptr : it->second;
@@ -92,7 +98,7 @@ Vector2 Material::GetTextureOffset(std::string_view name) const {
 
 bool Material::HasProperty(int id) const {
   return floats_.contains(id) || colors_.contains(id) || vectors_.contains(id) ||
-         textures_.contains(id) || (shader_ && shader_->FindProperty(id));
+         matrices_.contains(id) || textures_.contains(id) || (shader_ && shader_->FindProperty(id));
 }
 
 bool Material::SetPass(int pass) {

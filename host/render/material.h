@@ -1,7 +1,7 @@
 #pragma once
-// A material as data: its shader, named properties (floats, colours, vectors, textures), enabled
-// keywords and a render queue (-1: the shader's own). Property names also answer by id
-// (Shader::PropertyToID). Nothing is drawn.
+// A material as data: its shader, named properties (floats, colours, vectors, matrices,
+// textures), enabled keywords and a render queue (-1: the shader's own). Property names also
+// answer by id (Shader::PropertyToID). Nothing is drawn.
 //
 // Ownership: shared; a material holds its shader and textures. Main thread only.
 #include <map>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/math/color.h"
+#include "host/math/matrix4x4.h"
 #include "host/math/vector2.h"
 #include "host/math/vector4.h"
 #include "host/render/shader.h"
@@ -50,6 +51,11 @@ class Material : public Object {
   void SetVector(int id, const Vector4& v) { vectors_[id] = v; }
   Vector4 GetVector(std::string_view name) const { return GetVector(Id(name)); }
   Vector4 GetVector(int id) const;
+  // A matrix never set reads as the identity.
+  void SetMatrix(std::string_view name, const Matrix4x4& m) { matrices_[Id(name)] = m; }
+  void SetMatrix(int id, const Matrix4x4& m) { matrices_[id] = m; }
+  Matrix4x4 GetMatrix(std::string_view name) const { return GetMatrix(Id(name)); }
+  Matrix4x4 GetMatrix(int id) const;
   // A slot holds a texture of any kind; GetTexture answers the 2D one, GetTextureOfKind any.
   void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
     textures_[Id(name)] = std::move(t);
@@ -92,6 +98,7 @@ class Material : public Object {
   std::map<int, float> floats_;
   std::map<int, Color> colors_;
   std::map<int, Vector4> vectors_;
+  std::map<int, Matrix4x4> matrices_;
   std::map<int, std::shared_ptr<Texture>> textures_;
   std::map<int, Vector4> texture_st_;  // scale xy, offset zw
   std::set<std::string> keywords_;

@@ -48,6 +48,12 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   mips_.clear();
 }
 
+Vector2 Texture2D::texelSize() const {
+  const float x = width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f;
+  const float y = height_ > 0 ? 1.0f / static_cast<float>(height_) : 0.0f;
+  return {x, upside_down_ ? -y : y};
+}
+
 int Texture2D::mipmapCount() const {
   if (!mipmap_) return 1;
   int levels = 1;

@@ -19,6 +19,7 @@
 
 #include "host/math/color32.h"
 #include "host/math/rect.h"
+#include "host/math/vector2.h"
 #include "host/render/texture_base.h"
 
 namespace orv::host {
@@ -43,6 +44,11 @@ class Texture2D : public Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // (1 / width, 1 / height), the height negative while the device stores the texture upside
+  // down (as some devices do with the textures cameras draw into); 0 for a side of no size.
+  Vector2 texelSize() const;
+  bool storedUpsideDown() const { return upside_down_; }
+  void SetStoredUpsideDown(bool upside_down) { upside_down_ = upside_down; }
   TextureFormat format() const { return format_; }
   bool mipmap() const { return mipmap_; }
   bool isReadable() const { return readable_; }
@@ -91,6 +97,7 @@ class Texture2D : public Texture {
   TextureFormat format_ = TextureFormat::RGBA32;
   bool mipmap_ = false;
   bool readable_ = true;
+  bool upside_down_ = false;
   // The bytes of a level, made (clear) on first use; null for a level out of range.
   std::vector<uint8_t>* Level(int mip_level);
   const std::vector<uint8_t>* LevelIfPresent(int mip_level) const;

@@ -10,6 +10,7 @@
 #include "host/math/rect.h"
 #include "host/render/camera.h"
 #include "host/render/material.h"
+#include "host/render/render_texture.h"
 #include "host/render/shader.h"
 #include "host/render/software_rasterizer.h"
 #include "host/render/sorting_layer.h"
@@ -161,6 +162,11 @@ Color32 Tinted(const Color32& c, const Color& tint) {
 void Draw(SoftwareRasterizer& raster, const Batch& b, const Item& item,
           std::vector<RasterVertex>& scratch) {
   const CanvasRenderer& r = *item.renderer;
+  // Nothing draws into a render texture here, so what a camera would have left in it is unknown:
+  // the graphic shows nothing rather than a blank white face over what lies beneath.
+  if (auto* rt = dynamic_cast<const RenderTexture*>(r.texture().get());
+      rt && rt->devicePixels().empty())
+    return;
   RasterState s;
   const Material* m = r.material().get();
   const bool stencil = StencilOf(m, s);

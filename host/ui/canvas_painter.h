@@ -11,7 +11,8 @@
 // only with a camera of their own.
 //
 // Each graphic draws with its vertex colours times its renderer's tint, the alpha of the canvas
-// groups above it, its texture (white when none), the grey look for the grey material, its rect
+// groups above it, its texture (white when none; a render texture without pixels, which is what
+// every render texture is here, draws nothing), the grey look for the grey material, its rect
 // mask's clip and the stencil settings its masks gave its material; after a stencil mask's
 // subtree the mask's bit is cleared again, so sibling masks do not leak into each other. Glyph
 // bitmaps of every live font are brought up to date first.

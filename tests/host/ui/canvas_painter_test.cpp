@@ -8,6 +8,7 @@
 #include "host/assets/font.h"
 #include "host/render/camera.h"
 #include "host/render/material.h"
+#include "host/render/render_texture.h"
 #include "host/render/shader.h"
 #include "host/render/software_rasterizer.h"
 #include "host/screen/screen_pixels.h"
@@ -120,6 +121,30 @@ TEST_F(CanvasPainterTest, TexturedQuadSamplesBilinearlyTimesVertexColour) {
   raw->SetColor(Color(0.5f, 1, 1, 1));
   Paint();
   ExpectNear(At(351, 348), 128, 0, 0);
+}
+
+TEST_F(CanvasPainterTest, RawImageOfARenderTextureLeavesWhatLiesBeneath) {
+  // Set up as a capture sets its image: a camera's target and the combining material.
+  auto target = RenderTexture::Create(256, 256, 24, RenderTextureFormat::ARGB32, "target");
+  auto combine = Material::Create(Shader::Create("ImageEffect/RawImageShader"), "combine");
+  Widget<Image>("panel", {0, 0}, {400, 400}, Color(0, 0, 1, 1));
+  auto inner = Widget<RawImage>("capture", {0, 0}, {100, 100}, Color(1, 1, 1, 1));
+  // On a root canvas's own object the image takes the screen's size.
+  auto top = SceneObject::Create("CaptureCanvas");
+  top->AddComponent<Canvas>()->SetSortingOrder(1);
+  auto whole = top->AddComponent<RawImage>();
+  for (const auto& raw : {inner, whole}) {
+    raw->SetTexture(target);
+    raw->SetMaterial(combine);
+  }
+  Paint();
+  const Ink ink = InkIn(200, 100, 600, 500);
+  EXPECT_EQ(ink.inside, 400 * 400);
+  EXPECT_EQ(ink.outside, 0);
+  for (auto [x, y] : {std::pair{400, 300}, {350, 250}, {200, 100}, {599, 499}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(At(x, y), Color32(0, 0, 255, 255));
+  }
 }
 
 TEST_F(CanvasPainterTest, SpriteDrawsItsAtlasRegionOnly) {

@@ -17,10 +17,13 @@ local function play_once(model)
 end
 
 -- The hero in an interface image: a capture at the hero's position renders it over black and
--- over white into two textures that the image shows combined. The image stays off every canvas,
--- so the screen keeps showing the loading panel.
+-- over white into two textures that the image shows combined. The image sits on a canvas of its
+-- own, a plain object: a sprite widget there would fill the screen with its colour.
 local function capture_hero(model)
-  local image = UGUITool.CreateUIComponent("DemoHeroImage", 0, nil)
+  local canvas = UGUITool.CreateScenode(-1, "DemoHeroCanvas", nil, 0)
+  UGUITool.AddComponent(canvas.transform, "Canvas")
+  local image = UGUITool.CreateUIComponent("DemoHeroImage", 0, canvas)
+  UGUITool.SetRectTransformSize(image, Vector2.New(256, 256))
   demo_model.capture = RenderTextureEffect.Create("DemoHeroCapture",
     model:GetTransform().position, Vector2.New(256, 256), image)
   demo_model.capture.orthographicSize = 2
