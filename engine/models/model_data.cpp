@@ -343,9 +343,8 @@ void ModelData::SetInstanceObject(bool notFromTemplate) {
     }
     DestroyChangedMesh(old);
     host::Object::Destroy(old);
-    // The components on the old object went with it.
-    mGhostComponent.reset();
-    mSkillGhostComonent.reset();
+    // The effect components died with the old object; the head light is an object of its own.
+    ForgetObjectComponents();
   }
 
   for (const auto& material : mCurrentMats) {
@@ -513,12 +512,11 @@ void ModelData::Reset() {
     }
     mCircleShadowObject.reset();
   }
-  DestroyGhostComponents();
   mSucCallBack.Release();
   mDummyResSucCallBack.Release();
   mUseBackSucCallBack.Release();
   mChangeElementCallBack.Release();
-  CloseGenGuSystem();
+  ClearEffectComponents();
   mRawMats.clear();
   mCurrentMats.clear();
   // The effects themselves were released by Destroy.
@@ -537,7 +535,6 @@ void ModelData::Reset() {
   mMountModel.reset();
   mOldParent.reset();
   mCircleShadowTransform.reset();
-  mHeadLight.reset();
   mCanCacheInstance = true;
   mBornAnimName.clear();
   mVisualInfo.reset();

@@ -37,8 +37,17 @@
 #include "host/render/texture_base.h"
 #include "host/scene/scene_object.h"
 
+namespace orv::host {
+class Highlighter;
+class WeaponTrail;
+}  // namespace orv::host
+
 namespace orv {
 
+class BlinkObject;
+class BlinkObjectCustomFrame;
+class BlinkObjectRimLight;
+class FlashObject;
 class GenGuLightFx;
 class MotionGhost2;
 class SkillGhost;
@@ -302,6 +311,57 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void CloseGenGuSystem();
   const std::shared_ptr<GenGuLightFx>& GetGenGuComponent() const { return mGenGuComponent; }
 
+  // --- Look switches ---
+  // Each component is the recorded one while it lives, else the one on the object, else a new
+  // one; the two fades are found or added on every call. Refusals are warnings (or nothing).
+  // A trail between "startP" and "endP" under the weapon bone; made once, activated again after.
+  void OpenWeaponTrail();
+  void CloseWeaponTrail();
+  void OpenFlashEffect(const host::Color& src, const host::Color& dst, float frequency);
+  void CloseFlashEffect();
+  // The blinks need a skinned renderer or a single mesh renderer.
+  void SetBlinkEffect(float duration, float targetIntensity);
+  void SetBlinkEffectUseCustomFrame();
+  void SetBlinkEffectRimLight(float duration, float rimPower, const host::Color& src,
+                              const host::Color& dst);
+  void SetFadeOutEffect(float beginAlpha, float endAlpha, float duration, LuaFunction callback);
+  void SetWaveFadeEffect(float wavePower, float waveFrequency, float duration,
+                         LuaFunction callback);
+  // The two- or three-dimensional light (CommonConst::Use2DHeadLight); not a child of the model,
+  // SetPosition moves it.
+  void OpenHeadLight(float size, float intensity, float farClip, int ignoreLayers,
+                     const host::Color& color, float aspect, const host::Vector3& offset);
+  void OpenHeadLight2D(float size, float intensity, const host::Color& color, float aspect);
+  void OpenHeadLight3D(float size, float intensity, float farClip, int ignoreLayers,
+                       const host::Color& color, float aspect, const host::Vector3& offset);
+  void CloseHeadLight();
+  // False without any object (real or dummy) and when no shadow object could be made; the flag
+  // is set in both cases where there is an object.
+  bool OpenCircleShadow(bool on);
+  // The afterimages (there is no closing of the skill ghost here).
+  void OpenMotionGhost(bool useSoulModel, const host::Color& color, float sampleTime,
+                       float maxCount, float closeDelay);
+  void CloseMotionGhost();
+  void OpenSkillGhost(float alpha, int maxCount, float lifeTime, float fadeOutTime,
+                      float intervalTime, float intervalDistance);
+  // The outline: constant, flashing, or once (which never enables a switched-off outline).
+  void LazyAddHightLightComponent();
+  void ConstantHighLightOn(const host::Color& color);
+  void ConstantHighLightOff();
+  void FlashHighLightOn(const host::Color& color1, const host::Color& color2, float frequency);
+  void FlashHighLightOff();
+  void OnceHighLight(const host::Color& color);
+
+  const std::shared_ptr<host::WeaponTrail>& GetTrail() const { return mTrail; }
+  const std::shared_ptr<FlashObject>& GetFlashComponent() const { return mFlashComponent; }
+  const std::shared_ptr<BlinkObject>& GetBlinkComponent() const { return mBlinkComponent; }
+  const std::shared_ptr<host::Highlighter>& GetHighlighter() const { return mHighlightgo; }
+  const std::shared_ptr<MotionGhost2>& GetMotionGhost() const { return mGhostComponent; }
+  const std::shared_ptr<SkillGhost>& GetSkillGhost() const { return mSkillGhostComonent; }
+  const ObjectPtr& GetHeadLight() const { return mHeadLight; }
+  const ObjectPtr& GetCircleShadowObject() const { return mCircleShadowObject; }
+  bool IsOpenCircleShadow() const { return mIsOpenCircleShadow; }
+
   // Lua can read and set the engine-side success callback.
   EngineCreateSucceedCallBack engineCreateSucceedCallBack;
 
@@ -330,6 +390,15 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void DestroyGhostComponents();
   bool BindMountOnBone(const std::shared_ptr<ModelData>& mount, const host::Vector3& offset,
                        const std::string& boneName);
+  // The recorded component while it lives, else the object's, else a new one; recorded.
+  template <typename T>
+  std::shared_ptr<T> GetEffectComponent(std::shared_ptr<T>& field, const ObjectPtr& obj);
+  // Forgets the components that live on the object (they die with it).
+  void ForgetObjectComponents();
+  // The reset's part: the outline told to die, the others destroyed or cleared, all forgotten.
+  void ClearEffectComponents();
+  // A circle shadow from the pool, the factory, or a template loaded now; none when all fail.
+  static ObjectPtr MakeCircleShadow();
   // Applies a change to the copies (skinned) or to every mesh renderer's own materials.
   void ChangeMaterials(const std::function<void(host::Material&)>& change);
 
@@ -378,9 +447,23 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   int mId = -1;
   host::Vector3 mOffsetPosition;
   std::shared_ptr<GenGuLightFx> mGenGuComponent;
+  std::shared_ptr<host::WeaponTrail> mTrail;
+  std::shared_ptr<FlashObject> mFlashComponent;
+  std::shared_ptr<BlinkObject> mBlinkComponent;
+  std::shared_ptr<BlinkObjectCustomFrame> mBlinkComponentCustomFrame;
+  std::shared_ptr<BlinkObjectRimLight> mBlinkRimLightComponent;
+  std::shared_ptr<host::Highlighter> mHighlightgo;
   // The afterimage components on the object; forgotten with the object, destroyed by Reset.
   std::shared_ptr<MotionGhost2> mGhostComponent;
   std::shared_ptr<SkillGhost> mSkillGhostComonent;
 };
+
+template <typename T>
+std::shared_ptr<T> ModelData::GetEffectComponent(std::shared_ptr<T>& field, const ObjectPtr& obj) {
+  if (host::Alive(field)) return field;
+  field = obj->GetComponent<T>();
+  if (!field) field = obj->AddComponent<T>();
+  return field;
+}
 
 }  // namespace orv

@@ -5,7 +5,6 @@
 #include "engine/core/q_log.h"
 #include "engine/effects/gen_gu_light_fx.h"
 #include "engine/models/model_data.h"
-#include "engine/ui/plugin_static_function.h"
 
 namespace orv {
 
@@ -18,10 +17,9 @@ void ModelData::OpenGenGuSystem(const std::string& boneNameStr, const std::strin
     QLog::LogWarning("OpenGenGuSystem: Invalid InstanceObj, sceneKey = {0}", mSceneKey);
     return;
   }
-  if (!host::Alive(mGenGuComponent))
-    mGenGuComponent = PluginStaticFunction::GetOrAdd<GenGuLightFx>(obj);
-  mGenGuComponent->SetArg(shared_from_this(), boneNameStr, unactiveFx, activeFx, prepareFx, lightFx,
-                          lineFx, lineWidth, level, maxLevel);
+  GetEffectComponent(mGenGuComponent, obj)
+      ->SetArg(shared_from_this(), boneNameStr, unactiveFx, activeFx, prepareFx, lightFx, lineFx,
+               lineWidth, level, maxLevel);
 }
 
 void ModelData::LightenByLevel(int level) {

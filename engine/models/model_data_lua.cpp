@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/models/model_data.h"
+#include "engine/models/motion_ghost2.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
@@ -74,6 +75,8 @@ bool RideOnBoneAt(ModelData& m, const ModelPtr& mount, const host::Vector3& offs
   return m.BindMount(mount, offset, bone, speed);
 }
 
+int LiveGhostCount(MotionGhost2& g) { return static_cast<int>(g.snapshots().live().size()); }
+
 }  // namespace
 
 void BindModelData(host::lua::Binder& b) {
@@ -81,6 +84,11 @@ void BindModelData(host::lua::Binder& b) {
   b.Enum("AnimCBMode", {{"AnimCBNone", 0}, {"AnimCBOnce", 1}, {"AnimCBLoop", 2}});
   b.Enum("AnimCBTime", {{"AnimStart", 0}, {"AnimEnd", 1}});
   b.Enum("EAnimCrossFadeType", {{"False", 0}, {"True", 1}, {"Default", 2}});
+  // What the scripts may read of a model's motion ghost.
+  b.Class<MotionGhost2>("MotionGhost2")
+      .Base<host::Component>()
+      .Method<&MotionGhost2::IsOpen>("IsOpen")
+      .Method<&LiveGhostCount>("GetLiveGhostCount");
   b.Class<M>("ModelData")
       .Method<&DestroyCached>("Destroy")
       .Method<&DestroyWith>("Destroy")
@@ -181,6 +189,27 @@ void BindModelData(host::lua::Binder& b) {
       .Method<&M::OpenGenGuSystem>("OpenGenGuSystem")
       .Method<&M::LightenByLevel>("LightenByLevel")
       .Method<&M::CloseGenGuSystem>("CloseGenGuSystem")
+      .Method<&M::OpenWeaponTrail>("OpenWeaponTrail")
+      .Method<&M::CloseWeaponTrail>("CloseWeaponTrail")
+      .Method<&M::OpenFlashEffect>("OpenFlashEffect")
+      .Method<&M::CloseFlashEffect>("CloseFlashEffect")
+      .Method<&M::SetBlinkEffect>("SetBlinkEffect")
+      .Method<&M::SetBlinkEffectUseCustomFrame>("SetBlinkEffectUseCustomFrame")
+      .Method<&M::SetBlinkEffectRimLight>("SetBlinkEffectRimLight")
+      .Method<&M::SetFadeOutEffect>("SetFadeOutEffect")
+      .Method<&M::SetWaveFadeEffect>("SetWaveFadeEffect")
+      .Method<&M::OpenHeadLight>("OpenHeadLight")
+      .Method<&M::CloseHeadLight>("CloseHeadLight")
+      .Method<&M::OpenCircleShadow>("OpenCircleShadow")
+      .Method<&M::OpenMotionGhost>("OpenMotionGhost")
+      .Method<&M::CloseMotionGhost>("CloseMotionGhost")
+      .Method<&M::OpenSkillGhost>("OpenSkillGhost")
+      .Method<&M::GetMotionGhost>("GetMotionGhost")
+      .Method<&M::ConstantHighLightOn>("ConstantHighLightOn")
+      .Method<&M::ConstantHighLightOff>("ConstantHighLightOff")
+      .Method<&M::FlashHighLightOn>("FlashHighLightOn")
+      .Method<&M::FlashHighLightOff>("FlashHighLightOff")
+      .Method<&M::OnceHighLight>("OnceHighLight")
       .StaticProperty<&M::GetAdjustAngleFor2D, &M::SetAdjustAngleFor2D>("AdjustAngleFor2D")
       .Property<&M::engineCreateSucceedCallBack>("engineCreateSucceedCallBack");
 }

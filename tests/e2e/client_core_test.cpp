@@ -253,6 +253,16 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "asking to quit"});
   EXPECT_EQ(Count("[demo] rider set to x="), 5);
   EXPECT_EQ(Count("Unknown FxType to Attach"), 0);
+  // Then it wears a circle shadow and a motion ghost while it walks a few steps: the shadow sits
+  // on the ground under it and the ghost keeps some live snapshots; both go off at the end.
+  ExpectInOrder(
+      {"[demo] character off the mount:",
+       "[demo] circle shadow opened: true, object circleShadow_9002; motion ghost open true",
+       "[demo] decor frame 1: shadow height 1.60, live snapshots 0",
+       "[demo] decor frame 12: shadow height 1.60, live snapshots 2",
+       "[demo] decorations off: shadow off true, shadow shown false, most live snapshots 2",
+       "asking to quit"});
+  EXPECT_EQ(Count("[demo] decor frame "), 12);
   // The demo list: 50 cells in rows of 3, then a jump to row 10 (the last rows fill the view).
   ExpectInOrder({"[demo] update called",
                  "[demo] list: 50 cells in rows of 3, rows 0 to 6 shown (24 cells reported)",

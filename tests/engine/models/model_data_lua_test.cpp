@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/lua/stack_guard.h"
+#include "host/render/highlighter.h"
 #include "tests/engine/models/model_lua_env.h"
 
 namespace orv {
@@ -68,6 +69,46 @@ TEST_F(ModelDataLuaTest, TheSkinningTableComesFromLua) {
   EXPECT_EQ(manager_->GetSkinQuality(EntityType::MainRole), host::SkinQuality::Bones2);
   EXPECT_EQ(manager_->GetSkinQuality(EntityType::Monster), host::SkinQuality::Bone1);
   EXPECT_EQ(manager_->GetSkinQuality(EntityType::Pet), host::SkinQuality::Auto);
+}
+
+TEST_F(ModelDataLuaTest, AScriptSwitchesTheLookEffects) {
+  host::lua::StackGuard guard(L_);
+  ServeNoSkin("monster", "m1", "m1_mat", {"Bip_Prop1"});
+  ASSERT_TRUE(Run(R"(
+    local vpi = VisualPropertyInfo.New()
+    vpi:addPartElement("body", "m1", "m1_mat")
+    model = ModelDataManager.GetInstance():CreateModelData(21, EntityType.Monster, nil, vpi)
+  )"));
+  ASSERT_TRUE(FramesUntilCreated(manager_->GetModelData(1)));
+  ASSERT_TRUE(Run(R"(
+    local red, blue = Color.New(1, 0, 0, 1), Color.New(0, 0, 1, 1)
+    model:ConstantHighLightOn(red)
+    model:ConstantHighLightOff()
+    model:FlashHighLightOn(red, blue, 2)
+    model:FlashHighLightOff()
+    model:OnceHighLight(blue)
+    model:OpenFlashEffect(red, blue, 2)
+    model:CloseFlashEffect()
+    model:SetBlinkEffect(0.3, 4)
+    model:SetBlinkEffectRimLight(0.3, 2, red, blue)
+    model:SetFadeOutEffect(1, 0, 0.5, function() end)
+    model:SetWaveFadeEffect(1, 2, 0.5, nil)
+    model:OpenHeadLight(4, 2, 30, 0, red, 2, Vector3.New(0, 3, 0))
+    model:CloseHeadLight()
+    model:OpenWeaponTrail()
+    model:CloseWeaponTrail()
+    model:OpenSkillGhost(0.5, 3, 1, 0.5, 0.2, 1)
+    model:OpenMotionGhost(false, red, 0.05, 3, 0.3)
+    assert(model:GetMotionGhost():IsOpen() and model:GetMotionGhost():GetLiveGhostCount() == 0)
+    model:CloseMotionGhost()
+    assert(model:OpenCircleShadow(false) == true)
+  )"));
+  auto model = manager_->GetModelData(1);
+  ASSERT_TRUE(model->GetHighlighter());
+  EXPECT_EQ(model->GetHighlighter()->onceCount(), 1);
+  EXPECT_FALSE(model->GetHighlighter()->enabled());
+  ASSERT_TRUE(model->GetHeadLight());
+  EXPECT_FALSE(model->GetHeadLight()->activeSelf());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ local demo_model = require "gamebase.demo_model"
 local demo_effect = require "gamebase.demo_effect"
 local demo_placement = require "gamebase.demo_placement"
 local demo_ride = require "gamebase.demo_ride"
+local demo_decor = require "gamebase.demo_decor"
 local demo_scene = { id = "701" }
 
 local function on_progress(stage, ...)
@@ -65,6 +66,7 @@ function demo_scene.update()
     if demo_effect.done() then demo_placement.update() end
     -- Last: the ride's attached effect would count among the placements' live effects.
     if demo_placement.done() and demo_model.done() then demo_ride.update(demo_model.hero) end
+    if demo_ride.done() then demo_decor.update(demo_model.hero) end
   end
   if not demo_scene.loaded or demo_scene.ended then return end
   demo_scene.ended = true
@@ -92,7 +94,8 @@ end
 
 function demo_scene.done()
   return demo_scene.ended == true and demo_scene.articles_logged == true and demo_model.done() and
-           demo_effect.done() and demo_placement.done() and demo_ride.done()
+           demo_effect.done() and demo_placement.done() and demo_ride.done() and
+           demo_decor.done()
 end
 
 return demo_scene
