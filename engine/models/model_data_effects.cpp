@@ -370,7 +370,7 @@ void ModelData::ClearEffectComponents() {
     mHighlightgo->SetEnabled(false);
     mHighlightgo->Die();
   }
-  for (const std::shared_ptr<host::Object> o :
+  for (const std::shared_ptr<host::Object>& o :
        {std::shared_ptr<host::Object>(mTrail), std::shared_ptr<host::Object>(mHeadLight),
         std::shared_ptr<host::Object>(mFlashComponent)}) {
     if (host::Alive(o)) host::Object::Destroy(o);
