@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/www_loader.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/effects/blink_object.h"
+#include "engine/models/blink_object.h"
 #include "engine/models/model_data.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/host.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/updater/www_downloader2.h"
 #include "host/files/app_paths.h"

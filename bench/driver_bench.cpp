@@ -16,7 +16,7 @@
 
 #include "app/orv-client/client_core.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/updater/update_controller_ex.h"

@@ -13,7 +13,7 @@
 #include <sqlite3.h>
 #include "bench/bench_support.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/sql_tools.h"

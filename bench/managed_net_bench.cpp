@@ -17,16 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/net/async_user_token.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/net/wait_data.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace {
 
-using orv::test::GameServerPeer;
+using orv::GameServerPeer;
 
 constexpr size_t kReadSize = 64 * 1024;
 constexpr int kInFlight = 8;

@@ -14,7 +14,7 @@
 #include <openssl/evp.h>
 #include "bench/bench_support.h"
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 
 namespace {
 

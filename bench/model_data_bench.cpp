@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/models/mesh_holder.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/models/object_spawn.h"
 #include "engine/resources/batch_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/loop/host.h"
 #include "host/render/mesh.h"
 #include "host/render/shader.h"

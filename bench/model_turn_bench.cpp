@@ -15,7 +15,7 @@
 #include "engine/models/mesh_holder.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/models/model_resource_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/anim/animation.h"
 #include "host/render/mesh.h"
 #include "host/render/shader.h"

@@ -11,12 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/net/net_manager.h"
 #include "engine/net/protocal.h"
 #include "engine/net/protocal_analyze.h"
 #include "host/lua/binder.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 void BindProtocal(host::lua::Binder& b);
@@ -25,7 +25,7 @@ void BindNetManager(host::lua::Binder& b);
 
 namespace {
 
-using orv::test::GameServerPeer;
+using orv::GameServerPeer;
 
 constexpr const char* kScript = R"(
 replies, id = 0, -1

@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/res_service.h"

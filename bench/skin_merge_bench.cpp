@@ -17,7 +17,7 @@
 #include "engine/models/multi_skin_object_spawn.h"
 #include "engine/models/object_spawn.h"
 #include "engine/resources/batch_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/anim/animation.h"
 #include "host/loop/host.h"
 #include "host/render/shader.h"

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "engine/platform/smooth_module.h"
+#include "engine/scene/smooth_module.h"
 #include "host/loop/host.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/models/model_hierarchy_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"
 

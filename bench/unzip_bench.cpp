@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/updater/zip_loader.h"
 #include "host/files/app_paths.h"

@@ -29,7 +29,8 @@ function(orv_add_test_support root)
     add_library(orv_test_support STATIC ${stub})
   endif()
   target_include_directories(orv_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(orv_test_support PUBLIC orv_engine orv_httplib GTest::gtest GTest::gmock)
+  target_link_libraries(orv_test_support PUBLIC orv_engine orv_game_server orv_httplib GTest::gtest
+                        GTest::gmock)
   target_compile_definitions(orv_test_support PUBLIC
     ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
@@ -106,4 +107,32 @@ function(orv_add_fuzz_tree root)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE orv_engine)
   endforeach()
+endfunction()
+
+# The engine's floors: one static library per line of LAYERS_FILE (first word: the folder under
+# engine/), in order, each linking the one before it, the first linking orv_host. A folder may add
+# build steps of its own (generated sources) in its CMakeLists.txt, included with ORV_LAYER_TARGET
+# set to its library. orv_engine is an interface target for the whole engine (the top floor and,
+# through it, all below).
+function(orv_add_engine_layers layers_file)
+  file(STRINGS ${layers_file} lines)
+  set(below orv_host)
+  set(layers "")
+  foreach(line ${lines})
+    if(line MATCHES "^([a-z_]+)[ \t]")
+      set(layer ${CMAKE_MATCH_1})
+      set(target orv_${layer})
+      orv_add_glob_library(${target} ${PROJECT_SOURCE_DIR}/engine/${layer})
+      target_link_libraries(${target} PUBLIC ${below})
+      if(EXISTS ${PROJECT_SOURCE_DIR}/engine/${layer}/CMakeLists.txt)
+        set(ORV_LAYER_TARGET ${target})
+        include(${PROJECT_SOURCE_DIR}/engine/${layer}/CMakeLists.txt)
+      endif()
+      list(APPEND layers ${target})
+      set(below ${target})
+    endif()
+  endforeach()
+  add_library(orv_engine INTERFACE)
+  # While upward calls are being cut, the floors link as one group.
+  target_link_libraries(orv_engine INTERFACE "$<LINK_GROUP:RESCAN,${layers}>")
 endfunction()

@@ -8,7 +8,7 @@
 #include "app/orv-client/demo_server.h"
 #include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/effects/effect_n_way_motion.h"

@@ -9,7 +9,7 @@
 #include <httplib.h>
 
 #include "host/tcp/host_names.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv::app {
 namespace {
@@ -105,12 +105,12 @@ bool DemoServer::Start() {
   while (!server_->is_running()) std::this_thread::yield();
 
   const auto loopback = host::tcp::Resolve("localhost");
-  game_server_ = std::make_unique<test::GameServerPeer>(loopback.empty() ? std::string("127.0.0.1")
+  game_server_ = std::make_unique<GameServerPeer>(loopback.empty() ? std::string("127.0.0.1")
                                                                          : loopback.front().text);
   std::string welcome = "welcome, hero";
   welcome.resize(32);
   game_server_->Script(
-      1001, {test::GameServerPeer::Body(1002, std::string("\x01\x00\x00\x00", 4) + welcome)});
+      1001, {GameServerPeer::Body(1002, std::string("\x01\x00\x00\x00", 4) + welcome)});
   if (!game_server_->Start()) {
     Stop();
     return false;

@@ -55,7 +55,7 @@ class DemoServer {
  private:
   std::string content_dir_;
   std::unique_ptr<httplib::Server> server_;
-  std::unique_ptr<test::GameServerPeer> game_server_;
+  std::unique_ptr<GameServerPeer> game_server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> requests_{0};

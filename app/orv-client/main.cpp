@@ -19,7 +19,7 @@
 #include "app/orv-client/client_core.h"
 #include "app/orv-client/frame_pacer.h"
 #include "app/orv-client/runner_signals.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/log/host_log.h"
 
 namespace {

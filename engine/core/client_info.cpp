@@ -7,10 +7,10 @@
 
 #include <lua.hpp>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
-#include "engine/core/remote_log.h"
+#include "engine/log/q_log.h"
+#include "engine/log/remote_log.h"
 #include "engine/foundation/json_helper.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/platform/platform_sdk.h"

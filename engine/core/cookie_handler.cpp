@@ -14,7 +14,7 @@
 
 #include "engine/core/cookie_text_reader.h"
 #include "engine/core/key_settings.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/string_util.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/core/lua_helper.h"
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/async_operation.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_helper.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"

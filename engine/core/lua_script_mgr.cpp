@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/core/lua_binder.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/loop/time.h"
 
 namespace orv {

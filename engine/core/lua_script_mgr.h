@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/foundation/singleton.h"
 #include "host/lua/lua.h"
 

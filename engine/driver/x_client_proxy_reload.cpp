@@ -8,7 +8,7 @@
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/models/model_data_manager.h"

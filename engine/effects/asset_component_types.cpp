@@ -9,7 +9,7 @@
 #include "engine/effects/effect_control_parameters.h"
 #include "engine/effects/effect_lights_fade.h"
 #include "engine/effects/effect_n_way_motion.h"
-#include "engine/effects/gen_gu_light_fx.h"
+#include "engine/models/gen_gu_light_fx.h"
 #include "engine/effects/model_transparent_effect.h"
 #include "engine/effects/render_texture_effect.h"
 #include "engine/effects/scene_ripple_effect.h"

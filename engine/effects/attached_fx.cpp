@@ -1,7 +1,7 @@
 #include "engine/effects/attached_fx.h"
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/models/model_data.h"
 #include "host/loop/time.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "host/loop/time.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/math/mathf.h"
 #include "host/math/random.h"
 #include "host/scene/scene_object.h"

@@ -1,6 +1,6 @@
 #include "engine/effects/cinema_disolve_effect.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/assets/builtin_resources.h"
 #include "host/loop/time.h"
 #include "host/render/shader.h"

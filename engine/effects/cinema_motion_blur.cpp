@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effects.h"
 #include "host/loop/time.h"
 #include "host/render/graphics.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/asset_component_types.h"
-#include "engine/effects/model_effect_component_types.h"
+#include "engine/models/model_effect_component_types.h"
 #include "host/scene/object.h"
 #include "host/scene/template_assets.h"
 

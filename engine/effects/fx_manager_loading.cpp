@@ -6,9 +6,9 @@
 #include <set>
 #include <string_view>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/foundation/string_util.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/lua/stack.h"
 #include "host/scene/object.h"

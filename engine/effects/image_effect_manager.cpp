@@ -1,6 +1,6 @@
 #include "engine/effects/image_effect_manager.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/bloom_optimized.h"
 #include "engine/effects/blur_screen_effect.h"
 #include "engine/effects/gray_screen_effect.h"
@@ -13,8 +13,8 @@
 #include "engine/effects/screen_distortion_effect2.h"
 #include "engine/effects/screen_wave_effect.h"
 #include "engine/effects/twirl_effect.h"
-#include "engine/platform/mipmap_visualization.h"
-#include "engine/platform/over_draw.h"
+#include "engine/effects/mipmap_visualization.h"
+#include "engine/effects/over_draw.h"
 #include "host/log/host_log.h"
 #include "host/loop/time.h"
 

@@ -1,6 +1,6 @@
 #include "engine/effects/render_texture_effect.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/shader_manager.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/transform.h"

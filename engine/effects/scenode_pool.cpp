@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/loop/time.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effects.h"
 #include "engine/resources/shader_manager.h"
 

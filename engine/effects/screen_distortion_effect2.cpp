@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/screen_mesh_draw.h"
 #include "engine/resources/shader_manager.h"

@@ -1,6 +1,6 @@
 #include "engine/effects/screen_wave_effect.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/screen_mesh_draw.h"
 #include "engine/models/character_plane_shadow.h"

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

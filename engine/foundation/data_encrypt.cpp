@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/q_log.h"
-#include "engine/foundation/debugger.h"
+#include "engine/log/q_log.h"
+#include "engine/log/debugger.h"
 
 namespace orv {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

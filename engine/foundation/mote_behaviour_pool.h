@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/object_pool.h"
 #include "host/scene/scene_object.h"
 

@@ -1,6 +1,6 @@
 #include "engine/foundation/plinth_interface5.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "host/scene/component_registry.h"
 

@@ -1,6 +1,6 @@
 #include "engine/foundation/tween_alpha.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "host/scene/scene_object.h"
 #include "host/tween/transform_tweens.h"

@@ -1,6 +1,6 @@
 #include "engine/foundation/tween_base.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/tween_supervise.h"
 #include "host/lua/stack.h"
 #include "host/tween/transform_tweens.h"

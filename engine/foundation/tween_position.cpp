@@ -1,6 +1,6 @@
 #include "engine/foundation/tween_position.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/tween/transform_tweens.h"
 
 namespace orv {

@@ -5,7 +5,7 @@
 
 #include <lua.hpp>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/foundation/tween_alpha.h"
 #include "engine/foundation/tween_position.h"

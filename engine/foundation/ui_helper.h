@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/foundation/log_arg.h"
+#include "engine/log/log_arg.h"
 #include "host/lua/ref.h"
 #include "host/lua/stack.h"
 

@@ -12,10 +12,10 @@
 #include <execinfo.h>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/resources/file_helper_ex.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/foundation/log_arg.h"
+#include "engine/log/log_arg.h"
 #include "host/assets/asset_types.h"
 #include "host/loop/routine.h"
 #include "host/math/vector2.h"

@@ -1,10 +1,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/util.h"
-#include "engine/foundation/vexil_static_funciton.h"
+#include "engine/lua_api/vexil_static_funciton.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv::Engine::Utils {
 

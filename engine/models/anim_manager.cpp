@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "host/lua/call.h"
 

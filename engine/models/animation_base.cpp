@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/lua/call.h"
 
 namespace orv {

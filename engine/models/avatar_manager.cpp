@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/render/render_texture.h"
 
 namespace orv {

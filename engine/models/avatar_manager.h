@@ -11,7 +11,7 @@
 #include "engine/foundation/singleton.h"
 #include "engine/models/model_data.h"
 #include "engine/ui/ugui_texture.h"
-#include "engine/ui/ui_avatar.h"
+#include "engine/models/ui_avatar.h"
 #include "host/math/vector3.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "engine/models/character_shadow.h"
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/models/kept_component.h"
 #include "host/render/shader.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/common_const.h"
-#include "engine/effects/blink_object.h"
-#include "engine/effects/blink_object_custom_frame.h"
-#include "engine/effects/blink_object_rim_light.h"
+#include "engine/foundation/common_const.h"
+#include "engine/models/blink_object.h"
+#include "engine/models/blink_object_custom_frame.h"
+#include "engine/models/blink_object_rim_light.h"
 #include "engine/effects/fx_stick_mode.h"
 #include "engine/effects/particle_instance.h"
 #include "engine/models/model_data.h"

@@ -1,7 +1,7 @@
 #include "engine/models/kiton_objct_spawn.h"
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 
 namespace orv {

@@ -26,7 +26,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/foundation/tuple.h"
-#include "engine/scene/double_vector.h"
+#include "engine/foundation/double_vector.h"
 #include "host/math/vector4.h"
 
 namespace orv {

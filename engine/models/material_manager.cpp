@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/www_loader.h"
 #include "host/assets/asset_types.h"
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/models/kiton_objct_spawn.h"
 #include "engine/models/model_data_manager.h"
@@ -17,7 +17,7 @@
 #include "engine/models/single_skin_object_spawn.h"
 #include "engine/models/skill_ghost.h"
 #include "engine/platform/stat_helper.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/lua/stack.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 
 namespace orv {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/c_attached_fx_manager.h"
 #include "engine/models/model_data.h"
 #include "engine/platform/stat_helper.h"

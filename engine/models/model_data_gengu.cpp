@@ -2,8 +2,8 @@
 // OpenGenGuSystem, raised by LightenByLevel, removed by CloseGenGuSystem and by the reset.
 #include <string>
 
-#include "engine/core/q_log.h"
-#include "engine/effects/gen_gu_light_fx.h"
+#include "engine/log/q_log.h"
+#include "engine/models/gen_gu_light_fx.h"
 #include "engine/models/model_data.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 // mesh path, components added by registered type name, and the diagnostic check.
 #include <string>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/resources/shader_manager.h"
 #include "host/render/mesh.h"

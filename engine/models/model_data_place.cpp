@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/scene/terrain_helper.h"
 #include "host/loop/time.h"

@@ -1,6 +1,6 @@
 #include "engine/models/model_hierarchy_manager.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/anim/animation.h"
 #include "host/render/mesh.h"
 #include "host/render/skinned_mesh_renderer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/models/object_spawn.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 
 namespace orv {
 

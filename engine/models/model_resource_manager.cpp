@@ -1,7 +1,7 @@
 #include "engine/models/model_resource_manager.h"
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/hash_util.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "host/assets/asset_bundle.h"

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/resources/batch_manager.h"
 #include "host/render/mesh.h"

@@ -28,7 +28,7 @@
 #include "engine/models/material_dates.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/models/visual_property_info.h"
-#include "engine/resources/template_factory.h"
+#include "engine/models/template_factory.h"
 #include "engine/resources/www_loader.h"
 #include "engine/resources/www_loader_batch.h"
 #include "host/render/material.h"

@@ -4,8 +4,8 @@
 #include <any>
 #include <exception>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/models/material_manager.h"
 #include "engine/models/model_registry.h"

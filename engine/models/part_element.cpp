@@ -1,6 +1,6 @@
 #include "engine/models/part_element.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

@@ -4,13 +4,13 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/models/material_manager.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/terrain_helper.h"
 #include "host/anim/animation.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/resources/batch_manager.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/hash_util.h"
 #include "engine/foundation/string_util.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/config_switch_listeners.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/http/http_client.h"
 #include "host/loop/routine.h"
 

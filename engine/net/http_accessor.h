@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/singleton.h"
 #include "engine/net/http_request_data.h"
 #include "engine/net/http_request_result.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/activity/host_activity.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/net/client.h"
 #include "engine/net/protocal_analyze.h"
 #include "host/native/frame_cutter.h"

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"

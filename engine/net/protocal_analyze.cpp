@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/net/protocal.h"
 
 namespace orv {

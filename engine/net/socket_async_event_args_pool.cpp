@@ -1,6 +1,6 @@
 #include "engine/net/socket_async_event_args_pool.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

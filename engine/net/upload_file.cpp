@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "host/files/files.h"
 #include "host/http/http_client.h"

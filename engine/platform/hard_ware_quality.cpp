@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "host/render/camera.h"
 #include "host/render/quality_settings.h"

@@ -1,6 +1,6 @@
 #include "engine/platform/media_bundle.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
 

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/activity/host_activity.h"
 #include "host/anim/animation_clip.h"
 #include "host/assets/asset_bundle.h"

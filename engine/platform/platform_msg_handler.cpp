@@ -7,7 +7,7 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/activity/host_activity.h"
 #include "host/native/entry_points.h"
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/screenshot_manager.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/platform_msg_handler.h"

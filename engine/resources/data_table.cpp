@@ -1,6 +1,6 @@
 #include "engine/resources/data_table.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

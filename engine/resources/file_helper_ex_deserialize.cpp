@@ -1,7 +1,7 @@
 // FileHelperEx's object-graph entry point, apart from the file reads and writes.
 
 #include "engine/resources/file_helper_ex.h"
-#include "engine/scene/object_graph_reader.h"
+#include "engine/foundation/object_graph_reader.h"
 #include "engine/scene/scene_article_tree.h"
 
 namespace orv {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/updater/down_res_info.h"
+#include "engine/resources/down_res_info.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "engine/resources/res_load_info.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 
 namespace orv {

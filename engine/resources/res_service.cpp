@@ -10,9 +10,9 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"

@@ -35,7 +35,7 @@
 #include "engine/resources/res_downloader.h"
 #include "engine/resources/res_info.h"
 #include "engine/resources/res_load_info.h"
-#include "engine/updater/down_res_info.h"
+#include "engine/resources/down_res_info.h"
 
 struct sqlite3;
 

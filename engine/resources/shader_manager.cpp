@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
 
 namespace orv {

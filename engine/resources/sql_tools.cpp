@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "host/files/files.h"
 

@@ -1,6 +1,6 @@
 #include "engine/resources/sync_res_loader.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/www_loader.h"
 

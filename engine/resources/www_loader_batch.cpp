@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 
 namespace orv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/scene/scene_config.h"
 
 namespace orv {

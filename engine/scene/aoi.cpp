@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/lua/stack.h"
 
 namespace orv {

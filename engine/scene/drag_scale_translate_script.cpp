@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/ugui_event_listener.h"
 #include "engine/ui/ugui_root.h"
 #include "host/input/input.h"

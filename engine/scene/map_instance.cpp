@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/scene/scene_config.h"
 #include "host/files/files.h"
 #include "host/physics/physics.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/models/material_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/www_loader.h"

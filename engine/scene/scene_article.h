@@ -12,7 +12,7 @@
 
 #include "engine/foundation/object_node.h"
 #include "engine/scene/article_object_type.h"
-#include "engine/scene/double_vector.h"
+#include "engine/foundation/double_vector.h"
 
 namespace orv {
 

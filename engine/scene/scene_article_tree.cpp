@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/object_graph_reader.h"
+#include "engine/foundation/object_graph_reader.h"
 
 namespace orv {
 

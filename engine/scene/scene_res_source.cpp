@@ -3,7 +3,7 @@
 #include "engine/resources/res_service.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
-#include "engine/updater/file_type.h"
+#include "engine/resources/file_type.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 
 namespace orv {
 

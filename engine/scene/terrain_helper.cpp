@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
-#include "engine/effects/scene_effect_load_manager.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
+#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/performance_module.h"
 #include "engine/scene/kiton_transform_info_list.h"
@@ -19,7 +19,7 @@
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/scene_res_source.h"
 #include "engine/updater/diff_file_list.h"
-#include "engine/updater/download_result.h"
+#include "engine/resources/download_result.h"
 #include "host/loop/time.h"
 #include "host/lua/call.h"
 #include "host/physics/physics.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/struct_operate_helper.h"
 #include "engine/scene/back_ground_info.h"

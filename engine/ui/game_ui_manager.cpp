@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
 #include "engine/scene/input_event_manager.h"

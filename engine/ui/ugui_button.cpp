@@ -1,6 +1,6 @@
 #include "engine/ui/ugui_button.h"
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/mesh_cleanly_effect.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_label.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/q_log.h"
-#include "engine/foundation/debugger.h"
+#include "engine/log/q_log.h"
+#include "engine/log/debugger.h"
 #include "engine/foundation/tween_supervise.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "engine/ui_lists/ugui_scroll_view.h"

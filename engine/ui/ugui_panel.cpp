@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/ugui_atlas_manager.h"
 #include "engine/ui/ugui_tool.h"
 #include "host/loop/time.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/common_const.h"
-#include "engine/foundation/debugger.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/component_type.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_tool.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/ugui_atlas_manager.h"
 #include "engine/ui/ugui_res_common.h"
 #include "engine/ui/widget_support.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/raw_texture_manager.h"
 #include "engine/ui/ugui_res_common.h"
 #include "engine/ui/widget_support.h"

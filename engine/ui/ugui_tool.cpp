@@ -1,6 +1,6 @@
 #include "engine/ui/ugui_tool.h"
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/raw_texture_manager.h"
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"

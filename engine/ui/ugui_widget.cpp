@@ -1,6 +1,6 @@
 #include "engine/ui/ugui_widget.h"
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/canvas.h"
 #include "host/ui/graphic_raycaster.h"

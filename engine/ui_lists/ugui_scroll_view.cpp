@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"

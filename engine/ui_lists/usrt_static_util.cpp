@@ -4,7 +4,7 @@
 #include <charconv>
 #include <memory>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui_lists/usrt_const.h"
 #include "engine/ui_lists/usrt_maskable_graphic.h"
 #include "host/assets/font.h"

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/updater/data_info.h"
-#include "engine/updater/file_type.h"
+#include "engine/resources/data_info.h"
+#include "engine/resources/file_type.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/file_helper_ex.h"

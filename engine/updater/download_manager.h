@@ -20,12 +20,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/singleton.h"
 #include "engine/updater/diff_file_list.h"
-#include "engine/updater/down_res_info.h"
-#include "engine/updater/download_result.h"
-#include "engine/updater/file_type.h"
+#include "engine/resources/down_res_info.h"
+#include "engine/resources/download_result.h"
+#include "engine/resources/file_type.h"
 
 namespace orv {
 

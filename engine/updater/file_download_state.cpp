@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/loading_error.h"
 #include "engine/updater/ui_load_panel.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/loading_error.h"

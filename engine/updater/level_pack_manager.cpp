@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/download_manager.h"
 #include "host/lua/stack.h"

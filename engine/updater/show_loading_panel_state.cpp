@@ -1,6 +1,6 @@
 #include "engine/updater/show_loading_panel_state.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/updater/ui_load_panel.h"
 #include "engine/updater/update_controller_ex.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/updater/config_request_state.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/file_download_state.h"

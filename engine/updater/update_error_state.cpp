@@ -1,6 +1,6 @@
 #include "engine/updater/update_error_state.h"
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/ui_load_panel.h"
 

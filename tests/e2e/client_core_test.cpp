@@ -19,7 +19,7 @@
 #include "app/orv-client/frame_pacer.h"
 #include "app/orv-client/runner_signals.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/ui_load_panel.h"

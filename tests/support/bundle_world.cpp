@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
 #include "host/assets/asset_bundle.h"

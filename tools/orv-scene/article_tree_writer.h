@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/double_vector.h"
+#include "engine/foundation/double_vector.h"
 
 namespace orv::tools {
 

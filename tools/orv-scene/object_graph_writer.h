@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/object_graph_format.h"
+#include "engine/foundation/object_graph_format.h"
 
 namespace orv::tools {
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/www_loader.h"

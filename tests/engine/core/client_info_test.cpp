@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/res_service.h"

@@ -1,4 +1,4 @@
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 
 #include <cstdio>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "host/loop/host.h"
 #include "host/loop/routine.h"
 #include "host/scene/scene_object.h"

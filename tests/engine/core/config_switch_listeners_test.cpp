@@ -9,7 +9,7 @@
 #include <lua.hpp>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/files/app_paths.h"

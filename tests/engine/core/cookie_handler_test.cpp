@@ -12,7 +12,7 @@
 #include <lua.hpp>
 
 #include "engine/core/key_settings.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "host/files/failing_files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 namespace {

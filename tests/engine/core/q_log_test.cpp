@@ -1,4 +1,4 @@
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 #include <atomic>
 #include <fstream>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/performance_module.h"
 #include "engine/platform/stat_helper.h"

@@ -1,4 +1,4 @@
-#include "engine/core/remote_log.h"
+#include "engine/log/remote_log.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 namespace {

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/updater/zip_loader.h"
 #include "host/files/app_paths.h"

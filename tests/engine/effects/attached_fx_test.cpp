@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/effects/c_attached_fx_manager.h"
 #include "engine/models/model_data.h"
 #include "host/loop/time.h"

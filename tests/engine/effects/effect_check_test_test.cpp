@@ -1,4 +1,4 @@
-#include "engine/platform/effect_check_test.h"
+#include "engine/effects/effect_check_test.h"
 
 #include <filesystem>
 #include <fstream>

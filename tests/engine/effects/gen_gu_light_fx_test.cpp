@@ -1,4 +1,4 @@
-#include "engine/effects/gen_gu_light_fx.h"
+#include "engine/models/gen_gu_light_fx.h"
 
 #include <memory>
 #include <string>

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/q_log.h"
-#include "engine/effects/blink_object.h"
-#include "engine/effects/blink_object_custom_frame.h"
-#include "engine/effects/blink_object_rim_light.h"
-#include "engine/effects/flash_object.h"
+#include "engine/log/q_log.h"
+#include "engine/models/blink_object.h"
+#include "engine/models/blink_object_custom_frame.h"
+#include "engine/models/blink_object_rim_light.h"
+#include "engine/models/flash_object.h"
 #include "host/lua/stack_guard.h"
 #include "tests/engine/effects/model_look_env.h"
 #include "tests/engine/resources/lua_res_env.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/effects/fade_out_object.h"
-#include "engine/effects/wave_fade_object.h"
+#include "engine/models/fade_out_object.h"
+#include "engine/models/wave_fade_object.h"
 #include "host/loop/time.h"
 #include "tests/engine/effects/model_look_env.h"
 

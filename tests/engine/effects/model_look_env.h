@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/effects/blink_object_custom_frame.h"
-#include "engine/effects/blink_object_rim_light.h"
-#include "engine/effects/model_effect_component_types.h"
-#include "engine/effects/wave_fade_object.h"
+#include "engine/models/blink_object_custom_frame.h"
+#include "engine/models/blink_object_rim_light.h"
+#include "engine/models/model_effect_component_types.h"
+#include "engine/models/wave_fade_object.h"
 #include "engine/models/model_data.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/host.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/vexil_static_funciton.h"
+#include "engine/lua_api/vexil_static_funciton.h"
 #include "engine/resources/shader_manager.h"
 #include "host/lua/stack_guard.h"
 #include "host/scene/scene_object.h"

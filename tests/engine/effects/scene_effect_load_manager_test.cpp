@@ -1,4 +1,4 @@
-#include "engine/effects/scene_effect_load_manager.h"
+#include "engine/scene/scene_effect_load_manager.h"
 
 #include <memory>
 #include <string>

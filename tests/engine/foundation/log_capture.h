@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/q_log.h"
-#include "engine/foundation/debugger.h"
+#include "engine/log/q_log.h"
+#include "engine/log/debugger.h"
 
 namespace orv::test {
 

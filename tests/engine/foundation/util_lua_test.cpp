@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "host/files/app_paths.h"
 #include "host/lua/binder.h"

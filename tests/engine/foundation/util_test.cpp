@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_loader.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/assets/asset_bundle.h"

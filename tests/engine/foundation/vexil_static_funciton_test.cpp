@@ -1,4 +1,4 @@
-#include "engine/foundation/vexil_static_funciton.h"
+#include "engine/lua_api/vexil_static_funciton.h"
 
 #include <stdexcept>
 #include <string>

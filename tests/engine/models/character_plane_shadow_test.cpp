@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/render/draw_log.h"
 #include "host/render/shader.h"

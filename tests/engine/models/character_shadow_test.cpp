@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "host/render/shader.h"
 #include "host/scene/transform.h"
 #include "host/screen/screen.h"

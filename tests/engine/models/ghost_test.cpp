@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/attached_fx.h"
-#include "engine/effects/blink_object.h"
-#include "engine/effects/model_effect_component_types.h"
+#include "engine/models/blink_object.h"
+#include "engine/models/model_effect_component_types.h"
 #include "engine/effects/particle_instance.h"
 #include "engine/models/model_component_types.h"
 #include "engine/models/model_data.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/effects/blink_object.h"
-#include "engine/effects/flash_object.h"
-#include "engine/effects/model_effect_component_types.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/models/blink_object.h"
+#include "engine/models/flash_object.h"
+#include "engine/models/model_effect_component_types.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/motion_ghost2.h"

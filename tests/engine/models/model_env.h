@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/models/object_spawn.h"
 #include "engine/resources/shader_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/loop/routine.h"
 #include "host/physics/world_component_types.h"
 #include "host/render/shader.h"

@@ -1,6 +1,6 @@
 #include "engine/models/model_resource_manager.h"
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "host/anim/animation_clip.h"
 #include "host/loop/time.h"
 #include "tests/engine/models/models_env.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/models/motion_ghost.h"
 #include "engine/platform/hard_ware_quality.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/shader_manager.h"
 #include "tests/engine/models/spawn_env.h"

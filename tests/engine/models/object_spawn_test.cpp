@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/render/mesh.h"
 #include "host/render/shader.h"
 #include "tests/engine/models/spawn_env.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "tests/engine/models/skin_env.h"
 
 namespace orv {

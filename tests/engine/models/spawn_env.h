@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/models/object_spawn.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/render/mesh.h"
 #include "host/render/shader.h"
 #include "tests/engine/models/models_env.h"

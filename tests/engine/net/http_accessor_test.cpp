@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "tests/engine/net/http_test_util.h"
 #include "tests/support/gate.h"
 #include "tests/support/http_server.h"

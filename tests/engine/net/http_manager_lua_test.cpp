@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "host/activity/scripted_activity.h"
 #include "host/lua/binder.h"

@@ -16,12 +16,12 @@
 #include "engine/net/client.h"
 #include "host/tcp/io_thread.h"
 #include "tests/engine/net/net_lua_env.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 namespace {
 
-using test::GameServerPeer;
+using orv::GameServerPeer;
 
 constexpr const char* kScript = R"(
 got, events, ids = {}, {}, {}

@@ -12,12 +12,12 @@
 #include "engine/net/net_mana_interface.h"
 #include "host/tcp/host_names.h"
 #include "tests/engine/net/net_lua_env.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 namespace {
 
-using test::GameServerPeer;
+using orv::GameServerPeer;
 
 // The game script of these tests: connects, greets on connect, reads the reply, notes each
 // callback and counts the ones that ran outside the poll.

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/x_device.h"
 #include "host/loop/host.h"
 #include "host/render/camera.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/x_device.h"

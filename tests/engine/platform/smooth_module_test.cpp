@@ -1,11 +1,11 @@
-#include "engine/platform/smooth_module.h"
+#include "engine/scene/smooth_module.h"
 
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/scene/terrain_helper.h"
 #include "host/loop/host.h"

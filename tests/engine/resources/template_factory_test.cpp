@@ -1,4 +1,4 @@
-#include "engine/resources/template_factory.h"
+#include "engine/models/template_factory.h"
 
 #include <memory>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
-#include "engine/resources/template_factory_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "host/loop/host.h"
 #include "host/render/mesh.h"
 #include "host/render/skinned_mesh_renderer.h"

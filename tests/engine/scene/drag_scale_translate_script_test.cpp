@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/q_log.h"
-#include "engine/foundation/vexil_static_funciton.h"
+#include "engine/log/q_log.h"
+#include "engine/lua_api/vexil_static_funciton.h"
 #include "engine/ui/ugui_event_listener.h"
 #include "host/input/input.h"
 #include "host/input/input_injector.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/scene/scene_config.h"
 #include "host/physics/physics.h"
 #include "host/scene/scene_object.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/scene/nomal_product.h"
 #include "engine/scene/scene_load_article.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/common_const.h"
-#include "engine/core/q_log.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "engine/effects/rain_light_screen_effect.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"

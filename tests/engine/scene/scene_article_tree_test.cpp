@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/resources/file_helper_ex.h"
-#include "engine/scene/object_graph_reader.h"
+#include "engine/foundation/object_graph_reader.h"
 #include "tools/orv-scene/article_tree_writer.h"
 #include "tools/orv-scene/object_graph_writer.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
-#include "engine/effects/scene_effect_load_manager.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/scene/map_instance.h"

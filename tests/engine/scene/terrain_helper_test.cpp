@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_const.h"
-#include "engine/effects/scene_effect_load_manager.h"
+#include "engine/foundation/common_const.h"
+#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/res_service.h"
 #include "engine/scene/map_instance.h"
 #include "engine/scene/s_scene_manager.h"
 #include "engine/scene/scene_load_article.h"
-#include "engine/updater/download_result.h"
+#include "engine/resources/download_result.h"
 #include "host/files/app_paths.h"
 #include "host/loop/host.h"
 #include "host/loop/time.h"

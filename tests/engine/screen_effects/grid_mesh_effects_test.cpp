@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_const.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/effects/rain_light_screen_effect.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/resources/shader_manager.h"
 #include "host/assets/asset_bundle.h"

@@ -1,12 +1,12 @@
 // The interface model view over a model built by the model manager: placement, camera, the drag
 // through the widget's listener, animation, refresh and the ends of a view.
-#include "engine/ui/ui_avatar.h"
+#include "engine/models/ui_avatar.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/common_const.h"
+#include "engine/foundation/common_const.h"
 #include "host/anim/animation.h"
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/foundation/tween_supervise.h"
 #include "engine/ui/ugui_event_listener.h"
 #include "host/lua/host_bindings.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/assets_dependencies.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/ui/game_ui_manager.h"

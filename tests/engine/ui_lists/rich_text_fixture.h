@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/debugger.h"
+#include "engine/log/debugger.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/ui_lists/usrt_static_util.h"
 #include "host/loop/host.h"

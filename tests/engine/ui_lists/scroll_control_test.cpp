@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "host/loop/time.h"
 #include "host/ui/graphic_raycaster.h"

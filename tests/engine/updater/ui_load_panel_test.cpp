@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/util.h"

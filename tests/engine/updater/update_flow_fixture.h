@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "engine/platform/plinth3d_helper.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "host/files/app_paths.h"
 #include "tests/engine/updater/www_downloader2_test_util.h"

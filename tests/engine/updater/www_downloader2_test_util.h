@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <deque>
-#include "engine/core/q_log.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_downloader.h"
 #include "engine/updater/www_downloader2.h"
 #include "host/files/failing_files.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/common_proxy.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/net/http_accessor.h"
 #include "host/files/app_paths.h"

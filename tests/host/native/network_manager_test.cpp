@@ -11,12 +11,12 @@
 
 #include "host/log/host_log.h"
 #include "host/native/frame_cutter.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv::host::native {
 namespace {
 
-using test::GameServerPeer;
+using orv::GameServerPeer;
 
 std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};

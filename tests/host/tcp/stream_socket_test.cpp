@@ -7,12 +7,12 @@
 
 #include "host/tcp/host_names.h"
 #include "host/tcp/io_thread.h"
-#include "tests/support/game_server_peer.h"
+#include "app/game-server/game_server_peer.h"
 
 namespace orv::host::tcp {
 namespace {
 
-using test::GameServerPeer;
+using orv::GameServerPeer;
 
 // Waits for a completion on the I/O thread (bounded: the peer is a loopback socket).
 template <typename T>
