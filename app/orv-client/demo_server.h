@@ -7,10 +7,10 @@
 //                     leave the folder answer 404
 //   GET /steplog      the step web logs: answers "ok" and keeps each query text as sent
 //   POST /errors      the error reports: answers "ok" and keeps each form body
-// Requests are counted per path. Beside it, the demo's game server (tests/support's loopback
-// peer) on the first address of "localhost": it answers the demo's greeting (message type 1001)
-// with a welcome (type 1002: "is32" 1, "welcome, hero") and echoes anything else. Both serve from
-// their own threads from Start until destruction.
+// Requests are counted per path. Beside it, the demo's game server (app/game-server, also the
+// tests' loopback peer) on the first address of "localhost": it answers the demo's greeting
+// (message type 1001) with a welcome (type 1002: "is32" 1, "welcome, hero") and echoes anything
+// else. Both serve from their own threads from Start until destruction.
 
 #include <atomic>
 #include <map>
@@ -23,7 +23,7 @@
 namespace httplib {
 class Server;
 }
-namespace orv::test {
+namespace orv {
 class GameServerPeer;
 }
 
