@@ -82,11 +82,12 @@ struct Fixture {
     return r;
   }
   std::string Route(const std::string& path) {
-    std::string url = orv::Util::GetHTTPDownloadPath(path, 1, false).substr(server.Url().size());
+    std::string url =
+        orv::ClientInfo::GetHTTPDownloadPath(path, 1, false).substr(server.Url().size());
     return url.substr(0, url.find('?'));
   }
   std::string Url(const orv::DownResInfo& r) {
-    return orv::Util::GetHTTPDownloadPath(r.Path, 1, false);
+    return orv::ClientInfo::GetHTTPDownloadPath(r.Path, 1, false);
   }
 };
 

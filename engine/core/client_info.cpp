@@ -13,6 +13,7 @@
 #include "engine/log/remote_log.h"
 #include "engine/foundation/json_helper.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/foundation/util.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
@@ -190,6 +191,18 @@ void ClientInfo::set_error_url(const std::string& url) {
   if (url == error_url_) return;
   error_url_ = url;
   CommonProxy::error_url = url;
+}
+
+std::string ClientInfo::GetHTTPDownloadPath(std::string_view url, int version, bool useBakUrl) {
+  // The announced remote version wins over the caller's: every file of one update comes from
+  // the same server folder.
+  const std::string& root = useBakUrl ? resRootBak : resRoot;
+  std::string remote = std::to_string(remoteResVersion);
+  std::string path = Util::PercentEncodePath(Util::NormalizePath(url));
+  if (bOpenUrlRewrite) {
+    return root + "/mobileclient_version_" + remote + "/" + path + "?v=" + remote;
+  }
+  return root + "/" + path + "?v=" + remote;
 }
 
 void ClientInfo::SetbSceneResDownload(bool value) {

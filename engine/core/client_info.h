@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct lua_State;
@@ -69,6 +70,9 @@ class ClientInfo {
   static inline bool bOpenUrlRewrite = false;
   static inline bool IsOpenDllUpdate = false;
   static inline bool IsUpdateAfterLogin = false;
+  // The download URL of a resource; the version is always remoteResVersion. Path characters
+  // outside the URL-safe set are percent-encoded ("/" kept).
+  static std::string GetHTTPDownloadPath(std::string_view url, int version, bool useBakUrl);
 
   // On-demand download flags, mirrored into CommonProxy on change.
   static bool bSceneResDownload() { return scene_res_download_; }

@@ -1,9 +1,14 @@
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_helper.h"
-#include "engine/foundation/util.h"
+#include "engine/core/lua_loader.h"
 #include "engine/platform/plinth3d_helper.h"
 
 namespace orv {
+namespace {
+
+void ClearLuaPak() { LuaLoader::Instance().ClearLuaPak(); }
+
+}  // namespace
 
 void BindLuaHelper(host::lua::Binder& b) {
   b.Class<LuaHelper>("LuaHelper")
@@ -16,7 +21,7 @@ void BindLuaHelper(host::lua::Binder& b) {
       .Static<&LuaHelper::IsMemExist>("IsMemExist")
       .Static<&LuaHelper::UnloadUnusedAssets>("UnloadUnusedAssets")
       .Static<&Plinth3DHelper::memory_vail>("GetMemoryVail")
-      .Static<&Util::ClearLuaPak>("ClearLuaPak")
+      .Static<&ClearLuaPak>("ClearLuaPak")
       .Static<&CommonProxy::SetGCDelayTime>("SetGCDelayTime")
       .Static<&CommonProxy::SetGCWeightThreshold>("SetGCWeightThreshold")
       .Static<&LuaHelper::GetComponent>("GetComponent")

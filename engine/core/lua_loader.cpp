@@ -9,7 +9,6 @@
 #include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
-#include "engine/foundation/util.h"
 #include "engine/foundation/x_read_stream.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
@@ -50,7 +49,7 @@ LuaLoader::LuaLoader()
 
 void LuaLoader::Init() {
   QLog::Log("LuaLoader Init");
-  LuaScriptMgr::LuaPath(&Util::LuaPath);
+  LuaScriptMgr::LuaPath(&LuaLoader::LuaPath);
   // The Lua side compiles the bytes at once, so copying out of the shared buffer is the only use.
   LuaScriptMgr::LuaGetBuf([](const std::string& path) -> std::optional<std::string> {
     const std::vector<uint8_t>* bytes = Instance().GetFileBuff(path);
@@ -285,6 +284,12 @@ const FileNode* LuaLoader::FindFileNode(std::string_view path) const {
 
 bool LuaLoader::IsFileExist(std::string_view file_path) const {
   return bInitFlag && FindFileNode(file_path) != nullptr;
+}
+
+std::string LuaLoader::LuaPath(const std::string& name) {
+  std::string path = "lua_source/" + name;
+  if (!path.ends_with(".lua")) path += ".lua";
+  return Instance().IsFileExist(path) ? path : std::string();
 }
 
 const std::vector<uint8_t>* LuaLoader::GetFileBuff(std::string_view file_path) {

@@ -79,7 +79,7 @@ class LuaLoader : public Singleton<LuaLoader> {
   LuaLoader();
 
   // Installs the path and byte providers of the Lua state manager and hands the Lua state to the
-  // binder (driver frame 3). The path provider is Util::LuaPath.
+  // binder (driver frame 3). The path provider is LuaPath.
   void Init();
   // Starts the Lua state (each reload), timed as "LuaScriptMgr.Start".
   void Start();
@@ -88,6 +88,8 @@ class LuaLoader : public Singleton<LuaLoader> {
   bool LoadPak();
   const std::vector<uint8_t>* GetFileBuff(std::string_view file_path);
   bool IsFileExist(std::string_view file_path) const;
+  // "lua_source/<name>[.lua]" when the instance holds that file, else the empty string.
+  static std::string LuaPath(const std::string& name);
   void ClearLuaPak();
   int32_t GetLuaPakCount() const { return static_cast<int32_t>(m_file_buff_vec.size()); }
 

@@ -258,7 +258,7 @@ void xClientProxy::SetDelegate() {
           [](const std::string& p) { return Util::GetReadablePathForLoadFromFile(p); },
       .GetHTTPDownloadPathFun =
           [](const std::string& url, int version, bool bak) {
-            return Util::GetHTTPDownloadPath(url, version, bak);
+            return ClientInfo::GetHTTPDownloadPath(url, version, bak);
           },
       .GetReadablePathFun = [](const std::string& p) { return Util::GetReadablePath(p); },
       .GetDownStreamPathFun = [](const std::string& p) { return Util::GetDownStreamPath(p); },
@@ -288,7 +288,7 @@ void xClientProxy::SetDelegate() {
       .GetUsedMemoryFun =
           [] { return static_cast<int>(host::ProcessMemory::ResidentSetBytes() >> 20); },
       .getDeviceModelFun = [] { return XDevice::Instance().getDeviceModel(); },
-      .ClearLuaPakFun = &Util::ClearLuaPak,
+      .ClearLuaPakFun = [] { LuaLoader::Instance().ClearLuaPak(); },
       .GetLuaPakCountFun = [] { return LuaLoader::Instance().GetLuaPakCount(); },
       // The host message receiver keeps the reply callbacks of host-performed GETs.
       .SetHttpCallBackFun = &PlatformMsgHandler::SetHttpCallBack,

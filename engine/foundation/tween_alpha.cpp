@@ -1,7 +1,6 @@
 #include "engine/foundation/tween_alpha.h"
 
 #include "engine/log/q_log.h"
-#include "engine/ui/plugin_static_function.h"
 #include "host/scene/scene_object.h"
 #include "host/tween/transform_tweens.h"
 #include "host/tween/tween_manager.h"
@@ -14,8 +13,9 @@ host::tween::TweenPtr TweenAlpha::Refresh() {
       QLog::LogWarning("tween is nill, please check param!");
       return nullptr;
     }
-    canvasGroup = target->gameObject()->GetComponent<host::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = PluginStaticFunction::AddComponent<host::CanvasGroup>(target);
+    auto go = target->gameObject();
+    canvasGroup = go->GetComponent<host::CanvasGroup>();
+    if (!canvasGroup && host::Alive(go)) canvasGroup = go->AddComponent<host::CanvasGroup>();
     if (!canvasGroup) {
       QLog::LogWarning("tween is nill, please check param!");
       return nullptr;

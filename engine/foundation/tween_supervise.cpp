@@ -6,12 +6,12 @@
 #include <lua.hpp>
 
 #include "engine/log/debugger.h"
-#include "engine/ui/plugin_static_function.h"
 #include "engine/foundation/tween_alpha.h"
 #include "engine/foundation/tween_position.h"
 #include "host/math/math_lua.h"
 #include "host/tween/transform_tweens.h"
 #include "host/tween/tween_manager.h"
+#include "host/ui/maskable_graphic.h"
 
 namespace orv {
 
@@ -61,6 +61,17 @@ void CollectActive(const TweenSupervise::TransformPtr& t,
   for (const auto& child : t->children()) {
     if (host::Alive(child) && child->activeSelf()) CollectActive(child->transform(), out);
   }
+}
+
+// The alpha of the object's maskable graphic; nothing without one (or without the object).
+void SetGraphicAlpha(const std::shared_ptr<host::SceneObject>& go, float a) {
+  if (!host::Alive(go)) return;
+  auto graphic = go->GetComponent<host::MaskableGraphic>();
+  if (!host::Alive(graphic)) return;
+  host::Color c = graphic->color();
+  if (c.a == a) return;
+  c.a = a;
+  graphic->SetColor(c);
 }
 
 bool Usable(const TweenSupervise::TweenPtr& t) {
@@ -215,8 +226,7 @@ TweenSupervise::TweenPtr TweenSupervise::ShiftyIntervalToAlphaByParent(
                                  std::vector<TransformPtr> all;
                                  CollectActive(root, all);
                                  for (const auto& each : all) {
-                                   PluginStaticFunction::SetMaskableGraphicAlpha(
-                                       PluginStaticFunction::GetGraphic(each->gameObject()), a);
+                                   SetGraphicAlpha(each->gameObject(), a);
                                  }
                                },
                                endAlpha, duration);

@@ -11,15 +11,9 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include "engine/core/client_info.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/core/lua_loader.h"
-#include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
-#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/ui_helper.h"
-#include "engine/resources/file_helper_ex.h"
-#include "host/assets/asset_bundle.h"
 #include "host/files/app_paths.h"
 #include "host/files/files.h"
 #include "host/files/relative_path.h"
@@ -234,18 +228,6 @@ std::string Util::PercentEncodePath(std::string_view path) {
   return out;
 }
 
-std::string Util::GetHTTPDownloadPath(std::string_view url, int version, bool useBakUrl) {
-  // The announced remote version wins over the caller's: every file of one update comes from
-  // the same server folder.
-  const std::string& root = useBakUrl ? ClientInfo::resRootBak : ClientInfo::resRoot;
-  std::string remote = std::to_string(ClientInfo::remoteResVersion);
-  std::string path = PercentEncodePath(NormalizePath(url));
-  if (ClientInfo::bOpenUrlRewrite) {
-    return root + "/mobileclient_version_" + remote + "/" + path + "?v=" + remote;
-  }
-  return root + "/" + path + "?v=" + remote;
-}
-
 std::string Util::GetLuaScriptPath() {
   if (m_lua_script_path.empty()) {
     QLog::LogError("load lua script failed, pls check your lua script path in platform.lua");
@@ -360,60 +342,6 @@ std::string Util::GetStackTraceModelName() {
   return CallChain(names);
 }
 
-namespace {
-
-// One asset of a packaged bundle read into memory; the bundle is unloaded, the asset kept.
-std::shared_ptr<host::Object> LoadFromPackagedBundle(const std::string& path,
-                                                     const std::string& key, host::AssetKind kind,
-                                                     const char* error_head) {
-  std::string error;
-  std::shared_ptr<host::Object> asset;
-  if (auto bytes = FileHelperEx::ReadAllBytesInStreamingAsset(path); !bytes) {
-    error = "no packaged file";
-  } else if (auto bundle = PlinthInterfaceAdapter::LoadFromMemory(std::move(*bytes)); !bundle) {
-    error = "not a bundle";
-  } else {
-    asset = PlinthInterfaceAdapter::Load(bundle, key, kind);
-    bundle->Unload(false);
-    if (!asset) error = "no such asset";
-  }
-  if (!asset) {
-    QLog::LogWarning("{0}{1}  [path:{2} key:{3} ]", error_head, error, path, key);
-  }
-  return asset;
-}
-
-}  // namespace
-
-std::shared_ptr<host::Sprite> Util::GetPlatformBundleSprite(const std::string& path,
-                                                            const std::string& key) {
-  return std::dynamic_pointer_cast<host::Sprite>(
-      LoadFromPackagedBundle(path, key, host::AssetKind::Sprite, "Load Sprite error:"));
-}
-
-std::shared_ptr<host::Texture2D> Util::GetPlatformBundleTexture(const std::string& path,
-                                                                const std::string& key) {
-  return std::dynamic_pointer_cast<host::Texture2D>(
-      LoadFromPackagedBundle(path, key, host::AssetKind::Texture, "Load Texture error:"));
-}
-
-std::shared_ptr<host::Texture2D> Util::GetEngineBundleTexture(const std::string& path,
-                                                              const std::string& key) {
-  return GetPlatformBundleTexture(path, key);
-}
-
-std::shared_ptr<host::Texture2D> Util::LoadSprite(const std::string& resName) {
-  const std::string path = "/platform/loading/" + resName;
-  auto bytes = FileHelperEx::ReadAllBytes(path);
-  if (!bytes || bytes->empty()) {
-    QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
-    return nullptr;
-  }
-  auto texture = TextureFromImage(*bytes, resName);
-  if (!texture) QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
-  return texture;
-}
-
 std::shared_ptr<host::Texture2D> Util::TextureFromImage(const std::vector<uint8_t>& bytes,
                                                         const std::string& name) {
   auto texture = host::Texture2D::Create(1, 1, host::TextureFormat::RGBA32, false, name);
@@ -422,27 +350,7 @@ std::shared_ptr<host::Texture2D> Util::TextureFromImage(const std::vector<uint8_
   return texture;
 }
 
-void Util::ClearLuaPak() { LuaLoader::Instance().ClearLuaPak(); }
-
-std::string Util::LuaPath(const std::string& name) {
-  std::string path = "lua_source/" + name;
-  if (!path.ends_with(".lua")) path += ".lua";
-  return LuaLoader::Instance().IsFileExist(path) ? path : std::string();
-}
-
-void Util::DoLuaString(const std::string& s) { LuaScriptMgr::Instance().DoString(s); }
-
-bool Util::IsFunctionExist(const std::string& funName) {
-  return LuaScriptMgr::Instance().IsFuncExists(funName);
-}
-
 bool Util::ObjectIsExisted(const std::shared_ptr<host::Object>& o) { return host::Alive(o); }
-
-void Util::AddSearchPath() {
-  const std::string root = m_persistent_data_path();
-  QLog::Log("AddSearchPath : {0}", root);
-  LuaScriptMgr::Instance().AddSearchPath(root);
-}
 
 std::vector<std::shared_ptr<host::Component>> Util::GetControl(
     const std::shared_ptr<host::SceneObject>& obj, const std::vector<std::string>& args) {

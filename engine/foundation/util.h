@@ -1,6 +1,13 @@
 #pragma once
 // The static toolbox of paths and digests: the directory roots, the mapping of relative resource
-// paths to writable, packaged and readable paths and to download URLs, and MD5 helpers.
+// paths to writable, packaged and readable paths, and MD5 helpers.
+//
+// The Lua "Util" table holds more than this class: the download URL of a resource is
+// ClientInfo::GetHTTPDownloadPath (engine/core/client_info.h), LuaPath is LuaLoader::LuaPath
+// (engine/core/lua_loader.h), LoadSprite is SyncResLoader::LoadSprite
+// (engine/resources/sync_res_loader.h), and the bridges to the Lua state, ClearLuaPak and the
+// packaged-bundle images are ScriptUtil's (engine/lua_api/script_util.h). The binding of the
+// whole table is engine/lua_api/util_lua.cpp.
 //
 // Roots: Initpath takes one immutable snapshot of the host's roots; readers (the download and unzip
 // workers among them) load the snapshot whole, so a root never changes under a running worker.
@@ -85,9 +92,8 @@ class Util {
   static std::string GetStreamAssetPath();
   static std::string GetPersistentDataPath();
   static std::string GetAssetPath(std::string_view resName);  // "/assetbundle/<os>/<name>"
-  // The download URL of a resource; the version is always ClientInfo.remoteResVersion. Path
-  // characters outside the URL-safe set are percent-encoded ("/" kept).
-  static std::string GetHTTPDownloadPath(std::string_view url, int version, bool useBakUrl);
+  // The path with characters outside the URL-safe set percent-encoded ("/" kept); download URLs
+  // are built with it.
   static std::string PercentEncodePath(std::string_view path);
   // m_lua_script_path; empty (and logged) when it is not set.
   static std::string GetLuaScriptPath();
@@ -115,18 +121,8 @@ class Util {
   // out, an empty name (no known code offset) ends the walk.
   static std::string CallChain(const std::vector<std::string>& frames);
 
-  // Script packages. LuaPath: "lua_source/<name>[.lua]" when the script loader holds that file,
-  // else the empty string.
-  static void ClearLuaPak();
-  static std::string LuaPath(const std::string& name);
-
-  // Bridges to the Lua state manager's state. Main thread.
-  static void DoLuaString(const std::string& s);
-  static bool IsFunctionExist(const std::string& funName);
   // Whether the object still exists for Lua (not null, not destroyed).
   static bool ObjectIsExisted(const std::shared_ptr<host::Object>& o);
-  // Logs "AddSearchPath : <writable root>" and adds the writable root to the Lua search path.
-  static void AddSearchPath();
 
   // Scene objects. Inactive descendants included; depth first, the object itself first.
   static void SetObjectAndChildrenLayer(const std::shared_ptr<host::SceneObject>& gObj, int layer);
@@ -138,18 +134,6 @@ class Util {
   static std::vector<std::shared_ptr<host::Component>> GetControl(
       const std::shared_ptr<host::SceneObject>& obj, const std::vector<std::string>& args);
 
-  // Images. The bundle forms read the packaged file `path` whole, open it as a bundle from
-  // memory, load the asset `key` of that kind and unload the bundle keeping the asset; any
-  // failure is the warning "Load Sprite error:..." ("Load Texture error:...") and none.
-  static std::shared_ptr<host::Sprite> GetPlatformBundleSprite(const std::string& path,
-                                                               const std::string& key);
-  static std::shared_ptr<host::Texture2D> GetPlatformBundleTexture(const std::string& path,
-                                                                   const std::string& key);
-  static std::shared_ptr<host::Texture2D> GetEngineBundleTexture(const std::string& path,
-                                                                 const std::string& key);
-  // The picture "/platform/loading/<resName>" (writable copy first) decoded into a texture; none
-  // with the warning "Load Sprite Failed. filePath = ..." when there are no bytes.
-  static std::shared_ptr<host::Texture2D> LoadSprite(const std::string& resName);
   // Image file bytes (PNG, JPEG) decoded into a new texture, applied without mipmaps and no
   // longer readable; none when the bytes are no image.
   static std::shared_ptr<host::Texture2D> TextureFromImage(const std::vector<uint8_t>& bytes,

@@ -2,6 +2,7 @@
 
 #include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/resources/file_helper_ex.h"
 #include "engine/resources/www_loader.h"
 
 namespace orv {
@@ -63,6 +64,18 @@ std::shared_ptr<host::Texture2D> SyncResLoader::LoadTexture(const std::string& r
   auto tex = Util::TextureFromImage(*bytes, resName);
   if (!tex) QLog::LogWarning("SyncResLoader: Load Texture Failed. filePath = {0}", path);
   return tex;
+}
+
+std::shared_ptr<host::Texture2D> SyncResLoader::LoadSprite(const std::string& resName) {
+  const std::string path = "/platform/loading/" + resName;
+  auto bytes = FileHelperEx::ReadAllBytes(path);
+  if (!bytes || bytes->empty()) {
+    QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
+    return nullptr;
+  }
+  auto texture = Util::TextureFromImage(*bytes, resName);
+  if (!texture) QLog::LogWarning("Load Sprite Failed. filePath = {0}", path);
+  return texture;
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
+#include "engine/resources/sync_res_loader.h"
 #include "engine/scene/input_event_manager.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
@@ -363,8 +364,8 @@ void GameUIManager::DropLoadingWindow(StaticWindow& window, const std::string& w
 void GameUIManager::SetBgSprite() {
   if (!host::Alive(m_UGUIRoot) || !m_UGUIRoot->sprite_top) return;
   if (m_UGUIRoot->sprite_top->sprite()) return;
-  auto first = Util::LoadSprite("bg_ditu1.png");
-  auto second = Util::LoadSprite("bg_ditu2.png");
+  auto first = SyncResLoader::LoadSprite("bg_ditu1.png");
+  auto second = SyncResLoader::LoadSprite("bg_ditu2.png");
   if (!first || !second) return;
   auto make = [](const std::shared_ptr<host::Texture2D>& tex) {
     return host::Sprite::Create(

@@ -12,6 +12,7 @@
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"
+#include "engine/resources/sync_res_loader.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_label.h"
@@ -523,7 +524,7 @@ std::string UILoadPanel::ReadLoadingModuleStringLua(const std::string& key,
 }
 
 std::shared_ptr<host::Sprite> UILoadPanel::LoadSprite(const std::string& name) {
-  auto texture = Util::LoadSprite(name);
+  auto texture = SyncResLoader::LoadSprite(name);
   if (!texture) return nullptr;
   return host::Sprite::Create(
       name, texture,

@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/client_info.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
-#include "engine/foundation/util.h"
 #include "engine/resources/res_service.h"
 #include "host/http/http_client.h"
 
@@ -208,7 +208,7 @@ bool WWWDownloader2::HasRunningWorkers() const {
 int WWWDownloader2::StartRequestGetEx(const DownResInfo& request) {
   DownResInfoEx r(request);
   r.Id = GetRequestId();
-  r.Url = Util::GetHTTPDownloadPath(r.Path, r.version, r.RetryTime > 0);
+  r.Url = ClientInfo::GetHTTPDownloadPath(r.Path, r.version, r.RetryTime > 0);
   const int id = r.Id;
   QLog::Log("[key-path]WWWDownloader2 Request Enqueue {0}", host::http::UrlForLog(r.Url));
   RequestQueue.Push(std::move(r));

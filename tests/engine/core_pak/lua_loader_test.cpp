@@ -191,8 +191,8 @@ TEST_F(LuaLoaderTest, RequireIsServedAcrossPackages) {
   Attach(LuaLoader::Instance());
   LuaLoader::Instance().Init();
   ASSERT_TRUE(LuaLoader::Instance().ReloadPak());
-  EXPECT_EQ(Util::LuaPath("core/util.lua"), "lua_source/core/util.lua");
-  EXPECT_EQ(Util::LuaPath("core/none"), "");
+  EXPECT_EQ(LuaLoader::LuaPath("core/util.lua"), "lua_source/core/util.lua");
+  EXPECT_EQ(LuaLoader::LuaPath("core/none"), "");
 
   LuaScriptMgr& mgr = LuaScriptMgr::Instance();
   mgr.DoFile("main");

@@ -78,6 +78,7 @@ TEST_F(UtilLua, WrongArgumentsAreLuaErrors) {
 #include "engine/core/client_info.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/lua_api/script_util.h"
 #include "host/loop/host.h"
 
 namespace orv {
@@ -117,9 +118,9 @@ class BindingListLua : public ::testing::Test {
 TEST_F(BindingListLua, UtilBridgesAndTheListedClassesReachLua) {
   lua_State* L = LuaScriptMgr::Instance().L();
   host::lua::StackGuard guard(L);
-  Util::DoLuaString("function probe() return 1 end go = host.SceneObject.New('g')");
-  EXPECT_TRUE(Util::IsFunctionExist("probe"));
-  EXPECT_FALSE(Util::IsFunctionExist("absent"));
+  ScriptUtil::DoLuaString("function probe() return 1 end go = host.SceneObject.New('g')");
+  EXPECT_TRUE(ScriptUtil::IsFunctionExist("probe"));
+  EXPECT_FALSE(ScriptUtil::IsFunctionExist("absent"));
   struct Case {
     std::string expr, want;
   };
@@ -152,7 +153,7 @@ TEST_F(BindingListLua, UtilBridgesAndTheListedClassesReachLua) {
 TEST_F(BindingListLua, ConfigurationReadsTheManagersStateByDefault) {
   auto saved = ClientInfo::LuaStateProvider;
   ClientInfo::LuaStateProvider = &ClientInfo::ManagerLuaState;
-  Util::DoLuaString("ConfigTable = {PrintModule = {out_to_file = 1}, http_thread = 4}");
+  ScriptUtil::DoLuaString("ConfigTable = {PrintModule = {out_to_file = 1}, http_thread = 4}");
   EXPECT_TRUE(ClientInfo::ReadConfigBool("PrintModule.out_to_file"));
   EXPECT_EQ(ClientInfo::ReadConfigNumber("http_thread"), 4);
   ClientInfo::LuaStateProvider = saved;

@@ -13,7 +13,9 @@
 #include "engine/core/lua_loader.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/lua_api/script_util.h"
 #include "engine/platform/plinth3d_helper.h"
+#include "engine/resources/sync_res_loader.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
@@ -59,11 +61,11 @@ TEST_F(UtilTest, ImagesFromPackagedBundlesAndLoadingPictures) {
       << error;
   CommonProxy::readBytesFromAssetsFun = &Plinth3DHelper::readBytesFromAssets;
   const int bundles_before = host::AssetBundle::liveBundleCount();
-  EXPECT_TRUE(Util::GetPlatformBundleSprite("/platform/images.assetpk", "icon"));
-  auto texture = Util::GetPlatformBundleTexture("/platform/images.assetpk", "pic");
+  EXPECT_TRUE(ScriptUtil::GetPlatformBundleSprite("/platform/images.assetpk", "icon"));
+  auto texture = ScriptUtil::GetPlatformBundleTexture("/platform/images.assetpk", "pic");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 3);
-  EXPECT_TRUE(Util::GetEngineBundleTexture("/platform/images.assetpk", "pic"));
+  EXPECT_TRUE(ScriptUtil::GetEngineBundleTexture("/platform/images.assetpk", "pic"));
   EXPECT_EQ(host::AssetBundle::liveBundleCount(), bundles_before);  // each bundle unloaded
 
   LogCapture log;
@@ -82,19 +84,19 @@ TEST_F(UtilTest, ImagesFromPackagedBundlesAndLoadingPictures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.warning);
     log.lines.clear();
-    EXPECT_FALSE(c.sprite ? static_cast<bool>(Util::GetPlatformBundleSprite(c.path, c.key))
-                          : static_cast<bool>(Util::GetPlatformBundleTexture(c.path, c.key)));
+    EXPECT_FALSE(c.sprite ? static_cast<bool>(ScriptUtil::GetPlatformBundleSprite(c.path, c.key))
+                          : static_cast<bool>(ScriptUtil::GetPlatformBundleTexture(c.path, c.key)));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.back(), c.warning);
   }
 
   // Loading pictures: the writable copy first; missing bytes are a warning and none.
   dir_.Write("persistent/platform/loading/logo.png", png);
-  auto logo = Util::LoadSprite("logo.png");
+  auto logo = SyncResLoader::LoadSprite("logo.png");
   ASSERT_TRUE(logo);
   EXPECT_EQ(logo->height(), 2);
   log.lines.clear();
-  EXPECT_FALSE(Util::LoadSprite("none.png"));
+  EXPECT_FALSE(SyncResLoader::LoadSprite("none.png"));
   EXPECT_EQ(log.lines.back(), "Load Sprite Failed. filePath = /platform/loading/none.png");
   CommonProxy::ClearSlots();
 }
@@ -232,7 +234,7 @@ TEST_F(UtilTest, DownloadUrlTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     ClientInfo::bOpenUrlRewrite = c.rewrite;
-    EXPECT_EQ(Util::GetHTTPDownloadPath(c.url, c.version, c.bak), c.expected);
+    EXPECT_EQ(ClientInfo::GetHTTPDownloadPath(c.url, c.version, c.bak), c.expected);
   }
   ClientInfo::bOpenUrlRewrite = false;
 }
@@ -374,10 +376,10 @@ TEST(UtilStatic, LuaPathAnswersOnlyScriptsThePackagesHold) {
                         {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Util::LuaPath(c.name), c.path);
+    EXPECT_EQ(LuaLoader::LuaPath(c.name), c.path);
   }
   EXPECT_EQ(loader.GetLuaPakCount(), 5);
-  Util::ClearLuaPak();
+  ScriptUtil::ClearLuaPak();
   EXPECT_EQ(loader.GetLuaPakCount(), 0);
   LuaLoader::DestroyInstance();
 }

@@ -187,7 +187,7 @@ class UpdateOverLoopbackTest : public ::testing::Test {
     const int saved_version = ClientInfo::remoteResVersion;
     ClientInfo::resRoot = Url(root);
     ClientInfo::remoteResVersion = kRemote;
-    std::string url = Util::GetHTTPDownloadPath(path, kRemote, false);
+    std::string url = ClientInfo::GetHTTPDownloadPath(path, kRemote, false);
     ClientInfo::resRoot = saved_root;
     ClientInfo::remoteResVersion = saved_version;
     url = url.substr(Url().size());

@@ -65,7 +65,7 @@ class WWWDownloader2Test : public ::testing::Test {
 
   // The server path that the download URL of `path` names.
   std::string RouteOf(const std::string& path, bool bak = false) {
-    std::string url = Util::GetHTTPDownloadPath(path, kVersion, bak);
+    std::string url = ClientInfo::GetHTTPDownloadPath(path, kVersion, bak);
     url = url.substr(server_.Url().size());
     return url.substr(0, url.find('?'));
   }

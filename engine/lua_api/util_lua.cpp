@@ -1,10 +1,17 @@
+// The Lua "Util" table: Util's paths, strings and digests together with the statics that live on
+// higher floors (ScriptUtil, the loaders, the client settings), under the same names.
+
 #include <stdexcept>
 #include <string>
 
-#include "engine/foundation/common_proxy.h"
+#include "engine/core/client_info.h"
+#include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/lua_api/script_util.h"
 #include "engine/lua_api/vexil_static_funciton.h"
+#include "engine/resources/sync_res_loader.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
@@ -25,7 +32,7 @@ int ObjectIsExistedFromLua(lua_State* L) {
 // Sprites and canvas groups have no Lua class of their own yet: they cross as their bases.
 std::shared_ptr<host::Object> GetPlatformBundleSpriteFromLua(const std::string& path,
                                                              const std::string& key) {
-  return Util::GetPlatformBundleSprite(path, key);
+  return ScriptUtil::GetPlatformBundleSprite(path, key);
 }
 host::tween::TweenPtr StartObjectAlphaFromLua(const std::shared_ptr<host::Component>& comp,
                                               const host::lua::FunctionRef& callback, float start,
@@ -64,17 +71,17 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&Util::GetStreamAssetPath>("GetStreamAssetPath")
       .Static<&Util::GetPersistentDataPath>("GetPersistentDataPath")
       .Static<&Util::GetAssetPath>("GetAssetPath")
-      .Static<&Util::GetHTTPDownloadPath>("GetHTTPDownloadPath")
+      .Static<&ClientInfo::GetHTTPDownloadPath>("GetHTTPDownloadPath")
       .Static<&Util::GetLuaScriptPath>("GetLuaScriptPath")
-      .Static<&Util::LuaPath>("LuaPath")
+      .Static<&LuaLoader::LuaPath>("LuaPath")
       .Static<&Util::md5file>("md5file")
       .Static<&Md5OfString>("MD5Buffer")
       .Static<&Util::IsFunExist>("IsFunExist")
-      .Static<&Util::ClearLuaPak>("ClearLuaPak")
-      .Static<&Util::DoLuaString>("DoLuaString")
-      .Static<&Util::IsFunctionExist>("IsFunctionExist")
+      .Static<&ScriptUtil::ClearLuaPak>("ClearLuaPak")
+      .Static<&ScriptUtil::DoLuaString>("DoLuaString")
+      .Static<&ScriptUtil::IsFunctionExist>("IsFunctionExist")
       .Raw("ObjectIsExisted", &ObjectIsExistedFromLua)
-      .Static<&Util::AddSearchPath>("AddSearchPath")
+      .Static<&ScriptUtil::AddSearchPath>("AddSearchPath")
       .Static<&Util::GetRotFromSeg>("GetRotFromSeg")
       .Static<&Util::DoGCCollect>("DoGCCollect")
       .Static<&Util::GetMemoryVail>("GetMemoryVail")
@@ -89,9 +96,9 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&Util::ClearUrlCache>("ClearUrlCache")
       .Static<&Util::ShowErrorWindow>("ShowErrorWindow")
       .Static<&GetPlatformBundleSpriteFromLua>("GetPlatformBundleSprite")
-      .Static<&Util::GetPlatformBundleTexture>("GetPlatformBundleTexture")
-      .Static<&Util::GetEngineBundleTexture>("GetEngineBundleTexture")
-      .Static<&Util::LoadSprite>("LoadSprite")
+      .Static<&ScriptUtil::GetPlatformBundleTexture>("GetPlatformBundleTexture")
+      .Static<&ScriptUtil::GetEngineBundleTexture>("GetEngineBundleTexture")
+      .Static<&SyncResLoader::LoadSprite>("LoadSprite")
       .Static<&StartObjectAlphaFromLua>("StartObjectAlpha");
 }
 
