@@ -8,7 +8,6 @@
 #include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
-#include "engine/scene/input_event_manager.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_tool.h"
@@ -390,7 +389,7 @@ void GameUIManager::OnDestroy() {
       host::Object::Destroy(camera->gameObject());
     host::Object::Destroy(m_UGUIRoot->gameObject());
   }
-  InputEventManager::TearDown();
+  if (onTearDown) onTearDown();
   destory = true;
 }
 
