@@ -12,10 +12,10 @@
 
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_sprite.h"
-#include "engine/ui/ugui_tool.h"
 #include "engine/ui_lists/sv_info.h"
 #include "engine/ui_lists/ugui_item_child.h"
 #include "engine/ui_lists/ugui_item_root.h"
+#include "engine/ui_lists/ugui_list_tool.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/log/host_log.h"
@@ -139,7 +139,7 @@ struct GridWorld {
     lua_getglobal(lua.L(), "show");
     info->OnUpdateFunctionShow = host::lua::FunctionRef::FromStack(lua.L(), -1);
     lua_pop(lua.L(), 1);
-    list = UGUITool::CreateSVComponent(info);
+    list = UGUIListTool::CreateSVComponent(info);
     list->Show();
     host::Host::Frame(0.05);
     engine = list->ScrollViewFunction();

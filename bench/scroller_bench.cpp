@@ -10,10 +10,10 @@
 
 #include "bench/bench_support.h"
 
-#include "engine/ui/ugui_tool.h"
 #include "engine/ui_lists/scroller.h"
 #include "engine/ui_lists/scroller_info.h"
 #include "engine/ui_lists/scroller_view.h"
+#include "engine/ui_lists/ugui_list_tool.h"
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
@@ -56,7 +56,7 @@ void BM_ScrollerFrameTenCells(benchmark::State& state) {
   info->CellInterval = 0.1f;
   info->ScrollerOffset = 0.5f;
   info->Loop = true;
-  auto view = UGUITool::CreateScrollViewExtend(info);
+  auto view = UGUIListTool::CreateScrollViewExtend(info);
   auto scroller = view->Scroller();
   // A looping strip that keeps its speed: every frame moves it and changes some cells' items.
   scroller->SetMovementType(MovementType::Unrestricted);

@@ -70,6 +70,7 @@ void BindScrollerInfo(host::lua::Binder& b);
 void BindItemData(host::lua::Binder& b);
 void BindGalleryCell(host::lua::Binder& b);
 void BindScrollerView(host::lua::Binder& b);
+void BindUGUIListTool(host::lua::Binder& b);
 
 // Engine core.
 void BindQLog(host::lua::Binder& b);
@@ -270,6 +271,8 @@ void Fill() {
   LuaBinder::Add(&BindItemData, "ScrollVeiw");
   LuaBinder::Add(&BindGalleryCell, "Cell");
   LuaBinder::Add(&BindScrollerView, "");
+  // The list statics of UGUITool, added to the class bound with the interface framework.
+  LuaBinder::Add(&BindUGUIListTool, "");
 
   // Networking.
   LuaBinder::Add(&BindHttpManager, "");

@@ -49,6 +49,7 @@ bool ProbeTerrain(const host::Camera& camera, const host::Vector3& screen, host:
 std::shared_ptr<InputEventManager> InputEventManager::Instance() {
   if (!instance_) {
     instance_ = std::make_shared<InputEventManager>();
+    GameUIManager::onTearDown = &InputEventManager::TearDown;
     instance_->CreateDispatcher();
   }
   return instance_;

@@ -8,7 +8,8 @@
 //
 // One instance for the process, made on first use; its first creation makes the dispatcher,
 // which is kept across scene changes until Destory (after that there is never a dispatcher
-// again). The listener's handlers hold the manager weakly. Main thread only.
+// again), and hands TearDown to the window manager's teardown (GameUIManager::onTearDown). The
+// listener's handlers hold the manager weakly. Main thread only.
 
 #include <memory>
 

@@ -9,7 +9,6 @@
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/sync_res_loader.h"
-#include "engine/scene/input_event_manager.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_tool.h"
@@ -391,7 +390,7 @@ void GameUIManager::OnDestroy() {
       host::Object::Destroy(camera->gameObject());
     host::Object::Destroy(m_UGUIRoot->gameObject());
   }
-  InputEventManager::TearDown();
+  if (onTearDown) onTearDown();
   destory = true;
 }
 

@@ -10,6 +10,7 @@
 // inside ShowWindow, so the first hooks can run inside the Lua call that asked for the window.
 // Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ class GameUIManager : public host::Component {
   static std::shared_ptr<GameUIManager> Instance();
   // The UIHelper delegates (made once, installed again on every call).
   static void InitlizeManager();
+  // Runs last in the manager's teardown (before Instance() starts answering null): scene input
+  // fills it when it starts, so that the end of the interface ends scene input too.
+  static inline std::function<void()> onTearDown;
   // Tests: forgets a destroyed manager so that the next Instance() makes a new one.
   static void ResetForTests();
 

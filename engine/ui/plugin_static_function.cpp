@@ -15,8 +15,6 @@
 #include "engine/ui/ugui_toggle.h"
 #include "engine/ui/ugui_widget.h"
 #include "engine/ui/ui_depth.h"
-#include "engine/ui_lists/ugui_rich_text.h"
-#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/physics/box_collider_2d.h"
 #include "host/physics/physics.h"
 #include "host/physics/physics_raycaster.h"
@@ -55,6 +53,11 @@ void SetLayerOfActive(host::SceneObject& go, int layer) {
 
 }  // namespace
 
+const PluginStaticFunction::WidgetHook* PluginStaticFunction::HookOf(ComponentType code) {
+  auto it = widget_hooks_.find(code);
+  return it == widget_hooks_.end() ? nullptr : &it->second;
+}
+
 PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoPtr& go,
                                                                        int componentType) {
   if (!host::Alive(go)) return nullptr;
@@ -65,15 +68,16 @@ PluginStaticFunction::CompPtr PluginStaticFunction::AddComponentExtend(const GoP
     case ComponentType::LABEL:
       return go->AddComponent<UGUILabel>();
     case ComponentType::RICHLABEL:
-      return go->AddComponent<UGUIRichText>();
+    case ComponentType::SCROLLVIEW:
+      if (const WidgetHook* hook = HookOf(static_cast<ComponentType>(componentType)))
+        return hook->add(go);
+      return nullptr;
     case ComponentType::SPRITE:
       return go->AddComponent<UGUISprite>();
     case ComponentType::SPRITERENDERER:
       return go->AddComponent<UGUISpriteRenderer>();
     case ComponentType::BUTTON:
       return go->AddComponent<UGUIButton>();
-    case ComponentType::SCROLLVIEW:
-      return go->AddComponent<UGUIScrollView>();
     case ComponentType::TOGGLE:
       return go->AddComponent<UGUIToggle>();
     case ComponentType::SLIDER:
@@ -91,15 +95,16 @@ PluginStaticFunction::CompPtr PluginStaticFunction::GetComponentEx(const GoPtr& 
     case CanGetCompTypes::LABEL:
       return go->GetComponent<UGUILabel>();
     case CanGetCompTypes::RICHLABEL:
-      return go->GetComponent<UGUIRichText>();
+    case CanGetCompTypes::SCROLLVIEW:
+      // The codes 0 to 8 are the widget codes.
+      if (const WidgetHook* hook = HookOf(static_cast<ComponentType>(type))) return hook->get(go);
+      return nullptr;
     case CanGetCompTypes::SPRITE:
       return go->GetComponent<UGUISprite>();
     case CanGetCompTypes::SPRITERENDERER:
       return go->GetComponent<UGUISpriteRenderer>();
     case CanGetCompTypes::BUTTON:
       return go->GetComponent<UGUIButton>();
-    case CanGetCompTypes::SCROLLVIEW:
-      return go->GetComponent<UGUIScrollView>();
     case CanGetCompTypes::TOGGLE:
       return go->GetComponent<UGUIToggle>();
     case CanGetCompTypes::SLIDER:

@@ -6,6 +6,7 @@
 // colour of graphics. Static; every null or destroyed argument makes an operation do nothing (or
 // answer null). Main thread only.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,21 @@ class PluginStaticFunction {
   static CompPtr AddComponentExtend(const GoPtr& go, int componentType);
   // The object's component of a `CanGetCompTypes` code, or null.
   static CompPtr GetComponentEx(const GoPtr& go, int type);
+
+  // The add and the look-up of a coded widget whose class sits above this floor: the rich text
+  // (RICHLABEL) and the list (SCROLLVIEW), handed in by the list views when their types register.
+  // Until then those codes answer null in both operations above.
+  struct WidgetHook {
+    CompPtr (*add)(const GoPtr& go) = nullptr;
+    CompPtr (*get)(const GoPtr& go) = nullptr;
+    template <typename T>
+    static WidgetHook Of() {
+      return {[](const GoPtr& go) -> CompPtr { return go->AddComponent<T>(); },
+              [](const GoPtr& go) -> CompPtr { return go->GetComponent<T>(); }};
+    }
+  };
+  // Setting a code again replaces its hook.
+  static void SetWidgetHook(ComponentType code, WidgetHook hook) { widget_hooks_[code] = hook; }
 
   // Puts the object under `parent` (nothing without one), keeping its world placement when
   // `world` is true; with `updateinfo` its local position, scale and rotation are then reset.
@@ -155,6 +171,12 @@ class PluginStaticFunction {
 
   // The descendant search's scratch list, reused by every call.
   static std::vector<host::Transform*> TmpList;
+
+ private:
+  // The hook of a code, or null.
+  static const WidgetHook* HookOf(ComponentType code);
+
+  static inline std::map<ComponentType, WidgetHook> widget_hooks_;
 };
 
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/widget_support.h"
-#include "engine/ui_lists/ugui_rich_text.h"
 #include "host/math/mathf.h"
 #include "host/render/material.h"
 #include "host/render/shader.h"
@@ -106,14 +105,19 @@ void TextEffect::UpdateMaterial() {
   if (material == default_material) return;
   // The rich-text graphic's font texture comes first once rich text sits beside the effect.
   std::shared_ptr<host::Texture2D> font_texture;
-  auto rich = richLabel.Find(sceneObject());
+  auto rich = RichText();
   auto text = label.Find(sceneObject());
-  if (rich && rich->font()) {
-    font_texture = rich->fontTexture();
+  if (rich && rich->HasEffectFont()) {
+    font_texture = rich->EffectFontTexture();
   } else if (text && text->font()) {
     font_texture = text->font()->texture();
   }
   material->SetTexture("_MainTex", font_texture);
+}
+
+std::shared_ptr<IEffectText> TextEffect::RichText() const {
+  const host::SceneObject* go = sceneObject();
+  return host::Alive(go) ? go->GetComponent<IEffectText>() : nullptr;
 }
 
 void TextEffect::OpenShaderParams() {
@@ -156,7 +160,7 @@ void TextEffect::VertexPass(host::VertexHelper& vh) {
   vh.Clear();
   // One colour: the vertex colours stay and a rich text beside takes it as its base colour.
   if (m_GradientType == GradientType::OneColor) {
-    if (auto rich = richLabel.Find(sceneObject())) rich->SetContentColor(m_TopColor);
+    if (auto rich = RichText()) rich->SetContentColor(m_TopColor);
   }
 
   const bool three = m_GradientType == GradientType::ThreeColor;

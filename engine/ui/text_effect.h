@@ -11,11 +11,12 @@
 // outline. Setters that do not redraw show at the next rebuild caused by anything else.
 //
 // A component on the text's object; it holds OutlineEx and the label only as references to
-// siblings. Main thread only.
+// siblings, and finds a rich text beside it (IEffectText) each time it needs one. Main thread only.
 
 #include <memory>
 #include <vector>
 
+#include "engine/ui/i_effect_text.h"
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/widget_support.h"
 #include "host/math/color.h"
@@ -28,7 +29,6 @@
 namespace orv {
 
 class UGUILabel;
-class UGUIRichText;
 
 enum class GradientType : int { OneColor = 0, TwoColor = 1, ThreeColor = 2 };
 
@@ -77,6 +77,8 @@ class TextEffect : public host::BaseMeshEffect {
   // Opens the canvas's extra vertex channels the text shader reads (once per effect).
   void OpenShaderParams();
   void DirtyAll() const;
+  // The rich text beside the effect, or null.
+  std::shared_ptr<IEffectText> RichText() const;
 
   bool m_InitedParams = false;
   bool m_OpenShaderOutLine = false;
@@ -93,7 +95,6 @@ class TextEffect : public host::BaseMeshEffect {
   std::vector<host::UIVertex> iVertices;
   host::Vector3 m_OutLineDis[4];
   SiblingCache<UGUILabel> label;
-  SiblingCache<UGUIRichText> richLabel;
 };
 
 }  // namespace orv

@@ -6,7 +6,6 @@
 #include "engine/log/debugger.h"
 #include "engine/foundation/tween_supervise.h"
 #include "engine/ui/ui_ray_listen.h"
-#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/loop/time.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
@@ -24,7 +23,7 @@ void AddOnce(std::vector<uint8_t>& ids, uint8_t id) {
 }  // namespace
 
 std::shared_ptr<UGUIEventListener> UGUIEventListener::Get(
-    const GoPtr& obj, const std::shared_ptr<UGUIScrollView>& scroll_view) {
+    const GoPtr& obj, const std::shared_ptr<IOwningList>& scroll_view) {
   if (!host::Alive(obj)) return nullptr;
   auto listener = obj->GetComponent<UGUIEventListener>();
   if (!listener) listener = obj->AddComponent<UGUIEventListener>();
@@ -273,9 +272,9 @@ void UGUIEventListener::OnPointerExit(host::PointerEventData& data) {
               &ExecuteOn<host::IPointerExitHandler, &host::IPointerExitHandler::OnPointerExit>);
 }
 
-std::shared_ptr<UGUIScrollView> UGUIEventListener::ScrollView() const {
+std::shared_ptr<IOwningList> UGUIEventListener::ScrollView() const {
   auto list = scrollView.lock();
-  return host::Alive(list) ? list : nullptr;
+  return list && list->ListAlive() ? list : nullptr;
 }
 
 void UGUIEventListener::OnPointerClick(host::PointerEventData& data) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ui/event_handle.h"
+#include "engine/ui/i_owning_list.h"
 #include "host/lua/ref.h"
 #include "host/lua/stack.h"
 #include "host/math/math_lua.h"
@@ -29,8 +30,6 @@
 #include "host/ui/event_handlers.h"
 
 namespace orv {
-
-class UGUIScrollView;
 
 class UGUIEventListener : public host::Component,
                           public host::IPointerClickHandler,
@@ -63,8 +62,8 @@ class UGUIEventListener : public host::Component,
   // The same; a list given becomes the owning list (null keeps the previous one): its clicks are
   // dropped while it drags, and drags go on to it.
   static std::shared_ptr<UGUIEventListener> Get(const GoPtr& obj,
-                                                const std::shared_ptr<UGUIScrollView>& scrollView);
-  std::shared_ptr<UGUIScrollView> ScrollView() const;
+                                                const std::shared_ptr<IOwningList>& scrollView);
+  std::shared_ptr<IOwningList> ScrollView() const;
 
   // The ids registered for each event (null when none was ever registered for it).
   const std::vector<uint8_t>* ClickedHandler() const { return Ids(EventHandleType::Click); }
@@ -177,7 +176,7 @@ class UGUIEventListener : public host::Component,
   static void ReportLuaFailure(const char* what);
 
   // The owning list, held weakly: it usually owns this object.
-  std::weak_ptr<UGUIScrollView> scrollView;
+  std::weak_ptr<IOwningList> scrollView;
   // A listener's first click is always accepted (the click clock starts with the first click).
   bool clicked_once_ = false;
 };

@@ -6,10 +6,6 @@
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_line_renderer.h"
 #include "engine/ui/ui_ray_listen.h"
-#include "engine/ui_lists/scroller.h"
-#include "engine/ui_lists/scroller_view.h"
-#include "engine/ui_lists/sv_info.h"
-#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
 #include "host/ui/clipboard.h"
@@ -29,7 +25,7 @@ host::RectTransform* RectOf(const std::shared_ptr<host::SceneObject>& go) {
 }  // namespace
 
 std::shared_ptr<UGUIEventListener> UGUITool::ListenerFor(const GoPtr& go, bool isPlayDefaultAnima,
-                                                         const ListPtr& list) {
+                                                         const std::shared_ptr<IOwningList>& list) {
   auto listener = UGUIEventListener::Get(go, list);
   if (listener && isPlayDefaultAnima) listener->SetPlayDefaultState(true);
   return listener;
@@ -87,34 +83,6 @@ void UGUITool::RegisterDragEventListener(const GoPtr& go, const LuaFunction& fn,
 void UGUITool::RegisterDragEndEventListener(const GoPtr& go, const LuaFunction& fn, uint8_t id,
                                             bool isPlayDefaultAnima) {
   if (auto listener = ListenerFor(go, isPlayDefaultAnima))
-    listener->SetEndDragsHandler(true, id, fn);
-}
-
-void UGUITool::RegisterClickEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                    const ListPtr& list, uint8_t id,
-                                                    bool isPlayDefaultAnima) {
-  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
-    listener->SetClickEventHandler(true, id, fn);
-}
-
-void UGUITool::RegisterDragBeginEventListener(const GoPtr& go, const LuaFunction& fn,
-                                              const ListPtr& list, uint8_t id,
-                                              bool isPlayDefaultAnima) {
-  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
-    listener->SetBeginDragHandler(true, id, fn);
-}
-
-void UGUITool::RegisterDragEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                   const ListPtr& list, uint8_t id,
-                                                   bool isPlayDefaultAnima) {
-  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
-    listener->SetDragHandler(true, id, fn);
-}
-
-void UGUITool::RegisterDragEndEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                      const ListPtr& list, uint8_t id,
-                                                      bool isPlayDefaultAnima) {
-  if (auto listener = ListenerFor(go, isPlayDefaultAnima, list))
     listener->SetEndDragsHandler(true, id, fn);
 }
 
@@ -232,39 +200,6 @@ UGUITool::CompPtr UGUITool::CreateUIComponent(const std::string& name, int compo
   auto go = NewObject(name, host::LayerMask::NameToLayer("UI"),
                       host::Alive(parent) ? parent->transform() : nullptr);
   return PluginStaticFunction::AddComponentExtend(go, componentType);
-}
-
-std::shared_ptr<UGUIScrollView> UGUITool::CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo) {
-  if (!svInfo) return nullptr;
-  auto list = std::dynamic_pointer_cast<UGUIScrollView>(CreateUIComponent(
-      "sv_scrollview", static_cast<int>(ComponentType::SCROLLVIEW), svInfo->Parent()));
-  if (!list) return nullptr;
-  list->Initlize(svInfo);
-  if (auto rect = PluginStaticFunction::GetRecttransform(list)) {
-    rect->SetAnchoredPosition({0, 0});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchors({0, 0}, {1, 1});
-  }
-  if (auto view = list->ViewRectransform()) view->SetSizeDelta({0, 0});
-  return list;
-}
-
-std::shared_ptr<ScrollerView> UGUITool::CreateScrollViewExtend(
-    const std::shared_ptr<ScrollerInfo>& svInfo) {
-  if (!svInfo) return nullptr;
-  auto parent = svInfo->Parent();
-  auto go = NewObject("sv_scrollview", host::LayerMask::NameToLayer("UI"),
-                      parent ? parent->transform() : nullptr);
-  go->AddComponent<Scroller>();
-  auto view = go->AddComponent<ScrollerView>();
-  if (!view) return nullptr;
-  view->FirstInit(svInfo);
-  if (auto rect = PluginStaticFunction::GetRecttransform(view)) {
-    rect->SetAnchoredPosition({0, 0});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchors({0, 0}, {1, 1});
-  }
-  return view;
 }
 
 UGUITool::GoPtr UGUITool::CloneObject(const GoPtr& original, const TransformPtr& parent) {

@@ -2,8 +2,8 @@
 // The static class through which Lua builds and drives the interface: pointer handlers on any
 // object (through its UGUIEventListener), widgets by component code, clones, and the positions,
 // anchors, pivots, sizes, rotations, colours and material properties of interface objects. Most
-// transform and colour operations forward to PluginStaticFunction. Holds no state; main thread
-// only.
+// transform and colour operations forward to PluginStaticFunction. The list views add their
+// statics to the same Lua class (UGUIListTool). Holds no state; main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -23,10 +23,6 @@ class GraphicRaycaster;
 
 namespace orv {
 
-class ScrollerInfo;
-class ScrollerView;
-class SVInfo;
-class UGUIScrollView;
 class UILineRenderer;
 
 enum class UIExecuteEventTypes : int {
@@ -69,20 +65,12 @@ class UGUITool {
                                         bool isPlayDefaultAnima);
   static void RegisterDragEndEventListener(const GoPtr& go, const LuaFunction& fn, uint8_t id,
                                            bool isPlayDefaultAnima);
-  // As above; the list becomes the listener's owning list.
-  using ListPtr = std::shared_ptr<UGUIScrollView>;
-  static void RegisterClickEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                   const ListPtr& list, uint8_t id,
-                                                   bool isPlayDefaultAnima);
-  static void RegisterDragBeginEventListener(const GoPtr& go, const LuaFunction& fn,
-                                             const ListPtr& list, uint8_t id,
-                                             bool isPlayDefaultAnima);
-  static void RegisterDragEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                  const ListPtr& list, uint8_t id,
-                                                  bool isPlayDefaultAnima);
-  static void RegisterDragEndEventListenerScrollRect(const GoPtr& go, const LuaFunction& fn,
-                                                     const ListPtr& list, uint8_t id,
-                                                     bool isPlayDefaultAnima);
+  // The forms that also name the listener's owning list are UGUIListTool's (the list views).
+
+  // The listener of a registration (added when missing), with the press feedback switched on
+  // when asked; a list given becomes its owning list.
+  static std::shared_ptr<UGUIEventListener> ListenerFor(
+      const GoPtr& go, bool isPlayDefaultAnima, const std::shared_ptr<IOwningList>& list = nullptr);
 
   // The object's listener, or null (none is added).
   static std::shared_ptr<UGUIEventListener> GetEventListener(const GoPtr& go);
@@ -120,13 +108,7 @@ class UGUITool {
   // An object on the layer "UI" under the parent with the widget of the code; the object stays
   // even when the code has no widget (the answer is then null).
   static CompPtr CreateUIComponent(const std::string& name, int componentType, const GoPtr& parent);
-  // The list widget "sv_scrollview" under the configuration's parent, initialised with it and
-  // stretched over the parent; null when the widget could not be made.
-  static std::shared_ptr<UGUIScrollView> CreateSVComponent(const std::shared_ptr<SVInfo>& svInfo);
-  // The cell scroller "sv_scrollview" under the configuration's parent: a Scroller and then a
-  // ScrollerView, built from the configuration and stretched over the parent; null without one.
-  static std::shared_ptr<ScrollerView> CreateScrollViewExtend(
-      const std::shared_ptr<ScrollerInfo>& svInfo);
+  // The list widgets (CreateSVComponent, CreateScrollViewExtend) are made by UGUIListTool.
   static GoPtr CloneObject(const GoPtr& original, const TransformPtr& parent);
   static RectPtr AddChild(const GoPtr& go, const std::string& name);
   // A line wrapper (and its line renderer) on the object; null for a null object.
@@ -240,10 +222,6 @@ class UGUITool {
 
  private:
   static GoPtr NewObject(const std::string& name, int layer, const TransformPtr& parent);
-  // The listener of a registration (added when missing), with the press feedback switched on
-  // when asked.
-  static std::shared_ptr<UGUIEventListener> ListenerFor(const GoPtr& go, bool isPlayDefaultAnima,
-                                                        const ListPtr& list = nullptr);
   static void ForEachMaterial(const GoPtr& go, bool change_child,
                               const std::function<void(host::Material&)>& fn);
 };

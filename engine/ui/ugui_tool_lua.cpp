@@ -1,12 +1,9 @@
 // What the scripts see of the interface toolkit: UGUITool's static operations, and the listener
-// class only as a handle (its operations are reached through UGUITool).
+// class only as a handle (its operations are reached through UGUITool). The list views add their
+// statics to the class afterwards (BindUGUIListTool).
 #include "engine/ui/c_size_fitter.h"
 #include "engine/ui/ugui_tool.h"
-#include "engine/ui_lists/scroller_info.h"
-#include "engine/ui_lists/scroller_view.h"
 #include "engine/ui/ui_line_renderer.h"
-#include "engine/ui_lists/sv_info.h"
-#include "engine/ui_lists/ugui_scroll_view.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 #include "host/render/camera.h"
@@ -32,10 +29,6 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<&T::RegisterPointUpEventListener>("RegisterPointUpEventListener")
       .Static<&T::RegisterDragEventListener>("RegisterDragEventListener")
       .Static<&T::RegisterDragEndEventListener>("RegisterDragEndEventListener")
-      .Static<&T::RegisterClickEventListenerScrollRect>("RegisterClickEventListenerScrollRect")
-      .Static<&T::RegisterDragBeginEventListener>("RegisterDragBeginEventListener")
-      .Static<&T::RegisterDragEventListenerScrollRect>("RegisterDragEventListenerScrollRect")
-      .Static<&T::RegisterDragEndEventListenerScrollRect>("RegisterDragEndEventListenerScrollRect")
       .Static<&T::GetEventListener>("GetEventListener")
       .Static<&T::ClearUIEventListener>("ClearUIEventListener")
       .Static<&T::RemoveUIEventListenerByID>("RemoveUIEventListenerByID")
@@ -49,8 +42,6 @@ void BindUGUITool(host::lua::Binder& b) {
       .Static<static_cast<GoPtr (*)(int, const std::string&, const T::TransformPtr&, int)>(
           &T::CreateScenode)>("CreateScenode")
       .Static<&T::CreateUIComponent>("CreateUIComponent")
-      .Static<&T::CreateSVComponent>("CreateSVComponent")
-      .Static<&T::CreateScrollViewExtend>("CreateScrollViewExtend")
       .Static<&T::CloneObject>("CloneObject")
       .Static<&T::AddChild>("AddChild")
       .Static<&T::AddUILineRenderer>("AddUILineRenderer")

@@ -27,8 +27,6 @@
 #include "engine/ui/ui_depth.h"
 #include "engine/ui/ui_line_renderer.h"
 #include "engine/ui/ui_particles.h"
-#include "engine/ui_lists/ugui_rich_text.h"
-#include "engine/ui_lists/usrt_asset_identify.h"
 #include "host/scene/component_registry.h"
 
 namespace orv {
@@ -45,8 +43,6 @@ void RegisterUIWidgetTypes() {
   ComponentRegistry::Register<UGUIRoot>("UGUIRoot");
   ComponentRegistry::Register<UGUICamera>("UGUICamera");
   ComponentRegistry::Register<UGUILabel>("UGUILabel");
-  ComponentRegistry::Register<UGUIRichText>("UGUIRichText");
-  USRTAssetIdentify::EnsureRegistered();
   ComponentRegistry::Register<TextEffect>("TextEffect");
   ComponentRegistry::Register<OutlineEx>("OutlineEx");
   ComponentRegistry::Register<CSizeFitter>("CSizeFitter");

@@ -1,7 +1,8 @@
 #pragma once
-// Registers the list views' components under their names, so that window templates and
-// PluginStaticFunction::AddComponent can name them. Called once at start-up with the other
-// interface types.
+// Registers the list views' and the rich text's components under their names, so that window
+// templates and PluginStaticFunction::AddComponent can name them, and hands the rich text and the
+// list to PluginStaticFunction's widget codes (RICHLABEL, SCROLLVIEW). Called once at start-up
+// after the other interface types.
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 // once per frame when marked dirty, builds its mesh from the lines, shows emoji and icons as
 // pooled child objects carrying a sprite (placed the frame after the mesh that matches them),
 // loads its font by name through the font hook of UGUIResCommon and can size its rect to the
-// text. The settings and steps are its bases'.
+// text. The settings and steps are its bases'. A text effect beside it reaches it as IEffectText.
 //
 // The widget owns its pool, its placed objects (children of its object) and its two Lua
 // functions (the layout callback and the link-click function); all are let go when it is
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/i_effect_text.h"
 #include "engine/ui_lists/ugui_asset_identify.h"
 #include "engine/ui_lists/usrt_c_polygon.h"
 #include "host/assets/font.h"
@@ -22,7 +23,7 @@
 
 namespace orv {
 
-class UGUIRichText : public USRTCPolygon {
+class UGUIRichText : public USRTCPolygon, public IEffectText {
  public:
   using LuaFunction = host::lua::FunctionRef;
   using Pool = AssetIdentifyPool<UGUIAssetIdentify>;
@@ -62,10 +63,13 @@ class UGUIRichText : public USRTCPolygon {
   std::shared_ptr<host::Font> hostFont() const;
   void SetHostFont(std::shared_ptr<host::Font> value);
   int LineCount() const { return static_cast<int>(m_Lines.size()); }
+  // IEffectText: the font and its texture.
+  bool HasEffectFont() const override { return font() != nullptr; }
+  std::shared_ptr<host::Texture2D> EffectFontTexture() const override { return fontTexture(); }
 
   // The Lua properties that differ from the plain settings.
   void SetCharSpacing(float value) { m_CharSpacing = value; }
-  void SetContentColor(const host::Color& value) { m_TColor = value; }
+  void SetContentColor(const host::Color& value) override { m_TColor = value; }
   bool AnalysisLableAlpha() const { return m_AnalysisLableAlpha; }
   void SetAnalysisLableAlpha(bool value);
   // The width while the outline is on, else 0 / written only while the outline is on.

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ui/i_owning_list.h"
 #include "engine/ui/i_ui_extend.h"
 #include "engine/ui_lists/scroll_control.h"
 #include "engine/ui_lists/sv_info.h"
@@ -36,7 +37,7 @@ class UGUIScrollViewFunction;
 class UGUISprite;
 class UGUITreeView;
 
-class UGUIScrollView : public host::ScrollRect, public IUIExtend {
+class UGUIScrollView : public host::ScrollRect, public IUIExtend, public IOwningList {
  public:
   using Ptr = std::shared_ptr<UGUIScrollView>;
 
@@ -129,6 +130,7 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   void SetAutoEngineOperater(bool on);
   void SetGallertStyleUpdateFunction(const host::lua::FunctionRef& fn);
 
+  // The scroll rect's drag entry points, which are also the owning list's (IOwningList).
   void OnBeginDrag(host::PointerEventData& data) override;
   void OnDrag(host::PointerEventData& data) override;
   void OnEndDrag(host::PointerEventData& data) override;
@@ -140,7 +142,8 @@ class UGUIScrollView : public host::ScrollRect, public IUIExtend {
   void OnDragBeginPointerEventDataTransfer(host::PointerEventData&) {}
   void OnDragEndPointerEventDataTransfer(host::PointerEventData&) {}
   // Whether a drag on this list is in progress (the engine's state).
-  bool Draging() const;
+  bool Draging() const override;
+  bool ListAlive() const override { return !destroyed(); }
 
   void Awake() override;
   void LateUpdate() override;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/resources/shader_manager.h"
+#include "engine/ui/i_effect_text.h"
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_label.h"
 #include "host/assets/asset_bundle.h"
 #include "host/render/material.h"
+#include "host/render/texture.h"
 #include "host/ui/canvas.h"
 #include "host/ui/canvas_renderer.h"
 #include "host/ui/vertex_helper.h"
@@ -66,6 +68,15 @@ class TextEffectTest : public test::UiWidgetFixture {
     VertexHelper vh = Glyphs();
     effect_->ModifyMesh(vh);
     return vh;
+  }
+  // The text shader from the test bundle, known to the shader lookup.
+  void InstallTextShader() {
+    auto bundle = host::AssetBundle::LoadFromFile(ORV_UI_SHADER_BUNDLE);
+    ASSERT_TRUE(bundle);
+    auto shader = bundle->LoadAsset<host::Shader>("text_outline");
+    ASSERT_TRUE(shader);
+    ShaderManager::Instance().AddShader(shader);
+    ShaderManager::Init();
   }
 
   std::shared_ptr<UGUILabel> label_;
@@ -218,12 +229,7 @@ TEST_F(TextEffectTest, EmptyTextEmitsNothing) {
 }
 
 TEST_F(TextEffectTest, ShaderOutlineInstallsTheTextShaderAndOpensTheChannels) {
-  auto bundle = host::AssetBundle::LoadFromFile(ORV_UI_SHADER_BUNDLE);
-  ASSERT_TRUE(bundle);
-  auto shader = bundle->LoadAsset<host::Shader>("text_outline");
-  ASSERT_TRUE(shader);
-  ShaderManager::Instance().AddShader(shader);
-  ShaderManager::Init();
+  InstallTextShader();
 
   effect_->SetEnableOutline(true);
   effect_->SetOutLineWidth(1.5f);
@@ -254,6 +260,43 @@ TEST_F(TextEffectTest, ShaderOutlineInstallsTheTextShaderAndOpensTheChannels) {
   effect_->SetShaderOutLine(true);
   EXPECT_TRUE(outline->enabled());
   EXPECT_EQ(label_->sceneObject()->GetComponents<OutlineEx>().size(), 1u);
+}
+
+// A text graphic of a higher floor beside the label, as the effect sees it (the rich text).
+class BesideText : public host::Component, public IEffectText {
+ public:
+  bool HasEffectFont() const override { return font_texture != nullptr; }
+  std::shared_ptr<host::Texture2D> EffectFontTexture() const override { return font_texture; }
+  void SetContentColor(const host::Color& value) override { content.push_back(value); }
+
+  std::shared_ptr<host::Texture2D> font_texture;
+  std::vector<host::Color> content;
+};
+
+TEST_F(TextEffectTest, ATextBesideTakesTheOneColourAndLendsItsFontTexture) {
+  auto beside = label_->gameObject()->AddComponent<BesideText>();
+  effect_->SetTopColor(host::Color(1, 0, 0, 1));
+  Modified();
+  EXPECT_TRUE(beside->content.empty()) << "only one colour is handed on";
+  effect_->SetGradientType(GradientType::OneColor);
+  Modified();
+  EXPECT_EQ(beside->content, std::vector<host::Color>{host::Color(1, 0, 0, 1)});
+
+  // The material's font texture: the label's while the text beside has no font, then its own.
+  InstallTextShader();
+  effect_->SetShaderOutLine(true);
+  ASSERT_TRUE(label_->hasOwnMaterial());
+  EXPECT_EQ(label_->material()->GetTexture("_MainTex"), label_->font()->texture());
+  beside->font_texture = host::Texture2D::Create(8, 8);
+  effect_->SetShaderOutLine(true);
+  EXPECT_EQ(label_->material()->GetTexture("_MainTex"), beside->font_texture);
+
+  // Once destroyed it is left alone.
+  host::Object::DestroyImmediate(beside);
+  Modified();
+  effect_->SetShaderOutLine(true);
+  EXPECT_EQ(beside->content.size(), 1u);
+  EXPECT_EQ(label_->material()->GetTexture("_MainTex"), label_->font()->texture());
 }
 
 TEST_F(TextEffectTest, WithoutTheTextShaderTheDefaultMaterialStays) {

@@ -504,7 +504,13 @@ TEST_F(UIWindowsTest, TheDescriptionTableNeedsNumbers) {
 TEST_F(UIWindowsTest, NoManagerAfterItIsDestroyed) {
   auto gui = manager_->gameObject();
   auto root = manager_->GetUGUIRoot()->gameObject();
+  // What a higher floor hands to the teardown (scene input's) runs once with it.
+  const auto kept = GameUIManager::onTearDown;
+  int torn_down = 0;
+  GameUIManager::onTearDown = [&] { ++torn_down; };
   host::Object::DestroyImmediate(gui);
+  GameUIManager::onTearDown = kept;
+  EXPECT_EQ(torn_down, 1);
   EXPECT_EQ(GameUIManager::Instance(), nullptr);
   EXPECT_EQ(GameUIManager::Instance(), nullptr);
   EXPECT_FALSE(host::SceneObject::Find("GUI"));

@@ -12,8 +12,8 @@
 
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_sprite.h"
-#include "engine/ui/ugui_tool.h"
 #include "engine/ui_lists/sv_info.h"
+#include "engine/ui_lists/ugui_list_tool.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/lua/binder.h"
@@ -40,6 +40,7 @@ void BindUGUIScrollPageView(host::lua::Binder& b);
 void BindScrollControl(host::lua::Binder& b);
 void BindScrollViewEffectIdentify(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
+void BindUGUIListTool(host::lua::Binder& b);
 
 namespace test {
 
@@ -67,10 +68,11 @@ class GridFixture : public ListFixture {
     }
     {
       host::lua::Binder b(lua_.L());
-      for (auto* bind : {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild,
-                         &BindUGUIItemRoot, &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes,
-                         &BindUGUIScrollView, &BindUGUIScrollViewBase, &BindUGUIScrollPageView,
-                         &BindScrollControl, &BindScrollViewEffectIdentify, &BindUGUITool})
+      for (auto* bind :
+           {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild, &BindUGUIItemRoot,
+            &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes, &BindUGUIScrollView,
+            &BindUGUIScrollViewBase, &BindUGUIScrollPageView, &BindScrollControl,
+            &BindScrollViewEffectIdentify, &BindUGUITool, &BindUGUIListTool})
         bind(b);
     }
     {
@@ -149,7 +151,7 @@ class GridFixture : public ListFixture {
   // Creates the list over `info` (not yet shown).
   void Create(const std::shared_ptr<SVInfo>& info) {
     info_ = info;
-    facade_ = UGUITool::CreateSVComponent(info);
+    facade_ = UGUIListTool::CreateSVComponent(info);
     ASSERT_TRUE(facade_);
     engine_ = facade_->ScrollViewFunction();
     ASSERT_TRUE(engine_);

@@ -11,6 +11,7 @@
 
 #include "engine/ui/ugui_res_common.h"
 #include "engine/ui/ui_widget_types.h"
+#include "engine/ui_lists/list_component_types.h"
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"
 #include "host/lua/ref.h"
@@ -39,6 +40,7 @@ class RichTextLuaFixture : public RichTextFixture {
     UGUIResCommon::DestroyInstance();
     host::RegisterUIComponentTypes();
     RegisterUIWidgetTypes();
+    RegisterListComponentTypes();
     host::Screen::SetResolution(1024, 1024, false);
     {
       host::lua::Binder g(lua_.L());

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/ugui_tool.h"
 #include "engine/ui_lists/scroller_info.h"
 #include "engine/ui_lists/scroller_view.h"
+#include "engine/ui_lists/ugui_list_tool.h"
 #include "host/lua/binder.h"
 #include "host/lua/host_bindings.h"
 #include "host/lua/stack.h"
@@ -28,6 +28,7 @@ void BindScrollerInfo(host::lua::Binder& b);
 void BindItemData(host::lua::Binder& b);
 void BindGalleryCell(host::lua::Binder& b);
 void BindUGUITool(host::lua::Binder& b);
+void BindUGUIListTool(host::lua::Binder& b);
 
 namespace test {
 
@@ -58,6 +59,7 @@ class ScrollerViewFixture : public ScrollerFixture {
       host::lua::Binder b(lua_.L());
       BindScrollerView(b);
       BindUGUITool(b);
+      BindUGUIListTool(b);
     }
     Run(R"(
       log = {}
@@ -121,7 +123,7 @@ class ScrollerViewFixture : public ScrollerFixture {
     return info;
   }
   void Make(const std::shared_ptr<ScrollerInfo>& info) {
-    view_ = UGUITool::CreateScrollViewExtend(info);
+    view_ = UGUIListTool::CreateScrollViewExtend(info);
     ASSERT_TRUE(view_);
     scroller_ = view_->Scroller();
     ASSERT_TRUE(scroller_);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/ugui_tool.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
 #include "host/assets/asset_bundle.h"
@@ -96,6 +97,43 @@ TEST_F(GridLua, AScriptBuildsShowsAndScrollsAGrid) {
   })) << next;
   EXPECT_GT(facade_->GetVisibalLastIndex(), first_last);
   Run("sv = nil");
+}
+
+// The list's registrations are statics of the one UGUITool the scripts see, beside the
+// framework's: the list named becomes the cell listener's owner, which drops the click while it
+// drags and takes the drags on.
+TEST_F(GridLua, AScriptRegistersACellsPointerHandlersWithItsList) {
+  Make();
+  Step();
+  auto row = engine_->GetShownItemByItemIndex(0)->GetComponent<UGUIItemRoot>();
+  auto cell = row->itemList[1]->gameObject();
+  SetGlobal("cell", cell);
+  SetGlobal("sv", facade_);
+  Log();  // the rows' show and hide lines
+  Run(R"(
+    local function put(s) return function() log[#log + 1] = s end end
+    UGUITool.RegisterDragBeginEventListener(cell, put('begin'), sv, 0, false)
+    UGUITool.RegisterDragEventListenerScrollRect(cell, put('drag'), sv, 0, false)
+    UGUITool.RegisterDragEndEventListenerScrollRect(cell, put('end'), sv, 0, false)
+    UGUITool.RegisterClickEventListenerScrollRect(cell, put('click'), sv, 0, true)
+    UGUITool.ChangeUIEventListenerZoomRatio(cell, 0.5)
+  )");
+  auto listener = UGUITool::GetEventListener(cell);
+  ASSERT_TRUE(listener);
+  EXPECT_EQ(listener->ScrollView(), facade_);
+  EXPECT_TRUE(listener->playDefalutAnim);
+  EXPECT_FLOAT_EQ(listener->m_ZoomRatio, 0.5f);
+  auto e = Event({400, 300});
+  facade_->OnInitializePotentialDrag(e);
+  listener->OnBeginDrag(e);
+  EXPECT_TRUE(facade_->Draging());
+  listener->OnPointerClick(e);
+  listener->OnDrag(e);
+  listener->OnEndDrag(e);
+  EXPECT_FALSE(facade_->Draging());
+  listener->OnPointerClick(e);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"begin", "drag", "end", "click"}));
+  Run("sv = nil cell = nil");
 }
 
 }  // namespace

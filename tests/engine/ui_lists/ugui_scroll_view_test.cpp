@@ -239,6 +239,14 @@ TEST_F(Grid, AnOwnedListenerDropsClicksWhileItsListDragsAndForwardsDrags) {
   EXPECT_EQ(clicks, 1);
   // A later Get without a list keeps the owner.
   EXPECT_EQ(UGUIEventListener::Get(cell)->ScrollView(), facade_);
+  // A destroyed list owns it no more: its drag state no longer drops clicks.
+  facade_->OnInitializePotentialDrag(e);
+  listener->OnBeginDrag(e);
+  ASSERT_TRUE(facade_->Draging());
+  host::Object::DestroyImmediate(facade_);
+  EXPECT_EQ(listener->ScrollView(), nullptr);
+  listener->OnPointerClick(e);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
