@@ -14,9 +14,9 @@
 #include "engine/foundation/json_helper.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
-#include "engine/platform/platform_sdk.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "host/activity/host_activity.h"
 #include "host/lua/chunk.h"
 
 // Readers, by what they do with a missing key and with a failure (a missing table, a value of
@@ -205,6 +205,10 @@ std::string ClientInfo::GetHTTPDownloadPath(std::string_view url, int version, b
   return root + "/" + path + "?v=" + remote;
 }
 
+std::string ClientInfo::GetStaticMsg(int type) {
+  return host::Activity::CallString("getStaticMsg", {int32_t{type}});
+}
+
 void ClientInfo::SetbSceneResDownload(bool value) {
   if (value == scene_res_download_) return;
   scene_res_download_ = value;
@@ -380,8 +384,8 @@ void ClientInfo::ReadPlatformConfig() {
     std::string common_sdk = c.String("sdk_version");
     lua_pop(L, 1);
 
-    std::string channel = PlatformSDK::Instance().getStaticMsg(CCH_ID);
-    std::string app_id = PlatformSDK::Instance().getStaticMsg(APP_ID);
+    std::string channel = GetStaticMsg(CCH_ID);
+    std::string app_id = GetStaticMsg(APP_ID);
 
     PushTable(L, "PlatformTable");
     lua_getfield(L, -1, "ditch_tb_p");

@@ -55,6 +55,9 @@ class ClientInfo {
   static inline std::string sdkVersion;  // nothing writes it
   static constexpr int CCH_ID = 1;
   static constexpr int APP_ID = 2;
+  // A static SDK value the host activity keeps (CCH_ID the channel, APP_ID the application);
+  // host::ActivityError reaches the caller when the host cannot answer.
+  static std::string GetStaticMsg(int type);
   static inline bool open_debug_module = true;
 
   // Written by the configuration request from MobileTable.

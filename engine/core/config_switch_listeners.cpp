@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/log/q_log.h"
+
 namespace orv {
 namespace {
 
@@ -31,6 +33,16 @@ void EnsureInstalled() {
   ClientInfo::OnSwitchesRead = FanOut{std::move(ClientInfo::OnSwitchesRead)};
 }
 
+// The configuration's output switches of the logger: each one is cleared by the read first, so
+// an absent key means off.
+void TakeLogSwitches(const ClientEngineSwitches& s) {
+  QLog::SetOutToConsole(s.out_to_console);
+  QLog::SetOutToFile(s.out_to_file);
+  QLog::SetOutToLogServer(s.out_log_to_server);
+  QLog::SetLogByStreamWrite(s.log_by_stream_write);
+  QLog::SetLogByAgent(s.log_by_agent_write);
+}
+
 }  // namespace
 
 void ConfigSwitchListeners::Add(const std::string& owner, Listener listener) {
@@ -43,5 +55,7 @@ void ConfigSwitchListeners::Remove(const std::string& owner) { All().erase(owner
 bool ConfigSwitchListeners::Has(const std::string& owner) {
   return All().count(owner) != 0 && ClientInfo::OnSwitchesRead.target<FanOut>() != nullptr;
 }
+
+void ConfigSwitchListeners::AddLogger() { Add("QLog", &TakeLogSwitches); }
 
 }  // namespace orv

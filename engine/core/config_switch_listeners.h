@@ -22,6 +22,9 @@ class ConfigSwitchListeners {
   static void Add(const std::string& owner, Listener listener);
   static void Remove(const std::string& owner);
   static bool Has(const std::string& owner);
+  // Adds the logger's output switches (owner "QLog"): the logger sits below the configuration and
+  // cannot add itself, so the driver adds it right after opening the logs.
+  static void AddLogger();
 };
 
 }  // namespace orv

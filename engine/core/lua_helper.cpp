@@ -1,5 +1,7 @@
 #include "engine/core/lua_helper.h"
 
+#include <stdexcept>
+
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
@@ -64,6 +66,11 @@ std::vector<std::shared_ptr<host::Transform>> LuaHelper::GetAllChild(
   if (!host::Alive(obj)) return out;
   for (const auto& child : obj->transform()->children()) out.push_back(child->transform());
   return out;
+}
+
+float LuaHelper::GetMemoryVail() {
+  if (!MemoryVailFun) throw std::runtime_error("no device memory query");
+  return MemoryVailFun();
 }
 
 void LuaHelper::UnloadUnusedAssets() {

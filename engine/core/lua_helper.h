@@ -29,6 +29,11 @@ class LuaHelper {
   static bool IsMemExist(const std::string& className, const std::string& pn);
   // Logs, clears the driver's unload request and unloads the unused host assets, then collects.
   static void UnloadUnusedAssets();
+  // The device's available memory in MiB, asked anew on every read through MemoryVailFun, which
+  // the driver fills with the host's query. A failing query, or none, throws to the caller (a Lua
+  // error for scripts).
+  static float GetMemoryVail();
+  static inline std::function<float()> MemoryVailFun;
 
   // The host's lookup of a component on obj by class name; none for a dead object.
   static std::shared_ptr<host::Component> GetComponent(

@@ -1,7 +1,6 @@
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
-#include "engine/platform/plinth3d_helper.h"
 
 namespace orv {
 namespace {
@@ -20,7 +19,7 @@ void BindLuaHelper(host::lua::Binder& b) {
       .Static<&LuaHelper::VoidDelegateFromLuaFunction>("VoidDelegateFromLuaFunction")
       .Static<&LuaHelper::IsMemExist>("IsMemExist")
       .Static<&LuaHelper::UnloadUnusedAssets>("UnloadUnusedAssets")
-      .Static<&Plinth3DHelper::memory_vail>("GetMemoryVail")
+      .Static<&LuaHelper::GetMemoryVail>("GetMemoryVail")
       .Static<&ClearLuaPak>("ClearLuaPak")
       .Static<&CommonProxy::SetGCDelayTime>("SetGCDelayTime")
       .Static<&CommonProxy::SetGCWeightThreshold>("SetGCWeightThreshold")

@@ -10,7 +10,6 @@
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/x_read_stream.h"
-#include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
 
 namespace orv {
@@ -66,9 +65,9 @@ void LuaLoader::Start() {
     host::lua::Binder global(LuaScriptMgr::Instance().L());
     BindBit(global);
   }
-  StatHelper::Instance().BeginTimer("LuaScriptMgr.Start");
+  if (BeginTimerFun) BeginTimerFun("LuaScriptMgr.Start");
   LuaScriptMgr::Instance().Start();
-  StatHelper::Instance().EndTimer("LuaScriptMgr.Start");
+  if (EndTimerFun) EndTimerFun("LuaScriptMgr.Start");
 }
 
 std::string LuaLoader::PakPath(std::string_view os_type, std::string_view pak_name) {

@@ -83,6 +83,10 @@ class LuaLoader : public Singleton<LuaLoader> {
   void Init();
   // Starts the Lua state (each reload), timed as "LuaScriptMgr.Start".
   void Start();
+  // The named timer the start runs in: the statistics helper's, which logs
+  // "[key_stat] LuaScriptMgr.Start:<ms>ms" when it ends; the driver fills both. Empty: untimed.
+  static inline std::function<void(const std::string&)> BeginTimerFun;
+  static inline std::function<void(const std::string&)> EndTimerFun;
 
   bool ReloadPak();
   bool LoadPak();

@@ -12,6 +12,7 @@
 #include "engine/core/cookie_manager.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_collector.h"
+#include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
@@ -208,6 +209,8 @@ void xClientProxy::Awake() {
   Util::Initpath();
   SetDelegate();
   QLog::OpenLog(5);
+  // The configuration is read after the opening; from then on its switches reach the logger.
+  ConfigSwitchListeners::AddLogger();
   HardWareQuality::Init();
   // The window manager creates the Lua state manager (the configuration scripts below run in its
   // state); the UI resource manager is made when the loading panel is ready.
@@ -317,6 +320,12 @@ void xClientProxy::SetDelegate() {
 
   // Services of the lower layers that run routines on the driver or read the Lua state.
   ClientInfo::LuaStateProvider = [] { return LuaScriptMgr::Instance().L(); };
+  // The script start is timed by the statistics helper; LuaHelper asks the device for its memory.
+  LuaLoader::BeginTimerFun = [](const std::string& name) {
+    StatHelper::Instance().BeginTimer(name);
+  };
+  LuaLoader::EndTimerFun = [](const std::string& name) { StatHelper::Instance().EndTimer(name); };
+  LuaHelper::MemoryVailFun = &Plinth3DHelper::memory_vail;
   // The logger and the HTTP workers follow their own switches; the driver takes the rest.
   ConfigSwitchListeners::Add("xClientProxy", &xClientProxy::TakeConfigSwitches);
   HttpAccessor::StartYieldletFunc = &xClientProxy::StartYieldletFunc;
@@ -342,6 +351,10 @@ void xClientProxy::SetDelegate() {
   PlatformSDK::ReConnectFun = [] {
     IsReConnect = true;
     mLoadMainLua = false;
+  };
+  PlatformSDK::ShowUpdatePanelFun = [] {
+    if (auto panel = UILoadPanel::OpenLoadingView(nullptr, nullptr)) panel->Init();
+    UpdateControllerEx::Instance().ToShowPanel();
   };
 
   // The resource store downloads with the thread-pool downloader.

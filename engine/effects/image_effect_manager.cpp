@@ -15,6 +15,7 @@
 #include "engine/effects/twirl_effect.h"
 #include "engine/effects/mipmap_visualization.h"
 #include "engine/effects/over_draw.h"
+#include "engine/platform/main_camera.h"
 #include "host/log/host_log.h"
 #include "host/loop/time.h"
 
@@ -92,14 +93,10 @@ void ResetGrid(std::shared_ptr<host::Mesh>& slot, const std::shared_ptr<host::Me
 
 }  // namespace
 
-std::shared_ptr<host::Camera> ImageEffectManager::GetMainCamera() {
-  if (!host::Alive(m_mainCamera)) m_mainCamera = host::Camera::main();
-  return host::Alive(m_mainCamera) ? m_mainCamera : nullptr;
-}
+std::shared_ptr<host::Camera> ImageEffectManager::GetMainCamera() { return MainCamera::Get(); }
 
 std::shared_ptr<host::SceneObject> ImageEffectManager::GetMainCameraScenode() {
-  auto camera = GetMainCamera();
-  return camera ? camera->gameObject() : nullptr;
+  return MainCamera::Scenode();
 }
 
 bool ImageEffectManager::IsCameraMainValid() {
@@ -358,7 +355,7 @@ void ImageEffectManager::ResetForTests() {
   m_MaskScreenDistortionEffect.reset();
   m_PolygonMesh.reset();
   m_SquareMesh.reset();
-  m_mainCamera.reset();
+  MainCamera::Forget();
   m_distortionWaiting = m_motionBlurWaiting = m_distortion2Waiting = false;
 }
 

@@ -2,10 +2,9 @@
 // ImageEffectManager: the static switchboard of the full-screen effects. Every such effect is a
 // component on the main camera's object; the switches add it when missing, configure it and
 // enable or disable it, `clearEffect` removes the blit effects, and `Update` (called by the Lua
-// logic once per frame) enables the effects that were started with a delay. It also owns the
-// state the effects share: the cached main camera (looked up once and kept until that camera is
-// destroyed; weather, model picking, shadows, afterimages, quality tiers and the statistics panel
-// reach the main camera through it) and the two full-screen grid meshes.
+// logic once per frame) enables the effects that were started with a delay. It also answers the
+// cached main camera (the platform's MainCamera: weather, model picking, shadows and afterimages
+// reach the main camera through it) and owns the two full-screen grid meshes the effects share.
 //
 // The held components are weak: a destroyed component (by clearEffect or with its camera) reads
 // as missing and the next switch looks it up again. Switches with open = false only disable.
@@ -30,8 +29,9 @@ class ScreenWaveEffect;
 
 class ImageEffectManager {
  public:
-  // The cached main camera, refilled from the platform's main camera (the camera on the object
-  // tagged as the main camera) while the cache is empty or its camera destroyed; may be none.
+  // The cached main camera (MainCamera::Get): refilled from the platform's main camera (the camera
+  // on the object tagged as the main camera) while the cache is empty or its camera destroyed;
+  // may be none.
   static std::shared_ptr<host::Camera> GetMainCamera();
   // The scene object of GetMainCamera(), or none.
   static std::shared_ptr<host::SceneObject> GetMainCameraScenode();
@@ -117,7 +117,6 @@ class ImageEffectManager {
   static inline std::weak_ptr<orv::MaskScreenDistortionEffect> m_MaskScreenDistortionEffect;
   static inline std::shared_ptr<host::Mesh> m_PolygonMesh;
   static inline std::shared_ptr<host::Mesh> m_SquareMesh;
-  static inline std::shared_ptr<host::Camera> m_mainCamera;
   // Opened with a delay and not yet enabled by Update.
   static inline bool m_distortionWaiting = false;
   static inline bool m_motionBlurWaiting = false;

@@ -48,6 +48,12 @@ bool Admit(std::string_view url, const char* operation) {
 }  // namespace
 
 void Util::Initpath() {
+  // The log files live in the writable root; none while the roots hold no writable path (the
+  // answer would be "/", which the logger must never write into).
+  QLog::SetFolderProvider([] {
+    if (Roots()->persistent_data_path.empty()) return std::string();
+    return GetWritablePath("");
+  });
   UtilRoots r;
   r.data_path = host::AppPaths::dataPath();
   r.persistent_data_path = host::AppPaths::persistentDataPath();
@@ -281,18 +287,7 @@ std::shared_ptr<host::SceneObject> Util::GetChild(const std::shared_ptr<host::Sc
   return nullptr;
 }
 
-std::string Util::StackTrace() {
-  void* frames[64];
-  int n = ::backtrace(frames, 64);
-  char** symbols = ::backtrace_symbols(frames, n);
-  std::string out;
-  for (int i = 1; symbols && i < n; ++i) {
-    out += symbols[i];
-    out += '\n';
-  }
-  std::free(symbols);
-  return out;
-}
+std::string Util::StackTrace() { return QLog::StackTrace(); }
 
 }  // namespace orv
 

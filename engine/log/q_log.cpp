@@ -1,9 +1,11 @@
 #include "engine/log/q_log.h"
 
 #include <atomic>
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -11,34 +13,14 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/core/client_info.h"
-#include "engine/core/config_switch_listeners.h"
+#include <execinfo.h>
+
+#include "engine/log/debugger.h"
 #include "engine/log/log_agent.h"
 #include "engine/log/remote_log.h"
-#include "engine/log/debugger.h"
-#include "engine/foundation/util.h"
-#include "engine/platform/performance_module.h"
-#include "engine/platform/stat_helper.h"
 
 namespace orv {
 namespace {
-
-// The writable root the logs live in; empty while Util has no roots yet (its answer would then be
-// "/", the root of the file system, which the logger must never write into).
-std::string WritableRoot() {
-  if (Util::Roots()->persistent_data_path.empty()) return {};
-  return Util::GetWritablePath("");
-}
-
-// The configuration's output switches, taken after every debug configuration read: each one is
-// cleared by the read first, so an absent key means off.
-void TakeConfigSwitches(const ClientEngineSwitches& s) {
-  QLog::SetOutToConsole(s.out_to_console);
-  QLog::SetOutToFile(s.out_to_file);
-  QLog::SetOutToLogServer(s.out_log_to_server);
-  QLog::SetLogByStreamWrite(s.log_by_stream_write);
-  QLog::SetLogByAgent(s.log_by_agent_write);
-}
 
 // Everything below is touched only under Lock(), which every public entry point takes first.
 struct LogState {
@@ -54,6 +36,10 @@ struct LogState {
   std::string line;  // the shared line buffer, reused for every prefixed line
   std::time_t stamp_second = -1;
   std::string stamp;  // "yyyy-MM-dd HH:mm:ss" of stamp_second
+  // The hooks of the floors above (see the header).
+  std::function<std::string()> folder;
+  std::function<bool()> performance_log_on;
+  QLog::AlertHandler alert;
 };
 
 std::atomic<bool> m_out_to_console{true};
@@ -62,6 +48,7 @@ std::atomic<bool> m_out_to_log_server{false};
 std::atomic<bool> m_log_by_stream_write{false};
 std::atomic<bool> m_log_by_agent{true};
 std::atomic<int> m_record_level{5};
+std::atomic<bool> m_debug_lines{false};
 
 std::recursive_mutex& Lock() {
   static auto* m = new std::recursive_mutex();  // alive for late worker-thread lines
@@ -226,11 +213,22 @@ bool OpenStream() {
   return true;
 }
 
+// The folder the logs live in, or empty: none is known, or the owner of the roots has none yet.
+std::string LogFolder() {
+  LogState& s = St();
+  return s.folder ? s.folder() : std::string();
+}
+
+bool PerformanceLogOn() {
+  LogState& s = St();
+  return s.performance_log_on && s.performance_log_on();
+}
+
 void EngineLine(int level, std::string_view text, int agent) {
   QLog::WriteLogServer(level, text);
-  if (level == 1) {
-    StatHelper::AlertWindow(agent == QLog::kLuaAgent ? "lua" : StatHelper::kEngineAlertType,
-                            std::string(text), true);
+  if (level == 1 && St().alert) {
+    St().alert(agent == QLog::kLuaAgent ? QLog::kLuaAlertType : QLog::kEngineAlertType,
+               std::string(text), true);
   }
   QLog::WriteLog(agent, level, text);
 }
@@ -379,10 +377,24 @@ void QLog::DebugLog(int level, std::string_view content, const LogArgs& args) {
   WriteLog(kDebugAgent, level, text);
 }
 
-void QLog::LogStackTrace() { EngineLog(5, "stack:\n{0}", MakeLogArgs(Util::StackTrace())); }
+void QLog::LogStackTrace() { EngineLog(5, "stack:\n{0}", MakeLogArgs(StackTrace())); }
+
+// Never inlined: its own frame is the one left out.
+[[gnu::noinline]] std::string QLog::StackTrace() {
+  void* frames[64];
+  int n = ::backtrace(frames, 64);
+  char** symbols = ::backtrace_symbols(frames, n);
+  std::string out;
+  for (int i = 1; symbols && i < n; ++i) {
+    out += symbols[i];
+    out += '\n';
+  }
+  std::free(symbols);
+  return out;
+}
 
 void QLog::LogDebugArgs(std::string_view content, const LogArgs& args) {
-  if (StatHelper::Instance().GetOpenLogDebug()) DebugLog(5, content, args);
+  if (m_debug_lines) DebugLog(5, content, args);
 }
 
 void QLog::PerformanceLog(int level, std::string_view content, const LogArgs& args) {
@@ -442,9 +454,7 @@ void QLog::WriteLogServer(int level, std::string_view content) {
 void QLog::OpenLog(int record_level) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   LogState& s = St();
-  // The configuration is read after the opening; from then on its switches reach the logger.
-  ConfigSwitchListeners::Add("QLog", &TakeConfigSwitches);
-  s.m_log_path = WritableRoot();
+  s.m_log_path = LogFolder();
   // A second opening finds the level names in place and changes nothing else.
   if (!s.mErrorMap.empty()) return;
   s.mErrorMap = {{0, "Critical"}, {1, "Error"}, {2, "Maintance"}, {3, "Warn"},
@@ -469,7 +479,7 @@ void QLog::OpenLog(int record_level) {
   }
   s.agents[kEngineAgent] = std::make_unique<LogAgent>(main.string(), "Engine");
   s.agents[kLuaAgent] = std::make_unique<LogAgent>(main.string(), "Lua");
-  if (PerformanceModule::mem_static_flag) {
+  if (PerformanceLogOn()) {
     s.agents[kPerformanceAgent] = std::make_unique<LogAgent>(
         (fs::path(s.m_log_path) / m_performance_log_name).string(), "performance");
   }
@@ -480,7 +490,7 @@ void QLog::OpenLog(int record_level) {
 void QLog::OpenPerformanceLog() {
   std::lock_guard<std::recursive_mutex> g(Lock());
   LogState& s = St();
-  if (!PerformanceModule::mem_static_flag || s.m_log_path.empty()) return;
+  if (!PerformanceLogOn() || s.m_log_path.empty()) return;
   s.agents[kPerformanceAgent] = std::make_unique<LogAgent>(
       (std::filesystem::path(s.m_log_path) / m_performance_log_name).string(), "performance");
 }
@@ -515,6 +525,32 @@ bool QLog::GetOutToLogServer() { return m_out_to_log_server; }
 bool QLog::GetLogByStreamWrite() { return m_log_by_stream_write; }
 bool QLog::GetLogByAgent() { return m_log_by_agent; }
 int QLog::GetRecordLevel() { return m_record_level; }
+void QLog::SetDebugLinesOn(bool on) { m_debug_lines = on; }
+bool QLog::GetDebugLinesOn() { return m_debug_lines; }
+
+void QLog::SetFolderProvider(std::function<std::string()> provider) {
+  std::lock_guard<std::recursive_mutex> g(Lock());
+  St().folder = std::move(provider);
+}
+
+void QLog::SetPerformanceLogSwitch(std::function<bool()> on) {
+  std::lock_guard<std::recursive_mutex> g(Lock());
+  St().performance_log_on = std::move(on);
+}
+
+void QLog::SetAlertHandler(AlertHandler handler) {
+  std::lock_guard<std::recursive_mutex> g(Lock());
+  St().alert = std::move(handler);
+}
+
+void QLog::Alert(const std::string& type, const std::string& content, bool upload) {
+  AlertHandler alert;
+  {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    alert = St().alert;
+  }
+  if (alert) alert(type, content, upload);
+}
 
 std::string QLog::LogPath() {
   std::lock_guard<std::recursive_mutex> g(Lock());
@@ -543,6 +579,7 @@ void QLog::ResetForTest() {
   m_log_by_stream_write = false;
   m_log_by_agent = true;
   m_record_level = 5;
+  m_debug_lines = false;
 }
 
 }  // namespace orv

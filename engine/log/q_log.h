@@ -38,6 +38,8 @@ class QLog {
   // The caller's stack, as a line of its own at level 5 (Debug): its raw addresses show only where
   // debug lines are asked for, never inside an error line.
   static void LogStackTrace();
+  // The caller's stack, one raw frame a line, innermost first.
+  static std::string StackTrace();
   static void LuaLog(int level, std::string_view content);
   static void DebugLog(int level, std::string_view content, const LogArgs& args);
   static void LogDebugArgs(std::string_view content, const LogArgs& args);
@@ -80,6 +82,32 @@ class QLog {
   static bool GetLogByAgent();
   static int GetRecordLevel();
 
+  // LogDebug lines reach the debug log only while this is on (the statistics helper's debug log
+  // switch; off at start).
+  static void SetDebugLinesOn(bool on);
+  static bool GetDebugLinesOn();
+
+  // The log sits below every other floor and asks none of them; what it needs of them they hand
+  // in when they start. The hooks stay across ResetForTest.
+  //
+  // The folder of the log files, asked at every OpenLog (Util fills it with its writable root
+  // when it takes the roots); empty, or no provider: the files stay closed.
+  static void SetFolderProvider(std::function<std::string()> provider);
+  // Whether the performance log has an agent, asked at OpenLog and OpenPerformanceLog (the
+  // performance recorder fills it with its memory statistics switch); no switch: it has none.
+  static void SetPerformanceLogSwitch(std::function<bool()> on);
+  // The receiver of the alerts (the statistics helper's alert window and upload): every error
+  // line (level 1) of the engine (type kEngineAlertType) and of Lua (kLuaAlertType), called under
+  // the log's lock after the remote output and before the files, and every Alert. None: alerts
+  // are dropped.
+  using AlertHandler =
+      std::function<void(const std::string& type, const std::string& content, bool upload)>;
+  static constexpr const char* kEngineAlertType = "engine";
+  static constexpr const char* kLuaAlertType = "lua";
+  static void SetAlertHandler(AlertHandler handler);
+  // An alert of the caller's own type, outside any log line.
+  static void Alert(const std::string& type, const std::string& content, bool upload);
+
   // The directory of the log files (the writable root); empty before OpenLog.
   static std::string LogPath();
   // Replaces the remote log sender as the receiver of the remote-server output (tests): text,
@@ -95,7 +123,7 @@ class QLog {
   static constexpr const char* m_performance_log_name = "game_performance.log";
   static constexpr const char* m_debug_log_name = "game_debug.log";
 
-  // Closes files and agents and restores every switch (tests and restarts).
+  // Closes files and agents and restores every switch (tests and restarts); the hooks stay.
   static void ResetForTest();
 };
 

@@ -17,7 +17,6 @@
 #include "engine/foundation/util.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
-#include "engine/platform/stat_helper.h"
 #include "engine/resources/file_helper_ex.h"
 #include "host/loop/time.h"
 
@@ -502,7 +501,7 @@ int32_t Protocal::WriteFmt(std::string_view fmt, const std::vector<Arg>& args) {
           const std::string reason = "Value was either too large or too small for " + type + ".";
           QLog::LogError("WriteFmt OverflowException, index {0}, reason {1}",
                          static_cast<int>(index), reason);
-          StatHelper::AlertWindow(
+          QLog::Alert(
               "WriteFmt OverflowException",
               "WriteFmt OverflowException, index " + std::to_string(index) + ", reason " + reason,
               true);

@@ -7,7 +7,7 @@
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
+#include "engine/platform/main_camera.h"
 #include "host/render/camera.h"
 #include "host/render/quality_settings.h"
 #include "host/system/system_info.h"
@@ -121,7 +121,7 @@ void HardWareQuality::SetQualitySetting() {
 
 void HardWareQuality::SetCameraQuality() {
   const HardWareQualityInfo& tier = GetQualityInfo();
-  std::shared_ptr<host::Camera> camera = ImageEffectManager::GetMainCamera();
+  std::shared_ptr<host::Camera> camera = MainCamera::Get();
   if (!camera) return;
   camera->SetFarClipPlane(tier.mCameraClipFar);
   host::Camera::LayerDistances distances = camera->layerCullDistances();

@@ -67,10 +67,16 @@ void PerformanceModule::TakeConfigSwitches(const ClientEngineSwitches& s) {
   fame_static_flag = s.print_fps_static;
   mem_static_flag = s.print_mem_static;
   time_interval = s.time_interval_print;
+  OfferPerformanceLog();
+}
+
+void PerformanceModule::OfferPerformanceLog() {
+  QLog::SetPerformanceLogSwitch([] { return mem_static_flag; });
 }
 
 PerformanceModule& PerformanceModule::Instance() {
   static PerformanceModule module;
+  [[maybe_unused]] static const bool offered = (OfferPerformanceLog(), true);
   return module;
 }
 

@@ -145,6 +145,9 @@ class PerformanceModule {
   double TotalStatMem() const { return m_total_stat_mem; }
 
  private:
+  // Has the logger open the performance log while mem_static_flag is on; done when the recorder
+  // is made and when it takes the switches, the two ways the flag comes on.
+  static void OfferPerformanceLog();
   static uint64_t NowMicros();
   static TimeMarkInfo* Find(int key);
   void UpdateMemory();

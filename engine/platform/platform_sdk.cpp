@@ -10,11 +10,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include "engine/core/client_info.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
-#include "engine/updater/ui_load_panel.h"
-#include "engine/updater/update_controller_ex.h"
 #include "host/activity/host_activity.h"
 
 namespace orv {
@@ -112,9 +111,7 @@ void PlatformSDK::OpenUserPanel() { Activity::CallVoid("OpenUserPanel"); }
 
 void PlatformSDK::Logout(const std::string& username) { Activity::CallVoid("Logout", {username}); }
 
-std::string PlatformSDK::getStaticMsg(int type) {
-  return Activity::CallString("getStaticMsg", {int32_t{type}});
-}
+std::string PlatformSDK::getStaticMsg(int type) { return ClientInfo::GetStaticMsg(type); }
 
 std::string PlatformSDK::CallPlatformFunc(int key, const std::string& data, int lua_callback) {
   return Activity::CallString("CallPlatformFunc", {int32_t{key}, data, int32_t{lua_callback}});
@@ -175,8 +172,11 @@ void PlatformSDK::ReStartResourceUpdate() {
     QLog::LogWarning("ReStartResourceUpdate: no driver to take the reconnect");
   }
   LuaScriptMgr::Instance().SetLuaUpdateFun("");
-  if (auto panel = UILoadPanel::OpenLoadingView(nullptr, nullptr)) panel->Init();
-  UpdateControllerEx::Instance().ToShowPanel();
+  if (ShowUpdatePanelFun) {
+    ShowUpdatePanelFun();
+  } else {
+    QLog::LogWarning("ReStartResourceUpdate: no update flow to show");
+  }
 }
 
 }  // namespace orv

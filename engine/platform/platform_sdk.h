@@ -33,6 +33,9 @@ class PlatformSDK : public Singleton<PlatformSDK> {
   static inline InterfaceEnumerator EnumerateInterfaces = &SystemInterfaces;
   // Filled by the driver: sets its reconnect flag and forgets that the Lua main script ran.
   static inline std::function<void()> ReConnectFun;
+  // Filled by the driver: opens and prepares the loading view, then has the update controller
+  // show its panel (the update machine back in its first state).
+  static inline std::function<void()> ShowUpdatePanelFun;
 
   host::lua::FunctionRef mCallback;
   host::lua::FunctionRef PauseCallback;

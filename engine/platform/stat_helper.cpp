@@ -73,6 +73,8 @@ void StatHelper::AlertWindow(const std::string& type, const std::string& content
   upLoadError(type, content);
 }
 
+void StatHelper::TakeLogAlerts() { QLog::SetAlertHandler(&StatHelper::AlertWindow); }
+
 bool StatHelper::IsMainThread() { return std::this_thread::get_id() == kMainThread; }
 
 void StatHelper::OnUpdate() {
@@ -148,7 +150,18 @@ void StatHelper::RemoveFirstErrorInfo() {
 
 void StatHelper::SetNeedShowErrorWindow(bool show) {
   mErrorPrint = show;
+  TakeLogAlerts();
   if (show) ErrorWindow::CreateInstance();
+}
+
+void StatHelper::SetErrorPrint(bool on) {
+  mErrorPrint = on;
+  TakeLogAlerts();
+}
+
+void StatHelper::SetUploadLuaError(bool on) {
+  m_upload_lua_error = on;
+  TakeLogAlerts();
 }
 
 std::vector<std::string> StatHelper::ErrorList() {
@@ -191,7 +204,7 @@ float StatHelper::EndTimer(const std::string& name) {
 
 void StatHelper::SetOpenLogDebug(bool on) {
   QLog::Log("set log debug : {0}", on);
-  mOpenLogDebug = on;
+  QLog::SetDebugLinesOn(on);
 }
 
 void StatHelper::SetOpenLogModelDebug(bool on) {
@@ -325,7 +338,7 @@ void StatHelper::ResetForTest() {
   m_upload_lua_error = false;
   m_force_destroy = false;
   StatHelper& s = Instance();
-  s.mOpenLogDebug = false;
+  QLog::SetDebugLinesOn(false);
   s.mOpenLogEffectEebug = false;
   s.mOpenLogModelDebug = false;
   s.mHideAllEffect = false;

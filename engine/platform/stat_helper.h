@@ -6,6 +6,11 @@
 // the helper never calls the logger while holding it (the logger's lock is always taken first).
 // An upload is started on the main thread only: an alert raised on another thread waits for the
 // frame step (OnUpdate).
+//
+// The logger hands its error lines and the alerts raised through it (QLog::Alert) to AlertWindow
+// from the first setting of an alert switch (the error window, the error print, the upload) on:
+// until one of them is on, an alert does nothing. The debug log switch is the logger's own
+// (QLog::SetDebugLinesOn).
 
 #include <atomic>
 #include <functional>
@@ -15,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/q_log.h"
+
 namespace orv {
 
 class StatHelper {
  public:
   // The alert type of engine-layer errors (script errors use "lua").
-  static constexpr const char* kEngineAlertType = "engine";
+  static constexpr const char* kEngineAlertType = QLog::kEngineAlertType;
   static constexpr int kMaxQueuedErrors = 6;
 
   static StatHelper& Instance();
@@ -39,9 +46,9 @@ class StatHelper {
   // Replaces the queue (the Lua field); at most the first six texts are kept.
   static void SetErrorList(const std::vector<std::string>& list);
 
-  static void SetUploadLuaError(bool on) { m_upload_lua_error = on; }
+  static void SetUploadLuaError(bool on);
   static bool GetUploadLuaError() { return m_upload_lua_error; }
-  static void SetErrorPrint(bool on) { mErrorPrint = on; }
+  static void SetErrorPrint(bool on);
   static bool GetForceDestroy() { return m_force_destroy; }
   static void SetForceDestroy(bool on) { m_force_destroy = on; }
   // Main thread, each frame: starts the uploads of alerts raised on other threads.
@@ -55,7 +62,7 @@ class StatHelper {
   void EndSample() {}
 
   void SetOpenLogDebug(bool on);
-  bool GetOpenLogDebug() const { return mOpenLogDebug; }
+  bool GetOpenLogDebug() const { return QLog::GetDebugLinesOn(); }
   void SetOpenLogModelDebug(bool on);
   bool GetOpenLogModelDebug() const { return mOpenLogModelDebug; }
   void SetOpenLogEffectDebug(bool on);
@@ -100,11 +107,12 @@ class StatHelper {
 
  private:
   static double Now();
+  // Has the logger hand its alerts here (see the header's first comment).
+  static void TakeLogAlerts();
 
   static inline std::atomic<bool> mErrorPrint{false};
   static inline std::atomic<bool> m_upload_lua_error{false};
 
-  std::atomic<bool> mOpenLogDebug{false};
   std::atomic<bool> mOpenLogEffectEebug{false};
   std::atomic<bool> mOpenLogModelDebug{false};
   std::atomic<bool> mHideAllEffect{false};

@@ -1,6 +1,6 @@
 #include "engine/platform/stat_views.h"
 
-#include "engine/effects/image_effect_manager.h"
+#include "engine/platform/main_camera.h"
 #include "engine/platform/stat_helper.h"
 #include "host/gui/gui.h"
 #include "host/loop/time.h"
@@ -69,7 +69,7 @@ void StatGUI::OnGui() {
 
 std::shared_ptr<StaticPanel> StaticPanel::CreateInstance() {
   if (auto existing = mInst.lock(); existing && !existing->destroyed()) return existing;
-  auto holder = ImageEffectManager::GetMainCameraScenode();
+  auto holder = MainCamera::Scenode();
   if (!holder) return nullptr;
   auto panel = holder->AddComponent<StaticPanel>();
   mInst = panel;

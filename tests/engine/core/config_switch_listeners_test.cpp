@@ -33,6 +33,7 @@ class ConfigSwitchesTest : public ::testing::Test {
   }
   void TearDown() override {
     ConfigSwitchListeners::Remove("test");
+    ConfigSwitchListeners::Remove("QLog");
     ClientInfo::OnSwitchesRead = saved_hook_;
     ClientInfo::LuaStateProvider = saved_provider_;
     ClientInfo::BPHPResReadOutSide = saved_out_side_;
@@ -80,11 +81,12 @@ TEST_F(ConfigSwitchesTest, AHookAssignedLaterIsWrappedAgainByTheNextAdd) {
   EXPECT_EQ(ours, 1);
 }
 
-TEST_F(ConfigSwitchesTest, LoggerSwitchesFollowTheConfigurationOnceTheLogsAreOpen) {
+TEST_F(ConfigSwitchesTest, LoggerSwitchesFollowTheConfigurationOnceTheLoggerIsAdded) {
   test::TempDir dir;
   host::AppPaths::SetUnder(dir.str());
   Util::Initpath();
   QLog::OpenLog(5);
+  ConfigSwitchListeners::AddLogger();
   // Every switch starts opposite to what the read below must leave.
   QLog::SetOutToConsole(false);
   QLog::SetOutToFile(false);

@@ -7,6 +7,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/platform/plinth3d_helper.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
@@ -147,6 +148,7 @@ TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
   CommonProxy::SetGCDelayTimeFun = &xClientProxy::SetGCDelayTime;
   CommonProxy::SetGCWeightThresholdFun = &xClientProxy::SetGCWeightThreshold;
   CommonProxy::DoUnloadUnusedAssetsFun = &xClientProxy::DoUnloadUnusedAssets;
+  LuaHelper::MemoryVailFun = &Plinth3DHelper::memory_vail;
   auto& mgr = LuaScriptMgr::Instance();
   xClientProxy::UnloadUnusedAssets(7);
   // One unused asset: loaded, its bundle unloaded keeping it, and nobody holds it.
@@ -177,6 +179,10 @@ TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
   lua_getglobal(L, "mem");
   EXPECT_EQ(lua_tonumber(L, -1), 256);
   lua_pop(L, 1);
+  EXPECT_NE(luaL_dostring(L, "return LuaHelper.GetMemoryVail()"), LUA_OK);
+  EXPECT_NE(std::string(lua_tostring(L, -1)).find("LuaHelper.GetMemoryVail"), std::string::npos);
+  lua_pop(L, 1);
+  LuaHelper::MemoryVailFun = nullptr;
   CommonProxy::ClearSlots();
   xClientProxy::ResetStatics();
 }

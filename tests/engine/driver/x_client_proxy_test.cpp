@@ -14,6 +14,7 @@
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_binder.h"
+#include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
@@ -238,7 +239,8 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   host::Activity::Install(activity);
   package_.Write("screen.txt", R"({"Width": 720, "Height": 1440})");
   package_.Write("scriptspak/engineconfig.lua",
-                 "ConfigTable = { PrintModule = { error_printer = 1 },\n"
+                 "ConfigTable = { PrintModule = { error_printer = 1, out_to_file = 1 },\n"
+                 "  log_by_agent_write = 1,\n"
                  "  PerformancePrintModule = { print_mem_static = 1, print_fps_static = 1,\n"
                  "    print_performance_log = 1, time_interval_print = 40 } }");
   BuildScene();
@@ -258,6 +260,7 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   // Device queries answer through the host activity; a failing call answers the neutral value.
   EXPECT_EQ(CommonProxy::getCPUMaxFreqKHz(), 1800000);
   EXPECT_FLOAT_EQ(CommonProxy::memory_vail(), 512.0f);
+  EXPECT_FLOAT_EQ(LuaHelper::GetMemoryVail(), 512.0f);
   EXPECT_EQ(CommonProxy::getNumberOfCPUCores(), 1);  // not answered by this activity
   host::Activity::Install(nullptr);
   EXPECT_FLOAT_EQ(CommonProxy::getNativeHeapAllocateSize(), 0.0f);
@@ -273,6 +276,14 @@ TEST_F(XClientProxyTest, CreationFillsEveryServiceSlotWhoseTargetExists) {
   EXPECT_TRUE(PerformanceModule::fame_static_flag);
   EXPECT_TRUE(PerformanceModule::print_performance_log);
   EXPECT_EQ(PerformanceModule::time_interval, 40);
+  // The logger's too (out_to_console is absent: off), and it reaches up through its hooks: the
+  // performance log opened with the memory statistics, a script error queued for the window.
+  EXPECT_FALSE(QLog::GetOutToConsole());
+  QLog::PerformanceLog("after the start");
+  EXPECT_NE(data_.Read("game_performance.log").find("after the start"), std::string::npos);
+  QLog::LuaLog(1, "script broke");
+  const std::vector<std::string> errors = StatHelper::ErrorList();
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "script broke"), errors.end());
   StatHelper::ResetForTest();
   PerformanceModule::ResetForTest();
   // The used memory is the resident set, in MB.

@@ -1,5 +1,6 @@
 #include "engine/platform/stat_helper.h"
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,23 @@ TEST_F(StatHelperTest, QueuesAtMostSixScriptErrorsAndNoEngineErrors) {
   EXPECT_EQ(StatHelper::GetFirstErrorInfo(), "e1");
 }
 
+// The logger sits below the helper and reaches it only through the alert hook the helper hands it
+// when an alert switch is set; each test runs in a process of its own, so no earlier test fills
+// the hook for it.
+TEST_F(StatHelperTest, LogErrorsAndTheLoggersAlertsReachTheWindowOnceItIsOn) {
+  StatHelper::SetNeedShowErrorWindow(true);
+  QLog::LuaLog(1, "script broke");
+  QLog::LogError("engine broke");  // engine errors are uploaded, never shown
+  QLog::LuaLog(3, "only a warning");
+  Protocal::WriteBegin(1);
+  Protocal::WriteFmt("c", {300.0});
+  EXPECT_EQ(StatHelper::ErrorList(),
+            (std::vector<std::string>{
+                "script broke",
+                "WriteFmt OverflowException, index 0, reason Value was either too large or too "
+                "small for a signed 8-bit integer."}));
+}
+
 class ErrorUploadTest : public StatHelperTest {
  protected:
   void SetUp() override {
@@ -143,6 +161,16 @@ TEST_F(ErrorUploadTest, OnePostPerDistinctTextWithTheSevenFields) {
   driver_.FramesUntil(
       [&] { return Count("upload error log success, Http Status Code: 200") == 2; });
   EXPECT_EQ(Count("upload error log success, Http Status Code: 200"), 2);
+}
+
+TEST_F(ErrorUploadTest, LogErrorsAreUploadedWithTheirKind) {
+  QLog::LuaLog(1, "script broke");
+  QLog::LogError("engine broke");
+  QLog::LogWarning("only a warning");
+  std::map<std::string, std::string> kinds;  // msg -> code_type
+  for (const auto& post : Posts(2)) kinds[post[4].second] = post[2].second;
+  EXPECT_EQ(kinds, (std::map<std::string, std::string>{{"engine broke", "engine"},
+                                                       {"script broke", "lua"}}));
 }
 
 TEST_F(ErrorUploadTest, WithoutAnEndpointTheTextStillCountsAsUploaded) {
