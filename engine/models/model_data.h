@@ -73,6 +73,10 @@ class ModelData : public IPooledObjSupporter,
   // The tilt the two-dimensional view gives models (degrees; shared with the spawns).
   static float GetAdjustAngleFor2D();
   static void SetAdjustAngleFor2D(float degrees);
+  // The ground height under the world point (x, z), asked with z first; -1 where there is no
+  // ground. The scene's terrain driver (TerrainHelper) fills it when it is made; empty, there is
+  // no ground.
+  static inline std::function<float(float z, float x)> GroundHeightFun;
 
   ModelData();
   ~ModelData() override;
