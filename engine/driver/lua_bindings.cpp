@@ -102,6 +102,7 @@ void BindAvatarManager(host::lua::Binder& b);
 // Effects.
 void BindFxManager(host::lua::Binder& b);
 void BindAttachedFx(host::lua::Binder& b);
+void BindAttachedFxCreate(host::lua::Binder& b);
 void BindSceneFx(host::lua::Binder& b);
 void BindBlinkObjectCustomFrame(host::lua::Binder& b);
 void BindRenderTextureEffect(host::lua::Binder& b);
@@ -291,6 +292,7 @@ void Fill() {
   // Effects: the live effect derives from the wrapper above.
   LuaBinder::Add(&BindFxManager, "");
   LuaBinder::Add(&BindAttachedFx, "");
+  LuaBinder::Add(&BindAttachedFxCreate, "");  // takes a ModelData
   LuaBinder::Add(&BindSceneFx, "");
   LuaBinder::Add(&BindBlinkObjectCustomFrame, "");
   LuaBinder::Add(&BindRenderTextureEffect, "");

@@ -9,7 +9,6 @@
 #include "engine/effects/effect_control_parameters.h"
 #include "engine/effects/effect_lights_fade.h"
 #include "engine/effects/effect_n_way_motion.h"
-#include "engine/models/gen_gu_light_fx.h"
 #include "engine/effects/model_transparent_effect.h"
 #include "engine/effects/render_texture_effect.h"
 #include "engine/effects/scene_ripple_effect.h"
@@ -22,7 +21,6 @@ void RegisterAssetComponentTypes() {
   // The model look and capture components the logic adds by name.
   ComponentRegistry::Register<RenderTextureEffect>("RenderTextureEffect");
   ComponentRegistry::Register<ModelTransparentEffect>("ModelTransparentEffect");
-  ComponentRegistry::Register<GenGuLightFx>("GenGuLightFx");
   ComponentRegistry::Register<EffectNWayMotion>("EffectNWayMotion");
   ComponentRegistry::Register<ChainLightingFx>("ChainLightingFx");
   ComponentRegistry::Register<EffectControlParameters>("EffectControlParameters");

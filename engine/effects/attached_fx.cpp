@@ -3,7 +3,6 @@
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
 #include "engine/effects/fx_manager.h"
-#include "engine/models/model_data.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 
@@ -45,7 +44,8 @@ std::shared_ptr<ParticleInstance> AttachedFX::CreateFx(const AttachFxBuildInfo& 
                                          false);
 }
 
-bool AttachedFX::Create(const std::shared_ptr<ModelData>& model, const AttachFxBuildInfo& info) {
+bool AttachedFX::Create(const std::shared_ptr<AttachedFxTarget>& model,
+                        const AttachFxBuildInfo& info) {
   mModelParent = model;
   mPlayDelay = info.PlayDelay;
   mPlayForwardTime = info.PlayForwardTime;

@@ -3,7 +3,8 @@
 // bones or above its collider, following it or left where it appeared (FxStickMode), started
 // after a delay and, for one-shot effects, over after its life time (IsTimeOut). Pooled by
 // CAttachedFxManager; the model creates, updates and removes its records, the Lua logic calls
-// most operations directly.
+// most operations directly. The model is seen through AttachedFxTarget; the Lua form of Create,
+// which takes a ModelData, is bound by the models (attached_fx_create_lua.cpp).
 //
 // Ownership: the effect manager owns the effect; the record refers to it until Clear hands it
 // back for timed removal. The record refers to its model weakly. Main thread only.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/effects/attach_fx_build_info.h"
+#include "engine/effects/attached_fx_target.h"
 #include "engine/effects/fx_stick_mode.h"
 #include "engine/effects/particle_instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
@@ -20,8 +22,6 @@
 #include "host/scene/transform.h"
 
 namespace orv {
-
-class ModelData;
 
 class AttachedFX : public IPooledObjSupporter {
  public:
@@ -51,12 +51,12 @@ class AttachedFX : public IPooledObjSupporter {
   bool mIsPlaying = false;
   bool mHasCalledLuaCB = false;
   host::Vector3 mFixedEulerAngle;
-  std::weak_ptr<ModelData> mModelParent;
+  std::weak_ptr<AttachedFxTarget> mModelParent;
   bool mIsHided = false;
 
   int GetHashCode() const { return mHashCode; }
 
-  bool Create(const std::shared_ptr<ModelData>& model, const AttachFxBuildInfo& info);
+  bool Create(const std::shared_ptr<AttachedFxTarget>& model, const AttachFxBuildInfo& info);
   void Update();
   void TryStartPlay();
   bool IsTimeOut() const;

@@ -1,11 +1,10 @@
 // Lua view of attached effects: the stick mode record and its enum, the build record, the
 // attached-effect record (with the shared mStaticBuildInfo and the six SetLightningEffect forms)
-// and the type enum.
+// and the type enum. Create, which takes a ModelData, is added by BindAttachedFxCreate.
 
 #include <memory>
 
 #include "engine/effects/attached_fx.h"
-#include "engine/models/model_data.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
 
@@ -19,9 +18,6 @@ using host::Color;
 using host::Vector3;
 
 std::shared_ptr<AttachFxBuildInfo> StaticInfo() { return A::mStaticBuildInfo(); }
-bool Create(A& a, std::shared_ptr<ModelData> model, std::shared_ptr<AttachFxBuildInfo> info) {
-  return info && a.Create(model, *info);
-}
 void Rotate(A& a, const Vector3& axis, float angle, int space) {
   a.SetRotate(axis, angle, static_cast<host::Space>(space));
 }
@@ -99,7 +95,6 @@ void BindAttachedFx(host::lua::Binder& b) {
       .Property<&A::Offset>("Offset")
       .Property<&A::mIsPlaying>("mIsPlaying")
       .Property<&A::mIsHided>("mIsHided")
-      .Method<&Create>("Create")
       .Method<&A::Update>("Update")
       .Method<&A::TryStartPlay>("TryStartPlay")
       .Method<&A::IsTimeOut>("IsTimeOut")

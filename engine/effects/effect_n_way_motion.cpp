@@ -4,8 +4,6 @@
 #include <cstdint>
 
 #include "engine/log/q_log.h"
-#include "engine/effects/asset_component_types.h"
-#include "engine/models/model_effect_component_types.h"
 #include "host/scene/object.h"
 #include "host/scene/template_assets.h"
 
@@ -126,11 +124,6 @@ bool EffectNWayMotion::OnMessage(std::string_view method, const std::string& arg
 void EffectNWayMotion::RemapCopiedReferences(const host::TransformCopyMap& map) {
   if (WayChild) WayChild = map.Map(WayChild);
   if (m_EffectRootTransform) m_EffectRootTransform = map.Map(m_EffectRootTransform);
-}
-
-void RegisterEffectComponentTypes() {
-  RegisterAssetComponentTypes();
-  RegisterModelEffectComponentTypes();
 }
 
 }  // namespace orv

@@ -64,7 +64,4 @@ class EffectNWayMotion : public host::Component {
   std::string wayChildPath_;
 };
 
-// Registers the effect components that templates name and those added to models.
-void RegisterEffectComponentTypes();
-
 }  // namespace orv

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/effects/image_effect_manager.h"
+#include "engine/effects/plane_shadow_camera.h"
 #include "engine/effects/screen_mesh_draw.h"
-#include "engine/models/character_plane_shadow.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/time.h"
 #include "host/math/random.h"
@@ -90,7 +90,7 @@ void RainLightScreenEffect::OnPreRender() {
 
 void RainLightScreenEffect::OnPostRender() {
   if (!mainRT) return;
-  CharacterPlaneShadow::HandlePlaneShadowCamForPostEffect(mainRT);
+  PlaneShadowCamera::HandlePlaneShadowCamForPostEffect(mainRT);
   auto camera = GetComponent<host::Camera>();
   const auto& m = material();
   DrawToScreen(camera.get(), mainRT, m, 0, screenMesh);

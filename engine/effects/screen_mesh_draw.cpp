@@ -1,6 +1,6 @@
 #include "engine/effects/screen_mesh_draw.h"
 
-#include "engine/models/character_plane_shadow.h"
+#include "engine/effects/plane_shadow_camera.h"
 #include "host/math/quaternion.h"
 #include "host/math/vector3.h"
 #include "host/render/camera.h"
@@ -31,8 +31,8 @@ void ReleaseScreenTexture(host::Camera* camera, std::shared_ptr<host::RenderText
 }
 
 void RestorePlaneShadowCamera() {
-  if (host::Alive(CharacterPlaneShadow::PlaneShadowCam)) {
-    CharacterPlaneShadow::PlaneShadowCam->SetEnabled(true);
+  if (host::Alive(PlaneShadowCamera::PlaneShadowCam)) {
+    PlaneShadowCamera::PlaneShadowCam->SetEnabled(true);
   }
 }
 

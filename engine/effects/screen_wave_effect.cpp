@@ -2,8 +2,8 @@
 
 #include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
+#include "engine/effects/plane_shadow_camera.h"
 #include "engine/effects/screen_mesh_draw.h"
-#include "engine/models/character_plane_shadow.h"
 #include "engine/resources/shader_manager.h"
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"
@@ -33,7 +33,7 @@ void ScreenWaveEffect::Init(float sampleCnt, const host::Vector2& center, float 
 }
 
 void ScreenWaveEffect::MakeTexture(bool point_filter_when_full) {
-  const int depth = CharacterPlaneShadow::GetOpenPlaneShadow() ? 24 : 16;
+  const int depth = PlaneShadowCamera::GetOpenPlaneShadow() ? 24 : 16;
   const auto filter = point_filter_when_full && ScreenDivisor(mDownSampleCount) < 1.01f
                           ? host::FilterMode::Point
                           : host::FilterMode::Bilinear;
@@ -52,7 +52,7 @@ void ScreenWaveEffect::OnPreRender() {
 }
 
 void ScreenWaveEffect::OnPostRender() {
-  CharacterPlaneShadow::HandlePlaneShadowCamForPostEffect(mMainRT);
+  PlaneShadowCamera::HandlePlaneShadowCamForPostEffect(mMainRT);
   if (!mScreenMesh) return;
   auto camera = GetComponent<host::Camera>();
   DrawToScreen(camera.get(), mMainRT, mDistortionMaterial, mPassNum, mScreenMesh);

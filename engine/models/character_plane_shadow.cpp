@@ -74,22 +74,6 @@ void CharacterPlaneShadow::CreateShadowCamera(int layer) {
   PlaneShadowCam->SetReplacementShader(shader, "");
 }
 
-std::shared_ptr<host::Camera> CharacterPlaneShadow::GetPlaneShadowCamera() {
-  if (host::Alive(planeShadowObject) && planeShadowObject->activeInHierarchy() &&
-      host::Alive(PlaneShadowCam) && PlaneShadowCam->enabled())
-    return PlaneShadowCam;
-  return nullptr;
-}
-
-void CharacterPlaneShadow::HandlePlaneShadowCamForPostEffect(
-    const std::shared_ptr<host::RenderTexture>& tex) {
-  if (!OpenHandlePostEffect || !host::Alive(PlaneShadowCam)) return;
-  PlaneShadowCam->SetEnabled(false);
-  PlaneShadowCam->SetTargetTexture(tex);
-  PlaneShadowCam->Render();
-  PlaneShadowCam->SetTargetTexture(nullptr);
-}
-
 void CharacterPlaneShadow::DestroyShadowCamera() {
   if (host::Alive(PlaneShadowCam)) host::Object::Destroy(PlaneShadowCam->gameObject());
   PlaneShadowCam = nullptr;

@@ -2,9 +2,9 @@
 // CharacterPlaneShadow: the planar character shadows. A second camera on the object
 // "planeShadowCamera" copies the main camera and renders the chosen layers with the plane-shadow
 // replacement shader; global shader values carry the shadow colour, the light direction and the
-// receiving model's world-to-local matrix. The screen effects that redirect the main camera ask
-// whether it is on and render its camera once into their own texture
-// (HandlePlaneShadowCamForPostEffect), enabling PlaneShadowCam again when they end.
+// receiving model's world-to-local matrix. The camera state the screen effects share (the
+// object, the camera, whether the shadows are on) is the effects floor's PlaneShadowCamera, whose
+// statics are this class's too.
 //
 // Nothing in the engine or its scripts opens it, so it normally stays off.
 //
@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/effects/plane_shadow_camera.h"
 #include "engine/models/model_data.h"
 #include "host/math/color.h"
 #include "host/math/matrix4x4.h"
@@ -24,13 +25,9 @@
 
 namespace orv {
 
-class CharacterPlaneShadow : public host::Component {
+class CharacterPlaneShadow : public host::Component, public PlaneShadowCamera {
  public:
-  static inline std::shared_ptr<host::SceneObject> planeShadowObject;
   static inline int World2ReceiverId = -1;
-  static inline std::shared_ptr<host::Camera> PlaneShadowCam;
-  static inline bool OpenHandlePostEffect = true;
-  static inline bool EnabledShadow = false;
 
   host::Color mShadowColor;
   std::shared_ptr<ModelData> mTargetModeldata;
@@ -43,11 +40,6 @@ class CharacterPlaneShadow : public host::Component {
                        int layer, const std::shared_ptr<ModelData>& model);
   // An existing camera only takes the new culling mask.
   void CreateShadowCamera(int layer);
-  // The camera while its object is active and the camera is enabled; else none.
-  static std::shared_ptr<host::Camera> GetPlaneShadowCamera();
-  static bool GetOpenPlaneShadow() { return EnabledShadow; }
-  // Renders the shadow camera once into `tex` and leaves it disabled.
-  static void HandlePlaneShadowCamForPostEffect(const std::shared_ptr<host::RenderTexture>& tex);
   // Destroys the shadow object (with its camera) and forgets both.
   void DestroyShadowCamera();
   void Clear();

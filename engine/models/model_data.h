@@ -13,6 +13,8 @@
 // one only through UseBackNormalRes. Each Lua callback runs at most once and is released after
 // its call or at Reset.
 //
+// The attached effects see the model as their AttachedFxTarget.
+//
 // Ownership: the manager's pool owns the model; the model owns its spawn and its Instance; the
 // installed object belongs to the model until it is pooled or destroyed. Main thread only.
 #include <functional>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "engine/effects/attached_fx.h"
+#include "engine/effects/attached_fx_target.h"
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
 #include "engine/models/anim_manager.h"
@@ -52,7 +55,9 @@ class GenGuLightFx;
 class MotionGhost2;
 class SkillGhost;
 
-class ModelData : public IPooledObjSupporter, public std::enable_shared_from_this<ModelData> {
+class ModelData : public IPooledObjSupporter,
+                  public AttachedFxTarget,
+                  public std::enable_shared_from_this<ModelData> {
  public:
   using EngineCreateSucceedCallBack = std::function<void(std::shared_ptr<ModelData>)>;
   using LuaFunction = host::lua::FunctionRef;
@@ -68,6 +73,10 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // The tilt the two-dimensional view gives models (degrees; shared with the spawns).
   static float GetAdjustAngleFor2D();
   static void SetAdjustAngleFor2D(float degrees);
+  // The ground height under the world point (x, z), asked with z first; -1 where there is no
+  // ground. The scene's terrain driver (TerrainHelper) fills it when it is made; empty, there is
+  // no ground.
+  static inline std::function<float(float z, float x)> GroundHeightFun;
 
   ModelData();
   ~ModelData() override;
@@ -110,11 +119,13 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   const VpiPtr& GetVPI() const { return mVisualInfo; }
   // The description's GetInfo, or "VisualInfo is Null".
   std::string GetVisualInfo() const;
-  const std::shared_ptr<Instance>& GetInstance() const { return mInstance; }
-  std::shared_ptr<host::Transform> GetTransform() const { return mInstance->GetTransform(); }
+  const std::shared_ptr<Instance>& GetInstance() const override { return mInstance; }
+  std::shared_ptr<host::Transform> GetTransform() const override {
+    return mInstance->GetTransform();
+  }
   // The installed object once the real object is in; none before (or on a dummy object).
   ObjectPtr GetInstanceObj() const;
-  bool IsInstanceObjValid() const { return GetInstanceObj() != nullptr; }
+  bool IsInstanceObjValid() const override { return GetInstanceObj() != nullptr; }
   // Holds an object made elsewhere as the real object, placed at the model's position, the model
   // counting as created (tests and tools that need a model without building one through a spawn).
   void InstallObject(const ObjectPtr& obj);
@@ -150,7 +161,7 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   // Lua's form: (a, b, c) is the world position (c, b, a).
   void SetPosition(float a, float b, float c) { SetPosition(host::Vector3(c, b, a)); }
   void SetPositionByDistance(const host::Vector3& d) { SetPosition(mPosition + d); }
-  host::Vector3 GetPosition() const { return mPosition; }
+  host::Vector3 GetPosition() const override { return mPosition; }
   void SetLocalPosition(float x, float y, float z);
   static float GetUpdateDeltime();
   void SetScale(float s);
@@ -165,8 +176,8 @@ class ModelData : public IPooledObjSupporter, public std::enable_shared_from_thi
   void ImmediateDir(const host::Vector3& dir);
   void RefreshDir();
   host::Vector3 GetWantDir() const { return mWantDir; }
-  host::Vector3 GetWantedEulerAngle();
-  host::Vector3 GetWantedEulerAngleWithoutAdjustAngle();
+  host::Vector3 GetWantedEulerAngle() override;
+  host::Vector3 GetWantedEulerAngleWithoutAdjustAngle() override;
   host::Vector3 GetForwardDir() const;
   void SetRotateZ(float angle);
   void SetRotate(const host::Vector3& axis, float angle, host::Space space);

@@ -7,7 +7,6 @@
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
-#include "engine/scene/terrain_helper.h"
 #include "host/loop/time.h"
 #include "host/math/mathf.h"
 #include "host/math/quaternion.h"
@@ -49,9 +48,8 @@ void ModelData::SetPosition(const host::Vector3& p) {
 
 void ModelData::SetCircleShadowPosition() {
   if (!mCircleShadowTransform) return;
-  TerrainHelper* terrain = TerrainHelper::Existing();
   // The terrain takes the world z first; -1 where there is none.
-  const float height = terrain ? terrain->GetNowPosHeight(mPosition.z, mPosition.x) : -1.0f;
+  const float height = GroundHeightFun ? GroundHeightFun(mPosition.z, mPosition.x) : -1.0f;
   float y = height + 0.1f;
   if (std::fabs(y + 0.9f) < 0.0001f) y = mPosition.y;
   mCircleShadowTransform->SetPosition(host::Vector3(mPosition.x, y, mPosition.z));

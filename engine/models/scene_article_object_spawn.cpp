@@ -11,8 +11,6 @@
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/models/template_factory_manager.h"
-#include "engine/scene/scene_load_article.h"
-#include "engine/scene/terrain_helper.h"
 #include "host/anim/animation.h"
 #include "host/anim/animation_clip.h"
 #include "host/assets/asset_types.h"
@@ -34,6 +32,14 @@ std::shared_ptr<host::Renderer> RendererOf(const std::shared_ptr<host::SceneObje
 }
 
 }  // namespace
+
+std::string SceneArticleObjectSpawn::SceneBundle(const std::string& name) {
+  return "model/scene/" + name + ".assetpk";
+}
+
+std::string SceneArticleObjectSpawn::AnimationBundle(const std::string& name) {
+  return "scene/component/" + name + "_anim.assetpk";
+}
 
 SceneArticleObjectSpawn::SceneArticleObjectSpawn(int id, int sceneKey, EntityType entityType,
                                                  bool useDummy, bool rapidCreate, bool isAnim)
@@ -93,12 +99,12 @@ void SceneArticleObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descrip
   // article loads its clips in the same batch; without a clip set nothing is awaited.
   mObjectAnimLoaded = !is_anim || vpi.animName().empty();
   if (!mObjectAnimLoaded) {
-    AddLoader(batch, TerrainHelper::GetScenAnimationBundle(vpi.animName()),
+    AddLoader(batch, AnimationBundle(vpi.animName()),
               [self](const LoaderPtr& l) { self->AnimLoadComplete(l); }, {});
   }
   for (const auto& [component, materialComponent] : vpi.MeshMaterialDic()) {
     ++mPendingMaterialLoaders;
-    AddLoader(batch, TerrainHelper::GetSceneBundle(materialComponent),
+    AddLoader(batch, SceneBundle(materialComponent),
               [self](const LoaderPtr& l) { self->SceneMatLoadCompalete(l); }, {materialComponent});
   }
   ModelResourceManager* cache = ModelResourceManager::GetInstance();
@@ -106,8 +112,7 @@ void SceneArticleObjectSpawn::CreateWithConfig(const VisualPropertyInfo& descrip
     if (cache && cache->TryGetCacheMesh(mesh)) continue;
     const auto params = vpi.ParamList().find(mesh);
     AddLoader(
-        batch, TerrainHelper::GetSceneBundle(mesh),
-        [self](const LoaderPtr& l) { self->MeshLoadCompalete(l); },
+        batch, SceneBundle(mesh), [self](const LoaderPtr& l) { self->MeshLoadCompalete(l); },
         params == vpi.ParamList().end() ? std::vector<std::string>{} : params->second);
   }
   if (batch->totalDependentAssetNumInQueue() > 0) {
@@ -188,7 +193,8 @@ void SceneArticleObjectSpawn::SceneMatLoadCompalete(const LoaderPtr& loader) {
         MaterialManager::AnalysisMaterial(description.get(), material.get());
       }
       if (material) {
-        const auto& sceneTextures = SceneLoadArticle::Instance().sceneArticleTextures;
+        static const TextureTable kNoTextures;
+        const TextureTable& sceneTextures = SceneTexturesFun ? SceneTexturesFun() : kNoTextures;
         for (const auto& attribute : description->materialAttributes) {
           if (!attribute.attributeTex) continue;
           const std::string& textureName = attribute.attributeTex->Item3.textureName;
@@ -198,8 +204,7 @@ void SceneArticleObjectSpawn::SceneMatLoadCompalete(const LoaderPtr& loader) {
             continue;
           }
           auto textureLoader = BatchManager::instance()->AddDependentLoaderToBatch(
-              textureBatch,
-              platformAssetBundle + TerrainHelper::GetSceneBundle(textureName + "_png"),
+              textureBatch, platformAssetBundle + SceneBundle(textureName + "_png"),
               [self](const LoaderPtr& l) { self->SceneMatTexLoadComplate(l); }, assetPRIType);
           if (!textureLoader) continue;
           textureLoader->assetParams().emplace_back(material);

@@ -6,7 +6,11 @@
 // handlers; the build completes once all of them are there. Each material it uses is held through
 // the model cache with a reference of this spawn.
 //
+// The scene's texture table is asked through SceneTexturesFun, which the scene's article loader
+// (SceneLoadArticle) fills when it is made; empty, the scene holds no texture.
+//
 // Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,12 +19,22 @@
 
 #include "engine/models/object_spawn.h"
 #include "host/anim/animation_clip.h"
+#include "host/render/texture.h"
 
 namespace orv {
 
 class SceneArticleObjectSpawn : public ObjectSpawn {
  public:
   using LoaderPtr = std::shared_ptr<WWWLoader>;
+  using TextureTable = std::map<std::string, std::shared_ptr<host::Texture>>;
+
+  // The textures the scene already holds, by name.
+  static inline std::function<const TextureTable&()> SceneTexturesFun;
+
+  // The bundle of a scene article's mesh, material or texture ("model/scene/{0}.assetpk") and of
+  // its clips ("scene/component/{0}_anim.assetpk"), relative to the platform's bundle folder.
+  static std::string SceneBundle(const std::string& name);
+  static std::string AnimationBundle(const std::string& name);
 
   SceneArticleObjectSpawn(int id, int sceneKey, EntityType entityType, bool useDummy,
                           bool rapidCreate, bool isAnim);
@@ -32,7 +46,7 @@ class SceneArticleObjectSpawn : public ObjectSpawn {
   void InitMeshObjectInfo() { InitSceneMesh(); }
   void SceneMatLoadCompalete(const LoaderPtr& loader);
   void SceneMatTexLoadComplate(const LoaderPtr& loader);
-  // The article's clips ("scene/component/{0}_anim.assetpk").
+  // The article's clips (AnimationBundle).
   void AnimLoadComplete(const LoaderPtr& loader);
   void LoadedSucceed();
   // The batch's own completion: the loaders' handlers do the work.

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+#include "engine/foundation/object_graph_reader.h"
 
-class SceneArticleTree;
+namespace orv {
 
 class FileHelperEx {
  public:
@@ -60,16 +60,18 @@ class FileHelperEx {
   static bool AtomicWrite(const std::string& dst, const uint8_t* data, size_t size,
                           std::string* error);
 
-  // One object of the requested type from the tools' binary object-graph bytes; the article tree
-  // is the one type known. Null, with the reason in `error` for the caller to log, when the bytes
-  // are damaged or hostile or hold a graph of another shape. Nothing is created from a type name
-  // in the stream.
+  // One object of the requested type from the tools' binary object-graph bytes: the graph is
+  // read whole, then the type maps it onto itself (T::FromGraph, as the scene's article tree
+  // does). Null, with the reason in `error` for the caller to log, when the bytes are damaged or
+  // hostile or hold a graph of another shape. Nothing is created from a type name in the stream.
   template <typename T>
-  static std::shared_ptr<T> DeSerializeObject(std::span<const uint8_t> bytes, std::string* error);
+  static std::shared_ptr<T> DeSerializeObject(std::span<const uint8_t> bytes, std::string* error) {
+    std::string scratch;
+    if (error == nullptr) error = &scratch;
+    const auto graph = ObjectGraphReader::Read(bytes, error);
+    if (!graph) return nullptr;
+    return T::FromGraph(*graph, error);
+  }
 };
-
-template <>
-std::shared_ptr<SceneArticleTree> FileHelperEx::DeSerializeObject<SceneArticleTree>(
-    std::span<const uint8_t> bytes, std::string* error);
 
 }  // namespace orv

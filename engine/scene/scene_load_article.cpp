@@ -8,6 +8,7 @@
 #include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/models/scene_article_object_spawn.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/shader_manager.h"
@@ -49,6 +50,13 @@ bool Contains(const std::vector<std::string>& list, const std::string& path) {
 }
 
 }  // namespace
+
+SceneLoadArticle::SceneLoadArticle() {
+  // The spawns ask the current loader: a loader made again after DestroyInstance answers.
+  SceneArticleObjectSpawn::SceneTexturesFun = []() -> const SceneArticleObjectSpawn::TextureTable& {
+    return Instance().sceneArticleTextures;
+  };
+}
 
 void SceneLoadArticle::AddToBatch(const std::shared_ptr<WWWLoaderBatch>& batch,
                                   const std::string& url) {

@@ -35,6 +35,9 @@ class SceneLoadArticle : public Singleton<SceneLoadArticle> {
   using LoaderPair = std::pair<std::shared_ptr<WWWLoader>, std::shared_ptr<WWWLoader>>;
   using UrlPair = std::pair<std::string, std::string>;
 
+  // Gives the scene-article spawns (models) the texture table below.
+  SceneLoadArticle();
+
   void LoadArticle(const std::vector<std::string>& names, Handler handler);
   // Throws std::runtime_error when the bytes are not an article tree.
   std::shared_ptr<SceneArticleTree> DeScenePacket(std::span<const uint8_t> bytes,

@@ -9,6 +9,8 @@
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
+#include "engine/models/model_data.h"
+#include "engine/models/scene_article_object_spawn.h"
 #include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/performance_module.h"
@@ -58,6 +60,11 @@ std::shared_ptr<TerrainHelper> TerrainHelper::SharedInstance() {
     auto obj = host::SceneObject::Create("TerrainHelper");
     host::Object::DontDestroyOnLoad(obj);
     instance_ = obj->AddComponent<TerrainHelper>();
+    // The models ask for the ground without making the scene driver.
+    ModelData::GroundHeightFun = [](float z, float x) {
+      TerrainHelper* terrain = Existing();
+      return terrain ? terrain->GetNowPosHeight(z, x) : -1.0f;
+    };
   }
   return instance_;
 }
@@ -471,12 +478,13 @@ std::pair<std::string, std::string> TerrainHelper::GetSceneComponentBundle(
   return {both.substr(0, amp), both.substr(amp + 1)};
 }
 
+// The article's own bundles are named where the articles are built as models.
 std::string TerrainHelper::GetSceneBundle(const std::string& componentName) {
-  return FormatPath("model/scene/{0}.assetpk", componentName);
+  return SceneArticleObjectSpawn::SceneBundle(componentName);
 }
 
 std::string TerrainHelper::GetScenAnimationBundle(const std::string& componentName) {
-  return FormatPath("scene/component/{0}_anim.assetpk", componentName);
+  return SceneArticleObjectSpawn::AnimationBundle(componentName);
 }
 
 std::string TerrainHelper::GetSceneComponentMaterialBundle() {

@@ -14,10 +14,10 @@
 
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/instance.h"
 #include "engine/foundation/util.h"
+#include "engine/models/model_effect_component_types.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/batch_manager.h"

@@ -12,6 +12,7 @@
 #include "engine/foundation/common_const.h"
 #include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/util.h"
+#include "engine/models/model_data.h"
 #include "engine/resources/res_service.h"
 #include "engine/scene/map_instance.h"
 #include "engine/scene/s_scene_manager.h"
@@ -355,12 +356,15 @@ TEST(TerrainHeight, HitsTheTerrainLayerAloneInZXOrder) {
   world.terrain()->transform()->SetLocalPosition({0, 3, 0});
   CommonConst::TerrainLayer = SceneWorld::kTerrainLayer;
   auto* t = TerrainHelper::GetInstance();
+  // The models ask through their hook, which the helper's creation fills.
+  ASSERT_TRUE(ModelData::GroundHeightFun);
   struct Case {
     float a, b, want;
   };
   for (const Case& c : {Case{5, 20, 3}, Case{20, 5, -1}, Case{-4, -4, -1}}) {
     SCOPED_TRACE(c.a);
     EXPECT_FLOAT_EQ(t->GetNowPosHeight(c.a, c.b), c.want);
+    EXPECT_FLOAT_EQ(ModelData::GroundHeightFun(c.a, c.b), c.want);
   }
   // A project without a "Terrain" layer (-1) probes nothing (the shift by -1 was undefined).
   CommonConst::TerrainLayer = -1;
@@ -370,6 +374,9 @@ TEST(TerrainHeight, HitsTheTerrainLayerAloneInZXOrder) {
   EXPECT_FLOAT_EQ(t->GetNowPosHeight(5, 20), -1);
   CommonConst::TerrainLayer = 0;
   TerrainHelper::ResetForTests();
+  // Without the helper the models find no ground (and make no helper).
+  EXPECT_FLOAT_EQ(ModelData::GroundHeightFun(5, 20), -1);
+  EXPECT_EQ(TerrainHelper::Existing(), nullptr);
 }
 
 TEST(TerrainPaths, DataNamesAndBundlePaths) {

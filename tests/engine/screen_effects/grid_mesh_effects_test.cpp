@@ -14,11 +14,11 @@
 #include "engine/foundation/common_proxy.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
+#include "engine/effects/plane_shadow_camera.h"
 #include "engine/effects/rain_light_screen_effect.h"
 #include "engine/effects/screen_distortion_effect2.h"
 #include "engine/effects/screen_effect_base.h"
 #include "engine/effects/screen_wave_effect.h"
-#include "engine/models/character_plane_shadow.h"
 #include "host/lua/stack_guard.h"
 #include "host/math/random.h"
 #include "host/render/mesh.h"
@@ -39,9 +39,9 @@ class GridMeshEffectsTest : public test::ScreenEffectEnv {
     in_use_ = host::RenderTexture::temporaryInUse();
   }
   void TearDown() override {
-    CharacterPlaneShadow::EnabledShadow = false;
-    CharacterPlaneShadow::PlaneShadowCam = nullptr;
-    CharacterPlaneShadow::planeShadowObject = nullptr;
+    PlaneShadowCamera::EnabledShadow = false;
+    PlaneShadowCamera::PlaneShadowCam = nullptr;
+    PlaneShadowCamera::planeShadowObject = nullptr;
     CommonProxy::LoadTextureFromBundleFun = nullptr;
     M::ResetForTests();
     ScreenEffectEnv::TearDown();
@@ -111,7 +111,7 @@ TEST_F(GridMeshEffectsTest, AZeroWaveSizeOrDownSampleDoesNotDivideByZero) {
 TEST_F(GridMeshEffectsTest, TheWaveDepthFollowsThePlanarShadowsAndItsTextureIsGivenBack) {
   for (bool shadows : {false, true}) {
     SCOPED_TRACE(shadows);
-    CharacterPlaneShadow::EnabledShadow = shadows;
+    PlaneShadowCamera::EnabledShadow = shadows;
     M::ScreenWaveEffect(true, 1, {0.5f, 0.5f}, 1, 2, 3, 0.1f);
     auto wave = M::HeldScreenWaveEffect();
     ASSERT_TRUE(wave && wave->mMainRT);
@@ -130,17 +130,17 @@ TEST_F(GridMeshEffectsTest, TheWaveDepthFollowsThePlanarShadowsAndItsTextureIsGi
 
 TEST_F(GridMeshEffectsTest, TheWaveRendersThePlanarShadowCameraAndSwitchesItBackOn) {
   auto holder = host::SceneObject::Create("planeShadowCamera");
-  CharacterPlaneShadow::planeShadowObject = holder;
-  CharacterPlaneShadow::PlaneShadowCam = holder->AddComponent<host::Camera>();
+  PlaneShadowCamera::planeShadowObject = holder;
+  PlaneShadowCamera::PlaneShadowCam = holder->AddComponent<host::Camera>();
   M::ScreenWaveEffect(true, 1, {0.5f, 0.5f}, 1, 2, 3, 0.1f);
   Frame();
-  EXPECT_FALSE(CharacterPlaneShadow::PlaneShadowCam->enabled());
+  EXPECT_FALSE(PlaneShadowCamera::PlaneShadowCam->enabled());
   auto renders = host::DrawLog::OfKind(host::DrawOpKind::Render);
   ASSERT_FALSE(renders.empty());
-  EXPECT_EQ(renders.back()->camera, CharacterPlaneShadow::PlaneShadowCam);
+  EXPECT_EQ(renders.back()->camera, PlaneShadowCamera::PlaneShadowCam);
   EXPECT_EQ(renders.back()->target, M::HeldScreenWaveEffect()->mMainRT);
   M::ScreenWaveEffect(false, 1, {0.5f, 0.5f}, 1, 2, 3, 0.1f);
-  EXPECT_TRUE(CharacterPlaneShadow::PlaneShadowCam->enabled());
+  EXPECT_TRUE(PlaneShadowCamera::PlaneShadowCam->enabled());
 }
 
 class MaskDistortionTest : public GridMeshEffectsTest {
