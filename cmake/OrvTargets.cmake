@@ -133,6 +133,5 @@ function(orv_add_engine_layers layers_file)
     endif()
   endforeach()
   add_library(orv_engine INTERFACE)
-  # While upward calls are being cut, the floors link as one group.
-  target_link_libraries(orv_engine INTERFACE "$<LINK_GROUP:RESCAN,${layers}>")
+  target_link_libraries(orv_engine INTERFACE ${below})
 endfunction()

@@ -1,12 +1,13 @@
 #include "engine/core/lua_binder.h"
 
 #include "engine/core/lua_script_mgr.h"
+#include "host/math/math_lua.h"
 
 namespace orv {
 
 void LuaBinder::Bind(lua_State*) {
   binder_delgate_dic.reserve(240);
-  LuaBindings::Fill();
+  if (BindingList != nullptr) BindingList();
 }
 
 void LuaBinder::Add(LuaBindDelegate registration, std::string module) {
@@ -46,8 +47,9 @@ bool LuaBinder::RegisterAllStep() {
 }
 
 void LuaBinder::RegisterStartupTypes(lua_State* L) {
+  // The host's value types (vectors, quaternion, colour), as globals like the scripts expect.
   host::lua::Binder b(L);
-  LuaBindings::RegisterValueTypes(b);
+  host::BindMathValues(b);
 }
 
 void LuaBinder::Reset() {

@@ -2,9 +2,10 @@
 // registers them. Each later class adds its Bind function here, in its group's place. Bases are
 // registered before the classes that derive from them, so the host classes come first.
 
+#include "engine/driver/lua_bindings.h"
+
 #include "engine/core/lua_binder.h"
 #include "host/lua/host_bindings.h"
-#include "host/math/math_lua.h"
 
 namespace orv {
 
@@ -340,11 +341,6 @@ void Fill() {
   LuaBinder::Add(&BindSingletonModelDataManager, "");
   LuaBinder::Add(&BindSingletonFxManager, "");
   LuaBinder::Add(&BindSingletonAvatarManager, "");
-}
-
-void RegisterValueTypes(host::lua::Binder& b) {
-  // The host's value types (vectors, quaternion, colour), as globals like the scripts expect.
-  host::BindMathValues(b);
 }
 
 }  // namespace LuaBindings

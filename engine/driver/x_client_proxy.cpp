@@ -11,6 +11,7 @@
 #include "engine/core/config_switch_listeners.h"
 #include "engine/core/cookie_manager.h"
 #include "engine/core/lua_binder.h"
+#include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_collector.h"
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
@@ -232,6 +233,8 @@ void xClientProxy::Awake() {
 }
 
 void xClientProxy::SetDelegate() {
+  // What Lua can see, bound when the loader starts the state.
+  LuaBinder::BindingList = &LuaBindings::Fill;
   // The batch manager asks without making the scene driver.
   BatchManager::IsLoadingSceneFun = [] {
     TerrainHelper* terrain = TerrainHelper::Existing();

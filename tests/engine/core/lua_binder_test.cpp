@@ -1,4 +1,5 @@
 #include "engine/core/lua_binder.h"
+#include "engine/driver/lua_bindings.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST_F(LuaBinderTest, RoutineAndDriverAdvanceTwelvePerFrame) {
 }
 
 TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
   LuaBinder::Bind(nullptr);
   while (!LuaBinder::register_over) LuaBinder::FrameRegister();
   auto& mgr = LuaScriptMgr::Instance();
@@ -140,6 +142,7 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
 }
 
 TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
   LuaBinder::Bind(nullptr);
   while (!LuaBinder::register_over) LuaBinder::FrameRegister();
   // LuaHelper reaches the driver through its service slots, which the driver fills when it is

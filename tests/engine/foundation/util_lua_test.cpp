@@ -77,6 +77,7 @@ TEST_F(UtilLua, WrongArgumentsAreLuaErrors) {
 
 #include "engine/core/client_info.h"
 #include "engine/core/lua_binder.h"
+#include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/lua_api/script_util.h"
 #include "host/loop/host.h"
@@ -92,6 +93,7 @@ class BindingListLua : public ::testing::Test {
     Util::Initpath();
     LuaBinder::Reset();
     LuaScriptMgr::DestroyInstance();
+    LuaBinder::BindingList = &LuaBindings::Fill;
     LuaBinder::Bind(nullptr);
     while (!LuaBinder::register_over) LuaBinder::FrameRegister();
   }

@@ -15,6 +15,7 @@
 
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_binder.h"
+#include "engine/driver/lua_bindings.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/batch_manager.h"
@@ -32,6 +33,7 @@ namespace orv::test {
 // The registration list as the paced registration runs it, all at once.
 inline void RegisterBindingList(lua_State* L) {
   LuaBinder::Reset();
+  LuaBinder::BindingList = &LuaBindings::Fill;
   LuaBinder::Bind(L);
   LuaBinder::RegisterStartupTypes(L);
   for (const auto& e : LuaBinder::binder_delgate_dic) {

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_binder.h"
+#include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
@@ -172,6 +173,7 @@ class UILoadPanelLuaTest : public UILoadPanelTest {
   void SetUp() override {
     UILoadPanelTest::SetUp();
     LuaBinder::Reset();
+    LuaBinder::BindingList = &LuaBindings::Fill;
     LuaBinder::Bind(LuaScriptMgr::Instance().L());
     while (!LuaBinder::register_over) LuaBinder::FrameRegister();
   }
