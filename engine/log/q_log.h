@@ -95,8 +95,9 @@ class QLog {
   static constexpr const char* m_performance_log_name = "game_performance.log";
   static constexpr const char* m_debug_log_name = "game_debug.log";
 
-  // Closes files and agents and restores every switch (tests and restarts).
-  static void ResetForTest();
+  // Closes files and agents and restores every switch: for a fresh engine (the runner calls it
+  // after the engine reset, as the log sits below the instance registry) and for tests.
+  static void Reset();
 };
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "engine/core/client_info.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/util.h"
@@ -58,6 +59,7 @@ std::shared_ptr<TerrainHelper> TerrainHelper::SharedInstance() {
     auto obj = host::SceneObject::Create("TerrainHelper");
     host::Object::DontDestroyOnLoad(obj);
     instance_ = obj->AddComponent<TerrainHelper>();
+    InstanceRegistry::Register(&Reset);
   }
   return instance_;
 }
@@ -66,7 +68,7 @@ TerrainHelper* TerrainHelper::Existing() {
   return host::Alive(instance_) ? instance_.get() : nullptr;
 }
 
-void TerrainHelper::ResetForTests() {
+void TerrainHelper::Reset() {
   if (host::Alive(instance_)) host::Object::DestroyImmediate(instance_->gameObject());
   instance_.reset();
   changingScenetimeDelayFlag = false;

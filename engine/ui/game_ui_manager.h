@@ -37,8 +37,10 @@ class GameUIManager : public host::Component {
   static std::shared_ptr<GameUIManager> Instance();
   // The UIHelper delegates (made once, installed again on every call).
   static void InitlizeManager();
-  // Tests: forgets a destroyed manager so that the next Instance() makes a new one.
-  static void ResetForTests();
+  // A fresh engine: forgets the manager (the host's reset destroys its objects) and the window
+  // groups, so that the next Instance() makes a new one. Listed in the InstanceRegistry at
+  // creation.
+  static void Reset();
 
   std::shared_ptr<UGUIRoot> GetUGUIRoot() const { return m_UGUIRoot; }
   std::shared_ptr<host::Transform> UGUIRootTransform() const;

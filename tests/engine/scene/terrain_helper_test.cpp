@@ -369,7 +369,7 @@ TEST(TerrainHeight, HitsTheTerrainLayerAloneInZXOrder) {
   world.terrain()->SetLayer(0);
   EXPECT_FLOAT_EQ(t->GetNowPosHeight(5, 20), -1);
   CommonConst::TerrainLayer = 0;
-  TerrainHelper::ResetForTests();
+  TerrainHelper::Reset();
 }
 
 TEST(TerrainPaths, DataNamesAndBundlePaths) {
