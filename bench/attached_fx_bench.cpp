@@ -34,8 +34,8 @@ struct World {
 World Make() {
   orv::host::Host::Reset();
   orv::host::RegisterWorldComponentTypes();
-  orv::HardWareQuality::ResetForTests();
-  orv::FxManager::ResetForTests();
+  orv::HardWareQuality::Reset();
+  orv::FxManager::Reset();
   orv::CAttachedFxManager::DestroyInstance();
   auto& fx = *orv::FxManager::GetInstance();
   auto tmpl = SceneObject::Create(kName);
@@ -73,7 +73,7 @@ void BM_AttachedFxUpdate(benchmark::State& state) {
   orv::bench::Check(state, ok, "an effect does not follow its model");
   w.records.clear();
   orv::CAttachedFxManager::DestroyInstance();
-  orv::FxManager::ResetForTests();
+  orv::FxManager::Reset();
   orv::host::Host::Reset();
 }
 BENCHMARK(BM_AttachedFxUpdate)->Unit(benchmark::kMicrosecond);

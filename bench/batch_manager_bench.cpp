@@ -41,7 +41,7 @@ std::vector<std::string> Paths() {
 
 void BM_BatchManagerCycles(benchmark::State& state) {
   orv::host::Host::Reset();
-  orv::BatchManager::ResetForTests();
+  orv::BatchManager::Reset();
   auto dir = std::filesystem::temp_directory_path() / "orv-batch-bench";
   std::filesystem::create_directories(dir);
   auto source = std::make_shared<OneFileSource>();
@@ -70,7 +70,7 @@ void BM_BatchManagerCycles(benchmark::State& state) {
   benchmark::DoNotOptimize(completed);
   orv::BundleResSource::Install(nullptr);
   orv::host::Host::Reset();
-  orv::BatchManager::ResetForTests();
+  orv::BatchManager::Reset();
 }
 BENCHMARK(BM_BatchManagerCycles)->Unit(benchmark::kMillisecond);
 

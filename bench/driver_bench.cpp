@@ -121,7 +121,7 @@ void BM_DriverFrame(benchmark::State& state) {
   host::Host::Shutdown();
   host::Host::Reset();
   xClientProxy::ResetEngine();
-  QLog::ResetForTest();
+  QLog::Reset();
 }
 BENCHMARK(BM_DriverFrame);
 

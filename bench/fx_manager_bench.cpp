@@ -43,8 +43,8 @@ const std::string kName = "fx/bench/hit";
 FxManager& Fresh() {
   orv::host::Host::Reset();
   orv::host::RegisterWorldComponentTypes();
-  orv::HardWareQuality::ResetForTests();
-  FxManager::ResetForTests();
+  orv::HardWareQuality::Reset();
+  FxManager::Reset();
   FxManager& fx = *FxManager::GetInstance();
   auto tmpl = SceneObject::Create(kName);
   for (const char* part : {"a", "b"}) {
@@ -81,7 +81,7 @@ void BM_FxRequestAndTakeBack(benchmark::State& state) {
   }
   orv::bench::Check(state, reused, "a request after warm-up did not get the pooled copy");
   state.counters["allocs/round"] = rounds ? static_cast<double>(allocations) / rounds : 0;
-  FxManager::ResetForTests();
+  FxManager::Reset();
   orv::host::Host::Reset();
 }
 BENCHMARK(BM_FxRequestAndTakeBack)->Unit(benchmark::kMicrosecond);
@@ -99,7 +99,7 @@ void BM_CloneAndDestroyTemplate(benchmark::State& state) {
     }
   }
   orv::bench::Check(state, ok, "a clone lost its parts");
-  FxManager::ResetForTests();
+  FxManager::Reset();
   orv::host::Host::Reset();
 }
 BENCHMARK(BM_CloneAndDestroyTemplate)->Unit(benchmark::kMicrosecond);
@@ -121,7 +121,7 @@ void BM_IsSystemLeisure(benchmark::State& state) {
                     "the live systems were not all counted");
   state.counters["live"] = kLive;
   live.clear();
-  FxManager::ResetForTests();
+  FxManager::Reset();
   orv::host::Host::Reset();
 }
 BENCHMARK(BM_IsSystemLeisure)->Unit(benchmark::kMicrosecond);
@@ -148,7 +148,7 @@ void BM_FxRemovalWalk(benchmark::State& state) {
   for (auto _ : state) fx.OnUpdate(0.033f);
   orv::bench::Check(state, fx.PendingRemovalCount() == kPending, "a removal went early");
   state.counters["pending"] = kPending;
-  FxManager::ResetForTests();
+  FxManager::Reset();
   orv::host::Host::Reset();
 }
 BENCHMARK(BM_FxRemovalWalk)->Unit(benchmark::kMicrosecond);

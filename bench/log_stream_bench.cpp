@@ -30,7 +30,7 @@ uintmax_t SizeOf(const fs::path& p) {
 }
 
 void BM_QLogStreamLine(benchmark::State& state) {
-  orv::QLog::ResetForTest();
+  orv::QLog::Reset();
   orv::host::AppPaths::SetUnder(BenchDir().string());
   orv::Util::Initpath();
   orv::QLog::OpenLog(5);
@@ -52,7 +52,7 @@ void BM_QLogStreamLine(benchmark::State& state) {
   orv::bench::Check(state, before > 0 && SizeOf(file) - before == expected,
                     "the log file did not grow by the lines written");
   state.SetItemsProcessed(state.iterations());
-  orv::QLog::ResetForTest();
+  orv::QLog::Reset();
 }
 
 void BM_PlainFputsFflush(benchmark::State& state) {

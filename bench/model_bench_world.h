@@ -14,9 +14,9 @@ namespace orv::bench {
 
 inline void EnterModelWorld() {
   host::Host::Reset();
-  BatchManager::ResetForTests();
-  ModelResourceManager::ResetForTests();
-  TemplateFactoryManager::ResetForTests();
+  BatchManager::Reset();
+  ModelResourceManager::Reset();
+  TemplateFactoryManager::Reset();
   ModelHierarchyManager::DestroyInstance();
   ModelDataManager::DestroyInstance();
   ObjectSpawn::ResetClassStateForTests();
@@ -24,10 +24,10 @@ inline void EnterModelWorld() {
 
 inline void LeaveModelWorld() {
   ModelDataManager::DestroyInstance();
-  TemplateFactoryManager::ResetForTests();
-  ModelResourceManager::ResetForTests();
+  TemplateFactoryManager::Reset();
+  ModelResourceManager::Reset();
   ModelHierarchyManager::DestroyInstance();
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
   host::Host::Reset();
 }
 

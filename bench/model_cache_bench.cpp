@@ -22,7 +22,7 @@ std::string Name(int i) { return "hero_" + std::to_string(i) + "_mat"; }
 
 void BM_ModelCachePass(benchmark::State& state) {
   orv::host::Host::Reset();
-  orv::ModelResourceManager::ResetForTests();
+  orv::ModelResourceManager::Reset();
   auto* mgr = orv::ModelResourceManager::GetInstance();
   auto texture = orv::host::Texture2D::Create(1, 1);
   for (int i = 0; i < kEntries; ++i) {
@@ -38,7 +38,7 @@ void BM_ModelCachePass(benchmark::State& state) {
   ok = ok && mgr->GetResMap().size() == static_cast<size_t>(kEntries - 1);
   orv::bench::Check(state, ok, "the pass released entries that were not due, or none when due");
   state.counters["entries"] = kEntries;
-  orv::ModelResourceManager::ResetForTests();
+  orv::ModelResourceManager::Reset();
   orv::ModelHierarchyManager::DestroyInstance();
   orv::host::Host::Reset();
 }

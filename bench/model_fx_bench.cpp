@@ -36,8 +36,8 @@ struct World {
 World Make() {
   orv::host::Host::Reset();
   orv::host::RegisterWorldComponentTypes();
-  orv::HardWareQuality::ResetForTests();
-  orv::FxManager::ResetForTests();
+  orv::HardWareQuality::Reset();
+  orv::FxManager::Reset();
   orv::CAttachedFxManager::DestroyInstance();
   auto tmpl = SceneObject::Create(kName);
   auto part = SceneObject::Create("p");
@@ -85,7 +85,7 @@ void TearDown(World& w) {
   for (auto& m : w.models) m->RemoveAllAttachedFX();
   w = World();
   orv::CAttachedFxManager::DestroyInstance();
-  orv::FxManager::ResetForTests();
+  orv::FxManager::Reset();
   orv::host::Host::Reset();
 }
 

@@ -68,7 +68,7 @@ struct World {
   }
   ~World() {
     SceneResSource::Install(nullptr);
-    TerrainHelper::ResetForTests();
+    TerrainHelper::Reset();
     ResService::DestroyInstance();
     orv::host::Host::Reset();
   }

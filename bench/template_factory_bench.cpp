@@ -23,7 +23,7 @@ std::string Key(int i) { return "model/monster/m" + std::to_string(i) + "_key"; 
 
 void BM_TemplateFactoryPass(benchmark::State& state) {
   orv::host::Host::Reset();
-  orv::TemplateFactoryManager::ResetForTests();
+  orv::TemplateFactoryManager::Reset();
   auto* mgr = orv::TemplateFactoryManager::GetInstance();
   for (int i = 0; i < kFactories; ++i) mgr->CreateTemplateFactory(Key(i))->AddRefCount(i);
   for (auto _ : state) mgr->UpdateFactory(60);
@@ -33,7 +33,7 @@ void BM_TemplateFactoryPass(benchmark::State& state) {
   ok = ok && mgr->GetAllTemplateFactory().empty();
   orv::bench::Check(state, ok, "the pass destroyed a factory in use, or kept an unused one");
   state.counters["factories"] = kFactories;
-  orv::TemplateFactoryManager::ResetForTests();
+  orv::TemplateFactoryManager::Reset();
   orv::ModelHierarchyManager::DestroyInstance();
   orv::host::Host::Reset();
 }

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 void ResetEngineState() {
   xClientProxy::ResetEngine();
-  QLog::ResetForTest();
+  QLog::Reset();
 }
 
 ClientCore::ClientCore(ClientOptions options) : options_(std::move(options)) {}

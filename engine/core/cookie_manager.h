@@ -21,6 +21,9 @@ class CookieManager : public std::enable_shared_from_this<CookieManager> {
   static CookieManager* currentCookieManager() { return s_cookie_manager.get(); }
   // Drops the shared instance (tests; the next use makes a new one on the current `m_state`).
   static void DestroySharedCookieManager();
+  // A fresh engine: drops the shared instance and forgets the state (the next Lua state is a new
+  // one). Listed in the InstanceRegistry when either is first taken.
+  static void Reset();
 
   bool CreateCookie(const std::string& cookie_name, const std::string& ext_path);
   bool WriteSingleCookie(const std::string& file_name, const std::string& table_list,

@@ -1,6 +1,7 @@
 #include "engine/core/lua_binder.h"
 
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/instance_registry.h"
 #include "host/math/math_lua.h"
 
 namespace orv {
@@ -15,11 +16,15 @@ void LuaBinder::Add(LuaBindDelegate registration, std::string module) {
     if (e.registration == registration) return;
   }
   binder_delgate_dic.push_back({registration, std::move(module)});
+  InstanceRegistry::Register(&Reset);
 }
 
 void LuaBinder::FrameRegister() {
   if (register_over) return;
-  if (RegisterCount == -1) RegisterCount = static_cast<int>(binder_delgate_dic.size());
+  if (RegisterCount == -1) {
+    RegisterCount = static_cast<int>(binder_delgate_dic.size());
+    InstanceRegistry::Register(&Reset);
+  }
   lua_State* L = LuaScriptMgr::Instance().L();
   int start = frame_resister_count;
   for (int i = 0; i < kPerFrame; ++i) {

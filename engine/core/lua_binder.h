@@ -36,7 +36,8 @@ class LuaBinder {
   static bool RegisterAllStep();
   // Value types and other helpers every state needs before any script runs (the host's).
   static void RegisterStartupTypes(lua_State* L);
-  // Empties the list and the progress (tests).
+  // Empties the list and the progress (a fresh engine; listed in the InstanceRegistry once the
+  // list or the progress is first made).
   static void Reset();
 
   static inline std::vector<Entry> binder_delgate_dic;

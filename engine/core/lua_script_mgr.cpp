@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/lua_binder.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "host/loop/time.h"
 
@@ -360,9 +361,11 @@ int LuaScriptMgr::LuaGCCount() { return lua_gc(L(), LUA_GCCOUNT, 0); }
 
 void LuaScriptMgr::LuaPath(LuaPathDelegate provider) {
   if (!PathProvider()) PathProvider() = std::move(provider);
+  InstanceRegistry::Register(&ResetProviders);
 }
 void LuaScriptMgr::LuaGetBuf(LuaGetBuffDelegate provider) {
   if (!BufProvider()) BufProvider() = std::move(provider);
+  InstanceRegistry::Register(&ResetProviders);
 }
 void LuaScriptMgr::ResetProviders() {
   PathProvider() = nullptr;

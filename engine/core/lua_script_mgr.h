@@ -87,7 +87,8 @@ class LuaScriptMgr : public Singleton<LuaScriptMgr> {
   // "main" and "main.lua" -> "main.lua"; "ui.panel" -> "ui/panel.lua".
   static std::string NormalizeName(std::string_view name);
 
-  // Providers installed by the script loader; the first installed one stays.
+  // Providers installed by the script loader; the first installed one stays. ResetProviders (a
+  // fresh engine) is listed in the InstanceRegistry by the first install.
   static void LuaPath(LuaPathDelegate provider);
   static void LuaGetBuf(LuaGetBuffDelegate provider);
   static void ResetProviders();

@@ -8,8 +8,8 @@
 #include "engine/core/client_info.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/core/config_switch_listeners.h"
-#include "engine/core/cookie_manager.h"
 #include "engine/core/lua_binder.h"
 #include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_collector.h"
@@ -18,13 +18,11 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/effects/fx_manager.h"
-#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
 #include "engine/models/mesh_holder.h"
 #include "engine/models/model_data_manager.h"
-#include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/n_net_manager.h"
@@ -34,12 +32,10 @@
 #include "engine/platform/platform_msg_handler.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/plinth3d_helper.h"
-#include "engine/platform/screen_util.h"
 #include "engine/scene/smooth_module.h"
 #include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/platform/x_device.h"
-#include "engine/resources/all_shader_load_manager_ex.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
@@ -48,9 +44,6 @@
 #include "engine/models/template_factory_manager.h"
 #include "engine/scene/aoi.h"
 #include "engine/scene/input_event_manager.h"
-#include "engine/scene/map_instance.h"
-#include "engine/scene/s_scene_manager.h"
-#include "engine/scene/scene_load_article.h"
 #include "engine/scene/terrain_helper.h"
 #include "engine/ui/game_ui_manager.h"
 #include "engine/ui/ui_resource_manager.h"
@@ -151,22 +144,9 @@ void xClientProxy::ResetStatics() {
 }
 
 void xClientProxy::ResetEngine() {
-  CookieManager::DestroySharedCookieManager();
-  CookieManager::SetState(nullptr);  // the next Lua state is a new one
-  UpdateControllerEx::DestroyInstance();
-  UpdateControllerEx::hooks = {};
-  ZipLoader::DestroyInstance();
-  DownloadManager::DestroyInstance();
-  ZipPackageManager::DestroyInstance();
-  HttpAccessor::DestroyInstance();
-  ResService::DestroyInstance();
-  LuaLoader::DestroyInstance();
-  LuaCollector::DestroyInstance();
-  LuaBinder::Reset();
-  LuaScriptMgr::ResetProviders();
-  LuaScriptMgr::DestroyInstance();
-  UIResourceManager::DestroyInstance();
-  GameUIManager::ResetForTests();
+  // Every instance and class-wide state the engine made, the last made first.
+  InstanceRegistry::ResetAll();
+  // The hooks the driver installed in the lower floors at its creation.
   StoreRoutines().clear();
   CommonProxy::ClearSlots();
   ClientInfo::LuaStateProvider = nullptr;
@@ -174,30 +154,9 @@ void xClientProxy::ResetEngine() {
   HttpAccessor::StartYieldletFunc = nullptr;
   ResService::SetRoutineRunner(nullptr, nullptr);
   ResService::SetDownloaderFactory(nullptr);
-  ShaderManager::DestroyInstance();
-  Aoi::DestroyInstance();
-  InputEventManager::ResetForTests();
-  MapInstance::DestroyInstance();
-  AllShaderLoadManagerEx::DestroyInstance();
-  findShader = nullptr;
-  TerrainHelper::ResetForTests();
-  SSceneManager::DestroyInstance();
-  SceneLoadArticle::DestroyInstance();
-  SceneEffectLoadManager::DestroyInstance();
-  FxManager::ResetForTests();
+  UpdateControllerEx::hooks = {};
   BatchManager::IsLoadingSceneFun = nullptr;
-  BatchManager::ResetForTests();
-  ModelResourceManager::ResetForTests();
-  TemplateFactoryManager::ResetForTests();
-  ModelHierarchyManager::DestroyInstance();
-  NetManager::ResetNetworking();
   PlatformSDK::ReConnectFun = nullptr;
-  PlatformSDK::DestroyInstance();
-  XDevice::touchFunCnt = 0;
-  HardWareQuality::ResetForTests();
-  SoundManager::ResetForTests();
-  SmoothModule::DestroyInstance();
-  ScreenUtil::ResetForTests();
   ResetStatics();
 }
 

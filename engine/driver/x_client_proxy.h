@@ -112,9 +112,10 @@ class xClientProxy : public host::Component {
 
   // Restores every static field to its start-up value.
   static void ResetStatics();
-  // Drops every single instance the driver creates or wires and empties the service slots, so
-  // that the next driver starts a fresh engine (tests, and a second run in one process). Call
-  // with no driver alive.
+  // Destroys or resets everything listed in the InstanceRegistry (every single instance and
+  // class-wide state the engine made, the last made first), then takes back the hooks the driver
+  // installed and empties the service slots, so that the next driver starts a fresh engine
+  // (tests, and a second run in one process). Call with no driver alive.
   static void ResetEngine();
 
   // Test trace of the phases: when set, every call in a phase appends its name first.

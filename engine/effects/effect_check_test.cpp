@@ -184,12 +184,4 @@ void EffectCheckTest::WriteLogs() {
   }
 }
 
-void EffectCheckTest::ResetForTests() {
-  miss_mat_kiton_list.clear();
-  active_kiton_list.clear();
-  file_list.clear();
-  mIsUpdate = false;
-  DestroyInstance();
-}
-
 }  // namespace orv

@@ -51,9 +51,6 @@ class EffectCheckTest : public Singleton<EffectCheckTest> {
   // "fx/fire_kiton.assetpk" or "fx/fire.kiton.assetpk"); empty for any other file.
   static std::string EffectNameOf(std::string relative_path);
 
-  // The lists and the switch cleared, the instance dropped (tests).
-  static void ResetForTests();
-
  private:
   // The object's state and renderers, then its children's, recorded under the root's name.
   void Inspect(const std::shared_ptr<host::SceneObject>& object, const std::string& root_name);

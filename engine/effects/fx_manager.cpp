@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/scene_fx.h"
@@ -46,6 +47,7 @@ FxManager::FxManager()
   mFxTemplateTransform = mFxTemplateRoot->transform();
   mMainRoleEffecTransform = mMainRoleEffectRoot->transform();
   mLastClearTime = Now();
+  InstanceRegistry::Register(&Reset);
 }
 
 FxManager::~FxManager() = default;
@@ -62,9 +64,10 @@ void FxManager::Destroy() {
       host::Object::Destroy(root);
   }
   isDestory = true;
+  InstanceRegistry::Register(&Reset);
 }
 
-void FxManager::ResetForTests() {
+void FxManager::Reset() {
   DestroyInstance();
   isDestory = false;
   mIsOnlyChangeSceneRelease = false;

@@ -91,8 +91,9 @@ class FxManager : public Singleton<FxManager> {
   static FxManager* GetInstance();
   // Destroys the roots and everything under them; GetInstance answers none from then on.
   static void Destroy();
-  // Tests: forgets the manager and the destroyed state.
-  static void ResetForTests();
+  // A fresh engine: forgets the manager, the destroyed state and the release switch. Listed in the
+  // InstanceRegistry when the manager is made, destroyed or the switch is set.
+  static void Reset();
 
   // ---- Loading (fx_manager_loading.cpp) ----
   void ReadEffectDependencyConfig();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/effects/fx_manager.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/foundation/singleton_lua.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
@@ -37,7 +38,10 @@ using Fn = host::lua::FunctionRef;
 std::shared_ptr<M> GetInstance() { return SingletonAccess<M>::Get(); }
 
 bool OnlyChangeSceneRelease() { return M::mIsOnlyChangeSceneRelease; }
-void SetOnlyChangeSceneRelease(bool on) { M::mIsOnlyChangeSceneRelease = on; }
+void SetOnlyChangeSceneRelease(bool on) {
+  M::mIsOnlyChangeSceneRelease = on;
+  InstanceRegistry::Register(&M::Reset);
+}
 
 const std::string& FakeName(M& m) { return m.FakeScenodeName; }
 void SetFakeName(M& m, std::string s) { m.FakeScenodeName = std::move(s); }

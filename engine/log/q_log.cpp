@@ -562,7 +562,7 @@ void QLog::SetRemoteHandler(RemoteHandler handler) {
   St().remote = std::move(handler);
 }
 
-void QLog::ResetForTest() {
+void QLog::Reset() {
   std::lock_guard<std::recursive_mutex> g(Lock());
   LogState& s = St();
   if (s.stream) std::fclose(s.stream);

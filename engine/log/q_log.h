@@ -88,7 +88,7 @@ class QLog {
   static bool GetDebugLinesOn();
 
   // The log sits below every other floor and asks none of them; what it needs of them they hand
-  // in when they start. The hooks stay across ResetForTest.
+  // in when they start. The hooks stay across Reset.
   //
   // The folder of the log files, asked at every OpenLog (Util fills it with its writable root
   // when it takes the roots); empty, or no provider: the files stay closed.
@@ -123,8 +123,10 @@ class QLog {
   static constexpr const char* m_performance_log_name = "game_performance.log";
   static constexpr const char* m_debug_log_name = "game_debug.log";
 
-  // Closes files and agents and restores every switch (tests and restarts); the hooks stay.
-  static void ResetForTest();
+  // Closes files and agents and restores every switch (the hooks stay): for a fresh engine (the
+  // runner calls it after the engine reset, as the log sits below the instance registry) and for
+  // tests.
+  static void Reset();
 };
 
 }  // namespace orv

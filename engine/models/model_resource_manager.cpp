@@ -3,6 +3,7 @@
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/hash_util.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "host/assets/asset_bundle.h"
 
@@ -70,13 +71,14 @@ ModelResourceManager* ModelResourceManager::GetInstance() {
     auto obj = host::SceneObject::Create("ModelResourceManager");
     host::Object::DontDestroyOnLoad(obj);
     _Instance = obj->AddComponent<ModelResourceManager>();
+    InstanceRegistry::Register(&Reset);
     _Instance->Init();
     MaterialTexturePropertyInfo().clear();
   }
   return _Instance.get();
 }
 
-void ModelResourceManager::ResetForTests() {
+void ModelResourceManager::Reset() {
   if (host::Alive(_Instance)) host::Object::DestroyImmediate(_Instance->gameObject());
   _Instance.reset();
   isDestory = false;

@@ -79,8 +79,9 @@ class ModelResourceManager : public host::Component {
 
   // None once the manager has been destroyed.
   static ModelResourceManager* GetInstance();
-  // Tests: destroys the manager and forgets it, so the next GetInstance makes a new one.
-  static void ResetForTests();
+  // A fresh engine: destroys the manager and forgets it, so the next GetInstance makes a new one.
+  // Listed in the InstanceRegistry when the manager is made.
+  static void Reset();
   void Init();
 
   // The keep time added for an entry of this entity and cache type, read now.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/common_const.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_registry.h"
@@ -15,12 +16,13 @@ TemplateFactoryManager* TemplateFactoryManager::GetInstance() {
     auto obj = host::SceneObject::Create("TemplateFactoryManager");
     host::Object::DontDestroyOnLoad(obj);
     _instance = obj->AddComponent<TemplateFactoryManager>();
+    InstanceRegistry::Register(&Reset);
     _instance->Init();
   }
   return _instance.get();
 }
 
-void TemplateFactoryManager::ResetForTests() {
+void TemplateFactoryManager::Reset() {
   if (host::Alive(_instance)) host::Object::DestroyImmediate(_instance->gameObject());
   _instance.reset();
   isDestory = false;

@@ -24,8 +24,9 @@ class TemplateFactoryManager : public host::Component {
 
   TemplateFactoryManager() = default;
   static TemplateFactoryManager* GetInstance();
-  // Tests: destroys the manager and forgets it, so the next GetInstance makes a new one.
-  static void ResetForTests();
+  // A fresh engine: destroys the manager and forgets it, so the next GetInstance makes a new one.
+  // Listed in the InstanceRegistry when the manager is made.
+  static void Reset();
   void Init();
 
   // None for an empty key; the key's factory, made when missing.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/net/client.h"
 #include "engine/net/protocal_analyze.h"
@@ -58,6 +59,7 @@ uint16_t NNetManager::GetRandomUnusedPort() { return host::tcp::PickUnusedPort()
 
 int32_t NNetManager::ConnectAsync(const std::string& IP, uint16_t port, uint64_t,
                                   host::lua::FunctionRef call_back) {
+  InstanceRegistry::Register(&Reset);
   std::string error;
   const auto to = host::tcp::AddressOf(IP, &error);
   if (!to) {
@@ -175,6 +177,7 @@ void NNetManager::Destory() {
 
 void NNetManager::UpdateCheckOnCompleted() {
   if (!USE_NEWNETMODEL) return;
+  InstanceRegistry::Register(&Reset);
   struct Mark {
     Mark() { pumping_ = true; }
     ~Mark() { pumping_ = false; }

@@ -55,7 +55,9 @@ class NNetManager {
   static std::shared_ptr<Client> Find(int32_t id);
   static size_t ConnectedCount();
   static bool pumping() { return pumping_; }
-  // Disconnects everything, drops waiting results, restores the switch and the default sink.
+  // Disconnects everything, drops waiting results, restores the switch and the default sink (a
+  // fresh engine). Listed in the InstanceRegistry by a connect, a pump with the switch on and the
+  // Lua binding, through which the scripts set the switch and the sink.
   static void Reset();
 
  private:

@@ -1,6 +1,7 @@
 // Lua view of the managed transport (under the table "GameNetC"): the switch, the receive sink,
 // connecting, sending, framing and disconnecting. Bodies and frames cross as Lua strings.
 
+#include "engine/foundation/instance_registry.h"
 #include "engine/net/n_net_manager.h"
 #include "host/lua/binder.h"
 #include "host/lua/static_field.h"
@@ -14,6 +15,7 @@ using host::lua::StaticSet;
 }  // namespace
 
 void BindNNetManager(host::lua::Binder& b) {
+  InstanceRegistry::Register(&NNetManager::Reset);
   b.Class<NNetManager>("NNetManager")
       .Static<&NNetManager::ProtocalSend>("ProtocalSend")
       .Static<&NNetManager::ConnectAsync>("ConnectAsync")

@@ -176,7 +176,8 @@ class Protocal {
   // body, takes bytes 0 to 3 as the message type and sets the read position to 4.
   static void PutReceivedBody(std::span<const uint8_t> body);
 
-  // Back to the start-up state (tests, and a fresh engine).
+  // Back to the start-up state (tests, and a fresh engine). Listed in the InstanceRegistry by the
+  // Lua binding: the scripts write and read the shared buffers.
   static void Reset();
 
  private:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/net/protocal.h"
 
@@ -39,6 +40,7 @@ void ProtocalAnalyze::RegisterRecvCallback() {
   host::lua::FunctionRef f = LuaScriptMgr::Instance().GetLuaFunction("OnNetRecv");
   onNetRecv.Release();
   onNetRecv = f;
+  InstanceRegistry::Register(&ReleaseRecvCallback);
 }
 
 void ProtocalAnalyze::Deliver(uint32_t net_id, std::span<const uint8_t> body, bool raise) {

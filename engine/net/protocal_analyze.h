@@ -27,7 +27,9 @@ class ProtocalAnalyze {
   static std::recursive_mutex& lockobj();
 
   // Binds the script's global "OnNetRecv"; raises "Lua function OnNetRecv not exists" without it.
+  // Lists ReleaseRecvCallback (a fresh engine) in the InstanceRegistry.
   static void RegisterRecvCallback();
+  static void ReleaseRecvCallback() { onNetRecv.Release(); }
 
   static void OnRecv(uint32_t net_id, const uint8_t* body, int32_t length);
   static void OnReceive(uint32_t net_id, std::span<const uint8_t> body, int32_t length);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/foundation/instance_registry.h"
 #include "engine/net/protocal.h"
 #include "host/lua/binder.h"
 #include "host/lua/static_field.h"
@@ -143,6 +144,7 @@ using WriteFile = int32_t (*)(std::string_view);
 }  // namespace
 
 void BindProtocal(host::lua::Binder& b) {
+  InstanceRegistry::Register(&Protocal::Reset);
   b.Class<Protocal>("Protocal")
       .Constructor<>()
       .StaticProperty<&GetBuffer<&Protocal::g_write_msg>, &SetBuffer<&Protocal::g_write_msg>>(

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/main_camera.h"
 #include "host/render/camera.h"
@@ -48,6 +49,7 @@ const char* QualityLevelName(QualityLevelType level) {
 
 void HardWareQuality::Init() {
   using host::SystemInfo;
+  InstanceRegistry::Register(&Reset);
   processorType = SystemInfo::processorType();
   deviceModel = SystemInfo::deviceModel();
   processorCount = SystemInfo::processorCount();
@@ -170,7 +172,7 @@ int HardWareQuality::GetParseSceneMatCntPerFrame() {
              : 1;
 }
 
-void HardWareQuality::ResetForTests() {
+void HardWareQuality::Reset() {
   mPlayerQualityLevel = QualityLevelType::VeryLow;
   mFirstQualityLevel = QualityLevelType::VeryLow;
   mHighQuality = std::make_shared<HardWareQualityInfo>();

@@ -111,8 +111,9 @@ class HardWareQuality {
   static bool SupportImageEffects() { return supportImageEffects && supportRenderTexture; }
   static bool SupportStencilBuffer() { return supportStencilBuffer > 0; }
 
-  // Every static back to its value before Init (tests).
-  static void ResetForTests();
+  // Every static back to its value before Init (a fresh engine). Listed in the InstanceRegistry by
+  // Init and by the Lua binding, through which the scripts write the statics.
+  static void Reset();
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // "HardWareQualityInfo" (constructor and every field) and "HardWareQuality" (its operations and
 // every device fact and tier record as a static property).
 #include "engine/platform/hard_ware_quality.h"
+#include "engine/foundation/instance_registry.h"
 #include "host/lua/binder.h"
 #include "host/lua/static_field.h"
 #include "host/math/math_lua.h"
@@ -62,6 +63,7 @@ std::shared_ptr<HardWareQualityInfo> CurrentRecord() { return Q::CurrentRecord()
 }  // namespace
 
 void BindHardWareQuality(host::lua::Binder& b) {
+  InstanceRegistry::Register(&Q::Reset);
   b.Class<Q>("HardWareQuality")
       .Static<&Q::Init>("Init")
       .Static<&Q::PrintDeviceInfo>("PrintDeviceInfo")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/ui/screenshot_manager.h"
 #include "host/activity/host_activity.h"
@@ -66,6 +67,7 @@ struct MediaScan {
 void ScreenUtil::SetOnCompleteLuaFunction(const host::lua::FunctionRef& fn) {
   EnsureHost();
   ScreenshotOnComplete = fn;
+  InstanceRegistry::Register(&Reset);
 }
 
 std::string ScreenUtil::FileName(const std::string& picture_name) {
@@ -101,6 +103,7 @@ void ScreenUtil::Screenshots(const std::string& picture_name, float pos_x, float
     shot_h = static_cast<float>(host::Screen::height());
   }
   const std::string file_name = FileName(picture_name);
+  InstanceRegistry::Register(&Reset);
   ++screenshotCount;
   screenshotDir = ScreenshotFolder();
   std::string error;
@@ -139,7 +142,7 @@ host::Routine ScreenUtil::Capture(std::string file_name, std::string path, float
   host::HostLog::Log("Screenshot onComplete");
 }
 
-void ScreenUtil::ResetForTests() {
+void ScreenUtil::Reset() {
   screenshotCount = 0;
   screenshotDir.clear();
   ScreenshotOnComplete.Release();

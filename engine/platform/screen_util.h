@@ -41,8 +41,9 @@ class ScreenUtil {
   // The texture as an 8-bit RGB PNG; empty when it holds no pixels.
   static std::string EncodeToPNG(const host::Texture2D& texture);
 
-  // Tests: everything back as at start.
-  static void ResetForTests();
+  // Everything back as at start (a fresh engine). Listed in the InstanceRegistry by the callback
+  // setter, a capture and the Lua binding, through which the scripts write the fields.
+  static void Reset();
 
  private:
   static host::Routine Capture(std::string file_name, std::string path, float pos_x, float pos_y,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "host/loop/time.h"
@@ -45,7 +46,7 @@ std::shared_ptr<SoundManager> SoundManager::Existing() {
   return Instances && !Instances->destroyed() ? Instances : nullptr;
 }
 
-void SoundManager::ResetForTests() {
+void SoundManager::Reset() {
   if (Instances && !Instances->destroyed()) host::Object::DestroyImmediate(Instances->gameObject());
   Instances.reset();
   isDestory = false;
@@ -55,6 +56,7 @@ void SoundManager::ResetForTests() {
 
 void SoundManager::Awake() {
   Instances = std::static_pointer_cast<SoundManager>(shared_from_this());
+  InstanceRegistry::Register(&Reset);
   Init();
 }
 

@@ -58,8 +58,9 @@ class SoundManager : public host::Component {
   static std::shared_ptr<SoundManager> GetInstance();
   // The manager when it exists and lives; never makes one.
   static std::shared_ptr<SoundManager> Existing();
-  // Tests: destroys the manager and puts the class-wide state back as at start.
-  static void ResetForTests();
+  // A fresh engine: destroys the manager and puts the class-wide state back as at start. Listed in
+  // the InstanceRegistry when a manager wakes.
+  static void Reset();
 
   void PlayBGMusic(const std::string& audioname, bool isloop);
   void PauseBGMusic();

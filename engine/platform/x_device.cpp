@@ -5,6 +5,7 @@
 
 #include "engine/core/client_info.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/hard_ware_quality.h"
@@ -76,6 +77,7 @@ void XDevice::PlayMovie(const std::string& path, const host::Color& background, 
 
 bool XDevice::IsIos512M() {
   if (touchFunCnt != 0) return touchFunCnt == 1;
+  InstanceRegistry::Register(&ResetState);
   const std::string platform = CommonProxy::GetPlatForm();
   if (platform != "ios" || HardWareQuality::systemMemorySize > 512) {
     touchFunCnt = 3;

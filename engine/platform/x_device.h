@@ -14,6 +14,9 @@ class XDevice : public Singleton<XDevice> {
  public:
   // The remembered answer of IsIos512M: 0 not asked yet, 1 yes, 3 no.
   static inline int touchFunCnt = 0;
+  // Forgets the answer (a fresh engine). Listed in the InstanceRegistry by IsIos512M and by the
+  // Lua binding, through which the scripts write it.
+  static void ResetState() { touchFunCnt = 0; }
 
   static int getTargetPlatform() { return 3; }
   std::string getDeviceId();

@@ -1,5 +1,6 @@
 // What the scripts see of the device facade (every operation and NeedTolvaneLog) and the holder
 // "Singleton_XDevice".
+#include "engine/foundation/instance_registry.h"
 #include "engine/foundation/singleton_lua.h"
 #include "engine/platform/x_device.h"
 #include "host/lua/binder.h"
@@ -12,6 +13,7 @@ void BindXDevice(host::lua::Binder& b) {
   using D = XDevice;
   using host::lua::StaticGet;
   using host::lua::StaticSet;
+  InstanceRegistry::Register(&D::ResetState);
   b.Class<D>("XDevice")
       .Static<&D::getTargetPlatform>("getTargetPlatform")
       .Method<&D::getDeviceId>("getDeviceId")

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "host/loop/time.h"
@@ -19,12 +20,13 @@ BatchManager* BatchManager::instance() {
     auto obj = host::SceneObject::Create("BatchManager");
     host::Object::DontDestroyOnLoad(obj);
     _Instance = obj->AddComponent<BatchManager>();
+    InstanceRegistry::Register(&Reset);
     _Instance->InitPools();
   }
   return _Instance.get();
 }
 
-void BatchManager::ResetForTests() {
+void BatchManager::Reset() {
   if (_Instance && !_Instance->destroyed()) {
     host::Object::DestroyImmediate(_Instance->gameObject());
   }

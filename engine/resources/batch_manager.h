@@ -43,8 +43,9 @@ class BatchManager : public host::Component {
 
   // None after the manager has been destroyed.
   static BatchManager* instance();
-  // Tests: forgets a destroyed manager so the next instance() makes a new one.
-  static void ResetForTests();
+  // A fresh engine: destroys the manager and forgets the destroyed state, so the next instance()
+  // makes a new one. Listed in the InstanceRegistry when the manager is made.
+  static void Reset();
   // Set by the scene driver: true while a scene is loading (all unreferenced loaders go at once).
   static inline std::function<bool()> IsLoadingSceneFun;
 

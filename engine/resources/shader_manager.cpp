@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/resources/all_shader_load_manager_ex.h"
 
@@ -26,6 +27,9 @@ const int ShaderManager::TexAtlasTilingId = host::Shader::PropertyToID("_TexAtla
 
 namespace {
 
+// A fresh engine: the lookup is installed again by the next Init.
+void UninstallFindShader() { findShader = nullptr; }
+
 const char* const kReplaceablePrefixes[] = {"Hidden/Unlit/Text", "Hidden/Unlit/Transparent",
                                             "Unlit/Text",        "Unlit/BMFont",
                                             "Unlit/Transparent", "Hidden/Unlit/BMFont"};
@@ -40,6 +44,7 @@ bool Replaceable(const std::string& name) {
 
 void ShaderManager::Init() {
   findShader = [](const std::string& name) { return Instance().FindShader(name); };
+  InstanceRegistry::Register(&UninstallFindShader);
 }
 
 void ShaderManager::LoadShaderBundle(ShaderLoadCompleteCallBack normal,

@@ -19,7 +19,8 @@
 namespace orv {
 
 using FindShader = std::function<std::shared_ptr<host::Shader>(const std::string& name)>;
-// The process-wide shader lookup of the plug-in layer; ShaderManager::Init installs it.
+// The process-wide shader lookup of the plug-in layer; ShaderManager::Init installs it (and lists
+// its removal in the InstanceRegistry).
 inline FindShader findShader;
 
 class ShaderManager : public Singleton<ShaderManager> {

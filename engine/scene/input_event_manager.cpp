@@ -7,6 +7,7 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/performance_module.h"
@@ -50,17 +51,21 @@ std::shared_ptr<InputEventManager> InputEventManager::Instance() {
   if (!instance_) {
     instance_ = std::make_shared<InputEventManager>();
     GameUIManager::onTearDown = &InputEventManager::TearDown;
+    InstanceRegistry::Register(&Reset);
     instance_->CreateDispatcher();
   }
   return instance_;
 }
 
 void InputEventManager::TearDown() {
-  if (!instance_) instance_ = std::make_shared<InputEventManager>();
+  if (!instance_) {
+    instance_ = std::make_shared<InputEventManager>();
+    InstanceRegistry::Register(&Reset);
+  }
   instance_->Destory();
 }
 
-void InputEventManager::ResetForTests() {
+void InputEventManager::Reset() {
   if (instance_) instance_->Destory();
   instance_.reset();
 }

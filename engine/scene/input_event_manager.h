@@ -34,8 +34,9 @@ class InputEventManager {
   // Destory on the instance, made without a dispatcher when there was none (the teardowns of
   // the window manager and the quit sequence).
   static void TearDown();
-  // Tests and a fresh engine: forgets the instance (its dispatcher is destroyed).
-  static void ResetForTests();
+  // A fresh engine: forgets the instance (its dispatcher is destroyed). Listed in the
+  // InstanceRegistry when the instance is made.
+  static void Reset();
 
   // The listener on the dispatcher with penetration and the five handlers under id 0.
   void Init();

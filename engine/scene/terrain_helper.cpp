@@ -8,6 +8,7 @@
 #include "engine/core/client_info.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/models/scene_article_object_spawn.h"
@@ -65,6 +66,7 @@ std::shared_ptr<TerrainHelper> TerrainHelper::SharedInstance() {
       TerrainHelper* terrain = Existing();
       return terrain ? terrain->GetNowPosHeight(z, x) : -1.0f;
     };
+    InstanceRegistry::Register(&Reset);
   }
   return instance_;
 }
@@ -73,7 +75,7 @@ TerrainHelper* TerrainHelper::Existing() {
   return host::Alive(instance_) ? instance_.get() : nullptr;
 }
 
-void TerrainHelper::ResetForTests() {
+void TerrainHelper::Reset() {
   if (host::Alive(instance_)) host::Object::DestroyImmediate(instance_->gameObject());
   instance_.reset();
   changingScenetimeDelayFlag = false;

@@ -50,8 +50,9 @@ class TerrainHelper : public host::Component {
   static std::shared_ptr<TerrainHelper> SharedInstance();
   // The instance when it exists and is alive; never makes one.
   static TerrainHelper* Existing();
-  // Tests: destroys the instance and its object.
-  static void ResetForTests();
+  // A fresh engine: destroys the instance and its object. Listed in the InstanceRegistry when
+  // the instance is made.
+  static void Reset();
 
   // Lua-facing.
   void ChangeScene(const std::string& mapName, bool noNeedHeightInfo, FunctionRef configCallBack);

@@ -6,6 +6,7 @@
 
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
 #include "engine/resources/sync_res_loader.h"
@@ -80,7 +81,7 @@ std::shared_ptr<GameUIManager> GameUIManager::Instance() {
   return Create();
 }
 
-void GameUIManager::ResetForTests() {
+void GameUIManager::Reset() {
   destory = false;
   m_Instance.reset();
   m_WindowGroupShowList.clear();
@@ -95,6 +96,7 @@ std::shared_ptr<GameUIManager> GameUIManager::Create() {
   auto manager = gui->AddComponent<GameUIManager>();
   if (!manager) manager = gui->GetComponent<GameUIManager>();
   m_Instance = manager;
+  InstanceRegistry::Register(&Reset);
   manager->m_GUI = gui->transform();
   gui->transform()->SetLocalPosition(host::Vector3(-2000, -2000, 0));
   host::Object::DontDestroyOnLoad(gui);

@@ -41,8 +41,10 @@ class GameUIManager : public host::Component {
   // Runs last in the manager's teardown (before Instance() starts answering null): scene input
   // fills it when it starts, so that the end of the interface ends scene input too.
   static inline std::function<void()> onTearDown;
-  // Tests: forgets a destroyed manager so that the next Instance() makes a new one.
-  static void ResetForTests();
+  // A fresh engine: forgets the manager (the host's reset destroys its objects) and the window
+  // groups, so that the next Instance() makes a new one. Listed in the InstanceRegistry at
+  // creation.
+  static void Reset();
 
   std::shared_ptr<UGUIRoot> GetUGUIRoot() const { return m_UGUIRoot; }
   std::shared_ptr<host::Transform> UGUIRootTransform() const;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/resources/batch_manager.h"
@@ -70,9 +71,12 @@ void UIResourceManager::CreateInstance() {
   common.GetFont = [self](const std::string& name, voidDelegate fun) {
     return self->GetFont(name, std::move(fun));
   };
+  // Listed after the hooks' holder, so the engine reset takes the hooks back before dropping it.
+  InstanceRegistry::Register(&DestroyInstance);
 }
 
 void UIResourceManager::DestroyInstance() {
+  InstanceRegistry::Forget(&DestroyInstance);
   if (!instance_) return;
   if (auto* common = UGUIResCommon::GetInstance()) {
     common->GetAtlas = nullptr;

@@ -81,7 +81,8 @@ class UIResourceManager {
 
   static UIResourceManager& Instance();
   // Logs "UIResourceManager Init", makes the manager when there is none and installs its loader
-  // hooks (again on every call).
+  // hooks (again on every call); the manager is listed in the InstanceRegistry until
+  // DestroyInstance.
   static void CreateInstance();
   static void DestroyInstance();
   static UIResourceManager* GetInstance() { return instance_.get(); }

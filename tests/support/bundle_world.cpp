@@ -31,7 +31,7 @@ std::optional<std::vector<uint8_t>> ServedFileSource::ReadFileWithVersion(const 
 
 void EnterBundleWorld(std::shared_ptr<BundleResSource> source) {
   host::Host::Reset();
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
   host::AssetBundle::SetAsyncFrames(1);
   CommonProxy::ClearSlots();
   CommonProxy::GetAssetPathFun = [](const std::string& n) { return Util::GetAssetPath(n); };
@@ -47,7 +47,7 @@ void LeaveBundleWorld() {
   BundleResSource::Install(nullptr);
   CommonProxy::ClearSlots();
   host::Host::Reset();
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
 }
 
 }  // namespace orv::test

@@ -34,7 +34,7 @@ SceneWorld::SceneWorld(int cells, float cell) {
   host::Host::Reset();
   host::Screen::Reset();
   host::Screen::SetResolution(1080, 1920, true);
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
   host::RegisterUIComponentTypes();
   host::RegisterWorldComponentTypes();
   app::NameGameLayers();
@@ -54,7 +54,7 @@ SceneWorld::SceneWorld(int cells, float cell) {
 SceneWorld::~SceneWorld() {
   host::Host::Reset();
   host::Screen::Reset();
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
 }
 
 void SceneWorld::Step(double dt) {

@@ -39,7 +39,7 @@ class ConfigSwitchesTest : public ::testing::Test {
     ClientInfo::BPHPResReadOutSide = saved_out_side_;
     ClientInfo::switches = {};
     HttpAccessor::threadStackSize = 8192000;
-    QLog::ResetForTest();
+    QLog::Reset();
     lua_close(L_);
   }
   void Config(const std::string& table) {

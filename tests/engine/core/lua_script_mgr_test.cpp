@@ -19,7 +19,7 @@ namespace {
 class LuaScriptMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     Debugger::Reset();
     host::AppPaths::SetUnder(dir_.str());
     QLog::OpenLog(5);  // installs the Debugger delegates
@@ -43,7 +43,7 @@ class LuaScriptMgrTest : public ::testing::Test {
     LuaScriptMgr::ResetProviders();
     LuaScriptMgr::SetClock({});
     QLog::RemoveObserver(observer_);
-    QLog::ResetForTest();
+    QLog::Reset();
     Debugger::Reset();
   }
   double Global(const char* name) {

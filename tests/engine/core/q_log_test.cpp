@@ -24,7 +24,7 @@ namespace {
 class QLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     StatHelper::ResetForTest();
     PerformanceModule::ResetForTest();
     Debugger::Reset();
@@ -35,7 +35,7 @@ class QLogTest : public ::testing::Test {
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
-    QLog::ResetForTest();
+    QLog::Reset();
     StatHelper::ResetForTest();
     PerformanceModule::ResetForTest();
     Debugger::Reset();
@@ -164,7 +164,7 @@ TEST_F(QLogTest, SecondRunKeepsFirstRunsLogAsLast) {
   QLog::OpenLog(5);
   QLog::Log("first run");
   QLog::QuitGame();
-  QLog::ResetForTest();
+  QLog::Reset();
   QLog::OpenLog(5);
   QLog::Log("second run");
   std::string main = LogFile("orvgame.log");

@@ -10,6 +10,7 @@
 
 #include "app/orv-client/game_layers.h"
 #include "engine/core/client_info.h"
+#include "engine/core/cookie_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
@@ -19,20 +20,25 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/driver/main_start.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/performance_module.h"
 #include "engine/platform/platform_sdk.h"
+#include "engine/platform/sound_manager.h"
 #include "engine/platform/stat_helper.h"
 #include "engine/resources/batch_manager.h"
+#include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/models/template_factory_manager.h"
 #include "engine/scene/input_event_manager.h"
 #include "engine/scene/terrain_helper.h"
 #include "engine/updater/ui_load_panel.h"
+#include "engine/updater/download_manager.h"
 #include "engine/updater/update_controller_ex.h"
+#include "engine/updater/zip_package_manager.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
@@ -67,7 +73,7 @@ class XClientProxyTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     host::Host::Reset();
     host::HostLog::SetConsoleEnabled(false);
     host::AppPaths::Set({.data_path = package_.str(),
@@ -91,7 +97,7 @@ class XClientProxyTest : public ::testing::Test {
     QLog::RemoveObserver(observer_);
     host::HostLog::Unsubscribe(host_log_);
     host::HostLog::Reset();
-    QLog::ResetForTest();
+    QLog::Reset();
     CommonConst::TemplateFactoryCacheTime = 60;
     CommonConst::ModelResCacheTime = 60;
   }
@@ -639,6 +645,55 @@ TEST_F(XClientProxyTest, DeviceFactsAtCreationTheirLinesAtInitAndFailingServices
   EXPECT_EQ(activity->CountOf("OpenLogin"), 2);
   EXPECT_EQ(Count("OpenLogin  Set call_back is null"), 2);
   host::Activity::Install(nullptr);
+}
+
+// A full engine reset leaves nothing of a run behind: the managers the run made are gone, those it
+// destroyed are made anew on their next use, the class-wide state is back as at start, and the
+// next driver starts over as the first did.
+TEST_F(XClientProxyTest, TheEngineResetLeavesEveryManagerFreshForTheNextStart) {
+  BuildScene();
+  Frames(3);
+  ASSERT_NE(xClientProxy::instance, nullptr);
+  // What a game makes or destroys later on, made or destroyed here.
+  TerrainHelper::GetInstance();
+  SoundManager::GetInstance();
+  CookieManager::sharedCookieManager();
+  InputEventManager::Instance();
+  ModelResourceManager::GetInstance();
+  FxManager::Destroy();
+  host::Object::DestroyImmediate(BatchManager::instance()->gameObject());
+  ASSERT_EQ(BatchManager::instance(), nullptr);
+  const std::vector<std::pair<const char*, bool (*)()>> made = {
+      {"LuaScriptMgr", [] { return LuaScriptMgr::GetInstance(0) != nullptr; }},
+      {"LuaLoader", [] { return LuaLoader::GetInstance(0) != nullptr; }},
+      {"ResService", [] { return ResService::GetInstance(0) != nullptr; }},
+      {"ShaderManager", [] { return ShaderManager::GetInstance(0) != nullptr; }},
+      {"DownloadManager", [] { return DownloadManager::GetInstance(0) != nullptr; }},
+      {"ZipPackageManager", [] { return ZipPackageManager::GetInstance(0) != nullptr; }},
+      {"UpdateControllerEx", [] { return UpdateControllerEx::GetInstance(0) != nullptr; }},
+      {"Singleton<FxManager>", [] { return Singleton<FxManager>::GetInstance(0) != nullptr; }},
+      {"TerrainHelper", [] { return TerrainHelper::Existing() != nullptr; }},
+      {"SoundManager", [] { return SoundManager::Existing() != nullptr; }},
+      {"CookieManager", [] { return CookieManager::currentCookieManager() != nullptr; }},
+      {"the binding list", [] { return !LuaBinder::binder_delgate_dic.empty(); }},
+      {"the shader lookup", [] { return static_cast<bool>(findShader); }},
+      {"the device facts", [] { return HardWareQuality::processorCount != 0; }},
+  };
+  for (const auto& [name, present] : made) EXPECT_TRUE(present()) << name << " before the reset";
+
+  host::Host::Shutdown();
+  host::Host::Reset();
+  xClientProxy::ResetEngine();
+  for (const auto& [name, present] : made) EXPECT_FALSE(present()) << name << " after the reset";
+  EXPECT_EQ(xClientProxy::instance, nullptr);
+
+  lines_.clear();
+  BuildScene();
+  Frames(3);
+  EXPECT_EQ(Count("Init Engine point suc"), 1);
+  EXPECT_EQ(Count("[keypath] xClientProxy_Init_end"), 1);
+  EXPECT_NE(FxManager::GetInstance(), nullptr);
+  EXPECT_NE(BatchManager::instance(), nullptr);
 }
 
 TEST_F(XClientProxyTest, TheUpdateRestartFromLuaReentersTheFirstState) {

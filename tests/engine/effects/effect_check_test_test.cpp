@@ -34,11 +34,20 @@ nlohmann::json Part(const std::string& name, const std::string& material, bool a
       {"name", name}, {"active", active}, {"components", {{{"type", "ParticleSystem"}}, renderer}}};
 }
 
+// The lists and the switch cleared, the instance dropped.
+void ResetChecker() {
+  EffectCheckTest::miss_mat_kiton_list.clear();
+  EffectCheckTest::active_kiton_list.clear();
+  EffectCheckTest::file_list.clear();
+  EffectCheckTest::mIsUpdate = false;
+  EffectCheckTest::DestroyInstance();
+}
+
 class EffectCheckTestTest : public test::FxEnv {
  protected:
   void SetUp() override {
     FxEnv::SetUp();
-    EffectCheckTest::ResetForTests();
+    ResetChecker();
     CSceneFxManager::DestroyInstance();
     saved_roots_ = *Util::Roots();
     UtilRoots roots = saved_roots_;
@@ -47,7 +56,7 @@ class EffectCheckTestTest : public test::FxEnv {
     Util::ReplaceRoots(roots);
   }
   void TearDown() override {
-    EffectCheckTest::ResetForTests();
+    ResetChecker();
     CSceneFxManager::DestroyInstance();
     Util::ReplaceRoots(saved_roots_);
     FxEnv::TearDown();

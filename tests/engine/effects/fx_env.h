@@ -56,7 +56,7 @@ class FxEnv : public ::testing::Test {
     EnterBundleWorld(source_);
     host::RegisterWorldComponentTypes();
     RegisterEffectComponentTypes();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     StatHelper::Instance().SetHideAllEffect(false);
     CommonProxy::StartYieldletFuncFun = [](host::Routine r) {
       return host::RoutineScheduler::Start(nullptr, std::move(r));
@@ -65,15 +65,15 @@ class FxEnv : public ::testing::Test {
       Instance::SetLayer(obj, layer);
     };
     ParticleInstance::ResetSortOrders();
-    FxManager::ResetForTests();
+    FxManager::Reset();
     fx_ = FxManager::GetInstance();
     observer_ = QLog::AddObserver(
         [this](int level, std::string_view text) { logs_.emplace_back(level, std::string(text)); });
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
-    FxManager::ResetForTests();
-    HardWareQuality::ResetForTests();
+    FxManager::Reset();
+    HardWareQuality::Reset();
     LeaveBundleWorld();
   }
 

@@ -172,7 +172,7 @@ TEST_F(FxManagerTest, TemplateExpiry) {
         Case{"scene-change release only", FxWeight::DestroyOnLoad, true, false, false},
         Case{"idle copy in the pool", FxWeight::DestroyOnLoad, false, true, false}}) {
     SCOPED_TRACE(c.what);
-    FxManager::ResetForTests();
+    FxManager::Reset();
     fx_ = FxManager::GetInstance();
     FxManager::mIsOnlyChangeSceneRelease = c.onlyChangeScene;
     HardWareQuality::mLowQuality->mWornTime = 10000;  // idle copies stay in the pool
@@ -232,7 +232,7 @@ TEST_F(FxManagerTest, AFailedLoadReleasesItsWaitersAndTheNextRequestLoadsAgain) 
   EXPECT_EQ(fx_->GetTotalNonFakeEffectCount(), 0);
   // The bundle arrives; the next request loads again and is served.
   ServeEffect("fx/missing", 1);
-  BatchManager::ResetForTests();
+  BatchManager::Reset();
   auto next = Create("fx/missing");
   LoadTemplate("fx/missing");
   EXPECT_TRUE(next->IsCreateComplete());

@@ -23,12 +23,12 @@ class CharacterPlaneShadowTest : public test::ModelEnv {
  protected:
   void SetUp() override {
     ModelEnv::SetUp();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     ResetStatics();
   }
   void TearDown() override {
     ResetStatics();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     ModelEnv::TearDown();
   }
   static void ResetStatics() {

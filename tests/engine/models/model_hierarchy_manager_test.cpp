@@ -21,7 +21,7 @@ class ModelHierarchyManagerTest : public ModelsEnv {
     return out;
   }
   void OpenDebugLog() {
-    QLog::ResetForTest();
+    QLog::Reset();
     StatHelper::ResetForTest();
     host::AppPaths::SetUnder(log_dir_.str());
     Util::Initpath();
@@ -29,7 +29,7 @@ class ModelHierarchyManagerTest : public ModelsEnv {
     StatHelper::Instance().SetOpenLogDebug(true);
   }
   void TearDown() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     StatHelper::ResetForTest();
     ModelsEnv::TearDown();
   }

@@ -39,7 +39,7 @@ class ModelsEnv : public ::testing::Test {
   void SetUp() override {
     source_ = std::make_shared<ServedFileSource>();
     EnterBundleWorld(source_);
-    ModelResourceManager::ResetForTests();
+    ModelResourceManager::Reset();
     ModelHierarchyManager::DestroyInstance();
     MaterialManager::DestroyInstance();
     host::DataAssets::Clear();
@@ -49,7 +49,7 @@ class ModelsEnv : public ::testing::Test {
   }
   void TearDown() override {
     QLog::RemoveObserver(observer_);
-    ModelResourceManager::ResetForTests();
+    ModelResourceManager::Reset();
     ModelHierarchyManager::DestroyInstance();
     MaterialManager::DestroyInstance();
     host::DataAssets::Clear();

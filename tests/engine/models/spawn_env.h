@@ -20,7 +20,7 @@ class SpawnEnv : public ModelsEnv {
  protected:
   void SetUp() override {
     ModelsEnv::SetUp();
-    TemplateFactoryManager::ResetForTests();
+    TemplateFactoryManager::Reset();
     ObjectSpawn::ResetClassStateForTests();
     factories_ = TemplateFactoryManager::GetInstance();
     // The synchronous bundle loader: a dummy template per path, counted.
@@ -32,7 +32,7 @@ class SpawnEnv : public ModelsEnv {
   }
   void TearDown() override {
     ObjectSpawn::ResetClassStateForTests();
-    TemplateFactoryManager::ResetForTests();
+    TemplateFactoryManager::Reset();
     ModelsEnv::TearDown();
   }
 

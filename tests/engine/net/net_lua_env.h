@@ -28,7 +28,7 @@ namespace test {
 class NetLuaEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     host::AppPaths::SetUnder(dir_.str());
     LuaScriptMgr::DestroyInstance();
     NetManager::ResetNetworking();
@@ -49,7 +49,7 @@ class NetLuaEnv : public ::testing::Test {
     log_.reset();
     NetManager::ResetNetworking();
     LuaScriptMgr::DestroyInstance();
-    QLog::ResetForTest();
+    QLog::Reset();
   }
   // Runs a chunk that must leave the stack as it found it.
   void Run(const std::string& code) {

@@ -24,7 +24,7 @@ class HardWareQualityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Host::Reset();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     CommonProxy::ClearSlots();
     id_ = QLog::AddObserver([this](int, std::string_view t) { lines_.emplace_back(t); });
   }
@@ -33,7 +33,7 @@ class HardWareQualityTest : public ::testing::Test {
     CommonProxy::ClearSlots();
     CommonProxy::m_Platform.clear();
     XDevice::touchFunCnt = 0;
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     CommonConst::InitLayers([](std::string_view) { return 0; });
     host::Host::Reset();
   }

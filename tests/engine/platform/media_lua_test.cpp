@@ -21,7 +21,7 @@ class MediaLua : public test::MediaWorld {
  protected:
   void SetUp() override {
     MediaWorld::SetUp();
-    ScreenUtil::ResetForTests();
+    ScreenUtil::Reset();
     Sound("ui/click");
     Bundle("video", "intro", "intro", "video", R"({"width": 320, "height": 240, "length": 5})");
     host::lua::Binder b(lua_.L());
@@ -33,7 +33,7 @@ class MediaLua : public test::MediaWorld {
     BindScreenUtil(b);
   }
   void TearDown() override {
-    ScreenUtil::ResetForTests();
+    ScreenUtil::Reset();
     MediaWorld::TearDown();
   }
   test::LuaTestState lua_;

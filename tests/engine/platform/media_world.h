@@ -27,10 +27,10 @@ class MediaWorld : public ::testing::Test {
   void SetUp() override {
     source_ = std::make_shared<ServedFileSource>();
     EnterBundleWorld(source_);
-    SoundManager::ResetForTests();
+    SoundManager::Reset();
   }
   void TearDown() override {
-    SoundManager::ResetForTests();
+    SoundManager::Reset();
     LeaveBundleWorld();
   }
 

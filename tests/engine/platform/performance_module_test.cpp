@@ -39,7 +39,7 @@ class PerformanceModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Host::Reset();
-    QLog::ResetForTest();
+    QLog::Reset();
     PerformanceModule::ResetForTest();
     CommonProxy::ClearSlots();
     host::ProcessMemory::SetHeap({.reserved = 64 << 20, .used = 48 << 20, .unused = 16 << 20});
@@ -51,7 +51,7 @@ class PerformanceModuleTest : public ::testing::Test {
     PerformanceModule::mem_static_flag = false;
   }
   void TearDown() override {
-    QLog::ResetForTest();
+    QLog::Reset();
     PerformanceModule::ResetForTest();
     CommonProxy::ClearSlots();
     host::ProcessMemory::Reset();

@@ -36,7 +36,7 @@ class ScreenUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Host::Reset();
-    ScreenUtil::ResetForTests();
+    ScreenUtil::Reset();
     host::AppPaths::SetUnder(dir_.str());
     completed_ = 0;
     scan_errors_ = 0;
@@ -73,7 +73,7 @@ class ScreenUtilTest : public ::testing::Test {
     host::HostLog::Unsubscribe(log_);
     host::Files::Install(nullptr);
     host::Activity::Install(nullptr);
-    ScreenUtil::ResetForTests();
+    ScreenUtil::Reset();
     host::Screen::Reset();
     host::Host::Reset();
   }

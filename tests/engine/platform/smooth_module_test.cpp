@@ -21,7 +21,7 @@ class SmoothModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Host::Reset();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     SmoothModule::DestroyInstance();
     TerrainHelper::changingScenetimeDelayFlag = false;
     smooth_ = SmoothModule::GetInstance();
@@ -33,7 +33,7 @@ class SmoothModuleTest : public ::testing::Test {
     QLog::RemoveObserver(observer_);
     TerrainHelper::changingScenetimeDelayFlag = false;
     SmoothModule::DestroyInstance();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     host::Host::Reset();
   }
   // `seconds` sampling intervals of 1.01 s with `frames` steps each, the last crossing the

@@ -60,7 +60,7 @@ class DeviceLua : public ::testing::Test {
     XDevice::DestroyInstance();
     PlatformSDK::DestroyInstance();
     ResService::DestroyInstance();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     host::Handheld::Reset();
   }
   // The activity's journal since `from`: "method(arg, ...)" per call, joined by "; ".

@@ -23,8 +23,8 @@ class TemplateFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::Host::Reset();
-    TemplateFactoryManager::ResetForTests();
-    ModelResourceManager::ResetForTests();
+    TemplateFactoryManager::Reset();
+    ModelResourceManager::Reset();
     ModelHierarchyManager::DestroyInstance();
     CommonConst::TemplateFactoryCacheTime = 60;
     observer_ = QLog::AddObserver([this](int, std::string_view text) { logs_.emplace_back(text); });
@@ -33,8 +33,8 @@ class TemplateFactoryTest : public ::testing::Test {
   void TearDown() override {
     QLog::RemoveObserver(observer_);
     CommonConst::TemplateFactoryCacheTime = 60;
-    TemplateFactoryManager::ResetForTests();
-    ModelResourceManager::ResetForTests();
+    TemplateFactoryManager::Reset();
+    ModelResourceManager::Reset();
     ModelHierarchyManager::DestroyInstance();
     host::Host::Reset();
   }

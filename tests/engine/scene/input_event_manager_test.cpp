@@ -47,9 +47,9 @@ class SceneInputTest : public ::testing::Test {
     cam->SetPosition({8, 20, 8});
     cam->SetEulerAngles({90, 0, 0});
     host::InputInjector::Reset();
-    InputEventManager::ResetForTests();
+    InputEventManager::Reset();
     MapInstance::DestroyInstance();
-    GameUIManager::ResetForTests();
+    GameUIManager::Reset();
     LuaScriptMgr::DestroyInstance();
     observer_ = QLog::AddObserver([this](int level, std::string_view t) {
       lines_.push_back(std::to_string(level) + " " + std::string(t));
@@ -83,8 +83,8 @@ class SceneInputTest : public ::testing::Test {
     Step();
   }
   void TearDown() override {
-    InputEventManager::ResetForTests();
-    GameUIManager::ResetForTests();
+    InputEventManager::Reset();
+    GameUIManager::Reset();
     LuaScriptMgr::DestroyInstance();
     MapInstance::DestroyInstance();
     QLog::RemoveObserver(observer_);
@@ -256,7 +256,7 @@ TEST_F(SceneInputTest, AfterDestoryThereIsNeverADispatcher) {
   EXPECT_EQ(InputEventManager::GetInstance()->OpenCameraScaleEffect(), nullptr);
   M().Destory();  // again: nothing to do
   // The window manager's teardown ends scene input too.
-  InputEventManager::ResetForTests();
+  InputEventManager::Reset();
   ASSERT_TRUE(M().InputEventScenode());
   host::Object::DestroyImmediate(GameUIManager::Instance()->gameObject());
   EXPECT_EQ(M().sceneEvenetDispatcherObj, nullptr);

@@ -64,7 +64,7 @@ class RainManagerTest : public ::testing::Test {
     source_ = std::make_shared<test::ServedFileSource>();
     test::EnterBundleWorld(source_);
     RainManager::ResetForTests();
-    TerrainHelper::ResetForTests();
+    TerrainHelper::Reset();
     ShaderManager::DestroyInstance();
     for (const char* name :
          {"K7/Scene/SceneSnow", "K7/Scene/SceneRainSplash", "K7/Particles/Additive",
@@ -89,7 +89,7 @@ class RainManagerTest : public ::testing::Test {
   void TearDown() override {
     QLog::RemoveObserver(error_observer_);
     RainManager::ResetForTests();
-    TerrainHelper::ResetForTests();
+    TerrainHelper::Reset();
     ShaderManager::DestroyInstance();
     test::LeaveBundleWorld();
   }

@@ -101,7 +101,7 @@ void ScriptedSceneRes::AddBatchDownload(const std::vector<std::string>& paths, i
 void SceneChangeEnv::SetUp() {
   source_ = std::make_shared<RecordingSource>();
   EnterBundleWorld(source_);
-  TerrainHelper::ResetForTests();
+  TerrainHelper::Reset();
   SSceneManager::DestroyInstance();
   SceneLoadArticle::DestroyInstance();
   SceneEffectLoadManager::DestroyInstance();
@@ -141,7 +141,7 @@ void SceneChangeEnv::SetUp() {
 
 void SceneChangeEnv::TearDown() {
   SceneResSource::Install(nullptr);
-  TerrainHelper::ResetForTests();
+  TerrainHelper::Reset();
   SSceneManager::DestroyInstance();
   SceneLoadArticle::DestroyInstance();
   SceneEffectLoadManager::DestroyInstance();

@@ -373,7 +373,7 @@ TEST(TerrainHeight, HitsTheTerrainLayerAloneInZXOrder) {
   world.terrain()->SetLayer(0);
   EXPECT_FLOAT_EQ(t->GetNowPosHeight(5, 20), -1);
   CommonConst::TerrainLayer = 0;
-  TerrainHelper::ResetForTests();
+  TerrainHelper::Reset();
   // Without the helper the models find no ground (and make no helper).
   EXPECT_FLOAT_EQ(ModelData::GroundHeightFun(5, 20), -1);
   EXPECT_EQ(TerrainHelper::Existing(), nullptr);

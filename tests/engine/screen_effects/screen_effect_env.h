@@ -32,7 +32,7 @@ class ScreenEffectEnv : public ::testing::Test {
   void SetUp() override {
     source_ = std::make_shared<ServedFileSource>();
     EnterBundleWorld(source_);
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     host::Screen::SetResolution(1280, 720, true);
     ShaderManager::DestroyInstance();
     auto bundle = host::AssetBundle::LoadFromFile(ORV_SCREEN_SHADER_BUNDLE);
@@ -48,7 +48,7 @@ class ScreenEffectEnv : public ::testing::Test {
   void TearDown() override {
     QLog::RemoveObserver(observer_);
     ShaderManager::DestroyInstance();
-    HardWareQuality::ResetForTests();
+    HardWareQuality::Reset();
     LeaveBundleWorld();
   }
 

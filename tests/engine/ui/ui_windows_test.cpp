@@ -85,7 +85,7 @@ class UIWindowsTest : public test::UiWidgetFixture {
     test::EnterBundleWorld(source_);
     host::RegisterUIComponentTypes();
     RegisterUIWidgetTypes();
-    GameUIManager::ResetForTests();
+    GameUIManager::Reset();
     UIResourceManager::DestroyInstance();
     LuaScriptMgr::DestroyInstance();
     CaptureEngineLines();
@@ -117,7 +117,7 @@ class UIWindowsTest : public test::UiWidgetFixture {
   }
   void TearDown() override {
     UIResourceManager::DestroyInstance();
-    GameUIManager::ResetForTests();
+    GameUIManager::Reset();
     LuaScriptMgr::DestroyInstance();
     QLog::RemoveObserver(observer_);
     CommonProxy::set_bPlayResDownload(false);
