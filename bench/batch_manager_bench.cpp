@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/www_loader.h"
 #include "host/assets/bundle_writer.h"

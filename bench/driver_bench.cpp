@@ -16,9 +16,9 @@
 
 #include "app/orv-client/client_core.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/driver/main_start.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/updater/update_controller_ex.h"
 #include "host/files/app_paths.h"
 #include "host/log/host_log.h"

@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 #include "bench/bench_support.h"
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/sql_tools.h"
 #include "host/files/app_paths.h"

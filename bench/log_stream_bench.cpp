@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 
 namespace {

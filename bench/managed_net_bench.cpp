@@ -16,13 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/game-server/game_server_peer.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/net/async_user_token.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/net/wait_data.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/models/object_spawn.h"
-#include "engine/resources/batch_manager.h"
 #include "engine/models/template_factory_manager.h"
+#include "engine/resources/batch_manager.h"
 #include "host/loop/host.h"
 
 namespace orv::bench {

@@ -10,13 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/game-server/game_server_peer.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/net/net_manager.h"
 #include "engine/net/protocal.h"
 #include "engine/net/protocal_analyze.h"
 #include "host/lua/binder.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 void BindProtocal(host::lua::Binder& b);

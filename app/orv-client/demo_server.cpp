@@ -8,8 +8,8 @@
 
 #include <httplib.h>
 
-#include "host/tcp/host_names.h"
 #include "app/game-server/game_server_peer.h"
+#include "host/tcp/host_names.h"
 
 namespace orv::app {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <lua.hpp>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
-#include "engine/log/remote_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/json_helper.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
+#include "engine/log/remote_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "host/activity/host_activity.h"

@@ -14,10 +14,10 @@
 
 #include "engine/core/cookie_text_reader.h"
 #include "engine/core/key_settings.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 #include "host/files/files.h"
 #include "host/lua/sandbox.h"

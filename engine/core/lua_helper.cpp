@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
 #include "host/assets/asset_bundle.h"
 #include "host/loop/async_operation.h"

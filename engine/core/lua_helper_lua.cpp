@@ -1,6 +1,6 @@
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
+#include "engine/foundation/common_proxy.h"
 
 namespace orv {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
 #include "engine/foundation/x_read_stream.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 
 namespace orv {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log/debugger.h"
 #include "engine/foundation/singleton.h"
+#include "engine/log/debugger.h"
 #include "host/lua/lua.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "engine/driver/main_start.h"
 
-#include "engine/log/q_log.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/log/q_log.h"
 #include "host/log/host_log.h"
 #include "host/scene/scene_object.h"
 

@@ -1,8 +1,8 @@
 #include "engine/effects/attached_fx.h"
 
+#include "engine/effects/fx_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/fx_manager.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/foundation/common_const.h"
 #include "engine/effects/effect_n_way_motion.h"
+#include "engine/foundation/common_const.h"
 #include "host/loop/time.h"
 
 namespace orv {

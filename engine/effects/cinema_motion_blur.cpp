@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/image_effects.h"
+#include "engine/log/q_log.h"
 #include "host/loop/time.h"
 #include "host/render/graphics.h"
 #include "host/render/render_texture.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/c_scene_fx_manager.h"
 #include "engine/effects/scene_fx.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/files.h"
 #include "host/particles/particle_system.h"
 #include "host/render/line_renderer.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/effects/effect_check_test.h"
+#include "engine/effects/effect_n_way_motion.h"
+#include "engine/effects/scene_fx.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/instance_registry.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/effect_n_way_motion.h"
-#include "engine/effects/scene_fx.h"
-#include "engine/effects/effect_check_test.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/stat_helper.h"
 #include "host/assets/asset_bundle.h"

@@ -6,12 +6,12 @@
 #include <set>
 #include <string_view>
 
-#include "engine/foundation/common_const.h"
-#include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/effect_n_way_motion.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "host/assets/asset_types.h"

@@ -1,10 +1,10 @@
 #include "engine/effects/mask_screen_distortion_effect.h"
 
+#include "engine/effects/image_effect_manager.h"
+#include "engine/effects/screen_mesh_draw.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
-#include "engine/effects/screen_mesh_draw.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/foundation/common_const.h"
-#include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_root.h"
 #include "host/lua/stack.h"

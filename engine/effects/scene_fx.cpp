@@ -1,9 +1,9 @@
 #include "engine/effects/scene_fx.h"
 
-#include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/c_scene_fx_manager.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/foundation/common_const.h"
+#include "engine/log/q_log.h"
 #include "host/loop/time.h"
 #include "host/lua/stack.h"
 #include "host/scene/scene_object.h"

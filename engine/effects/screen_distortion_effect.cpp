@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/image_effects.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/shader_manager.h"
 
 namespace orv {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numbers>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/screen_mesh_draw.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/shader_manager.h"
 #include "host/lua/call.h"
 #include "host/render/camera.h"

@@ -1,9 +1,9 @@
 #include "engine/effects/screen_wave_effect.h"
 
-#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/plane_shadow_camera.h"
 #include "engine/effects/screen_mesh_draw.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/shader_manager.h"
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"

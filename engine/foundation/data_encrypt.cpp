@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/log/q_log.h"
 #include "engine/log/debugger.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 namespace {

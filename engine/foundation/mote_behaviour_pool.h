@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/object_pool.h"
+#include "engine/log/q_log.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/i_object_pool.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
 #include "engine/foundation/type_name.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "engine/foundation/plinth_interface5.h"
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/log/q_log.h"
 #include "host/scene/component_registry.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "engine/foundation/tween_base.h"
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/tween_supervise.h"
+#include "engine/log/q_log.h"
 #include "host/lua/stack.h"
 #include "host/tween/transform_tweens.h"
 

@@ -5,9 +5,9 @@
 
 #include <lua.hpp>
 
-#include "engine/log/debugger.h"
 #include "engine/foundation/tween_alpha.h"
 #include "engine/foundation/tween_position.h"
+#include "engine/log/debugger.h"
 #include "host/math/math_lua.h"
 #include "host/tween/transform_tweens.h"
 #include "host/tween/tween_manager.h"

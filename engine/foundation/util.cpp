@@ -12,8 +12,8 @@
 #include <execinfo.h>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 #include "host/files/files.h"
 #include "host/files/relative_path.h"

@@ -10,8 +10,8 @@
 
 #include "engine/foundation/singleton.h"
 #include "engine/models/model_data.h"
-#include "engine/ui/ugui_texture.h"
 #include "engine/models/ui_avatar.h"
+#include "engine/ui/ugui_texture.h"
 #include "host/math/vector3.h"
 
 namespace orv {

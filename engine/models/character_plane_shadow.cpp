@@ -1,8 +1,8 @@
 #include "engine/models/character_plane_shadow.h"
 
+#include "engine/effects/image_effect_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
 #include "engine/models/kept_component.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "host/render/shader.h"

@@ -1,8 +1,8 @@
 #include "engine/models/character_shadow.h"
 
+#include "engine/effects/image_effect_manager.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
 #include "engine/models/kept_component.h"
 #include "host/render/shader.h"
 #include "host/scene/object.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/c_attached_fx_manager.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 
 namespace orv {

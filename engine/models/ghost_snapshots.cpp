@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/effects/fx_stick_mode.h"
+#include "engine/effects/particle_instance.h"
 #include "engine/foundation/common_const.h"
 #include "engine/models/blink_object.h"
 #include "engine/models/blink_object_custom_frame.h"
 #include "engine/models/blink_object_rim_light.h"
-#include "engine/effects/fx_stick_mode.h"
-#include "engine/effects/particle_instance.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "host/anim/animation.h"

@@ -25,8 +25,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/foundation/tuple.h"
 #include "engine/foundation/double_vector.h"
+#include "engine/foundation/tuple.h"
 #include "host/math/vector4.h"
 
 namespace orv {

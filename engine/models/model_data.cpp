@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/kiton_objct_spawn.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/models/model_hierarchy_manager.h"
@@ -16,8 +16,8 @@
 #include "engine/models/scene_article_object_spawn.h"
 #include "engine/models/single_skin_object_spawn.h"
 #include "engine/models/skill_ghost.h"
-#include "engine/platform/stat_helper.h"
 #include "engine/models/template_factory_manager.h"
+#include "engine/platform/stat_helper.h"
 #include "host/lua/stack.h"
 
 namespace orv {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/c_attached_fx_manager.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/platform/stat_helper.h"
 #include "host/math/quaternion.h"

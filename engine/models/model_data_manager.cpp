@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/image_effect_manager.h"
+#include "engine/log/q_log.h"
 #include "engine/models/object_spawn.h"
 #include "host/physics/physics.h"
 

@@ -1,9 +1,9 @@
 #include "engine/models/model_resource_manager.h"
 
 #include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/hash_util.h"
 #include "engine/foundation/instance_registry.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "host/assets/asset_bundle.h"
 

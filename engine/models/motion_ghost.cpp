@@ -1,8 +1,8 @@
 #include "engine/models/motion_ghost.h"
 
+#include "engine/effects/image_effect_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/time.h"

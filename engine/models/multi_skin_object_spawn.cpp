@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/list_pool.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_data.h"
 #include "engine/models/model_data_manager.h"
 #include "engine/resources/batch_manager.h"

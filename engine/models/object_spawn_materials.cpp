@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/material_manager.h"
 #include "engine/models/model_registry.h"
 #include "engine/models/object_spawn.h"

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/material_manager.h"
+#include "engine/models/template_factory_manager.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
-#include "engine/models/template_factory_manager.h"
 #include "host/anim/animation.h"
 #include "host/anim/animation_clip.h"
 #include "host/assets/asset_types.h"

@@ -5,8 +5,8 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "host/anim/animation.h"
 #include "host/assets/asset_bundle.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_hierarchy_manager.h"
 #include "engine/models/model_registry.h"
 #include "engine/models/object_spawn.h"

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/models/model_resource_manager.h"
 #include "engine/models/factory_status.h"
+#include "engine/models/model_resource_manager.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {

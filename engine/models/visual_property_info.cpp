@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/hash_util.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 

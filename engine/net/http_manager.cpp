@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "host/activity/host_activity.h"
 #include "host/files/files.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <type_traits>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/n_net_manager.h"
 #include "engine/net/net_manager.h"
 #include "engine/resources/file_helper_ex.h"

@@ -1,8 +1,8 @@
 // What the scripts see of the quality tiers: "QualityLevelType", the record class
 // "HardWareQualityInfo" (constructor and every field) and "HardWareQuality" (its operations and
 // every device fact and tier record as a static property).
-#include "engine/platform/hard_ware_quality.h"
 #include "engine/foundation/instance_registry.h"
+#include "engine/platform/hard_ware_quality.h"
 #include "host/lua/binder.h"
 #include "host/lua/static_field.h"
 #include "host/math/math_lua.h"

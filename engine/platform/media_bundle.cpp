@@ -1,7 +1,7 @@
 #include "engine/platform/media_bundle.h"
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 
 namespace orv {

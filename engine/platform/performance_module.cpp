@@ -6,8 +6,8 @@
 #include <map>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
 #include "host/activity/host_activity.h"
 #include "host/anim/animation_clip.h"

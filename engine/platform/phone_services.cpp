@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "host/activity/host_activity.h"
 #include "host/files/app_paths.h"
 #include "host/lua/stack.h"

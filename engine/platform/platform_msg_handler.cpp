@@ -7,9 +7,9 @@
 
 #include "engine/core/client_info.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/http_manager.h"
 #include "engine/platform/phone_services.h"

@@ -1,7 +1,7 @@
 // What the scripts see of the screen captures: the request, the callback setter and the two
 // class-wide fields.
-#include "engine/platform/screen_util.h"
 #include "engine/foundation/instance_registry.h"
+#include "engine/platform/screen_util.h"
 #include "host/lua/binder.h"
 #include "host/lua/static_field.h"
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/protocal.h"
 #include "engine/platform/hard_ware_quality.h"

@@ -6,8 +6,8 @@
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/instance_registry.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
 

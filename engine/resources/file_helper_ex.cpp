@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/files.h"
 #include "host/zip/zip_reader.h"
 

@@ -12,9 +12,9 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/sql_tools.h"
 #include "host/files/files.h"

@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "engine/foundation/singleton.h"
+#include "engine/resources/down_res_info.h"
 #include "engine/resources/local_resource_status.h"
 #include "engine/resources/res_downloader.h"
 #include "engine/resources/res_info.h"
 #include "engine/resources/res_load_info.h"
-#include "engine/resources/down_res_info.h"
 
 struct sqlite3;
 

@@ -5,8 +5,8 @@
 
 #include <sqlite3.h>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/files.h"
 
 namespace orv {

@@ -1,7 +1,7 @@
 #include "engine/resources/sync_res_loader.h"
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/www_loader.h"
 

@@ -1,11 +1,11 @@
 #include "engine/resources/www_loader.h"
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/plinth_interface_adapter.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
-#include "engine/resources/res_service.h"
 #include "engine/resources/down_res_info.h"
+#include "engine/resources/res_service.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/instance_registry.h"
-#include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/performance_module.h"
 #include "engine/scene/drag_scale_translate_script.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/effects/image_effect_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
-#include "engine/effects/image_effect_manager.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/resources/www_loader.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/terrain_helper.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/double_vector.h"
 #include "engine/foundation/object_node.h"
 #include "engine/scene/article_object_type.h"
-#include "engine/foundation/double_vector.h"
 
 namespace orv {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/scene_article_object_spawn.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/file_helper_ex.h"

@@ -1,9 +1,9 @@
 #include "engine/scene/scene_res_source.h"
 
+#include "engine/resources/file_type.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/diff_file_list.h"
 #include "engine/updater/download_manager.h"
-#include "engine/resources/file_type.h"
 
 namespace orv {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/struct_operate_helper.h"
+#include "engine/log/q_log.h"
 #include "engine/scene/back_ground_info.h"
 #include "engine/scene/mini_map_info.h"
 #include "engine/scene/scene_config.h"

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/instance_registry.h"
 #include "engine/foundation/ui_helper.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/sync_res_loader.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/log/q_log.h"
-#include "engine/log/debugger.h"
 #include "engine/foundation/tween_supervise.h"
+#include "engine/log/debugger.h"
+#include "engine/log/q_log.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "host/loop/time.h"
 #include "host/ui/event_system.h"

@@ -5,8 +5,8 @@
 
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/instance_registry.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/ui/game_ui_manager.h"
 #include "engine/ui/plugin_static_function.h"

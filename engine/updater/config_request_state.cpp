@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "engine/net/http_parser.h"
 #include "engine/platform/plinth3d_helper.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
 #include "host/files/files.h"

@@ -22,10 +22,10 @@
 
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/singleton.h"
-#include "engine/updater/diff_file_list.h"
 #include "engine/resources/down_res_info.h"
 #include "engine/resources/download_result.h"
 #include "engine/resources/file_type.h"
+#include "engine/updater/diff_file_list.h"
 
 namespace orv {
 

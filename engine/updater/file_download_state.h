@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/updater/diff_file_list.h"
 #include "engine/resources/down_res_info.h"
+#include "engine/updater/diff_file_list.h"
 #include "engine/updater/game_state_machine.h"
 #include "engine/updater/mobile_json_table.h"
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/tween_supervise.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/sync_res_loader.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/foundation/singleton.h"
-#include "engine/updater/diff_file_list.h"
 #include "engine/resources/down_res_info.h"
+#include "engine/updater/diff_file_list.h"
 #include "engine/updater/game_state_machine.h"
 #include "engine/updater/loading_error.h"
 #include "engine/updater/mobile_json_table.h"

@@ -20,8 +20,8 @@
 
 #include "engine/core/client_info.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/res_service.h"
 #include "host/http/http_client.h"
 

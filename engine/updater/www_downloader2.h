@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/res_downloader.h"
 #include "engine/resources/down_res_info.h"
+#include "engine/resources/res_downloader.h"
 #include "host/files/files.h"
 #include "host/http/http_client.h"
 #include "host/threads/events.h"

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "engine/resources/res_service.h"
 #include "engine/updater/www_downloader2.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 
 namespace orv {
 namespace {

@@ -10,8 +10,8 @@
 #include <lua.hpp>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/res_service.h"
 #include "host/activity/scripted_activity.h"

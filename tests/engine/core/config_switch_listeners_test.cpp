@@ -9,8 +9,8 @@
 #include <lua.hpp>
 
 #include "engine/core/client_info.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"

@@ -12,9 +12,9 @@
 #include <lua.hpp>
 
 #include "engine/core/key_settings.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/data_deflate.h"
 #include "engine/foundation/data_encrypt.h"
+#include "engine/log/q_log.h"
 #include "host/files/failing_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
 #include "engine/driver/x_client_proxy.h"
+#include "engine/foundation/common_proxy.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/activity/scripted_activity.h"
 #include "host/assets/asset_bundle.h"

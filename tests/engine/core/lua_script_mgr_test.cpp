@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/q_log.h"
 #include "engine/log/debugger.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/debugger.h"
 #include "engine/foundation/util.h"
+#include "engine/log/debugger.h"
 #include "engine/platform/performance_module.h"
 #include "engine/platform/stat_helper.h"
 #include "host/files/app_paths.h"

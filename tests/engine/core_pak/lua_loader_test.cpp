@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/common_const.h"
 #include "engine/effects/c_attached_fx_manager.h"
+#include "engine/foundation/common_const.h"
 #include "engine/models/model_data.h"
 #include "host/loop/time.h"
 #include "host/physics/physics.h"

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/instance.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/model_effect_component_types.h"
 #include "engine/platform/hard_ware_quality.h"
 #include "engine/platform/stat_helper.h"

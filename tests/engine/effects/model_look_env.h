@@ -10,9 +10,9 @@
 
 #include "engine/models/blink_object_custom_frame.h"
 #include "engine/models/blink_object_rim_light.h"
+#include "engine/models/model_data.h"
 #include "engine/models/model_effect_component_types.h"
 #include "engine/models/wave_fade_object.h"
-#include "engine/models/model_data.h"
 #include "engine/resources/shader_manager.h"
 #include "host/loop/host.h"
 #include "host/render/skinned_mesh_renderer.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/common_const.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
+#include "engine/foundation/common_const.h"
 #include "engine/ui/ugui_root.h"
 #include "host/render/camera.h"
 #include "host/render/material.h"

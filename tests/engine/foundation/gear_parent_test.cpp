@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {

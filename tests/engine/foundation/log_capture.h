@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log/q_log.h"
 #include "engine/log/debugger.h"
+#include "engine/log/q_log.h"
 
 namespace orv::test {
 

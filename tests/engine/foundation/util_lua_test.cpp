@@ -77,8 +77,8 @@ TEST_F(UtilLua, WrongArgumentsAreLuaErrors) {
 
 #include "engine/core/client_info.h"
 #include "engine/core/lua_binder.h"
-#include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/driver/lua_bindings.h"
 #include "engine/lua_api/script_util.h"
 #include "host/loop/host.h"
 

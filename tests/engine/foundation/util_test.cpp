@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/key_settings.h"
 #include "engine/core/lua_loader.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/log/q_log.h"
 #include "engine/lua_api/script_util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/sync_res_loader.h"

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/attached_fx.h"
-#include "engine/models/blink_object.h"
-#include "engine/models/model_effect_component_types.h"
 #include "engine/effects/particle_instance.h"
+#include "engine/models/blink_object.h"
 #include "engine/models/model_component_types.h"
 #include "engine/models/model_data.h"
+#include "engine/models/model_effect_component_types.h"
 #include "engine/models/motion_ghost2.h"
 #include "engine/models/skill_ghost.h"
 #include "engine/resources/shader_manager.h"

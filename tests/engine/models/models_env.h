@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/models/material_manager.h"
 #include "engine/models/mesh_holder.h"
 #include "engine/models/model_hierarchy_manager.h"

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/game-server/game_server_peer.h"
 #include "engine/net/client.h"
 #include "host/tcp/io_thread.h"
 #include "tests/engine/net/net_lua_env.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 namespace {

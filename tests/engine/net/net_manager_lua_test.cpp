@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "app/game-server/game_server_peer.h"
 #include "engine/net/client.h"
 #include "engine/net/net_mana_interface.h"
 #include "host/tcp/host_names.h"
 #include "tests/engine/net/net_lua_env.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace orv {
 namespace {

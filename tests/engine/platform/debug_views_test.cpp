@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/q_log.h"
 #include "engine/effects/mipmap_visualization.h"
 #include "engine/effects/over_draw.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/shader_manager.h"
 #include "host/gui/gui.h"
 #include "host/loop/host.h"

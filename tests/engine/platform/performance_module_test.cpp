@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/common_proxy.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 #include "host/loop/host.h"
 #include "host/lua/binder.h"

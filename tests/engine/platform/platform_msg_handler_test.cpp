@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_manager.h"
 #include "engine/platform/phone_services.h"
 #include "engine/platform/platform_sdk.h"

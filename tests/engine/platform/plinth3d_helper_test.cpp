@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/platform_sdk.h"
 #include "engine/platform/x_device.h"
 #include "host/activity/scripted_activity.h"

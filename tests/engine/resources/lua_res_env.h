@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_binder.h"
 #include "engine/driver/lua_bindings.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/www_loader.h"
 #include "host/assets/asset_bundle.h"

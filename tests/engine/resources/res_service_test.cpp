@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/lua_loader.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/core/lua_loader.h"
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/assets_dependencies.h"
 #include "engine/resources/sql_tools.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "engine/log/q_log.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "host/files/app_paths.h"
 #include "tests/support/temp_dir.h"
 

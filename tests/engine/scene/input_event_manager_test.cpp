@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/scene/drag_scale_translate_script.h"
 #include "engine/scene/map_instance.h"

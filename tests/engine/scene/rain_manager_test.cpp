@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/common_const.h"
-#include "engine/log/q_log.h"
 #include "engine/effects/rain_light_screen_effect.h"
+#include "engine/foundation/common_const.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/scene/terrain_helper.h"

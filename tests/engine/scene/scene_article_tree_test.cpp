@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/file_helper_ex.h"
 #include "engine/foundation/object_graph_reader.h"
+#include "engine/resources/file_helper_ex.h"
 #include "tools/orv-scene/article_tree_writer.h"
 #include "tools/orv-scene/object_graph_writer.h"
 

@@ -5,11 +5,11 @@
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
-#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/foundation/string_util.h"
 #include "engine/foundation/util.h"
 #include "engine/scene/map_instance.h"
 #include "engine/scene/s_scene_manager.h"
+#include "engine/scene/scene_effect_load_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/terrain_helper.h"
 #include "host/assets/bundle_writer.h"

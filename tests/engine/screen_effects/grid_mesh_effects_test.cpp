@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/foundation/common_const.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/effects/plane_shadow_camera.h"
@@ -19,6 +17,8 @@
 #include "engine/effects/screen_distortion_effect2.h"
 #include "engine/effects/screen_effect_base.h"
 #include "engine/effects/screen_wave_effect.h"
+#include "engine/foundation/common_const.h"
+#include "engine/foundation/common_proxy.h"
 #include "host/lua/stack_guard.h"
 #include "host/math/random.h"
 #include "host/render/mesh.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/log/debugger.h"
 #include "engine/foundation/tween_supervise.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/ugui_event_listener.h"
 #include "host/lua/host_bindings.h"
 #include "host/lua/ref.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log/debugger.h"
 #include "engine/foundation/ui_helper.h"
+#include "engine/log/debugger.h"
 #include "engine/ui/raw_texture_manager.h"
 #include "engine/ui/ugui_atlas_manager.h"
 #include "engine/ui/ugui_ref_counter.h"

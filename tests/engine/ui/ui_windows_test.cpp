@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/log/q_log.h"
 #include "engine/resources/assets_dependencies.h"
 #include "engine/resources/batch_manager.h"

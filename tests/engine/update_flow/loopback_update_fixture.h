@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"

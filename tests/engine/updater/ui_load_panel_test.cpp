@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_binder.h"
-#include "engine/driver/lua_bindings.h"
 #include "engine/core/lua_script_mgr.h"
+#include "engine/driver/lua_bindings.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/ui/plugin_static_function.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/client_info.h"
-#include "engine/foundation/common_proxy.h"
 #include "engine/core/lua_script_mgr.h"
-#include "engine/log/q_log.h"
+#include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
+#include "engine/log/q_log.h"
 #include "engine/net/http_accessor.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/file_helper_ex.h"

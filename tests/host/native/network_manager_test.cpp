@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/game-server/game_server_peer.h"
 #include "host/log/host_log.h"
 #include "host/native/frame_cutter.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace orv::host::native {
 namespace {

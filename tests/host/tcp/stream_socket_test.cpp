@@ -5,9 +5,9 @@
 #include <future>
 #include <string>
 
+#include "app/game-server/game_server_peer.h"
 #include "host/tcp/host_names.h"
 #include "host/tcp/io_thread.h"
-#include "app/game-server/game_server_peer.h"
 
 namespace orv::host::tcp {
 namespace {
