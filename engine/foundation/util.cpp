@@ -287,7 +287,11 @@ std::shared_ptr<host::SceneObject> Util::GetChild(const std::shared_ptr<host::Sc
   return nullptr;
 }
 
-std::string Util::StackTrace() { return QLog::StackTrace(); }
+std::string Util::StackTrace() {
+  void* frames[64];
+  int n = ::backtrace(frames, 64);
+  return QLog::FrameLines(frames, n);
+}
 
 }  // namespace orv
 

@@ -383,6 +383,10 @@ void QLog::LogStackTrace() { EngineLog(5, "stack:\n{0}", MakeLogArgs(StackTrace(
 [[gnu::noinline]] std::string QLog::StackTrace() {
   void* frames[64];
   int n = ::backtrace(frames, 64);
+  return FrameLines(frames, n);
+}
+
+std::string QLog::FrameLines(void* const* frames, int n) {
   char** symbols = ::backtrace_symbols(frames, n);
   std::string out;
   for (int i = 1; symbols && i < n; ++i) {

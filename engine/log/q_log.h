@@ -40,6 +40,9 @@ class QLog {
   static void LogStackTrace();
   // The caller's stack, one raw frame a line, innermost first.
   static std::string StackTrace();
+  // Frames as ::backtrace gave them, one raw frame a line, leaving out frames[0] (the function
+  // that walked the stack).
+  static std::string FrameLines(void* const* frames, int n);
   static void LuaLog(int level, std::string_view content);
   static void DebugLog(int level, std::string_view content, const LogArgs& args);
   static void LogDebugArgs(std::string_view content, const LogArgs& args);
