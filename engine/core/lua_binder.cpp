@@ -15,8 +15,9 @@ void LuaBinder::Add(LuaBindDelegate registration, std::string module) {
   for (const auto& e : binder_delgate_dic) {
     if (e.registration == registration) return;
   }
+  // The first entry makes the list: from then on a fresh engine empties it.
+  if (binder_delgate_dic.empty()) InstanceRegistry::Register(&Reset);
   binder_delgate_dic.push_back({registration, std::move(module)});
-  InstanceRegistry::Register(&Reset);
 }
 
 void LuaBinder::FrameRegister() {

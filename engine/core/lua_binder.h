@@ -1,8 +1,9 @@
 #pragma once
 // The list of Lua bindings and their paced registration: Bind fills the list once (from the one
-// list of bindings that the driver installs as BindingList when it starts), then FrameRegister runs up to 6 pending registrations per call, each
-// into its module table (the global table when the module name is empty). The registration
-// routine (RegisterAllStep, resumed once per frame) adds 6 more per frame while it runs.
+// list of bindings, which the driver installs as BindingList when it starts), then FrameRegister
+// runs up to 6 pending registrations per call, each into its module table (the global table when
+// the module name is empty). The registration routine (RegisterAllStep, resumed once per frame)
+// adds 6 more per frame while it runs.
 // Main thread only.
 
 #include <string>
