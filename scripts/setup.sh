@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libluajit-5.1-dev libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev libasio-dev
   nlohmann-json3-dev libzip-dev libprotobuf-dev protobuf-compiler libssl-dev libpcre2-dev
-  libfreetype-dev fonts-dejavu-core libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev curl unzip clang libclang-rt-dev
 )
 

@@ -1,6 +1,7 @@
 #include "host/assets/font.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -10,6 +11,13 @@
 
 #ifndef ORV_FONT_FILE
 #define ORV_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+// The CJK fallback face, from Debian's fonts-droid-fallback (the full face, else the smaller one).
+#ifndef ORV_CJK_FONT_FILE
+#define ORV_CJK_FONT_FILE "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+#endif
+#ifndef ORV_CJK_FONT_FILE_SMALL
+#define ORV_CJK_FONT_FILE_SMALL "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"
 #endif
 
 namespace orv::host {
@@ -50,7 +58,102 @@ std::vector<std::weak_ptr<Font>>& LiveFonts() {
 
 bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
 
+// One face of the system's fallback list. Its bold face is read from the face's bold file when
+// there is one, else synthesised, and only when a bold glyph first falls back to it.
+struct FallbackFace {
+  std::string path;
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<FontFace> regular;
+  std::shared_ptr<FontFace> bold;
+  bool bold_tried = false;
+
+  const std::shared_ptr<FontFace>& Bold() {
+    if (bold_tried) return bold ? bold : regular;
+    bold_tried = true;
+    std::vector<uint8_t> bold_bytes;
+    std::string error;
+    const std::string bold_path = BoldPathOf(path);
+    if (bold_path != path && ReadFile(bold_path, bold_bytes))
+      bold = FontFace::FromBytes(std::move(bold_bytes), false, &error);
+    if (!bold) bold = FontFace::FromBytes(bytes, true, &error);
+    return bold ? bold : regular;
+  }
+};
+
+struct Fallbacks {
+  std::vector<std::string> paths;
+  bool paths_set = false;
+  bool loaded = false;
+  std::vector<FallbackFace> faces;
+};
+
+Fallbacks& FB() {
+  static auto* fb = new Fallbacks();
+  return *fb;
+}
+
+std::vector<std::string> DefaultFallbackFiles() {
+  std::vector<std::string> paths{ORV_FONT_FILE};
+  std::error_code ec;
+  if (std::filesystem::exists(ORV_CJK_FONT_FILE, ec))
+    paths.emplace_back(ORV_CJK_FONT_FILE);
+  else
+    paths.emplace_back(ORV_CJK_FONT_FILE_SMALL);
+  return paths;
+}
+
+// Reads the list's faces once. A file that cannot be read is skipped with its reason; when no
+// face of the list has a CJK glyph, one line says that such text shows as boxes.
+void LoadFallbacks() {
+  Fallbacks& fb = FB();
+  if (fb.loaded) return;
+  fb.loaded = true;
+  if (!fb.paths_set) fb.paths = DefaultFallbackFiles();
+  bool cjk = false;
+  for (const std::string& path : fb.paths) {
+    FallbackFace face;
+    face.path = path;
+    if (!ReadFile(path, face.bytes)) {
+      HostLog::LogWarning("Font: the fallback font " + path + " cannot be read; skipped");
+      continue;
+    }
+    std::string error;
+    face.regular = FontFace::FromBytes(face.bytes, false, &error);
+    if (!face.regular) {
+      HostLog::LogWarning("Font: the fallback font " + path + ": " + error + "; skipped");
+      continue;
+    }
+    cjk = cjk || face.regular->HasGlyph(U'\u4E2D');
+    fb.faces.push_back(std::move(face));
+  }
+  if (!cjk)
+    HostLog::LogWarning(
+        "Font: no fallback font has CJK glyphs (install fonts-droid-fallback); Chinese, Japanese "
+        "and Korean characters show as boxes");
+}
+
+// The first fallback face with a glyph of its own for the character, in the style's weight.
+std::shared_ptr<FontFace> FallbackFor(char32_t ch, bool bold) {
+  LoadFallbacks();
+  for (FallbackFace& face : FB().faces)
+    if (face.regular->HasGlyph(ch)) return bold ? face.Bold() : face.regular;
+  return nullptr;
+}
+
 }  // namespace
+
+void Font::SetFallbackFontFiles(std::vector<std::string> paths) {
+  Fallbacks& fb = FB();
+  fb.paths = std::move(paths);
+  fb.paths_set = true;
+  fb.loaded = false;
+  fb.faces.clear();
+}
+
+std::vector<std::string> Font::FallbackFontFiles() {
+  const Fallbacks& fb = FB();
+  return fb.paths_set ? fb.paths : DefaultFallbackFiles();
+}
 
 Font::Font(std::string name) : Object(std::move(name)) {}
 
@@ -75,6 +178,7 @@ std::shared_ptr<Font> Font::Make(std::string name, std::vector<uint8_t> bytes,
     HostLog::LogError("Font '" + name + "': " + error + "; no font made");
     return nullptr;
   }
+  LoadFallbacks();
   std::shared_ptr<Font> f(new Font(name));
   f->bytes_ = std::move(bytes);
   f->regular_ = std::move(regular);
@@ -115,7 +219,13 @@ int Font::LineHeight(int size) const {
 
 int Font::Ascent(int size) const { return regular_->Line(size < 1 ? fontSize() : size).ascent; }
 
-bool Font::HasCharacter(char32_t ch) const { return regular_->HasGlyph(ch); }
+int Font::Descent(int size) const {
+  return regular_->Line(size < 1 ? fontSize() : size).descent;
+}
+
+bool Font::HasCharacter(char32_t ch) const {
+  return regular_->HasGlyph(ch) || FallbackFor(ch, false) != nullptr;
+}
 
 void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle style) {
   RequestCharacters(DecodeUtf8(utf8), size, style);
@@ -134,8 +244,15 @@ void Font::RequestCharacter(char32_t ch, int size, FontStyle style) {
   size = std::clamp(size < 1 ? fontSize() : size, 1, FontFace::kMaxSize);
   const Key key{ch, size, static_cast<int>(style)};
   if (entries_.contains(key)) return;
-  const GlyphMetrics m = FaceFor(style).Measure(ch, size);
   Entry e;
+  FontFace* face = &FaceFor(style);
+  // Control characters keep the own face's answer; every other character the own face lacks
+  // comes from the fallback list when a face there has it.
+  if (ch >= 0x20 && !face->HasGlyph(ch)) {
+    e.fallback = FallbackFor(ch, IsBold(style));
+    if (e.fallback) face = e.fallback.get();
+  }
+  const GlyphMetrics m = face->Measure(ch, size);
   e.info.index = static_cast<int>(ch);
   e.info.size = size;
   e.info.style = style;
@@ -237,8 +354,8 @@ void Font::UpdateGlyphBitmaps() {
     if (e.w <= 0 || e.h <= 0) continue;
     coverage.assign(static_cast<size_t>(e.w) * e.h, 0);
     const auto& [ch, px, style] = key;
-    if (!FaceFor(static_cast<FontStyle>(style))
-             .Render(ch, px, e.info.minX, e.info.minY, e.w, e.h, coverage.data(), e.w))
+    FontFace& face = e.fallback ? *e.fallback : FaceFor(static_cast<FontStyle>(style));
+    if (!face.Render(ch, px, e.info.minX, e.info.minY, e.w, e.h, coverage.data(), e.w))
       continue;
     // The rectangle counts from the bottom; texture rows are stored from the top.
     for (int r = 0; r < e.h; ++r) {

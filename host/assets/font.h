@@ -5,7 +5,12 @@
 //
 // Characters are requested at a size and a style (RequestCharactersInTexture); each gets a
 // rectangle in the texture and character info (advance, whole-pixel bounds, four uvs) that
-// GetCharacterInfo then answers. A character the face lacks takes its missing glyph's metrics.
+// GetCharacterInfo then answers. A character the font's own face lacks comes from the first face
+// of the system's fallback list that has it (DejaVu Sans, then the CJK fallback of
+// fonts-droid-fallback), as a phone's system font falls back; a character no face has takes the
+// own face's missing glyph (a box). Every glyph, fallen back or not, is packed into this font's
+// texture, and the line metrics (ascent, descent, line height) are the own face's for every line,
+// whatever faces its glyphs come from; advances and bounds are those of the face that draws them.
 // When the texture is full it grows and every rectangle is packed anew: the uvs change, and the
 // texture-rebuilt notice goes to every listener. Italic shares the upright metrics (the text
 // slants its quads); bold on a face without a bold file is synthesised.
@@ -69,8 +74,17 @@ class Font : public Object {
 
   int LineHeight(int size) const;
   int Ascent(int size) const;
+  // Below the baseline, positive.
+  int Descent(int size) const;
   int lineHeight() const { return LineHeight(fontSize()); }
+  // The character is drawn with a glyph of its own: from this font's face or a fallback face.
   bool HasCharacter(char32_t ch) const;
+
+  // The system's fallback font files, in order (the default list when never set). Setting it
+  // drops the faces read so far; glyphs already packed keep the face they came from. The list is
+  // read when the first font is made; a list without a face for CJK text logs that once.
+  static void SetFallbackFontFiles(std::vector<std::string> paths);
+  static std::vector<std::string> FallbackFontFiles();
 
   // Sizes below 1 take fontSize().
   void RequestCharactersInTexture(std::string_view utf8, int size = 0,
@@ -101,6 +115,8 @@ class Font : public Object {
  private:
   struct Entry {
     CharacterInfo info;
+    // The fallback face that measured and draws the glyph; null for this font's own face.
+    std::shared_ptr<FontFace> fallback;
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle in the texture (pixels, from the bottom)
     bool baked = false;              // its bitmap is in the texture
   };

@@ -54,5 +54,27 @@ TEST_F(DejaVuRichText, BoldIsWiderThanNormal) {
   EXPECT_TRUE(dejavu->GetCharacterInfo(U'R', g, 20, USRTFontStyle::Bold));
 }
 
+TEST_F(DejaVuRichText, ChineseComesFromTheFallbackFaceAndWrapsByItsAdvances) {
+  USRTGlyph zhong;
+  dejavu->RequestCharacters(U"中", rich->fontSize(), USRTFontStyle::Normal);
+  ASSERT_TRUE(dejavu->GetCharacterInfo(U'中', zhong, rich->fontSize(), USRTFontStyle::Normal));
+  if (!dejavu->hostFont()->HasCharacter(U'中')) GTEST_SKIP() << "no CJK fallback font";
+  // A full-width ideograph is one em wide.
+  EXPECT_EQ(zhong.advance, static_cast<float>(rich->fontSize()));
+  rich->SetHorizontalOverflow(USRTHorizontalWrap::Overflow);
+  const auto& one = Lay("中文AB");
+  ASSERT_EQ(one.size(), 1u);
+  USRTGlyph a, b;
+  dejavu->GetCharacterInfo(U'A', a, rich->fontSize(), USRTFontStyle::Normal);
+  dejavu->GetCharacterInfo(U'B', b, rich->fontSize(), USRTFontStyle::Normal);
+  EXPECT_FLOAT_EQ(one[0]->width, 2 * zhong.advance + a.advance + b.advance);
+  // The line grows to the ideographs' ink.
+  EXPECT_GE(one[0]->height, static_cast<float>(zhong.maxY - zhong.minY));
+  // Wrapped at three ideographs' width, six ideographs make two lines.
+  rich->SetHorizontalOverflow(USRTHorizontalWrap::Wrap);
+  Size(3 * zhong.advance + 1, 400);
+  EXPECT_EQ(Lay("中文中文中文").size(), 2u);
+}
+
 }  // namespace
 }  // namespace orv

@@ -55,9 +55,9 @@ TEST_F(TextTest, BuiltInFontMeasuresDejaVuGlyphs) {
   CharacterInfo unrequested;
   EXPECT_FALSE(font->GetCharacterInfo(U'W', unrequested, 21));
 
-  // A character DejaVu Sans lacks takes the missing glyph's box.
-  EXPECT_FALSE(font->HasCharacter(U'\u4E2D'));
-  const CharacterInfo missing = Info(*font, U'\u4E2D', 20);
+  // A character no face has (an unassigned code point) takes the missing glyph's box.
+  EXPECT_FALSE(font->HasCharacter(U'\U0002FFFF'));
+  const CharacterInfo missing = Info(*font, U'\U0002FFFF', 20);
   EXPECT_GT(missing.advance, 0);
   EXPECT_GT(missing.glyphHeight(), 0);
   // uvs lie inside the texture and frame the glyph's rectangle.
