@@ -1,5 +1,6 @@
 #include "engine/ui_lists/ugui_gallery_scroll_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,9 @@ void UGUIGalleryScrollView::SetSVInfo(const std::shared_ptr<SVInfo>& info) {
 
 int UGUIGalleryScrollView::OperaterInfo() {
   if (auto engine = Engine()) {
+    engine->OnBeforeUpdateAction() = [self = Self()] {
+      if (auto layout = self.lock()) layout->TakeOffStyle();
+    };
     engine->OnEndDragAction() = [self = Self()](host::PointerEventData&) {
       auto layout = self.lock();
       auto e = layout ? layout->Engine() : nullptr;
@@ -95,9 +99,27 @@ std::shared_ptr<UGUISVItemRoot> UGUIGalleryScrollView::OnGetItemByIndex(
   return item;
 }
 
+void UGUIGalleryScrollView::TakeOffStyle() {
+  auto engine = Engine();
+  if (engine) {
+    for (const auto& s : styled_) {
+      auto item = s.item.lock();
+      if (!host::Alive(item)) continue;
+      const auto& shown = engine->ItemLists();
+      if (std::find(shown.begin(), shown.end(), item) == shown.end()) continue;
+      auto t = item->transform();
+      if (t->localPosition() != s.shown) continue;
+      t->SetLocalPosition(s.placed);
+      t->SetLocalScale({1, 1, 1});
+    }
+  }
+  styled_.clear();
+}
+
 void UGUIGalleryScrollView::LateUpdate() {
   auto engine = Engine();
   if (!engine || !mInfo) return;
+  TakeOffStyle();
   if (mInfo->isHalfSmootView) {
     auto facade = Facade();
     if (facade && facade->movementType() != host::ScrollRect::MovementType::Unrestricted)
@@ -116,8 +138,11 @@ void UGUIGalleryScrollView::LateUpdate() {
     t->SetLocalScale(item->ItemIndex() == m ? host::Vector3{1, 1, 1}
                                             : host::Vector3{style.alpha, style.alpha, 1});
     const host::Vector2 p = item->LastPosition();
-    t->SetLocalPosition(
-        {p.x - style.pull * m_PositionOffset.x, p.y - style.pull * m_PositionOffset.y, 1});
+    const host::Vector3 placed = t->localPosition();
+    const host::Vector3 shown{p.x - style.pull * m_PositionOffset.x,
+                              p.y - style.pull * m_PositionOffset.y, 1};
+    t->SetLocalPosition(shown);
+    styled_.push_back({item, placed, shown});
     if (m_UpdateGalleryItemStyleFunc) m_UpdateGalleryItemStyleFunc.Call(item, item->ItemIndex(), m);
     if (item->ItemIndex() > m) t->SetAsFirstSibling();
   }
@@ -125,6 +150,7 @@ void UGUIGalleryScrollView::LateUpdate() {
 }
 
 void UGUIGalleryScrollView::Clear() {
+  styled_.clear();
   m_UpdateGalleryItemStyleFunc.Release();
   UGUIScrollViewBase::Clear();
 }

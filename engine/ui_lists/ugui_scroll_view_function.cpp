@@ -651,6 +651,7 @@ void UGUIScrollViewFunction::RefreshAllShownItemWithFirstIndex(int firstItemInde
 
 void UGUIScrollViewFunction::Update() {
   if (!m_ListViewInited) return;
+  if (m_OnBeforeUpdateAction) m_OnBeforeUpdateAction();
   auto* facade = ScrollRect().get();
   if (m_NeedAdjustVector) {
     m_NeedAdjustVector = false;

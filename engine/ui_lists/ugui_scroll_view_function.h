@@ -106,6 +106,8 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction& OnBeginDragAction() { return m_OnBeginDragAction; }
   DragAction& OnDragingAction() { return m_OnDragingAction; }
   DragAction& OnEndDragAction() { return m_OnEndDragAction; }
+  // Runs first in every per-frame step (the gallery takes its styling off there).
+  std::function<void()>& OnBeforeUpdateAction() { return m_OnBeforeUpdateAction; }
   void SetRecycleDistance();
   void UpdateEffNodeToContentPos();
   // The cell animation hook, made with the engine.
@@ -257,6 +259,7 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction m_OnBeginDragAction;
   DragAction m_OnDragingAction;
   DragAction m_OnEndDragAction;
+  std::function<void()> m_OnBeforeUpdateAction;
   host::lua::FunctionRef m_FrameOverLuaFunction;
   std::shared_ptr<host::PointerEventData> m_PointerEventData;
   host::Vector2 m_AdjustedVector;
