@@ -364,10 +364,13 @@ UGUIScrollViewFunction::ItemPtr UGUIScrollViewFunction::GetShownItemByItemIndex(
 }
 
 void UGUIScrollViewFunction::GetVisiFirstIndex() {
-  m_VisibalFistIndex = -1;
+  if (m_ItemList.empty()) {
+    m_VisibalFistIndex = -1;
+    return;
+  }
+  m_VisibalFistIndex = m_ItemList.front()->ItemIndex();
   for (const auto& item : m_ItemList)
-    if (m_VisibalFistIndex < 0 || item->ItemIndex() < m_VisibalFistIndex)
-      m_VisibalFistIndex = item->ItemIndex();
+    m_VisibalFistIndex = std::min(m_VisibalFistIndex, item->ItemIndex());
 }
 
 void UGUIScrollViewFunction::UpdateEffNodeToContentPos() {
