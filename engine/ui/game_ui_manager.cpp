@@ -13,9 +13,9 @@
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_resource_manager.h"
 #include "host/assets/asset_types.h"
-#include "host/loop/time.h"
 #include "host/scene/layer_mask.h"
 #include "host/ui/event_system.h"
 #include "host/ui/rect_transform.h"
@@ -26,8 +26,6 @@ namespace orv {
 namespace {
 
 constexpr const char* kEventSystemName = "EventSystem";
-
-float Now() { return host::Time::realtimeSinceStartup(); }
 
 int UILayerIndex() {
   const int layer = host::LayerMask::NameToLayer("UI");
@@ -212,7 +210,7 @@ void GameUIManager::ShowWindow(const std::string& layout, int panelIndex, float 
   window->PanelIndex = panelIndex;
   window->Active = active;
   window->LayoutReady = false;
-  window->ShowTime = Now();
+  window->ShowTime = UIClockNow();
   window->TimeOut = timeOut;
   window->PanelBase.reset();
   window->OBJ.reset();
@@ -275,9 +273,7 @@ void GameUIManager::InitWindow(const std::shared_ptr<host::SceneObject>& copy,
     QLog::Log("[Key path: err happens!] in int window {0} object is null", window->LayoutName);
     return;
   }
-  std::string name = copy->name();
-  if (auto at = name.find("(Clone)"); at != std::string::npos) name.erase(at, 7);
-  copy->SetName(name);
+  copy->SetName(WithoutClone(copy->name()));
   copy->SetActive(window->Active);
   window->PanelResourceReady = true;
 

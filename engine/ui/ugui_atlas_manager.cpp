@@ -1,19 +1,9 @@
 #include "engine/ui/ugui_atlas_manager.h"
 
+#include "engine/ui/ui_object_util.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
-
-namespace {
-
-std::string WithoutClone(std::string name) {
-  static constexpr std::string_view kClone = "(Clone)";
-  for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
-    name.erase(at, kClone.size());
-  return name;
-}
-
-}  // namespace
 
 std::shared_ptr<UGUIAtlas> UGUIAtlasManager::GetAtlas(const std::string& atlasName) const {
   if (atlasName.empty()) return nullptr;

@@ -5,16 +5,14 @@
 #include "engine/foundation/tween_supervise.h"
 #include "engine/log/debugger.h"
 #include "engine/log/q_log.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_ray_listen.h"
-#include "host/loop/time.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
 
 namespace orv {
 
 namespace {
-
-float Now() { return host::Time::realtimeSinceStartup(); }
 
 void AddOnce(std::vector<uint8_t>& ids, uint8_t id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -279,7 +277,7 @@ std::shared_ptr<IOwningList> UGUIEventListener::ScrollView() const {
 
 void UGUIEventListener::OnPointerClick(host::PointerEventData& data) {
   if (auto list = ScrollView(); list && list->Draging()) return;
-  const float now = Now();
+  const float now = UIClockNow();
   if (clicked_once_ && now - curClickTime < ClickInterval) {
     Debugger::Log("click  too quick");
     return;
@@ -318,7 +316,7 @@ void UGUIEventListener::OnEndDrag(host::PointerEventData& data) {
 
 void UGUIEventListener::Update() {
   if (!mIsPressed) return;
-  const float now = Now();
+  const float now = UIClockNow();
   if (now - pressdTime < PressdResponseInterval) return;
   EventArgs args{PressdEventData, gameObject(), std::nullopt, true};
   Dispatch(EventHandleType::Press, args);

@@ -76,12 +76,8 @@ std::shared_ptr<UGUISVItemRoot> UGUIGalleryScrollView::OnGetItemByIndex(
   if (!t) return nullptr;
   const std::string name = t->name();
   auto item = engine->NewListViewItem(name);
-  auto row = item ? item->GetComponent<UGUIItemRoot>() : nullptr;
+  auto row = item ? InitRow(*item) : nullptr;
   if (!row) return nullptr;
-  if (!item->IsInitHandlerCalled()) {
-    item->SetIsInitHandlerCalled(true);
-    row->Init();
-  }
   const int per_row = mInfo->itemCountPerRow;
   const auto cells = row->itemList;  // Lua may change the row inside a call
   for (int i = 0; i < per_row && i < static_cast<int>(cells.size()); ++i) {

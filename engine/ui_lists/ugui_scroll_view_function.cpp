@@ -151,7 +151,6 @@ void UGUIScrollViewFunction::InitScrollView(int itemTotalCount, ItemFactory onGe
     return;
   }
   m_ScrollView = facade;
-  scroll_view_raw_ = facade.get();
   if (m_DistanceForRecycle0 <= m_DistanceForNew0)
     LogError("mDistanceForRecycle0 should be bigger than mDistanceForNew0");
   if (m_DistanceForRecycle1 <= m_DistanceForNew1)
@@ -728,7 +727,6 @@ void UGUIScrollViewFunction::OnDestroy() {
   m_ScrollRectTransform.reset();
   m_ViewPortRectTransform.reset();
   m_ScrollView.reset();
-  scroll_view_raw_ = nullptr;
   m_OnSnapItemFinished = nullptr;
   m_OnSnapNearestChanged = nullptr;
   m_OnUpdateSnapItemFinished = nullptr;

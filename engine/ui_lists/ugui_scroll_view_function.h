@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,9 +149,9 @@ class UGUIScrollViewFunction : public host::Component {
   void UpdateAllShownItemsPos();
   bool CanSnap();
   // The container's coordinate along the axis after a snap step, clamped to its scroll range
-  // (the half-view range for horizontal lists with HalfSmootView); NaN where the half-view
+  // (the half-view range for horizontal lists with HalfSmootView); none where the half-view
   // clamp leaves the container where it is.
-  float ClampSnap(float value) const;
+  std::optional<float> ClampSnap(float value) const;
   SnapAction& OnSnapItemFinished() { return m_OnSnapItemFinished; }
   SnapAction& OnSnapNearestChanged() { return m_OnSnapNearestChanged; }
   ItemAction& OnUpdateSnapItemFinished() { return m_OnUpdateSnapItemFinished; }
@@ -220,7 +221,6 @@ class UGUIScrollViewFunction : public host::Component {
   std::shared_ptr<host::RectTransform> m_Container;
   std::shared_ptr<host::RectTransform> m_Effnode;
   std::weak_ptr<UGUIScrollView> m_ScrollView;
-  UGUIScrollView* scroll_view_raw_ = nullptr;
   std::shared_ptr<host::RectTransform> m_ScrollRectTransform;
   std::shared_ptr<host::RectTransform> m_ViewPortRectTransform;
   float m_ItemDefaultWithPaddingSize = 20;
