@@ -144,7 +144,9 @@ void UGUIButton::OnEnablePressedTest(bool open_pressed, float pressed_interval_t
 }
 
 void UGUIButton::DeliverClick() {
-  // Real time, not game time. The first click is always delivered.
+  // Real time, not game time. The first click is always delivered: curClickTime starts at 0,
+  // and measuring against it would drop every click of the first ClickInterval seconds after
+  // start-up, though no earlier click came close.
   if (clicked_once_ && UIClockNow() - curClickTime < ClickInterval) return;
   if (function) function.Call();
   clicked_once_ = true;

@@ -39,7 +39,10 @@ const std::vector<uint8_t>* UGUIEventListener::Ids(EventHandleType type) const {
 bool UGUIEventListener::Store(uint8_t& id, std::shared_ptr<EventHandle> handle) {
   m_EventIDMap.try_emplace(handle->eventType);
   if (id == 0 && !eventTables.empty()) {
-    // The next id after the last automatic one that no handler holds, wrapping past 255.
+    // The next id after the last automatic one that no handler holds, wrapping past 255. An
+    // automatic id never replaces a handler: taking LOCAL_COUNT + 1 even when a handler held it
+    // would silently drop a handler the script registered under that id itself (or an earlier
+    // automatic one after a wrap), and the script could not tell.
     int found = -1;
     for (int step = 1; step <= 255 && found < 0; ++step) {
       const int candidate = (LOCAL_COUNT + step - 1) % 255 + 1;
@@ -278,6 +281,9 @@ std::shared_ptr<IOwningList> UGUIEventListener::ScrollView() const {
 void UGUIEventListener::OnPointerClick(host::PointerEventData& data) {
   if (auto list = ScrollView(); list && list->Draging()) return;
   const float now = UIClockNow();
+  // The first click is always accepted: curClickTime starts at 0, and measuring the first click
+  // against it would drop every click of the first ClickInterval seconds after start-up, clicks
+  // that no earlier click came close to.
   if (clicked_once_ && now - curClickTime < ClickInterval) {
     Debugger::Log("click  too quick");
     return;
