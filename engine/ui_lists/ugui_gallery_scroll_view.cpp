@@ -40,13 +40,14 @@ void UGUIGalleryScrollView::SetSVInfo(const std::shared_ptr<SVInfo>& info) {
 
 int UGUIGalleryScrollView::OperaterInfo() {
   if (auto engine = Engine()) {
-    engine->OnBeforeUpdateAction() = [self = Self()] {
+    engine->OnBeforeMeasureAction() = [self = Self()] {
       if (auto layout = self.lock()) layout->TakeOffStyle();
     };
     engine->OnEndDragAction() = [self = Self()](host::PointerEventData&) {
       auto layout = self.lock();
       auto e = layout ? layout->Engine() : nullptr;
       if (!e) return;
+      layout->TakeOffStyle();  // the snap target is measured from the engine's own places
       e->ClearSnapData();
       e->UpdateCurSnapData();
       e->UpdateSnapHorizontal(true);

@@ -6,8 +6,9 @@
 //
 // The pull, the shrink and the fade are for the eye only: the engine measures and places its items
 // by their transforms, so the gallery takes its styling off again before the engine next looks
-// (at the start of the engine's per-frame step and of the late step). Left on, the engine would
-// take the pull for a move of its own and shift the content by it every frame.
+// (before the engine's per-frame step, count changes and refreshes, at the end of a drag and at
+// the start of the late step). Left on, the engine would take the pull for a move of its own
+// and shift the content by it every frame.
 
 #include <memory>
 #include <vector>

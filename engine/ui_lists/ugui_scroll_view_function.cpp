@@ -240,6 +240,7 @@ void UGUIScrollViewFunction::CreatePools() {
 
 void UGUIScrollViewFunction::SetListItemCount(int itemCount, bool resetPos, bool force) {
   if (itemCount == m_ItemTotalCount && !force) return;
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   m_CurrentSnapData.Clear();
   m_ItemTotalCount = itemCount;
   if (itemCount < 0) m_SupportScrollBar = false;
@@ -634,6 +635,7 @@ void UGUIScrollViewFunction::RefreshAllShownItem() {
 
 void UGUIScrollViewFunction::RefreshAllShownItemWithFirstIndex(int firstItemIndex) {
   if (m_ItemList.empty()) return;
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   const size_t n = m_ItemList.size();
   const float main = MainOf(*m_ItemList.front());
   RecycleAllItem();
@@ -653,7 +655,7 @@ void UGUIScrollViewFunction::RefreshAllShownItemWithFirstIndex(int firstItemInde
 
 void UGUIScrollViewFunction::Update() {
   if (!m_ListViewInited) return;
-  if (m_OnBeforeUpdateAction) m_OnBeforeUpdateAction();
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   auto* facade = ScrollRect().get();
   if (m_NeedAdjustVector) {
     m_NeedAdjustVector = false;

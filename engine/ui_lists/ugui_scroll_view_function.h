@@ -107,8 +107,9 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction& OnBeginDragAction() { return m_OnBeginDragAction; }
   DragAction& OnDragingAction() { return m_OnDragingAction; }
   DragAction& OnEndDragAction() { return m_OnEndDragAction; }
-  // Runs first in every per-frame step (the gallery takes its styling off there).
-  std::function<void()>& OnBeforeUpdateAction() { return m_OnBeforeUpdateAction; }
+  // Runs before the engine measures its shown items anew: first in every per-frame step, in a
+  // count change and in a refresh (the gallery takes its styling off there).
+  std::function<void()>& OnBeforeMeasureAction() { return m_OnBeforeMeasureAction; }
   void SetRecycleDistance();
   void UpdateEffNodeToContentPos();
   // The cell animation hook, made with the engine.
@@ -259,7 +260,7 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction m_OnBeginDragAction;
   DragAction m_OnDragingAction;
   DragAction m_OnEndDragAction;
-  std::function<void()> m_OnBeforeUpdateAction;
+  std::function<void()> m_OnBeforeMeasureAction;
   host::lua::FunctionRef m_FrameOverLuaFunction;
   std::shared_ptr<host::PointerEventData> m_PointerEventData;
   host::Vector2 m_AdjustedVector;
