@@ -18,8 +18,10 @@ using F = UGUIScrollViewFunction;
 // (pos) -> index, itemPos: two results, so written by hand.
 int GetPlusItemIndexAndPosAtGivenPos(lua_State* L) {
   auto self = host::lua::ToObject<F>(L, 1);
-  if (!self) return luaL_error(L, "UGUIScrollViewFunction.GetPlusItemIndexAndPosAtGivenPos: "
-                                  "a live list engine expected");
+  if (!self)
+    return luaL_error(L,
+                      "UGUIScrollViewFunction.GetPlusItemIndexAndPosAtGivenPos: "
+                      "a live list engine expected");
   const float pos = static_cast<float>(luaL_checknumber(L, 2));
   int index = 0;
   float item_pos = 0;
