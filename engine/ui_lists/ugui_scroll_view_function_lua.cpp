@@ -15,17 +15,23 @@ namespace {
 
 using F = UGUIScrollViewFunction;
 
-// (pos) -> index, itemPos: two results, so written by hand.
+// (pos) -> index, itemPos: two results, so written by hand. The error is raised after every C++
+// object of the call is gone.
 int GetPlusItemIndexAndPosAtGivenPos(lua_State* L) {
-  auto self = host::lua::ToObject<F>(L, 1);
-  if (!self)
-    return luaL_error(L,
-                      "UGUIScrollViewFunction.GetPlusItemIndexAndPosAtGivenPos: "
-                      "a live list engine expected");
-  const float pos = static_cast<float>(luaL_checknumber(L, 2));
   int index = 0;
   float item_pos = 0;
-  self->GetPlusItemIndexAndPosAtGivenPos(pos, index, item_pos);
+  bool done = false;
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    if (auto self = host::lua::ToObject<F>(L, 1)) {
+      self->GetPlusItemIndexAndPosAtGivenPos(static_cast<float>(lua_tonumber(L, 2)), index,
+                                             item_pos);
+      done = true;
+    }
+  }
+  if (!done)
+    return luaL_error(L,
+                      "UGUIScrollViewFunction.GetPlusItemIndexAndPosAtGivenPos: a live list "
+                      "engine and a number expected");
   lua_pushinteger(L, index);
   lua_pushnumber(L, item_pos);
   return 2;

@@ -68,6 +68,10 @@ TEST_F(ListLua, TheEngineIsReachedFromTheListAndFromItsItems) {
   EXPECT_EQ(Eval("local index, pos = sv.ScrollViewFunction:GetPlusItemIndexAndPosAtGivenPos(0) "
                  "out = type(index) .. ' ' .. type(pos)"),
             "number number");
+  EXPECT_EQ(Eval("local ok, err = pcall(sv.ScrollViewFunction.GetPlusItemIndexAndPosAtGivenPos, "
+                 "sv.ScrollViewFunction, 'x') out = tostring(ok) .. ' ' .. "
+                 "tostring(err:find('a number expected') ~= nil)"),
+            "false true");
   EXPECT_EQ(Eval("item.ParentListView = nil out = tostring(item.ParentListView)"), "nil");
   EXPECT_EQ(engine_->ItemLists().at(1)->ParentListView(), nullptr);
 }
