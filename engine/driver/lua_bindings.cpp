@@ -61,6 +61,7 @@ void BindSVItemConfig(host::lua::Binder& b);
 void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
+void BindUGUIScrollViewFunction(host::lua::Binder& b);
 void BindUGUIScrollViewBase(host::lua::Binder& b);
 void BindUGUIScrollPageView(host::lua::Binder& b);
 void BindScrollControl(host::lua::Binder& b);
@@ -262,6 +263,7 @@ void Fill() {
   // Under the table of its owner record.
   LuaBinder::Add(&BindSVItemNodesCompInfo, "SVItemNodes");
   LuaBinder::Add(&BindUGUIScrollView, "");
+  LuaBinder::Add(&BindUGUIScrollViewFunction, "");
   LuaBinder::Add(&BindUGUIScrollViewBase, "");
   LuaBinder::Add(&BindUGUIScrollPageView, "");
   LuaBinder::Add(&BindScrollControl, "");

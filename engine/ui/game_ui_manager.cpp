@@ -13,9 +13,9 @@
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_resource_manager.h"
 #include "host/assets/asset_types.h"
-#include "host/loop/time.h"
 #include "host/scene/layer_mask.h"
 #include "host/ui/event_system.h"
 #include "host/ui/rect_transform.h"
@@ -26,8 +26,6 @@ namespace orv {
 namespace {
 
 constexpr const char* kEventSystemName = "EventSystem";
-
-float Now() { return host::Time::realtimeSinceStartup(); }
 
 int UILayerIndex() {
   const int layer = host::LayerMask::NameToLayer("UI");
@@ -201,8 +199,11 @@ void GameUIManager::ShowWindow(const std::string& layout, int panelIndex, float 
       ShowWindowPanel(window->PanelBase, active);
       return;
     }
-    // The panel died with its copy: the record is rebuilt from this call, not from the old
-    // one (whose table was released), and waits outside the live table like a new one.
+    // The panel died with its copy: the record is rebuilt from this call, not reused as it
+    // stood. The old record's table was released after its panel was initialised, so reusing
+    // it would bind the new copy to a dead table and none of its hooks would run; the call's
+    // own layout, table, activity and time-out are the ones the script means now. It also
+    // leaves the live table, so its rebuild is not taken for a clash with a live window.
     m_UIStaticWindows.erase(live);
   } else {
     window = std::make_shared<StaticWindow>();
@@ -212,7 +213,7 @@ void GameUIManager::ShowWindow(const std::string& layout, int panelIndex, float 
   window->PanelIndex = panelIndex;
   window->Active = active;
   window->LayoutReady = false;
-  window->ShowTime = Now();
+  window->ShowTime = UIClockNow();
   window->TimeOut = timeOut;
   window->PanelBase.reset();
   window->OBJ.reset();
@@ -275,9 +276,7 @@ void GameUIManager::InitWindow(const std::shared_ptr<host::SceneObject>& copy,
     QLog::Log("[Key path: err happens!] in int window {0} object is null", window->LayoutName);
     return;
   }
-  std::string name = copy->name();
-  if (auto at = name.find("(Clone)"); at != std::string::npos) name.erase(at, 7);
-  copy->SetName(name);
+  copy->SetName(WithoutClone(copy->name()));
   copy->SetActive(window->Active);
   window->PanelResourceReady = true;
 
@@ -353,6 +352,10 @@ void GameUIManager::RemoveWindow(int panelIndex) {
   UIResourceManager::Instance().TryUnloadUIResouce(false);
 }
 
+// Left in the loading table, a window whose load failed would block every later active request
+// for its panel index (they are ignored while it waits) until an inactive one broke it, and
+// nothing retries by itself: the index would stay dead. Dropping it lets the next request load
+// again; its table is released, as the window will never be bound to it.
 void GameUIManager::DropLoadingWindow(StaticWindow& window, const std::string& why) {
   auto it = m_LoadingWindow.find(window.PanelIndex);
   if (it != m_LoadingWindow.end() && it->second.get() == &window) m_LoadingWindow.erase(it);

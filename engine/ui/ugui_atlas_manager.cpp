@@ -1,19 +1,9 @@
 #include "engine/ui/ugui_atlas_manager.h"
 
+#include "engine/ui/ui_object_util.h"
 #include "host/scene/scene_object.h"
 
 namespace orv {
-
-namespace {
-
-std::string WithoutClone(std::string name) {
-  static constexpr std::string_view kClone = "(Clone)";
-  for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
-    name.erase(at, kClone.size());
-  return name;
-}
-
-}  // namespace
 
 std::shared_ptr<UGUIAtlas> UGUIAtlasManager::GetAtlas(const std::string& atlasName) const {
   if (atlasName.empty()) return nullptr;
@@ -30,6 +20,10 @@ void UGUIAtlasManager::CacheAtlasList(const std::vector<std::shared_ptr<UGUIAtla
     if (!host::Alive(atlas) || !atlas->sceneObject()) continue;
     std::string name = WithoutClone(atlas->sceneObject()->name());
     atlas->sceneObject()->SetName(name);
+    // Every atlas gets its count entry when it registers, so one that no widget ever showed goes
+    // at the next unloading pass like one whose last user has gone. Without an entry the pass
+    // would never see it, and an atlas loaded for a window that never used it would stay in
+    // memory for the rest of the run.
     m_AtlasRefMaps.Ensure(name);
     _atlas[std::move(name)] = atlas;
   }

@@ -6,8 +6,8 @@
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_ray_listen.h"
-#include "host/loop/time.h"
 #include "host/lua/stack.h"
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
@@ -15,7 +15,6 @@
 namespace orv {
 
 namespace {
-float Now() { return host::Time::realtimeSinceStartup(); }
 bool Live(const std::shared_ptr<host::Component>& c) { return host::Alive(c); }
 }  // namespace
 
@@ -145,11 +144,13 @@ void UGUIButton::OnEnablePressedTest(bool open_pressed, float pressed_interval_t
 }
 
 void UGUIButton::DeliverClick() {
-  // Real time, not game time. The first click is always delivered.
-  if (clicked_once_ && Now() - curClickTime < ClickInterval) return;
+  // Real time, not game time. The first click is always delivered: curClickTime starts at 0,
+  // and measuring against it would drop every click of the first ClickInterval seconds after
+  // start-up, though no earlier click came close.
+  if (clicked_once_ && UIClockNow() - curClickTime < ClickInterval) return;
   if (function) function.Call();
   clicked_once_ = true;
-  curClickTime = Now();
+  curClickTime = UIClockNow();
 }
 
 void UGUIButton::BindOnClickEvent(const LuaFunction& bindFunction) {
@@ -261,9 +262,9 @@ void UGUIButton::OnEnable() {
 
 void UGUIButton::Update() {
   if (!isPressd || !enablePressdCallBack) return;
-  if (Now() - pressdTime < PressdResponseInterval) return;
+  if (UIClockNow() - pressdTime < PressdResponseInterval) return;
   onClick().Invoke();
-  pressdTime = Now();
+  pressdTime = UIClockNow();
 }
 
 void UGUIButton::OnDestroy() {

@@ -5,16 +5,14 @@
 #include "engine/foundation/tween_supervise.h"
 #include "engine/log/debugger.h"
 #include "engine/log/q_log.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_ray_listen.h"
-#include "host/loop/time.h"
 #include "host/ui/event_system.h"
 #include "host/ui/graphic.h"
 
 namespace orv {
 
 namespace {
-
-float Now() { return host::Time::realtimeSinceStartup(); }
 
 void AddOnce(std::vector<uint8_t>& ids, uint8_t id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -41,7 +39,10 @@ const std::vector<uint8_t>* UGUIEventListener::Ids(EventHandleType type) const {
 bool UGUIEventListener::Store(uint8_t& id, std::shared_ptr<EventHandle> handle) {
   m_EventIDMap.try_emplace(handle->eventType);
   if (id == 0 && !eventTables.empty()) {
-    // The next id after the last automatic one that no handler holds, wrapping past 255.
+    // The next id after the last automatic one that no handler holds, wrapping past 255. An
+    // automatic id never replaces a handler: taking LOCAL_COUNT + 1 even when a handler held it
+    // would silently drop a handler the script registered under that id itself (or an earlier
+    // automatic one after a wrap), and the script could not tell.
     int found = -1;
     for (int step = 1; step <= 255 && found < 0; ++step) {
       const int candidate = (LOCAL_COUNT + step - 1) % 255 + 1;
@@ -279,7 +280,10 @@ std::shared_ptr<IOwningList> UGUIEventListener::ScrollView() const {
 
 void UGUIEventListener::OnPointerClick(host::PointerEventData& data) {
   if (auto list = ScrollView(); list && list->Draging()) return;
-  const float now = Now();
+  const float now = UIClockNow();
+  // The first click is always accepted: curClickTime starts at 0, and measuring the first click
+  // against it would drop every click of the first ClickInterval seconds after start-up, clicks
+  // that no earlier click came close to.
   if (clicked_once_ && now - curClickTime < ClickInterval) {
     Debugger::Log("click  too quick");
     return;
@@ -318,7 +322,7 @@ void UGUIEventListener::OnEndDrag(host::PointerEventData& data) {
 
 void UGUIEventListener::Update() {
   if (!mIsPressed) return;
-  const float now = Now();
+  const float now = UIClockNow();
   if (now - pressdTime < PressdResponseInterval) return;
   EventArgs args{PressdEventData, gameObject(), std::nullopt, true};
   Dispatch(EventHandleType::Press, args);

@@ -13,7 +13,9 @@ void UGUIRefCounter::RegisterObject(const std::string& key, const ObjectPtr& o) 
   auto [it, added] = m_CacheObjects.try_emplace(key);
   if (added) {
     it->second.push_back(o);
-    // A count left from an earlier purge belongs to objects that still show the set.
+    // A count left from an earlier purge is kept, not reset to 0: it belongs to widgets that
+    // still show the set and give their counts back when destroyed. Reset, the next unloading
+    // pass would free textures still on screen and those later give-backs would go below 0.
     m_CacheObjectRefMap.Ensure(key);
     return;
   }

@@ -5,6 +5,7 @@
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_root.h"
 #include "engine/ui/ui_line_renderer.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui/ui_ray_listen.h"
 #include "host/render/camera.h"
 #include "host/render/renderer.h"
@@ -15,14 +16,6 @@
 #include "host/ui/rect_transform_utility.h"
 
 namespace orv {
-
-namespace {
-
-host::RectTransform* RectOf(const std::shared_ptr<host::SceneObject>& go) {
-  return host::Alive(go) ? host::RectTransform::Of(go->transform().get()) : nullptr;
-}
-
-}  // namespace
 
 std::shared_ptr<UGUIEventListener> UGUITool::ListenerFor(const GoPtr& go, bool isPlayDefaultAnima,
                                                          const std::shared_ptr<IOwningList>& list) {
@@ -271,34 +264,34 @@ UGUITool::TransformPtr UGUITool::GetChildTransform(const GoPtr& go, const std::s
 }
 
 host::Vector2 UGUITool::GetAnchoredPosition(const GoPtr& go) {
-  auto* rect = RectOf(go);
+  auto rect = RectOf(go);
   return rect ? rect->anchoredPosition() : host::Vector2::zero();
 }
 
 void UGUITool::SetAnchoredPosition(const GoPtr& go, const host::Vector2& p) {
-  if (auto* rect = RectOf(go)) rect->SetAnchoredPosition(p);
+  if (auto rect = RectOf(go)) rect->SetAnchoredPosition(p);
 }
 
 host::Vector3 UGUITool::GetRectLocalPosition(const GoPtr& go) {
-  auto* rect = RectOf(go);
+  auto rect = RectOf(go);
   return rect ? rect->anchoredPosition3D() : host::Vector3::zero();
 }
 
 void UGUITool::SetAnchorsMin(const GoPtr& go, const host::Vector2& v) {
-  if (auto* rect = RectOf(go)) rect->SetAnchorMin(v);
+  if (auto rect = RectOf(go)) rect->SetAnchorMin(v);
 }
 
 void UGUITool::SetAnchorsMax(const GoPtr& go, const host::Vector2& v) {
-  if (auto* rect = RectOf(go)) rect->SetAnchorMax(v);
+  if (auto rect = RectOf(go)) rect->SetAnchorMax(v);
 }
 
 host::Vector2 UGUITool::GetoffsetMax(const GoPtr& go) {
-  auto* rect = RectOf(go);
+  auto rect = RectOf(go);
   return rect ? rect->offsetMax() : host::Vector2::zero();
 }
 
 host::Vector2 UGUITool::GetoffsetMin(const GoPtr& go) {
-  auto* rect = RectOf(go);
+  auto rect = RectOf(go);
   return rect ? rect->offsetMin() : host::Vector2::zero();
 }
 

@@ -55,6 +55,7 @@ void UILineRenderer::SetPosition(const host::Vector3& point) {
 }
 
 void UILineRenderer::SetPositionByIndex(int index, const host::Vector3& point) {
+  if (index < 0) return;
   if (CurLineRenderer) CurLineRenderer->SetPosition(index, point);
   if (index >= 0 && static_cast<size_t>(index) < pointList.size())
     pointList[static_cast<size_t>(index)] = point;

@@ -15,17 +15,15 @@
 #include "engine/ui/ugui_atlas_manager.h"
 #include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_ref_counter.h"
+#include "engine/ui/ui_object_util.h"
 #include "host/assets/asset_types.h"
 #include "host/assets/font.h"
 #include "host/log/host_log.h"
-#include "host/loop/time.h"
 #include "host/render/texture.h"
 
 namespace orv {
 
 namespace {
-
-float Now() { return host::Time::realtimeSinceStartup(); }
 
 // "dir/name.ext" -> "name".
 std::string FileStem(const std::string& path) {
@@ -35,11 +33,6 @@ std::string FileStem(const std::string& path) {
 }
 
 std::string BundleRoot() { return "/assetbundle/" + CommonProxy::GetOsType(); }
-
-std::string WithoutClone(std::string name) {
-  if (auto at = name.find("(Clone)"); at != std::string::npos) name.erase(at, 7);
-  return name;
-}
 
 }  // namespace
 
@@ -155,18 +148,18 @@ void UIResourceManager::LoadWindow(const std::shared_ptr<StaticWindow>& window) 
     auto entry = mWindowTemplate.find(name);
     if (entry != mWindowTemplate.end() && host::Alive(entry->second.windowObj)) {
       if (entry->second.timeOut != -1) entry->second.timeOut = window->TimeOut;
-      entry->second.startTime = Now();
+      entry->second.startTime = UIClockNow();
       std::shared_ptr<host::SceneObject> templ = entry->second.windowObj;
       if (auto manager = GameUIManager::Instance()) manager->LoadWindowCallBack(templ, name);
       return;
     }
     if (entry != mWindowTemplate.end()) {
-      entry->second.startTime = Now();
+      entry->second.startTime = UIClockNow();
     } else {
       WindowTemplateInfo info;
       info.windowName = name;
       info.timeOut = window->TimeOut;
-      info.startTime = Now();
+      info.startTime = UIClockNow();
       mWindowTemplate.emplace(name, std::move(info));
     }
     if (!uiAssetsDependencies) throw std::runtime_error("the UI dependency table is not read");
@@ -220,7 +213,7 @@ void UIResourceManager::LoadWindowEnd(const BatchPtr& batch) {
       auto entry = mWindowTemplate.find(name);
       if (entry != mWindowTemplate.end() && host::Alive(entry->second.windowObj)) {
         entry->second.timeOut = window->TimeOut;
-        entry->second.startTime = Now();
+        entry->second.startTime = UIClockNow();
         std::shared_ptr<host::SceneObject> templ = entry->second.windowObj;
         if (auto manager = GameUIManager::Instance()) manager->LoadWindowCallBack(templ, name);
       } else {
@@ -265,7 +258,7 @@ void UIResourceManager::LoadWindowEnd(const BatchPtr& batch) {
         auto manager = GameUIManager::Instance();
         if (manager) PluginStaticFunction::SetParent(templ, manager->UITamplate(), false, true);
         templ->SetName(name);
-        info.startTime = Now();
+        info.startTime = UIClockNow();
         if (!templ->GetComponent<UGUIPanel>()) templ->AddComponent<UGUIPanel>();
         templ->SetActive(false);
         if (manager) manager->LoadWindowCallBack(templ, name);
@@ -437,7 +430,7 @@ std::shared_ptr<host::Font> UIResourceManager::GetFont(const std::string& name, 
 // ---- Unloading and reload ------------------------------------------------------------------
 
 void UIResourceManager::TryUnloadUIResouce(bool force) {
-  const float now = Now();
+  const float now = UIClockNow();
   if (!force && now - mLastTickTime <= AtlasRemoveRepeatrate) return;
   mLastTickTime = now;
   try {
@@ -576,7 +569,7 @@ void UIResourceManager::ReferenceRmModifer(const std::shared_ptr<host::Object>& 
   if (pair != tuples.end()) tuples.erase(pair);
   it->second.count = static_cast<int>(tuples.size());
   if (it->second.count == 0) {
-    atlas->CacheTime = Now();
+    atlas->CacheTime = UIClockNow();
     m_AtlasRefrenceInfo.erase(it);
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_object_util.h"
 #include "host/scene/layer_mask.h"
 #include "host/ui/mask.h"
 #include "host/ui/rect_transform.h"
@@ -15,10 +16,6 @@ namespace orv {
 namespace {
 
 using RectPtr = std::shared_ptr<host::RectTransform>;
-
-RectPtr RectOf(const std::shared_ptr<host::SceneObject>& go) {
-  return go ? std::dynamic_pointer_cast<host::RectTransform>(go->transform()) : nullptr;
-}
 
 // A new object on the "UI" layer under `parent` (local transform reset) with a rect transform.
 std::shared_ptr<host::SceneObject> UIObject(const std::string& name,

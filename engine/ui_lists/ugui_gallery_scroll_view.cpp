@@ -1,5 +1,6 @@
 #include "engine/ui_lists/ugui_gallery_scroll_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,10 +40,14 @@ void UGUIGalleryScrollView::SetSVInfo(const std::shared_ptr<SVInfo>& info) {
 
 int UGUIGalleryScrollView::OperaterInfo() {
   if (auto engine = Engine()) {
+    engine->OnBeforeMeasureAction() = [self = Self()] {
+      if (auto layout = self.lock()) layout->TakeOffStyle();
+    };
     engine->OnEndDragAction() = [self = Self()](host::PointerEventData&) {
       auto layout = self.lock();
       auto e = layout ? layout->Engine() : nullptr;
       if (!e) return;
+      layout->TakeOffStyle();  // the snap target is measured from the engine's own places
       e->ClearSnapData();
       e->UpdateCurSnapData();
       e->UpdateSnapHorizontal(true);
@@ -72,12 +77,8 @@ std::shared_ptr<UGUISVItemRoot> UGUIGalleryScrollView::OnGetItemByIndex(
   if (!t) return nullptr;
   const std::string name = t->name();
   auto item = engine->NewListViewItem(name);
-  auto row = item ? item->GetComponent<UGUIItemRoot>() : nullptr;
+  auto row = item ? InitRow(*item) : nullptr;
   if (!row) return nullptr;
-  if (!item->IsInitHandlerCalled()) {
-    item->SetIsInitHandlerCalled(true);
-    row->Init();
-  }
   const int per_row = mInfo->itemCountPerRow;
   const auto cells = row->itemList;  // Lua may change the row inside a call
   for (int i = 0; i < per_row && i < static_cast<int>(cells.size()); ++i) {
@@ -95,9 +96,27 @@ std::shared_ptr<UGUISVItemRoot> UGUIGalleryScrollView::OnGetItemByIndex(
   return item;
 }
 
+void UGUIGalleryScrollView::TakeOffStyle() {
+  auto engine = Engine();
+  if (engine) {
+    for (const auto& s : styled_) {
+      auto item = s.item.lock();
+      if (!host::Alive(item)) continue;
+      const auto& shown = engine->ItemLists();
+      if (std::find(shown.begin(), shown.end(), item) == shown.end()) continue;
+      auto t = item->transform();
+      if (t->localPosition() != s.shown) continue;
+      t->SetLocalPosition(s.placed);
+      t->SetLocalScale({1, 1, 1});
+    }
+  }
+  styled_.clear();
+}
+
 void UGUIGalleryScrollView::LateUpdate() {
   auto engine = Engine();
   if (!engine || !mInfo) return;
+  TakeOffStyle();
   if (mInfo->isHalfSmootView) {
     auto facade = Facade();
     if (facade && facade->movementType() != host::ScrollRect::MovementType::Unrestricted)
@@ -116,8 +135,11 @@ void UGUIGalleryScrollView::LateUpdate() {
     t->SetLocalScale(item->ItemIndex() == m ? host::Vector3{1, 1, 1}
                                             : host::Vector3{style.alpha, style.alpha, 1});
     const host::Vector2 p = item->LastPosition();
-    t->SetLocalPosition(
-        {p.x - style.pull * m_PositionOffset.x, p.y - style.pull * m_PositionOffset.y, 1});
+    const host::Vector3 placed = t->localPosition();
+    const host::Vector3 shown{p.x - style.pull * m_PositionOffset.x,
+                              p.y - style.pull * m_PositionOffset.y, 1};
+    t->SetLocalPosition(shown);
+    styled_.push_back({item, placed, shown});
     if (m_UpdateGalleryItemStyleFunc) m_UpdateGalleryItemStyleFunc.Call(item, item->ItemIndex(), m);
     if (item->ItemIndex() > m) t->SetAsFirstSibling();
   }
@@ -125,6 +147,7 @@ void UGUIGalleryScrollView::LateUpdate() {
 }
 
 void UGUIGalleryScrollView::Clear() {
+  styled_.clear();
   m_UpdateGalleryItemStyleFunc.Release();
   UGUIScrollViewBase::Clear();
 }

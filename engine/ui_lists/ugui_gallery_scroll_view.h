@@ -3,11 +3,19 @@
 // drawn at full size and on top, while the others are shrunk, faded and pulled towards the
 // centre. The engine scrolls and snaps; the gallery makes and reports the cells and styles the
 // shown items in its late step (run by the facade once per frame). Main thread only.
+//
+// The pull, the shrink and the fade are for the eye only: the engine measures and places its items
+// by their transforms, so the gallery takes its styling off again before the engine next looks
+// (before the engine's per-frame step, count changes and refreshes, at the end of a drag and at
+// the start of the late step). Left on, the engine would take the pull for a move of its own
+// and shift the content by it every frame.
 
 #include <memory>
+#include <vector>
 
 #include "engine/ui_lists/ugui_scroll_view_base.h"
 #include "host/lua/ref.h"
+#include "host/math/vector3.h"
 
 namespace orv {
 
@@ -40,7 +48,19 @@ class UGUIGalleryScrollView : public UGUIScrollViewBase {
   std::shared_ptr<SVItemConfig> config;
 
  private:
+  // An item the late step styled: where the engine had put it and where the pull left it.
+  struct Styled {
+    std::weak_ptr<UGUISVItemRoot> item;
+    host::Vector3 placed;
+    host::Vector3 shown;
+  };
+
   std::weak_ptr<UGUIGalleryScrollView> Self();
+  // Puts every still shown item that the engine has not moved since back where the engine had it,
+  // at full scale.
+  void TakeOffStyle();
+
+  std::vector<Styled> styled_;  // reused frame after frame
 };
 
 }  // namespace orv

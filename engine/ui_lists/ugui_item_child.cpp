@@ -5,8 +5,11 @@
 #include <unordered_map>
 
 #include "engine/ui/plugin_static_function.h"
+#include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_event_listener.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_sprite_renderer.h"
@@ -32,7 +35,6 @@ bool Exactly(const host::Component* c) {
 
 bool HasIds(const std::vector<uint8_t>* ids) { return ids && !ids->empty(); }
 
-// The button, input field and panel widgets join this table when their classes exist.
 CanGetCompTypes KindOf(const host::Component* c) {
   using K = CanGetCompTypes;
   if (Is<UGUITexture>(c)) return K::RAWIMAGE;
@@ -40,9 +42,12 @@ CanGetCompTypes KindOf(const host::Component* c) {
   if (Is<UGUIRichText>(c)) return K::RICHLABEL;
   if (Is<UGUISprite>(c)) return K::SPRITE;
   if (Is<UGUISpriteRenderer>(c)) return K::SPRITERENDERER;
+  if (Is<UGUIButton>(c)) return K::BUTTON;
   if (Is<UGUIScrollView>(c)) return K::SCROLLVIEW;
   if (Is<UGUIToggle>(c)) return K::TOGGLE;
   if (Is<UGUISlider>(c)) return K::SLIDER;
+  if (Is<UGUIInput>(c)) return K::UGUIINPUT;
+  if (Is<UGUIPanel>(c)) return K::UGUIPANEL;
   if (Exactly<host::CanvasGroup>(c)) return K::CANVASGROUP;
   if (Exactly<host::RectTransform>(c)) return K::RECTT;
   if (Exactly<host::BoxCollider>(c)) return K::BOXCOLLIDER;

@@ -32,6 +32,8 @@ class UGUIItemRoot : public host::Component {
   std::shared_ptr<host::CanvasGroup> CanvasGroupScript() const { return m_CanvasGroup.lock(); }
 
   std::shared_ptr<host::SceneObject> ItemGo() const { return item_go_.lock(); }
+  void SetItemGo(const std::shared_ptr<host::SceneObject>& go) { item_go_ = go; }
+  void SetCanvasGroupScript(const std::shared_ptr<host::CanvasGroup>& g) { m_CanvasGroup = g; }
   std::vector<std::shared_ptr<UGUIItemChild>> itemList;
   int index = 0;
   int childIndex = 0;

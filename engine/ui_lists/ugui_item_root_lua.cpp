@@ -77,12 +77,12 @@ void BindUGUIItemRoot(host::lua::Binder& b) {
       .Method<&R::Init>("Init")
       .Method<&R::SetAlphaValue>("SetAlphaValue")
       .Method<&IgnoreRowNodes>("RefreshNodes")
-      .Property<&R::ItemGo>("ItemGo")
+      .Property<&R::ItemGo, &R::SetItemGo>("ItemGo")
       .Property<&R::itemList>("itemList")
       .Property<&R::index>("index")
       .Property<&R::childIndex>("childIndex")
       .Property<&R::mIsExpand>("mIsExpand")
-      .Property<&R::CanvasGroupScript>("CanvasGroupScript");
+      .Property<&R::CanvasGroupScript, &R::SetCanvasGroupScript>("CanvasGroupScript");
 }
 
 }  // namespace orv

@@ -75,12 +75,8 @@ std::shared_ptr<UGUISVItemRoot> UGUINomalScrollView::OnGetItemByIndex(
   const std::string name = t->name();
   auto item = engine->NewListViewItem(name);
   if (!item) return nullptr;
-  auto row = item->GetComponent<UGUIItemRoot>();
+  auto row = InitRow(*item);
   if (!row) return item;
-  if (!item->IsInitHandlerCalled()) {
-    item->SetIsInitHandlerCalled(true);
-    row->Init();
-  }
   item->gameObject()->SetName(name + "_" + std::to_string(r));
   item->transform()->SetLocalScale({1, 1, 1});
   row->index = r;

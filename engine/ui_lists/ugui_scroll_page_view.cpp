@@ -163,12 +163,8 @@ std::shared_ptr<UGUISVItemRoot> UGUIScrollPageView::OnGetItemByIndex(UGUIScrollV
   if (!t) return nullptr;
   auto item = engine->NewListViewItem(t->name());
   if (!item) return nullptr;
-  auto row = item->GetComponent<UGUIItemRoot>();
+  auto row = InitRow(*item);
   if (!row) return item;
-  if (!item->IsInitHandlerCalled()) {
-    item->SetIsInitHandlerCalled(true);
-    row->Init();
-  }
   row->index = p;
   if (mInfo->OnPageCutCallBack && p == engine->CurSnapNearestItemIndex()) {
     auto fn = mInfo->OnPageCutCallBack;

@@ -6,6 +6,7 @@
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_tool.h"
+#include "engine/ui/ui_object_util.h"
 #include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "engine/ui_lists/ugui_gallery_scroll_view.h"
 #include "engine/ui_lists/ugui_item_root.h"
@@ -71,10 +72,6 @@ void UGUIScrollView::FristInit() {
 namespace {
 
 using RectPtr = std::shared_ptr<host::RectTransform>;
-
-RectPtr RectOf(const std::shared_ptr<host::SceneObject>& go) {
-  return go ? std::dynamic_pointer_cast<host::RectTransform>(go->transform()) : nullptr;
-}
 
 bool IsZero(const host::Vector2& v) { return v.x == 0 && v.y == 0; }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/widget_support.h"
 #include "engine/ui_lists/clip_item.h"
 #include "engine/ui_lists/rect_clip.h"
+#include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/lua/stack.h"
@@ -11,6 +12,15 @@
 #include "host/render/particle_system_renderer.h"
 
 namespace orv {
+
+std::shared_ptr<UGUIItemRoot> UGUIScrollViewBase::InitRow(UGUISVItemRoot& item) {
+  auto row = item.GetComponent<UGUIItemRoot>();
+  if (row && !item.IsInitHandlerCalled()) {
+    item.SetIsInitHandlerCalled(true);
+    row->Init();
+  }
+  return row;
+}
 
 std::shared_ptr<UGUIScrollViewFunction> UGUIScrollViewBase::Engine() const {
   auto f = scrollViewfunction.lock();

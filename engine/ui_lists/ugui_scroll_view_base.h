@@ -14,6 +14,7 @@ namespace orv {
 
 class ClipItem;
 class RectClip;
+class UGUIItemRoot;
 class UGUIScrollView;
 class UGUIScrollViewFunction;
 class UGUISVItemRoot;
@@ -48,6 +49,10 @@ class UGUIScrollViewBase : public std::enable_shared_from_this<UGUIScrollViewBas
   std::shared_ptr<UGUIScrollViewFunction> Engine() const;
   std::shared_ptr<UGUIScrollView> Facade() const;
   void SetFacade(const std::shared_ptr<UGUIScrollView>& v) { scrollView = v; }
+
+  // The UGUIItemRoot of an item the engine handed out, with its one-time set-up (Init) run on the
+  // item's first hand-out; null when the item has no row.
+  static std::shared_ptr<UGUIItemRoot> InitRow(UGUISVItemRoot& item);
 
   host::Vector2 m_PositionOffset;
   std::shared_ptr<SVInfo> mInfo;

@@ -151,7 +151,6 @@ void UGUIScrollViewFunction::InitScrollView(int itemTotalCount, ItemFactory onGe
     return;
   }
   m_ScrollView = facade;
-  scroll_view_raw_ = facade.get();
   if (m_DistanceForRecycle0 <= m_DistanceForNew0)
     LogError("mDistanceForRecycle0 should be bigger than mDistanceForNew0");
   if (m_DistanceForRecycle1 <= m_DistanceForNew1)
@@ -241,6 +240,7 @@ void UGUIScrollViewFunction::CreatePools() {
 
 void UGUIScrollViewFunction::SetListItemCount(int itemCount, bool resetPos, bool force) {
   if (itemCount == m_ItemTotalCount && !force) return;
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   m_CurrentSnapData.Clear();
   m_ItemTotalCount = itemCount;
   if (itemCount < 0) m_SupportScrollBar = false;
@@ -364,10 +364,13 @@ UGUIScrollViewFunction::ItemPtr UGUIScrollViewFunction::GetShownItemByItemIndex(
 }
 
 void UGUIScrollViewFunction::GetVisiFirstIndex() {
-  m_VisibalFistIndex = -1;
+  if (m_ItemList.empty()) {
+    m_VisibalFistIndex = -1;
+    return;
+  }
+  m_VisibalFistIndex = m_ItemList.front()->ItemIndex();
   for (const auto& item : m_ItemList)
-    if (m_VisibalFistIndex < 0 || item->ItemIndex() < m_VisibalFistIndex)
-      m_VisibalFistIndex = item->ItemIndex();
+    m_VisibalFistIndex = std::min(m_VisibalFistIndex, item->ItemIndex());
 }
 
 void UGUIScrollViewFunction::UpdateEffNodeToContentPos() {
@@ -632,6 +635,7 @@ void UGUIScrollViewFunction::RefreshAllShownItem() {
 
 void UGUIScrollViewFunction::RefreshAllShownItemWithFirstIndex(int firstItemIndex) {
   if (m_ItemList.empty()) return;
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   const size_t n = m_ItemList.size();
   const float main = MainOf(*m_ItemList.front());
   RecycleAllItem();
@@ -651,6 +655,7 @@ void UGUIScrollViewFunction::RefreshAllShownItemWithFirstIndex(int firstItemInde
 
 void UGUIScrollViewFunction::Update() {
   if (!m_ListViewInited) return;
+  if (m_OnBeforeMeasureAction) m_OnBeforeMeasureAction();
   auto* facade = ScrollRect().get();
   if (m_NeedAdjustVector) {
     m_NeedAdjustVector = false;
@@ -724,7 +729,6 @@ void UGUIScrollViewFunction::OnDestroy() {
   m_ScrollRectTransform.reset();
   m_ViewPortRectTransform.reset();
   m_ScrollView.reset();
-  scroll_view_raw_ = nullptr;
   m_OnSnapItemFinished = nullptr;
   m_OnSnapNearestChanged = nullptr;
   m_OnUpdateSnapItemFinished = nullptr;

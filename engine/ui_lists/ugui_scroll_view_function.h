@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction& OnBeginDragAction() { return m_OnBeginDragAction; }
   DragAction& OnDragingAction() { return m_OnDragingAction; }
   DragAction& OnEndDragAction() { return m_OnEndDragAction; }
+  // Runs before the engine measures its shown items anew: first in every per-frame step, in a
+  // count change and in a refresh (the gallery takes its styling off there).
+  std::function<void()>& OnBeforeMeasureAction() { return m_OnBeforeMeasureAction; }
   void SetRecycleDistance();
   void UpdateEffNodeToContentPos();
   // The cell animation hook, made with the engine.
@@ -146,9 +150,9 @@ class UGUIScrollViewFunction : public host::Component {
   void UpdateAllShownItemsPos();
   bool CanSnap();
   // The container's coordinate along the axis after a snap step, clamped to its scroll range
-  // (the half-view range for horizontal lists with HalfSmootView); NaN where the half-view
+  // (the half-view range for horizontal lists with HalfSmootView); none where the half-view
   // clamp leaves the container where it is.
-  float ClampSnap(float value) const;
+  std::optional<float> ClampSnap(float value) const;
   SnapAction& OnSnapItemFinished() { return m_OnSnapItemFinished; }
   SnapAction& OnSnapNearestChanged() { return m_OnSnapNearestChanged; }
   ItemAction& OnUpdateSnapItemFinished() { return m_OnUpdateSnapItemFinished; }
@@ -218,7 +222,6 @@ class UGUIScrollViewFunction : public host::Component {
   std::shared_ptr<host::RectTransform> m_Container;
   std::shared_ptr<host::RectTransform> m_Effnode;
   std::weak_ptr<UGUIScrollView> m_ScrollView;
-  UGUIScrollView* scroll_view_raw_ = nullptr;
   std::shared_ptr<host::RectTransform> m_ScrollRectTransform;
   std::shared_ptr<host::RectTransform> m_ViewPortRectTransform;
   float m_ItemDefaultWithPaddingSize = 20;
@@ -257,6 +260,7 @@ class UGUIScrollViewFunction : public host::Component {
   DragAction m_OnBeginDragAction;
   DragAction m_OnDragingAction;
   DragAction m_OnEndDragAction;
+  std::function<void()> m_OnBeforeMeasureAction;
   host::lua::FunctionRef m_FrameOverLuaFunction;
   std::shared_ptr<host::PointerEventData> m_PointerEventData;
   host::Vector2 m_AdjustedVector;

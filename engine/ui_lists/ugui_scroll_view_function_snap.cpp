@@ -109,7 +109,7 @@ namespace {
 float ClampTo(float v, float a, float b) { return v < a ? a : (v > b ? b : v); }
 }  // namespace
 
-float UGUIScrollViewFunction::ClampSnap(float value) const {
+std::optional<float> UGUIScrollViewFunction::ClampSnap(float value) const {
   if (!m_Container) return value;
   const auto& vp = m_ViewPortRectLocalCorners;
   const float h = m_Container->rect().height;
@@ -122,12 +122,12 @@ float UGUIScrollViewFunction::ClampSnap(float value) const {
       if (a > half || a > vp[0].x) return ClampTo(value, end, half);
       if (a < end) return ClampTo(value, end - half, end);
       if (end < a && a < half) return ClampTo(value, end, 0);
-      return std::numeric_limits<float>::quiet_NaN();
+      return std::nullopt;
     }
     const float end = vp[0].x + w;
     if (a < -half || a < end) return ClampTo(value, -half, end);
     if (a > half) return ClampTo(value, half, a);
-    return std::numeric_limits<float>::quiet_NaN();
+    return std::nullopt;
   }
   switch (m_MoveAxis) {
     case MoveAxisDirection::TopToBottom:
@@ -191,9 +191,9 @@ void UGUIScrollViewFunction::SnapStep(bool immediate, bool vertical_form) {
   } else {
     k += d.currentSnapVal - old;
   }
-  const float clamped = ClampSnap(k);
-  if (std::isnan(clamped)) return;  // the half-view clamp leaves the content where it is
-  pos[ax] = clamped;
+  const std::optional<float> clamped = ClampSnap(k);
+  if (!clamped) return;  // the half-view clamp leaves the content where it is
+  pos[ax] = *clamped;
   m_Container->SetLocalPosition(pos);
 }
 

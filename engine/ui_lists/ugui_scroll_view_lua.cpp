@@ -1,11 +1,15 @@
 // What the scripts see of the list widget: the facade's properties and operations (the layout
 // and the engine are reached through it).
+#include <functional>
+#include <optional>
+
 #include "engine/ui_lists/scroll_view_effect_identify.h"
 #include "engine/ui_lists/ugui_item_root.h"
 #include "engine/ui_lists/ugui_scroll_view.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
+#include "host/ui/event_system.h"
 
 namespace orv {
 namespace {
@@ -23,6 +27,13 @@ float Width(V& v) { return v.Width(); }
 void SetWidth(V& v, float w) { v.SetWidth(w); }
 void SetItemExpand(V& v, int tree, bool expand, std::optional<host::lua::FunctionRef> fn) {
   v.SetItemExpand(tree, expand, fn.value_or(host::lua::FunctionRef()));
+}
+void OnInitializePotentialDrag(V& v, host::PointerEventData& data) {
+  v.OnInitializePotentialDrag(data);
+}
+// A nil action does nothing.
+void IteratorChildScroll(V& v, std::optional<std::function<void(const V::Ptr&)>> action) {
+  if (action && *action) v.IteratorChildScroll(*action);
 }
 
 }  // namespace
@@ -86,7 +97,18 @@ void BindUGUIScrollView(host::lua::Binder& b) {
       .Method<&V::GetKitonsTempList>("GetKitonsTempList")
       .Method<&V::ValueChangeCallBack>("ValueChangeCallBack")
       .Method<&V::SetColor>("SetColor")
-      .Method<&V::SetRaycastTarget>("SetRaycastTarget");
+      .Method<&V::SetRaycastTarget>("SetRaycastTarget")
+      .Method<&V::OnBeginDrag>("OnBeginDrag")
+      .Method<&V::OnDrag>("OnDrag")
+      .Method<&V::OnEndDrag>("OnEndDrag")
+      .Method<&OnInitializePotentialDrag>("OnInitializePotentialDrag")
+      .Method<&V::ExecuteOnBeginDrag>("ExecuteOnBeginDrag")
+      .Method<&V::ExecuteOnDrag>("ExecuteOnDrag")
+      .Method<&V::ExecuteOnEndDrag>("ExecuteOnEndDrag")
+      .Method<&IteratorChildScroll>("IteratorChildScroll")
+      .Method<&V::OnDragPointerEventDataTransfer>("OnDragPointerEventDataTransfer")
+      .Method<&V::OnDragBeginPointerEventDataTransfer>("OnDragBeginPointerEventDataTransfer")
+      .Method<&V::OnDragEndPointerEventDataTransfer>("OnDragEndPointerEventDataTransfer");
 }
 
 }  // namespace orv

@@ -1,4 +1,5 @@
 // What the scripts see of a list item's root: its record and its measures along the axis.
+#include "engine/ui_lists/ugui_scroll_view_function.h"
 #include "engine/ui_lists/ugui_sv_item_root.h"
 #include "host/lua/binder.h"
 
@@ -14,6 +15,7 @@ void BindUGUISVItemRoot(host::lua::Binder& b) {
       .Property<&R::DistanceWithViewPortSnapCenter, &R::SetDistanceWithViewPortSnapCenter>(
           "DistanceWithViewPortSnapCenter")
       .Property<&R::CachedRectTransform>("CachedRectTransform")
+      .Property<&R::ParentListView, &R::SetParentListView>("ParentListView")
       .Property<&R::ItemKitonName, &R::SetItemKitonName>("ItemKitonName")
       .Property<&R::ItemIndex, &R::SetItemIndex>("ItemIndex")
       .Property<&R::ItemCreatedCheckFrameCount, &R::SetItemCreatedCheckFrameCount>(

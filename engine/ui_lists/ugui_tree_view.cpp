@@ -21,16 +21,6 @@ host::lua::FunctionRef AnyCallback(const SVInfo& info) {
   return {};
 }
 
-// Makes the row's UGUIItemRoot once; null without one.
-std::shared_ptr<UGUIItemRoot> InitRow(UGUISVItemRoot& item) {
-  auto row = item.GetComponent<UGUIItemRoot>();
-  if (row && !item.IsInitHandlerCalled()) {
-    item.SetIsInitHandlerCalled(true);
-    row->Init();
-  }
-  return row;
-}
-
 }  // namespace
 
 std::weak_ptr<UGUITreeView> UGUITreeView::Self() {

@@ -68,6 +68,20 @@ TEST_F(UILineRendererTest, AppendsKeepBothListsAlike) {
   EXPECT_EQ(line->CurLineRenderer->positions(), (std::vector<Vector3>{{9, 9, 9}, {3, 0, 0}}));
 }
 
+// A negative index used to append to the point list while the renderer ignored it, so the two
+// drifted apart.
+TEST_F(UILineRendererTest, ANegativeIndexChangesNeitherList) {
+  auto line = Line();
+  for (float x : {1.0f, 2.0f}) line->SetPosition({x, 0, 0});
+  for (int index : {-1, -7}) {
+    SCOPED_TRACE(index);
+    line->SetPositionByIndex(index, {9, 9, 9});
+    EXPECT_EQ(line->points(), (std::vector<Vector3>{{1, 0, 0}, {2, 0, 0}}));
+    EXPECT_EQ(line->CurLineRenderer->positions(), line->points());
+    EXPECT_EQ(line->VLength(), 2);
+  }
+}
+
 TEST_F(UILineRendererTest, VLengthZeroEmptiesTheListAndASmallerCountKeepsIt) {
   auto line = Line();
   for (float x : {1.0f, 2.0f, 3.0f}) line->SetPosition({x, 0, 0});

@@ -35,6 +35,7 @@ void BindSVItemConfig(host::lua::Binder& b);
 void BindSVItemNodes(host::lua::Binder& b);
 void BindSVItemNodesCompInfo(host::lua::Binder& b);
 void BindUGUIScrollView(host::lua::Binder& b);
+void BindUGUIScrollViewFunction(host::lua::Binder& b);
 void BindUGUIScrollViewBase(host::lua::Binder& b);
 void BindUGUIScrollPageView(host::lua::Binder& b);
 void BindScrollControl(host::lua::Binder& b);
@@ -71,6 +72,7 @@ class GridFixture : public ListFixture {
       for (auto* bind :
            {&BindUGUISVInitConfig, &BindUGUISVItemRoot, &BindUGUIItemChild, &BindUGUIItemRoot,
             &BindSVInfo, &BindSVItemConfig, &BindSVItemNodes, &BindUGUIScrollView,
+            &BindUGUIScrollViewFunction,
             &BindUGUIScrollViewBase, &BindUGUIScrollPageView, &BindScrollControl,
             &BindScrollViewEffectIdentify, &BindUGUITool, &BindUGUIListTool})
         bind(b);

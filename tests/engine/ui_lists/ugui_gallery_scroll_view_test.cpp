@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/ui_lists/ugui_item_root.h"
 #include "tests/engine/ui_lists/grid_fixture.h"
@@ -96,6 +97,55 @@ TEST_F(Gallery, EachFrameStylesTheShownItemsAndDrawsTheNearestOnTop) {
     if (index < m) expected.push_back(index);
   expected.push_back(m);
   EXPECT_EQ(drawn, expected);
+}
+
+// The late step used to move the content by itself whenever the pull offset had an x part: the
+// engine took the pulled position of the first item as a move of its own and made up for it.
+TEST_F(Gallery, AStripAtRestStaysAtRestWithAPullOffset) {
+  MakeGallery(1, 10, {100, 100});
+  // Where each shown item is on screen.
+  auto on_screen = [&] {
+    std::map<int, host::Vector3> at;
+    for (const auto& item : engine_->ItemLists())
+      at[item->ItemIndex()] = item->transform()->position();
+    return at;
+  };
+  auto expect_still = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int nearest = engine_->CurSnapNearestItemIndex();
+    ASSERT_GE(nearest, 0);
+    const auto content = engine_->Container()->localPosition();
+    const auto placed = on_screen();
+    for (int frame = 0; frame < 60; ++frame) {
+      SCOPED_TRACE(frame);
+      Step();
+      ASSERT_EQ(engine_->CurSnapNearestItemIndex(), nearest);
+      ASSERT_EQ(engine_->Container()->localPosition(), content);
+    }
+    EXPECT_EQ(on_screen(), placed);
+  };
+  engine_->MovePanelToItemIndex(5, 0);
+  Steps(30);  // the snap settles
+  expect_still("after a jump");
+  const int before = engine_->CurSnapNearestItemIndex();
+  BeginDrag({400, 300});
+  for (int x = 390; x >= 160; x -= 10) {
+    DragTo({static_cast<float>(x), 300});
+    Step();
+  }
+  EndDrag({160, 300});
+  Steps(60);
+  EXPECT_GT(engine_->CurSnapNearestItemIndex(), before);
+  expect_still("after a drag");
+  // A refresh between frames sees the engine's own places too: nothing moves on screen.
+  const auto placed = on_screen();
+  facade_->RefreshAllShownItem();
+  Step();
+  for (const auto& [index, at] : on_screen()) {
+    SCOPED_TRACE(index);
+    if (placed.count(index)) EXPECT_EQ(at, placed.at(index));
+  }
+  expect_still("after a refresh");
 }
 
 TEST_F(Gallery, CellsPastTheDataAreDeactivatedAndReportedHidden) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/ui/ugui_button.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
+#include "engine/ui/ugui_panel.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_sprite_renderer.h"
@@ -24,6 +29,8 @@ using K = CanGetCompTypes;
 
 class DerivedSprite : public UGUISprite {};
 class DerivedGroup : public host::CanvasGroup {};
+class DerivedButton : public UGUIButton {};
+class DerivedPanel : public UGUIPanel {};
 
 TEST_F(ItemChild, DuplicateNodeNamesAreToldApartByParent) {
   auto cell = Node("cell", {60, 50}, root_);
@@ -88,9 +95,14 @@ TEST_F(ItemChild, WidgetKindsFollowTheTableDerivedWidgetsCountAsTheirBase) {
       {"sprite", Make<UGUISprite>(root_), K::SPRITE},
       {"derived sprite", Make<DerivedSprite>(root_), K::SPRITE},
       {"sprite renderer", Make<UGUISpriteRenderer>(root_), K::SPRITERENDERER},
+      {"button", Make<UGUIButton>(root_), K::BUTTON},
+      {"derived button", Make<DerivedButton>(root_), K::BUTTON},
       {"scroll view", Make<UGUIScrollView>(root_), K::SCROLLVIEW},
       {"toggle", Make<UGUIToggle>(root_), K::TOGGLE},
       {"slider", Make<UGUISlider>(root_), K::SLIDER},
+      {"input field", Make<UGUIInput>(root_), K::UGUIINPUT},
+      {"panel", Make<UGUIPanel>(root_), K::UGUIPANEL},
+      {"derived panel", Make<DerivedPanel>(root_), K::UGUIPANEL},
       {"canvas group", Make<host::CanvasGroup>(root_), K::CANVASGROUP},
       {"derived canvas group", Make<DerivedGroup>(root_), K::Unkonw},
       {"rect transform", root_->GetComponentInChildren<host::RectTransform>(true), K::RECTT},
@@ -98,10 +110,28 @@ TEST_F(ItemChild, WidgetKindsFollowTheTableDerivedWidgetsCountAsTheirBase) {
       {"box collider", Make<host::BoxCollider>(root_), K::BOXCOLLIDER},
       {"toolkit image", Make<host::Image>(root_), K::Unkonw},
   };
+  std::set<K> seen;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(UGUIItemChild::GetCompType(c.comp), c.kind);
+    seen.insert(c.kind);
   }
+  for (int k = 0; k <= static_cast<int>(K::Unkonw); ++k)
+    EXPECT_TRUE(seen.count(static_cast<K>(k))) << "kind " << k << " has no case";
+}
+
+// Buttons, input fields and panels used to have no kind, so a cell's lookup never found them.
+TEST_F(ItemChild, FindNodeReachesButtonsInputFieldsAndPanels) {
+  auto cell = Node("cell", {60, 50}, root_);
+  auto button = Node("ok", {10, 10}, cell)->AddComponent<UGUIButton>();
+  auto input = Node("name", {10, 10}, cell)->AddComponent<UGUIInput>();
+  auto panel = Node("sub", {10, 10}, cell)->AddComponent<UGUIPanel>();
+  auto child = cell->AddComponent<UGUIItemChild>();
+  child->Init();
+  EXPECT_EQ(child->FindNode("ok", K::BUTTON).comp, button);
+  EXPECT_EQ(child->FindNode("name", K::UGUIINPUT).comp, input);
+  EXPECT_EQ(child->FindNode("sub", K::UGUIPANEL).comp, panel);
+  EXPECT_EQ(child->FindNodeByParent(cell, "ok", K::BUTTON).comp, button);
 }
 
 }  // namespace

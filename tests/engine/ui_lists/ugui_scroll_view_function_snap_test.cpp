@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/ui/ugui_event_listener.h"
 #include "engine/ui_lists/ugui_scroll_view_function.h"
@@ -124,9 +125,9 @@ TEST_F(ListSnap, ClampTable) {
     bool half;
     float anchored;  // the container's x for the half-view branches
     float value;
-    float want;  // NaN: left where it is
+    std::optional<float> want;  // none: left where it is
   };
-  const float kLeave = std::nanf("");
+  const std::optional<float> kLeave;
   using M = MoveAxisDirection;
   // Content 650 in a 300 viewport; half a viewport is 150, the end limit -350 (LeftToRight).
   const Case cases[] = {
@@ -147,12 +148,9 @@ TEST_F(ListSnap, ClampTable) {
     MakeSnapList(c.axis);
     engine_->SetHalfSmootView(c.half);
     if (c.half) SetContainerMain(c.anchored);
-    const float got = engine_->ClampSnap(c.value);
-    if (std::isnan(c.want)) {
-      EXPECT_TRUE(std::isnan(got)) << got;
-    } else {
-      EXPECT_FLOAT_EQ(got, c.want);
-    }
+    const std::optional<float> got = engine_->ClampSnap(c.value);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) EXPECT_FLOAT_EQ(*got, *c.want);
   }
 }
 

@@ -326,6 +326,26 @@ TEST_F(ListEngine, VisibleFirstIndexWithNothingShownIsMinusOne) {
   EXPECT_EQ(engine_->VisibalFistIndex(), 0);
 }
 
+// The lowest shown index used to be taken for "none yet" while it was negative, so shown indices
+// -3..2 answered 0.
+TEST_F(ListEngine, VisibleFirstIndexIsTheLowestShownIndexAlsoWhenNegative) {
+  MakeList();
+  Step();
+  const auto& shown = engine_->ItemLists();
+  ASSERT_GE(shown.size(), 3u);
+  const int n = static_cast<int>(shown.size());
+  struct Case {
+    int first;
+    int step;
+    int expected;
+  } cases[] = {{-3, 1, -3}, {n - 1 - 3, -1, -3}, {-10, 1, -10}, {0, 1, 0}, {4, 1, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " step " << c.step);
+    for (int i = 0; i < n; ++i) shown[i]->SetItemIndex(c.first + i * c.step);
+    EXPECT_EQ(engine_->VisibalFistIndex(), c.expected);
+  }
+}
+
 // A paused frame (no frame time) used to divide by zero in the position refresh and write an
 // infinite velocity into the scroll rect while dragging.
 TEST_F(ListEngine, APausedFrameKeepsTheLastVelocity) {
