@@ -196,7 +196,8 @@ void SceneArticleObjectSpawn::SceneMatLoadCompalete(const LoaderPtr& loader) {
         if (!applied) {
           // Half applied: a plain default-shader material of that name, without textures.
           QLog::LogError("{0} {1} \n {2}", *component, loader->url(), error);
-          material = host::Material::Create(ShaderManager::Instance().GetDefaultShader(), *component);
+          material =
+              host::Material::Create(ShaderManager::Instance().GetDefaultShader(), *component);
           CacheMaterial(material);
         }
       }

@@ -69,7 +69,8 @@ bool TerrainLoader::AnalyseFileToMgr(std::span<const uint8_t> bytes, std::string
   // A body that does not inflate is a damaged download, not an engine fault: a warning, never an
   // error line (which would open the alert window).
   if (DataDeflate::Inflate(body, static_cast<int>(body.size()), inflated, length) != length) {
-    QLog::LogWarning("TerrainLoader: the map body does not inflate to its stated {0} bytes", length);
+    QLog::LogWarning("TerrainLoader: the map body does not inflate to its stated {0} bytes",
+                     length);
     return false;
   }
   XReadStream stream(std::move(inflated), header->orient_length);

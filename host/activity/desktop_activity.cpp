@@ -103,8 +103,7 @@ bool FileInDataFolder(const std::string& path) {
 double GreatCircleMetres(double lat1, double lon1, double lat2, double lon2) {
   constexpr double kEarthRadius = 6371008.8;
   constexpr double kRadians = 3.14159265358979323846 / 180.0;
-  if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) ||
-      !std::isfinite(lon2))
+  if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) || !std::isfinite(lon2))
     return 0.0;
   const double p1 = lat1 * kRadians, p2 = lat2 * kRadians;
   const double dp = (lat2 - lat1) * kRadians, dl = (lon2 - lon1) * kRadians;
@@ -122,8 +121,9 @@ bool ResizeJpeg(const std::string& src, const std::string& dest, int width, int 
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto picture = image::Decode(bytes);
   if (!picture) return false;
-  const double scale = std::min({1.0, static_cast<double>(std::min(width, kMaxSide)) / picture->width,
-                                 static_cast<double>(std::min(height, kMaxSide)) / picture->height});
+  const double scale =
+      std::min({1.0, static_cast<double>(std::min(width, kMaxSide)) / picture->width,
+                static_cast<double>(std::min(height, kMaxSide)) / picture->height});
   const int w = std::max(1, static_cast<int>(std::lround(picture->width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(picture->height * scale)));
   if (w != picture->width || h != picture->height) {

@@ -138,8 +138,8 @@ TEST_F(ChainLightingFxTest, AnEffectGetsItsChainThroughSetLightningEffect) {
   EXPECT_EQ(obj_->GetComponents<host::LineRenderer>().size(), 0u) << "its own line is listed";
   // A segment factor of 0 or below keeps the look.
   for (int factor : {0, -2}) {
-    instance.SetLightningEffect(Vector3(2, 0, 0), nullptr, Vector3::zero(), host::Color::clear(),
-                                0, 0, factor, 0);
+    instance.SetLightningEffect(Vector3(2, 0, 0), nullptr, Vector3::zero(), host::Color::clear(), 0,
+                                0, factor, 0);
     EXPECT_EQ(chain->targetPos, Vector3(2, 0, 0));
     EXPECT_EQ(chain->segmentFactor, 4);
     EXPECT_EQ(line_->startWidth(), 0.5f);

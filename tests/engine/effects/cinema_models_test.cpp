@@ -65,7 +65,10 @@ TEST_F(CinemaModelsTest, TheBlinkRisesAlongTheSineAndEndsBackAtOne) {
   // A child of its own name takes precedence; a material without "_intensity" refuses to blink.
   auto plain = host::Material::Create(host::Shader::Create("Test/Plain"));
   auto other = Character("villain", {"villain", "b"});
-  other->transform()->Find("villain")->gameObject()->GetComponent<host::SkinnedMeshRenderer>()
+  other->transform()
+      ->Find("villain")
+      ->gameObject()
+      ->GetComponent<host::SkinnedMeshRenderer>()
       ->SetSharedMaterials({plain});
   auto refusing = other->AddComponent<CinemaBlinkObject>();
   refusing->SetEnabled(false);  // kept from blinking (a written value would count as declared)

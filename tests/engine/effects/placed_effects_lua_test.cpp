@@ -4,10 +4,10 @@
 #include "engine/effects/c_scene_fx_manager.h"
 #include "engine/effects/image_effect_manager.h"
 #include "engine/effects/mask_screen_distortion_effect.h"
-#include "host/render/camera.h"
 #include "engine/models/model_data.h"
 #include "host/lua/stack.h"
 #include "host/lua/stack_guard.h"
+#include "host/render/camera.h"
 #include "tests/engine/effects/fx_env.h"
 #include "tests/engine/resources/lua_res_env.h"
 #include "tests/support/lua_test_state.h"
@@ -113,7 +113,8 @@ TEST_F(PlacedEffectsLuaTest, BothHandlesOpenTheMaskDistortionOnTheirNamedParts) 
   )");
   Frame();
   auto mask = [&] { return camera->GetComponent<MaskScreenDistortionEffect>(); };
-  lua_.Run(R"(attached:SetMaskDistortionEffect("missing", 0.2, 0.03, 0.5, 2, false, "noise", 4, 1))");
+  lua_.Run(
+      R"(attached:SetMaskDistortionEffect("missing", 0.2, 0.03, 0.5, 2, false, "noise", 4, 1))");
   EXPECT_FALSE(mask()) << "no part of that name";
   lua_.Run(R"(attached:SetMaskDistortionEffect("p0", 0.2, 0.03, 0.5, 2, false, "noise", 4, 1))");
   ASSERT_TRUE(mask());

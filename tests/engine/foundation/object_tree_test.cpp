@@ -90,7 +90,7 @@ TEST(ObjectTree, ASearchAnswersTheStartsChildOnWhoseSubtreeItStopped) {
   auto b = tree.root->childNodes.front();
   struct Case {
     const char* key;
-    const char* from;  // empty: the root
+    const char* from;    // empty: the root
     const char* answer;  // empty: none
   };
   for (const Case& c : {Case{"A", "", "A"}, Case{"B", "", "B"}, Case{"C", "", "B"},

@@ -219,15 +219,17 @@ TEST_F(SkinSpawnTest, AMergeDrawsEverySubMeshWithItsOwnMaterialAndWarnsOnShaders
 // behind on every merge: only the renderer's own object was destroyed.
 TEST_F(SkinSpawnTest, APartWithItsRendererOnAChildLeavesNoCopyBehind) {
   auto serve_nested = [&](const std::string& mesh, const std::string& bone) {
-    Serve(PathOf("monster", mesh),
-          {{mesh + "_mesh", "mesh", "mesh.json",
-            test::Bytes(R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "subMeshes": [[0, 1, 2]]})")},
-           {mesh, "template", "part.json",
-            test::Bytes(R"({"name": ")" + mesh + R"(", "children": [{"name": "skin", "components": [)" +
-                  R"({"type": "SkinnedMeshRenderer", "data": {"mesh": ")" + mesh +
-                  R"(_mesh"}}]}]})")},
-           {"meshHolder", "meshholder", "holder.json",
-            test::Bytes(R"({"BoneContent": [")" + bone + R"("], "MeshContent": ")" + mesh + R"("})")}});
+    Serve(
+        PathOf("monster", mesh),
+        {{mesh + "_mesh", "mesh", "mesh.json",
+          test::Bytes(R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "subMeshes": [[0, 1, 2]]})")},
+         {mesh, "template", "part.json",
+          test::Bytes(
+              R"({"name": ")" + mesh + R"(", "children": [{"name": "skin", "components": [)" +
+              R"({"type": "SkinnedMeshRenderer", "data": {"mesh": ")" + mesh + R"(_mesh"}}]}]})")},
+         {"meshHolder", "meshholder", "holder.json",
+          test::Bytes(R"({"BoneContent": [")" + bone + R"("], "MeshContent": ")" + mesh +
+                      R"("})")}});
     ServeMat("monster", mesh + "_mat");
   };
   ServeHeroBones("monster", "n_bone");

@@ -96,11 +96,11 @@ TEST_F(DesktopActivityTest, FileChecksLookInTheDataFolderOnly) {
     std::string path;
     bool exists;
   };
-  for (const Case& c : {Case{"saves/a.txt", true}, Case{"/saves/a.txt", false},
-                        Case{AppPaths::persistentDataPath() + "/saves/a.txt", true},
-                        Case{"saves/../saves/a.txt", true}, Case{"saves/b.txt", false},
-                        Case{"saves", false}, Case{"../outside.txt", false},
-                        Case{dir.str() + "/outside.txt", false}, Case{"", false}}) {
+  for (const Case& c :
+       {Case{"saves/a.txt", true}, Case{"/saves/a.txt", false},
+        Case{AppPaths::persistentDataPath() + "/saves/a.txt", true},
+        Case{"saves/../saves/a.txt", true}, Case{"saves/b.txt", false}, Case{"saves", false},
+        Case{"../outside.txt", false}, Case{dir.str() + "/outside.txt", false}, Case{"", false}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(activity_.Call("IsFileExist", {c.path}), ActivityValue{c.exists});
   }
@@ -119,19 +119,19 @@ TEST_F(DesktopActivityTest, GpsDistanceIsTheGreatCircleInMetres) {
     float lat1, lon1, lat2, lon2;
     double metres;
   };
-  for (const Case& c : {Case{0, 0, 1, 0, kR * kPi / 180}, Case{0, 0, 0, 180, kR * kPi},
-                        Case{10, 170, 10, -170, cosines(10, 170, 10, -170)},
-                        Case{48.8566f, 2.3522f, 51.5074f, -0.1278f,
-                             cosines(48.8566f, 2.3522f, 51.5074f, -0.1278f)},
-                        Case{30, 40, 30, 40, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 1, 0, kR * kPi / 180}, Case{0, 0, 0, 180, kR * kPi},
+        Case{10, 170, 10, -170, cosines(10, 170, 10, -170)},
+        Case{48.8566f, 2.3522f, 51.5074f, -0.1278f, cosines(48.8566f, 2.3522f, 51.5074f, -0.1278f)},
+        Case{30, 40, 30, 40, 0}}) {
     SCOPED_TRACE(c.metres);
     auto answer = activity_.Call("calcGPSDistance", {c.lat1, c.lon1, c.lat2, c.lon2});
     ASSERT_TRUE(std::holds_alternative<double>(answer));
     EXPECT_NEAR(std::get<double>(answer), c.metres, 0.5);
   }
-  EXPECT_NEAR(std::get<double>(activity_.Call("calcGPSDistance", {48.8566f, 2.3522f, 51.5074f,
-                                                                   -0.1278f})),
-              343.5e3, 1e3);
+  EXPECT_NEAR(
+      std::get<double>(activity_.Call("calcGPSDistance", {48.8566f, 2.3522f, 51.5074f, -0.1278f})),
+      343.5e3, 1e3);
   EXPECT_EQ(activity_.Call("calcGPSDistance", {1.0f, 2.0f}), ActivityValue{0.0});
 }
 
@@ -141,14 +141,14 @@ TEST_F(DesktopActivityTest, ResizeJpegImageScalesToFitAndWritesAJpeg) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool left = x < 20;
-      picture.rgba.insert(picture.rgba.end(), {uint8_t(left ? 250 : 0), 0,
-                                               uint8_t(left ? 0 : 250), 255});
+      picture.rgba.insert(picture.rgba.end(),
+                          {uint8_t(left ? 250 : 0), 0, uint8_t(left ? 0 : 250), 255});
     }
   dir.Write("src.png", image::EncodePng(picture));
   const std::string src = dir.str() + "/src.png", dest = dir.str() + "/out.jpg";
   auto resize = [&](int w, int h, const std::string& from = "") {
-    return activity_.Call("resizeJpegImage", {from.empty() ? src : from, dest, int32_t{w},
-                                               int32_t{h}, int32_t{90}});
+    return activity_.Call("resizeJpegImage",
+                          {from.empty() ? src : from, dest, int32_t{w}, int32_t{h}, int32_t{90}});
   };
   ASSERT_EQ(resize(10, 10), ActivityValue{true});
   const std::string written = dir.Read("out.jpg");
