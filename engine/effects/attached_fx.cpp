@@ -248,6 +248,15 @@ void AttachedFX::SetLightningEffect(const host::Vector3& dstPos, const Transform
                            noiseFac);
 }
 
+void AttachedFX::SetMaskDistortionEffect(const std::string& nodeName, float timeFactor,
+                                         float strength, float delayTime, float duration,
+                                         bool useAlphaMask, const std::string& noiseTexture,
+                                         float maskDownSample, float mainDownSample) {
+  if (HasLiveFx())
+    FX->SetMaskDistortionEffect(nodeName, timeFactor, strength, delayTime, duration, useAlphaMask,
+                                noiseTexture, maskDownSample, mainDownSample);
+}
+
 void AttachedFX::SetHideObject(bool hide) {
   if (HasLiveFx()) FX->SetHideObject(hide);
   mIsHided = hide;

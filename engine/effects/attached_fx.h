@@ -74,6 +74,10 @@ class AttachedFX : public IPooledObjSupporter {
   void SetLightningEffect(const host::Vector3& dstPos, const TransformPtr& target,
                           const host::Vector3& offset, const host::Color& color, float startWidth,
                           float endWidth, int segmentFac, float noiseFac);
+  void SetMaskDistortionEffect(const std::string& nodeName, float timeFactor, float strength,
+                               float delayTime, float duration, bool useAlphaMask,
+                               const std::string& noiseTexture, float maskDownSample,
+                               float mainDownSample);
   void SetHideObject(bool hide);
   ObjectPtr GetScenode() const;
   void SetLayer(int layer);

@@ -113,6 +113,7 @@ void BindAttachedFx(host::lua::Binder& b) {
       .Method<&ToObj>("SetLightningEffect")
       .Method<&ToObjW>("SetLightningEffect")
       .Method<&ToObjSE>("SetLightningEffect")
+      .Method<&A::SetMaskDistortionEffect>("SetMaskDistortionEffect")
       .Method<&A::SetHideObject>("SetHideObject")
       .Method<&A::GetScenode>("GetScenode")
       .Method<&A::SetLayer>("SetLayer")

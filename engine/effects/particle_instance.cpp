@@ -54,10 +54,13 @@ std::shared_ptr<host::ParticleSystemRenderer> RendererOf(const host::ParticleSys
                           : nullptr;
 }
 
-// The clip animation's own clip: its first state.
+// The state of the animation's default clip, which is not always its first state; none without
+// a default clip or while no state holds it yet (it gets one when it first plays).
 std::shared_ptr<host::AnimationState> ClipState(const std::shared_ptr<host::Animation>& anim) {
-  if (!anim || anim->states().empty()) return nullptr;
-  return anim->states().front();
+  if (!anim || !anim->clip()) return nullptr;
+  for (const auto& state : anim->states())
+    if (state && state->clip() == anim->clip()) return state;
+  return nullptr;
 }
 
 bool NamedLike(const host::Component& c, const std::string& name) {
@@ -119,8 +122,10 @@ void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
     mAnimator = mObject->GetComponentsInChildren<host::Animator>(true);
     mAnimations = mObject->GetComponentsInChildren<host::Animation>(true);
     mCamera = FirstActive<host::Camera>(*mObject);
+    mChainLightingFx = FirstActive<ChainLightingFx>(*mObject);
     if (HasAnimators()) mRenders = mObject->GetComponentsInChildren<host::Renderer>(true);
   } else {
+    mChainLightingFx.reset();
     mAnimator.clear();
     mAnimations.clear();
     mRenders.clear();
@@ -134,6 +139,7 @@ void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
 
 ObjectPtr ParticleInstance::UnCast() {
   ObjectPtr old = Instance::UnCast();
+  mChainLightingFx.reset();
   mParticleSystem.clear();
   mLineRender.clear();
   mTrailRender.clear();
@@ -175,6 +181,7 @@ void ParticleInstance::ResetFields() {
   mLineRender.clear();
   mTrailRender.clear();
   mCamera.reset();
+  mChainLightingFx.reset();
   mPSName.clear();
   mAnimator.clear();
   mAnimations.clear();
@@ -203,10 +210,10 @@ void ParticleInstance::Play(float /*startTime*/, bool restart) {
     animator->Play(0, -1, 0);
   }
   for (const auto& anim : mAnimations) {
-    auto state = ClipState(anim);
-    if (!state) continue;
-    state->SetSpeed(mPlaySpeed);
-    anim->Play(state->name());
+    if (!anim || !anim->clip()) continue;
+    // The default clip's state may be made by the play itself; no time passes before the speed.
+    anim->Play();
+    if (auto state = ClipState(anim)) state->SetSpeed(mPlaySpeed);
   }
   for (size_t i = mParticleSystem.size(); i-- > 0;) {
     const auto& ps = mParticleSystem[i];
@@ -260,6 +267,7 @@ void ParticleInstance::MyFxSetActive(bool active, bool resetPos) {
     }
     ps->SetEmissionEnabled(active);
   }
+  if (mChainLightingFx) mChainLightingFx->SetEnabled(active);
   for (const auto& line : mLineRender)
     if (line) line->SetEnabled(active);
   for (size_t i = mTrailRender.size(); i-- > 0;)
@@ -325,7 +333,7 @@ float ParticleInstance::LifeTime() {
   float life = 0;
   auto longestClip = [this](float from) {
     for (const auto& anim : mAnimations)
-      if (auto state = ClipState(anim)) from = std::max(from, state->length());
+      if (anim && anim->clip()) from = std::max(from, anim->clip()->length());
     return from;
   };
   if (!mParticleSystem.empty()) {
@@ -481,12 +489,19 @@ void ParticleInstance::SetLightningEffect(const host::Vector3& dstPos,
                                           const host::Vector3& offset, const host::Color& color,
                                           float startWidth, float endWidth, int segmentFac,
                                           float noiseFac) {
-  if (!host::Alive(mObject)) return;
-  auto chain = mObject->GetComponentInChildren<ChainLightingFx>(true);
-  if (!chain) chain = mObject->AddComponent<ChainLightingFx>();
-  if (!chain) return;
-  chain->SetChainTarget(dstPos, target, offset);
-  if (segmentFac != 0) chain->SetChainArg(color, startWidth, endWidth, segmentFac, noiseFac);
+  // A placeholder goes back to the shared placeholder pool: a chain put on it would follow the
+  // next effects that borrow it.
+  if (!mCreateComplete || mIsUsingFakeObject || !host::Alive(mObject)) return;
+  if (mLineRender.empty()) {
+    auto line = mObject->AddComponent<host::LineRenderer>();
+    if (!line) return;
+    mLineRender.push_back(std::move(line));
+  }
+  if (!mChainLightingFx) mChainLightingFx = mObject->AddComponent<ChainLightingFx>();
+  if (!mChainLightingFx) return;
+  mChainLightingFx->SetChainTarget(dstPos, target, offset);
+  if (segmentFac > 0)
+    mChainLightingFx->SetChainArg(color, startWidth, endWidth, segmentFac, noiseFac);
 }
 
 void ParticleInstance::SetMaskDistortionEffect(const std::string& nodeName, float timeFactor,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/fx_hide_strategy.h"
 #include "engine/effects/instance.h"
 #include "engine/foundation/i_pooled_obj_supporter.h"
@@ -153,6 +154,7 @@ class ParticleInstance : public Instance, public IPooledObjSupporter {
   std::vector<std::shared_ptr<host::LineRenderer>> mLineRender;
   std::vector<std::shared_ptr<host::TrailRenderer>> mTrailRender;
   std::shared_ptr<host::Camera> mCamera;
+  std::shared_ptr<ChainLightingFx> mChainLightingFx;
   int mPsKey = -1;
   std::string mPSName;
   bool mIsUsingFakeObject = false;

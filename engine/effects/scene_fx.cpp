@@ -232,6 +232,15 @@ void SceneFx::SetLightningEffect(const host::Vector3& dstPos, const TransformPtr
                            noiseFac);
 }
 
+void SceneFx::SetMaskDistortionEffect(const std::string& nodeName, float timeFactor, float strength,
+                                      float delayTime, float duration, bool useAlphaMask,
+                                      const std::string& noiseTexture, float maskDownSample,
+                                      float mainDownSample) {
+  if (HasLiveFx())
+    FX->SetMaskDistortionEffect(nodeName, timeFactor, strength, delayTime, duration, useAlphaMask,
+                                noiseTexture, maskDownSample, mainDownSample);
+}
+
 void SceneFx::SetLayer(int layer) {
   if (FX) FX->SetLayer(layer);
 }

@@ -81,6 +81,10 @@ class SceneFx : public IPooledObjSupporter, public std::enable_shared_from_this<
   void SetLightningEffect(const host::Vector3& dstPos, const TransformPtr& target,
                           const host::Vector3& offset, const host::Color& color, float startWidth,
                           float endWidth, int segmentFac, float noiseFac);
+  void SetMaskDistortionEffect(const std::string& nodeName, float timeFactor, float strength,
+                               float delayTime, float duration, bool useAlphaMask,
+                               const std::string& noiseTexture, float maskDownSample,
+                               float mainDownSample);
   void SetLayer(int layer);
   void EnableEmission(bool enable);
   void Pause(const std::string& childName);

@@ -118,6 +118,7 @@ void BindSceneFx(host::lua::Binder& b) {
       .Method<&ToPosSE>("SetLightningEffect")
       .Method<&ToObj>("SetLightningEffect")
       .Method<&ToObjSE>("SetLightningEffect")
+      .Method<&S::SetMaskDistortionEffect>("SetMaskDistortionEffect")
       .Method<&S::SetLayer>("SetLayer")
       .Method<&S::EnableEmission>("EnableEmission")
       .Method<&S::Pause>("Pause")

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/object_node.h"
@@ -16,7 +17,9 @@ class ObjectTree {
  public:
   // The visitor: a non-null answer accepts the node it was given.
   using PushNodeCallBack = std::function<T*(T&)>;
-  // The search: the first node from `start` that the visitor accepts, or null.
+  // The search from `start`: `start` itself when the visitor accepts it, otherwise the child of
+  // `start` on whose subtree the first accepted node lies (not that node itself), or null when
+  // the visitor accepts none.
   using GetAssingNode =
       std::function<std::shared_ptr<T>(const PushNodeCallBack&, const std::shared_ptr<T>&)>;
 
@@ -63,12 +66,17 @@ class ObjectTree {
  private:
   static std::shared_ptr<T> Search(const PushNodeCallBack& visit, const std::shared_ptr<T>& start) {
     if (!start || !visit) return nullptr;
-    std::vector<std::shared_ptr<T>> stack{start};
+    if (visit(*start) != nullptr) return start;
+    // Each entry carries the child of `start` whose subtree it is in.
+    std::vector<std::pair<std::shared_ptr<T>, std::shared_ptr<T>>> stack;
+    for (auto it = start->childNodes.rbegin(); it != start->childNodes.rend(); ++it)
+      stack.emplace_back(*it, *it);
     while (!stack.empty()) {
-      std::shared_ptr<T> n = std::move(stack.back());
+      auto [n, top] = std::move(stack.back());
       stack.pop_back();
-      if (visit(*n) != nullptr) return n;
-      for (auto it = n->childNodes.rbegin(); it != n->childNodes.rend(); ++it) stack.push_back(*it);
+      if (visit(*n) != nullptr) return top;
+      for (auto it = n->childNodes.rbegin(); it != n->childNodes.rend(); ++it)
+        stack.emplace_back(*it, top);
     }
     return nullptr;
   }

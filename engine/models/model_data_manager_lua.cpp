@@ -4,6 +4,8 @@
 // the scene key.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/foundation/singleton_lua.h"
 #include "engine/models/model_data_manager.h"
@@ -33,6 +35,12 @@ M::ModelPtr CreateFull(M& m, int key, EntityType type, Fn cb, Vpi vpi, bool useD
                        ModelData::EngineCreateSucceedCallBack engine) {
   return m.CreateModelData(key, type, std::move(cb), std::move(vpi), useDummy, std::move(dummy),
                            std::move(engine));
+}
+
+// A missing layer array (nil) counts as an empty one.
+std::vector<int> GetHitEntitysByScreenPos(M& m, const host::Vector3& screenPos,
+                                          std::optional<std::vector<int>> filterLayers) {
+  return m.GetHitEntitysByScreenPos(screenPos, filterLayers.value_or(std::vector<int>{}));
 }
 
 int GetSceneKeyByObject(lua_State* L) {
@@ -81,7 +89,7 @@ void BindModelDataManager(host::lua::Binder& b) {
       .Method<&M::UnLinkScenode2Model>("UnLinkScenode2Model")
       .Raw("GetSceneKeyByObject", &GetSceneKeyByObject)
       .Method<&M::GetModelDataByObject>("GetModelDataByObject")
-      .Method<&M::GetHitEntitysByScreenPos>("GetHitEntitysByScreenPos")
+      .Method<&GetHitEntitysByScreenPos>("GetHitEntitysByScreenPos")
       .Static<&M::SetModelResPath>("SetModelResPath")
       .Static<&M::SetModelDefaultResPath>("SetModelDefaultResPath")
       .Method<&M::OnUpdate>("OnUpdate")

@@ -280,8 +280,11 @@ void MultiSkinObjectSpawn::Combine(const std::shared_ptr<host::SceneObject>& ske
           },
           bones);
     }
-    auto obj = renderer->gameObject();
-    if (obj && obj != skeleton) doomed->push_back(obj);
+    // A part's renderer is on a copy of its mesh object, possibly on a child of it: the whole
+    // copy goes. The renderer a previous merge left on the skeleton stays.
+    if (renderer->gameObject() != skeleton) {
+      if (auto copy = PartElement::CopyOf(*renderer)) doomed->push_back(copy);
+    }
   }
   std::erase_if(materials, [](const auto& m) { return !host::Alive(m); });
   for (const auto& m : materials) {

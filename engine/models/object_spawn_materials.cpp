@@ -3,6 +3,7 @@
 // textures a description names, each from a bundle of its own.
 #include <any>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/string_util.h"
@@ -58,7 +59,11 @@ void ObjectSpawn::LoadMaterialFromBundle(std::shared_ptr<host::Material>& materi
     if (description) {
       auto& shaders = ShaderManager::Instance();
       material = host::Material::Create(shaders.FindShader(description->shader));
-      MaterialManager::AnalysisMaterial(description.get(), material.get());
+      // A description that cannot be applied leaves a half-set material: the default-shader
+      // material below takes its place, and the texture step does not run.
+      std::string error;
+      if (!MaterialManager::AnalysisMaterial(description.get(), material.get(), &error))
+        throw std::runtime_error(error);
       if (text) {
         materialDatasCachePool().emplace(text->name(), description);
         material->SetName(text->name());
@@ -86,7 +91,9 @@ void ObjectSpawn::LoadAllTextureByConfig(std::shared_ptr<host::Material>& materi
   if (!description || !material) return;
   // The cache is made first: making it starts its description table afresh.
   if (!ModelResourceManager::GetInstance()) return;
-  ModelResourceManager::AddMaterialTextureProperty(material->name(), description);
+  // Registered under the name the spawns cache the material by: evicting the material finds its
+  // description there and gives back the texture references it took.
+  ModelResourceManager::AddMaterialTextureProperty(matPath, description);
   auto* batches = BatchManager::instance();
   if (!batches) return;
   auto self = shared_from_this();

@@ -39,6 +39,12 @@ std::shared_ptr<host::SkinnedMeshRenderer> PartElement::GetSkinnedMeshRenderer()
   return renderer;
 }
 
+std::shared_ptr<host::SceneObject> PartElement::CopyOf(const host::SkinnedMeshRenderer& renderer) {
+  auto transform = renderer.transform();
+  auto root = transform ? transform->root() : nullptr;
+  return root ? root->gameObject() : renderer.gameObject();
+}
+
 const std::vector<std::string>& PartElement::GetBoneNames() const {
   static const std::vector<std::string> none;
   return meshHolder ? meshHolder->BoneContent : none;

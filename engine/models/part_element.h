@@ -13,6 +13,7 @@
 #include "engine/models/mesh_holder.h"
 #include "host/render/material.h"
 #include "host/render/skinned_mesh_renderer.h"
+#include "host/scene/scene_object.h"
 
 namespace orv {
 
@@ -35,6 +36,9 @@ class PartElement : public IPooledObjSupporter {
   // The skinned renderer of a new copy of the mesh object, with the part's material; the caller
   // destroys the copy. None (warning) without a holder or without a skinned renderer.
   std::shared_ptr<host::SkinnedMeshRenderer> GetSkinnedMeshRenderer() const;
+  // The copy a renderer of GetSkinnedMeshRenderer sits in: its top object, which is the
+  // renderer's own object only when the mesh object carries the renderer itself.
+  static std::shared_ptr<host::SceneObject> CopyOf(const host::SkinnedMeshRenderer& renderer);
   const std::vector<std::string>& GetBoneNames() const;
 
   std::shared_ptr<host::Material> material;

@@ -188,11 +188,20 @@ void SceneArticleObjectSpawn::SceneMatLoadCompalete(const LoaderPtr& loader) {
         pool[*component] = description;
       }
       std::shared_ptr<host::Material> material;
+      bool applied = false;
       if (auto shader = ShaderManager::Instance().FindShader(description->shader)) {
         material = host::Material::Create(shader, *component);
-        MaterialManager::AnalysisMaterial(description.get(), material.get());
+        std::string error;
+        applied = MaterialManager::AnalysisMaterial(description.get(), material.get(), &error);
+        if (!applied) {
+          // Half applied: a plain default-shader material of that name, without textures.
+          QLog::LogError("{0} {1} \n {2}", *component, loader->url(), error);
+          material =
+              host::Material::Create(ShaderManager::Instance().GetDefaultShader(), *component);
+          CacheMaterial(material);
+        }
       }
-      if (material) {
+      if (material && applied) {
         static const TextureTable kNoTextures;
         const TextureTable& sceneTextures = SceneTexturesFun ? SceneTexturesFun() : kNoTextures;
         for (const auto& attribute : description->materialAttributes) {

@@ -226,7 +226,7 @@ std::shared_ptr<host::SceneObject> SingleSkinObjectSpawn::CombineScenode(
       target->SetSharedMesh(renderer->sharedMesh());
       target->SetBones(scratch.mDiffMatBones);
       target->SetSharedMaterials(scratch.mTmpMaterials);
-      host::Object::Destroy(renderer->gameObject());
+      host::Object::Destroy(PartElement::CopyOf(*renderer));
     }
   } catch (const std::exception& e) {
     QLog::LogWarning("SingleSkinObjectSpawn CombineScenode failed: {0}", e.what());

@@ -109,8 +109,6 @@ void StaticPanel::Update() {
   mAccumulated = 0;
 }
 
-void StaticPanel::OnGui() { OnPostRender(); }
-
 void StaticPanel::OnPostRender() {
   if (!StatHelper::Instance().GetShowFPSPanel()) return;
   if (mPoints.size() > kMaxPoints) mPoints.erase(mPoints.begin(), mPoints.begin() + 2);

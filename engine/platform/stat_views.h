@@ -54,10 +54,8 @@ class StaticPanel : public host::Component {
 
   void Awake() override;
   void Update() override;
-  // The host has no post-render callback of its own: the GUI pass follows the camera rendering,
-  // so the graph draws from there.
-  void OnGui() override;
-  void OnPostRender();
+  // Draws after the camera of its object renders; the GUI pass does not draw it again.
+  void OnPostRender() override;
   // The grid labels ("16.66ms" ... "66.66ms").
   void CreateFPSCoordinateWord();
 

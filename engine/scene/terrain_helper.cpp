@@ -22,6 +22,7 @@
 #include "engine/scene/scene_effect_load_manager.h"
 #include "engine/scene/scene_load_article.h"
 #include "engine/scene/scene_res_source.h"
+#include "engine/ui/ui_resource_manager.h"
 #include "engine/updater/diff_file_list.h"
 #include "host/loop/time.h"
 #include "host/lua/call.h"
@@ -306,7 +307,7 @@ void TerrainHelper::loadingEnd() {
 void TerrainHelper::UnLoadResourceInPool() {
   mIsLoadingScene = true;
   RainManager::GetInstance()->ChangeSceneToClear();
-  // Unloading the unused UI resources joins here with its manager.
+  if (auto* ui = UIResourceManager::GetInstance()) ui->TryUnloadUIResouce(true);
   if (mUnLoadResCompleteCallBack) mUnLoadResCompleteCallBack.Call();
 }
 

@@ -7,7 +7,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/singleton_lua.h"
 #include "engine/scene/terrain_helper.h"
@@ -33,6 +35,14 @@ Texts ToTexts(const std::map<std::string, SceneConfigData>& sets) {
     }
   }
   return out;
+}
+
+// A missing array (nil) counts as an empty one.
+std::shared_ptr<host::SceneObject> GetSceneEntitys(TerrainHelper& self, const host::Vector3& screen,
+                                                   std::optional<std::vector<int>> layers,
+                                                   std::optional<std::vector<std::string>> names) {
+  return self.GetSceneEntitys(screen, layers.value_or(std::vector<int>{}),
+                              names.value_or(std::vector<std::string>{}));
 }
 
 Texts GetMapDataFile(TerrainHelper& self) { return ToTexts(self.MapDataFile()); }
@@ -101,7 +111,7 @@ void BindTerrainHelper(host::lua::Binder& b) {
       .Method<&TerrainHelper::GetNowSceneId>("GetNowSceneId")
       .Method<&TerrainHelper::GetChangingScenetimeDelayFlag>("GetChangingScenetimeDelayFlag")
       .Method<&TerrainHelper::GetNowPosHeight>("GetNowPosHeight")
-      .Method<&TerrainHelper::GetSceneEntitys>("GetSceneEntitys")
+      .Method<&GetSceneEntitys>("GetSceneEntitys")
       .Static<&GetSceneDataInfo>("GetSceneDataInfo")
       .Static<&TerrainHelper::GetSceneFileBundle>("GetSceneFileBundle")
       .Static<&TerrainHelper::GetSceneDataFileBundle>("GetSceneDataFileBundle")

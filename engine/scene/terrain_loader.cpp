@@ -66,8 +66,11 @@ bool TerrainLoader::AnalyseFileToMgr(std::span<const uint8_t> bytes, std::string
   const auto body = bytes.subspan(sizeof(MapFileHeader));
   const int length = static_cast<int>(header->orient_length);
   std::vector<uint8_t> inflated(header->orient_length);
-  if (DataDeflate::InflateExact(body, static_cast<int>(body.size()), inflated, length) != length) {
-    *failure = "the body does not inflate to its stated " + std::to_string(length) + " bytes";
+  // A body that does not inflate is a damaged download, not an engine fault: a warning, never an
+  // error line (which would open the alert window).
+  if (DataDeflate::Inflate(body, static_cast<int>(body.size()), inflated, length) != length) {
+    QLog::LogWarning("TerrainLoader: the map body does not inflate to its stated {0} bytes",
+                     length);
     return false;
   }
   XReadStream stream(std::move(inflated), header->orient_length);

@@ -1,13 +1,21 @@
 #include "host/activity/desktop_activity.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "host/files/app_paths.h"
+#include "host/files/files.h"
+#include "host/image/image_codec.h"
 #include "host/system/process_memory.h"
 
 namespace orv::host {
@@ -66,6 +74,66 @@ bool IsHttpUrl(std::string_view url) {
     return true;
   };
   return starts("http://") || starts("https://");
+}
+
+double NumberArg(const ActivityArgs& args, size_t i) {
+  if (i >= args.size()) return NAN;
+  if (auto* v = std::get_if<float>(&args[i])) return *v;
+  if (auto* v = std::get_if<double>(&args[i])) return *v;
+  if (auto* v = std::get_if<int32_t>(&args[i])) return *v;
+  if (auto* v = std::get_if<int64_t>(&args[i])) return static_cast<double>(*v);
+  return NAN;
+}
+
+// A path given by the scripts names a file of the data folder only: relative paths are taken from
+// it, and a path that leaves it (absolute elsewhere, or climbing with "..") answers false.
+bool FileInDataFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string& root_text = AppPaths::persistentDataPath();
+  if (root_text.empty() || path.empty()) return false;
+  const fs::path root = fs::path(root_text).lexically_normal();
+  fs::path target = fs::path(path);
+  target = (target.is_absolute() ? target : root / target).lexically_normal();
+  const fs::path inside = target.lexically_relative(root);
+  if (inside.empty() || *inside.begin() == ".." || inside == ".") return false;
+  std::error_code ec;
+  return fs::is_regular_file(target, ec);
+}
+
+double GreatCircleMetres(double lat1, double lon1, double lat2, double lon2) {
+  constexpr double kEarthRadius = 6371008.8;
+  constexpr double kRadians = 3.14159265358979323846 / 180.0;
+  if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) || !std::isfinite(lon2))
+    return 0.0;
+  const double p1 = lat1 * kRadians, p2 = lat2 * kRadians;
+  const double dp = (lat2 - lat1) * kRadians, dl = (lon2 - lon1) * kRadians;
+  const double h = std::sin(dp / 2) * std::sin(dp / 2) +
+                   std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+  return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+bool ResizeJpeg(const std::string& src, const std::string& dest, int width, int height,
+                int quality) {
+  constexpr int kMaxSide = 8192;
+  if (width < 1 || height < 1 || src.empty() || dest.empty()) return false;
+  std::ifstream in(src, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = image::Decode(bytes);
+  if (!picture) return false;
+  const double scale =
+      std::min({1.0, static_cast<double>(std::min(width, kMaxSide)) / picture->width,
+                static_cast<double>(std::min(height, kMaxSide)) / picture->height});
+  const int w = std::max(1, static_cast<int>(std::lround(picture->width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(picture->height * scale)));
+  if (w != picture->width || h != picture->height) {
+    picture = image::Resize(*picture, w, h);
+    if (!picture) return false;
+  }
+  const std::string jpeg = image::EncodeJpeg(*picture, std::clamp(quality, 1, 100));
+  if (jpeg.empty()) return false;
+  std::string error;
+  return AtomicWrite(dest, jpeg, &error);
 }
 
 int64_t FreeDiskBytes() {
@@ -133,7 +201,7 @@ ActivityValue DesktopActivity::Answer(std::string_view m, const ActivityArgs& ar
   if (m == "getPkgName") return std::string("orv.desktop");
   if (m == "getManufacturer") return std::string("orv");
   if (m == "GetBatteryLevel") return int32_t{100};
-  if (m == "IsFileExist") return false;
+  if (m == "IsFileExist") return FileInDataFolder(StringArg(args, 0));
   if (m == "copyToClipBoard") {
     if (!args.empty()) {
       if (auto* s = std::get_if<std::string>(&args[0])) clipboard_ = *s;
@@ -153,8 +221,16 @@ ActivityValue DesktopActivity::Answer(std::string_view m, const ActivityArgs& ar
   }
   if (m == "CallPlatformFunc") return std::string(IntArg(args, 0) == 3 ? "desktop" : "");
   if (m == "Jpush_GetRegistationID" || m == "MiPush_GetRegID") return std::string();
-  if (m == "isPendingUpdate" || m == "resizeJpegImage") return false;
-  if (m == "getLatitude" || m == "getLongitude" || m == "calcGPSDistance") return 0.0;
+  if (m == "isPendingUpdate") return false;
+  if (m == "resizeJpegImage") {
+    return ResizeJpeg(StringArg(args, 0), StringArg(args, 1), IntArg(args, 2), IntArg(args, 3),
+                      IntArg(args, 4));
+  }
+  if (m == "getLatitude" || m == "getLongitude") return 0.0;
+  if (m == "calcGPSDistance") {
+    return GreatCircleMetres(NumberArg(args, 0), NumberArg(args, 1), NumberArg(args, 2),
+                             NumberArg(args, 3));
+  }
   return {};
 }
 

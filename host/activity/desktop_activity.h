@@ -26,7 +26,11 @@
 //   getPkgName                                          "orv.desktop"
 //   getManufacturer                                     "orv"
 //   GetBatteryLevel                                     int 100
-//   IsFileExist(path)                                   false
+//   IsFileExist(path)                                   bool: a regular file at that path within
+//                                                       the data folder (AppPaths'
+//                                                       persistentDataPath; a relative path is
+//                                                       taken from there); false for a path that
+//                                                       leaves it, or without a data folder
 //   copyToClipBoard(text)                               none; keeps the text
 //   getTextFormClipBoard                                the kept text
 //   getStaticMsg(type)                                  1: "desktop" (channel), 2: "orv.desktop"
@@ -34,8 +38,21 @@
 //   CallPlatformFunc(key, data, callback)               key 3: "desktop" (channel id), others ""
 //   Jpush_GetRegistationID, MiPush_GetRegID             ""
 //   isPendingUpdate                                     false
-//   getLatitude, getLongitude, calcGPSDistance          double 0.0
-//   resizeJpegImage(src, dest, w, h, quality)           false
+//   getLatitude, getLongitude                           double 0.0
+//   calcGPSDistance(lat1, lon1, lat2, lon2)             double: the great-circle distance in
+//                                                       metres between the two points (degrees),
+//                                                       on a sphere of the Earth's mean radius
+//                                                       6371008.8 m (haversine); 0.0 for a
+//                                                       missing or non-finite coordinate
+//   resizeJpegImage(src, dest, w, h, quality)           bool: the picture at src (any format the
+//                                                       image codec reads) scaled to fit within
+//                                                       w x h keeping its proportions (never
+//                                                       enlarged, at most 8192 a side) and
+//                                                       written to dest as JPEG at quality
+//                                                       (clamped to 1-100), replacing dest
+//                                                       atomically; false when src is no
+//                                                       picture, w or h is below 1, or the write
+//                                                       fails
 //   OpenPay, setUserInfo, SendStatistic, OpenUserPanel, Logout, SubmitTlogExtendsInfo, openLink,
 //   showProgress, closeProgress, popUpdateAlertView, openCrashReport, Bugly_Init, updatePhoto,
 //   Jpush_Init, Jpush_Stop, Jpush_Resume, Jpush_SetTag, Jpush_SetAlias, Jpush_SetPushTime,

@@ -1,6 +1,6 @@
 #pragma once
-// The one owner of stb_image / stb_image_write: pictures decoded to RGBA8 and encoded as PNG or
-// JPEG. Stateless; any thread.
+// The one owner of stb_image / stb_image_write / stb_image_resize: pictures decoded to RGBA8,
+// resampled, and encoded as PNG or JPEG. Stateless; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -22,5 +22,8 @@ std::optional<Image> Decode(std::string_view bytes);
 // only (the alpha bytes are dropped).
 std::string EncodePng(const Image& image, bool keep_alpha = true);
 std::string EncodeJpeg(const Image& image, int quality = 75);
+// The picture resampled to width x height (sRGB-aware filtering); nullopt for an empty or
+// inconsistent image or a size below 1.
+std::optional<Image> Resize(const Image& image, int width, int height);
 
 }  // namespace orv::host::image

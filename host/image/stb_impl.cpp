@@ -1,8 +1,10 @@
-// The single translation unit that compiles stb_image and stb_image_write.
+// The single translation unit that compiles stb_image, stb_image_write and stb_image_resize.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include "host/image/image_codec.h"
@@ -63,6 +65,18 @@ std::string EncodeJpeg(const Image& image, int quality) {
   if (!stbi_write_jpg_to_func(&Append, &out, image.width, image.height, 4, image.rgba.data(),
                               quality))
     out.clear();
+  return out;
+}
+
+std::optional<Image> Resize(const Image& image, int width, int height) {
+  if (!Valid(image) || width < 1 || height < 1) return std::nullopt;
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<size_t>(width) * height * 4);
+  if (!stbir_resize_uint8_srgb(image.rgba.data(), image.width, image.height, image.width * 4,
+                               out.rgba.data(), width, height, width * 4, 4, 3, 0))
+    return std::nullopt;
   return out;
 }
 

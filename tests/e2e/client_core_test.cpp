@@ -231,6 +231,8 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
        "asking to quit"});
   EXPECT_EQ(Count("[demo] effect template loaded:"), 1);
   EXPECT_EQ(Count("mat is null"), 0);
+  // The fire effect used to carry a fan component with no child to repeat.
+  EXPECT_EQ(Count("WayChild is Null!"), 0);
   // The scene's three torch placements show as the walker comes near and go as it walks away;
   // the fan effect spreads its ray in four directions, one copy a frame.
   ExpectInOrder({"[demo] placement 1 near the walker at x=-60",

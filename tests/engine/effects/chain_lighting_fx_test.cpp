@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/particle_instance.h"
+#include "host/anim/animator.h"
 #include "host/math/random.h"
 #include "host/render/line_renderer.h"
 #include "host/scene/scene_object.h"
@@ -124,27 +125,85 @@ TEST_F(ChainLightingFxTest, WithoutALineRendererItWarnsAndStaysIdle) {
 
 TEST_F(ChainLightingFxTest, AnEffectGetsItsChainThroughSetLightningEffect) {
   auto chain = Chain();
+  line_->sceneObject()->SetActive(true);
   ParticleInstance instance;
   instance.Cast(obj_, false);
+  instance.SetIsCreateComplete(true);
   instance.SetLightningEffect(Vector3(1, 0, 0), nullptr, Vector3::zero(), host::Color::red(), 0.5f,
                               0.25f, 4, 0);
   EXPECT_EQ(chain->targetPos, Vector3(1, 0, 0));
   EXPECT_EQ(line_->startWidth(), 0.5f);
   EXPECT_EQ(line_->endWidth(), 0.25f);
   EXPECT_EQ(line_->startColor(), host::Color::red());
-  // A segment factor of 0 keeps the look.
-  instance.SetLightningEffect(Vector3(2, 0, 0), nullptr, Vector3::zero(), host::Color::clear(), 0,
-                              0, 0, 0);
-  EXPECT_EQ(chain->targetPos, Vector3(2, 0, 0));
-  EXPECT_EQ(chain->segmentFactor, 4);
-  EXPECT_EQ(line_->startWidth(), 0.5f);
-  // An object without a chain gets one.
-  auto bare = host::SceneObject::Create("bare");
-  instance.Cast(bare, false);
-  instance.SetLightningEffect(Vector3(1, 0, 0), nullptr, Vector3::zero(), host::Color::clear(), 0,
-                              0, 0, 0);
-  ASSERT_TRUE(bare->GetComponent<ChainLightingFx>());
+  EXPECT_EQ(obj_->GetComponents<host::LineRenderer>().size(), 0u) << "its own line is listed";
+  // A segment factor of 0 or below keeps the look.
+  for (int factor : {0, -2}) {
+    instance.SetLightningEffect(Vector3(2, 0, 0), nullptr, Vector3::zero(), host::Color::clear(), 0,
+                                0, factor, 0);
+    EXPECT_EQ(chain->targetPos, Vector3(2, 0, 0));
+    EXPECT_EQ(chain->segmentFactor, 4);
+    EXPECT_EQ(line_->startWidth(), 0.5f);
+  }
   instance.UnCast();
+}
+
+// The chain used to go onto placeholders (which the next effects borrow from their pool) and onto
+// objects without a line renderer, where it never drew; hiding left it running.
+TEST_F(ChainLightingFxTest, OnlyACompleteRealEffectGetsAChainThatDrawsAndHides) {
+  auto bare = [] {
+    auto obj = host::SceneObject::Create("bare");
+    obj->AddComponent<host::Animator>();  // hiding then switches the parts
+    return obj;
+  };
+  auto fake = bare();
+  ParticleInstance waiting;
+  waiting.Cast(fake, false);
+  waiting.SetIsUsingFakeObject(true);
+  waiting.SetIsCreateComplete(true);
+  waiting.SetLightningEffect(Vector3(1, 0, 0), nullptr, Vector3::zero(), host::Color::red(), 0.1f,
+                             0.1f, 5, 0);
+  ParticleInstance incomplete;
+  auto early = bare();
+  incomplete.Cast(early, false);
+  incomplete.SetLightningEffect(Vector3(1, 0, 0), nullptr, Vector3::zero(), host::Color::red(),
+                                0.1f, 0.1f, 5, 0);
+  for (const auto& obj : {fake, early}) {
+    EXPECT_FALSE(obj->GetComponent<ChainLightingFx>());
+    EXPECT_FALSE(obj->GetComponent<host::LineRenderer>());
+  }
+
+  auto obj = bare();
+  ParticleInstance instance;
+  instance.Cast(obj, false);
+  instance.SetIsCreateComplete(true);
+  instance.SetLightningEffect(Vector3(1, 0, 0), nullptr, Vector3::zero(), host::Color::red(), 0.1f,
+                              0.1f, 5, 0);
+  auto chain = obj->GetComponent<ChainLightingFx>();
+  auto line = obj->GetComponent<host::LineRenderer>();
+  ASSERT_TRUE(chain && line);
+  Frame();  // the chain starts on its new line renderer and draws
+  EXPECT_EQ(line->positionCount(), 5);
+  EXPECT_EQ(line->GetPosition(4), Vector3(1, 0, 0));
+  EXPECT_EQ(line->startColor(), host::Color::red());
+  // A second call reuses both.
+  instance.SetLightningEffect(Vector3(2, 0, 0), nullptr, Vector3::zero(), host::Color::red(), 0.1f,
+                              0.1f, 5, 0);
+  EXPECT_EQ(obj->GetComponents<ChainLightingFx>().size(), 1u);
+  EXPECT_EQ(obj->GetComponents<host::LineRenderer>().size(), 1u);
+  instance.SetHideObject(true);
+  EXPECT_FALSE(chain->enabled());
+  EXPECT_FALSE(line->enabled());
+  instance.SetHideObject(false);
+  EXPECT_TRUE(chain->enabled());
+
+  // Cast again onto the object, the chain is collected, not added twice.
+  ParticleInstance again;
+  again.Cast(obj, false);
+  again.SetIsCreateComplete(true);
+  again.SetLightningEffect(Vector3(3, 0, 0), nullptr, Vector3::zero(), host::Color::red(), 0.1f,
+                           0.1f, 5, 0);
+  EXPECT_EQ(obj->GetComponents<ChainLightingFx>().size(), 1u);
+  EXPECT_EQ(chain->targetPos, Vector3(3, 0, 0));
 }
 
 }  // namespace

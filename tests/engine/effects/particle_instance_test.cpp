@@ -239,6 +239,32 @@ TEST_F(ParticleInstanceTest, WithAnimatorsHidingSwitchesPartsAndStopGoesToTheOri
   EXPECT_EQ(Logged("Get Animator length failed !!! fx = "), 1);
 }
 
+// A legacy animation used to play, speed up and measure its first state, not its default clip.
+TEST_F(ParticleInstanceTest, ALegacyAnimationPlaysItsDefaultClip) {
+  auto obj = host::SceneObject::Create("fx");
+  auto anim = obj->AddComponent<host::Animation>();
+  anim->AddClip(host::AnimationClip::Create("intro", 4), "intro");
+  anim->AddClip(host::AnimationClip::Create("burst", 1.5f), "burst");
+  anim->SetClip(anim->GetClip("burst"));
+  auto i = Cast(obj);
+  EXPECT_FLOAT_EQ(i->LifeTime(), 1.5f);
+  i->SetPlaySpeed(2);
+  i->Play(0, false);
+  EXPECT_TRUE(anim->IsPlaying("burst"));
+  EXPECT_FALSE(anim->IsPlaying("intro"));
+  EXPECT_EQ(anim->state("burst")->speed(), 2);
+  EXPECT_EQ(anim->state("intro")->speed(), 1);
+
+  // Without a default clip nothing plays.
+  auto none = host::SceneObject::Create("fx2");
+  auto bare = none->AddComponent<host::Animation>();
+  bare->AddClip(host::AnimationClip::Create("intro", 4), "intro");
+  auto j = Cast(none);
+  j->Play(0, false);
+  EXPECT_FALSE(bare->isPlaying());
+  EXPECT_FLOAT_EQ(j->LifeTime(), 0);
+}
+
 TEST_F(ParticleInstanceTest, TheLoadKeyIsNewAfterEachReset) {
   auto i = std::make_shared<ParticleInstance>();
   const int first = i->PSKey();

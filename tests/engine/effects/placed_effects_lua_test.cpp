@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/c_scene_fx_manager.h"
+#include "engine/effects/image_effect_manager.h"
+#include "engine/effects/mask_screen_distortion_effect.h"
 #include "engine/models/model_data.h"
 #include "host/lua/stack.h"
 #include "host/lua/stack_guard.h"
+#include "host/render/camera.h"
 #include "tests/engine/effects/fx_env.h"
 #include "tests/engine/resources/lua_res_env.h"
 #include "tests/support/lua_test_state.h"
@@ -80,6 +83,50 @@ TEST_F(PlacedEffectsLuaTest, ScriptsFillTheSharedRecordsAndDriveTheHandles) {
     attached:Clear()
     assert(attached:GetScenode() == nil)
   )");
+}
+
+TEST_F(PlacedEffectsLuaTest, BothHandlesOpenTheMaskDistortionOnTheirNamedParts) {
+  host::lua::StackGuard guard(lua_.L());
+  ImageEffectManager::ResetForTests();
+  auto camera = host::SceneObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<host::Camera>();
+  auto model = std::make_shared<ModelData>();
+  model->InstallObject(host::SceneObject::Create("m"));
+  host::lua::Push(lua_.L(), model);
+  lua_setglobal(lua_.L(), "model");
+  lua_.Run(R"(
+    local info = AttachedFX.mStaticBuildInfo
+    info:Reset()
+    info.PSName = "fx/lua"
+    info.HideFxStrategy = FxHideStrategy.NotHide
+    info.StickMode:Set(TStickMode.Spawn, "", Vector3.New(0, 0, 0))
+    attached = AttachedFX.New()
+    assert(attached:Create(model, info))
+    local b = SceneFx.mSceneBuildInfo
+    b:Reset()
+    b.fxName = "fx/lua"
+    b.fxType = SceneFxType.PlayLoop
+    b.hideFxStrategy = FxHideStrategy.NotHide
+    scene = CSceneFxManager.GetInstance():CreateSceneFx()
+    scene:Create(b)
+  )");
+  Frame();
+  auto mask = [&] { return camera->GetComponent<MaskScreenDistortionEffect>(); };
+  lua_.Run(
+      R"(attached:SetMaskDistortionEffect("missing", 0.2, 0.03, 0.5, 2, false, "noise", 4, 1))");
+  EXPECT_FALSE(mask()) << "no part of that name";
+  lua_.Run(R"(attached:SetMaskDistortionEffect("p0", 0.2, 0.03, 0.5, 2, false, "noise", 4, 1))");
+  ASSERT_TRUE(mask());
+  EXPECT_FLOAT_EQ(mask()->mDistortStrength, 0.03f);
+  lua_.Run(R"(
+    scene:SetMaskDistortionEffect("p0", 0.1, 0.05, 0, 1, true, "noise", 2, 1)
+    local part = scene:GetScenode().transform:Find("p0")
+    assert(part.gameObject.layer == attached:GetScenode().transform:Find("p0").gameObject.layer)
+    attached:Clear()
+    scene:Destroy()
+  )");
+  EXPECT_FLOAT_EQ(mask()->mDistortStrength, 0.05f);
 }
 
 }  // namespace

@@ -37,6 +37,23 @@ auto Accept(const std::string& key) {
   return [key](Article& a) -> Article* { return a.key == key ? &a : nullptr; };
 }
 
+// The node of that key itself, taken from the visitor (the search answers the start's child).
+Article* Find(ObjectTree<Article>& tree, const std::string& key) {
+  Article* found = nullptr;
+  tree.Iterator([&](Article& a) -> Article* {
+    if (a.key == key) found = &a;
+    return found;
+  });
+  return found;
+}
+std::shared_ptr<Article> FindShared(ObjectTree<Article>& tree, const std::string& key) {
+  Article* a = Find(tree, key);
+  if (!a || a == tree.root.get()) return a ? tree.root : nullptr;
+  for (const auto& c : a->parent->childNodes)
+    if (c.get() == a) return c;
+  return nullptr;
+}
+
 TEST(ObjectTree, BuildsFromAFlatSequenceAndVisitsInPreOrder) {
   ObjectTree<Article> tree;
   EXPECT_EQ(tree.Iterator(Accept("A")), nullptr);  // Empty tree.
@@ -45,21 +62,44 @@ TEST(ObjectTree, BuildsFromAFlatSequenceAndVisitsInPreOrder) {
     tree.Append(n);
   }
   EXPECT_EQ(Visit(tree), "ABCEDF");
-  auto c = tree.Iterator(Accept("C"));
+  Article* c = Find(tree, "C");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->parent->key, "B");
   EXPECT_EQ(c->parent->parent, tree.root.get());
   // An empty parent key attaches under the root, with the root as parent.
-  auto f = tree.Iterator(Accept("F"));
+  Article* f = Find(tree, "F");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->parent, tree.root.get());
 
   // A visitor that accepts the start node returns it without visiting its children.
   auto b = tree.Iterator(Accept("B"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->key, "B");
   EXPECT_EQ(tree.Iterator([](Article& a) { return &a; }, b), b);
   // A start node limits the search to its subtree.
   EXPECT_EQ(Visit(tree, b), "BCE");
   EXPECT_EQ(tree.Iterator(Accept("D"), b), nullptr);
+}
+
+// The search answers the start node, or the start's child whose subtree holds the accepted node,
+// never a deeper node: the code used to answer the accepted node itself.
+TEST(ObjectTree, ASearchAnswersTheStartsChildOnWhoseSubtreeItStopped) {
+  ObjectTree<Article> tree;
+  for (auto n : {Node("A", ""), Node("B", "A"), Node("C", "B"), Node("E", "C"), Node("D", "A")})
+    tree.Append(n);
+  auto b = tree.root->childNodes.front();
+  struct Case {
+    const char* key;
+    const char* from;    // empty: the root
+    const char* answer;  // empty: none
+  };
+  for (const Case& c : {Case{"A", "", "A"}, Case{"B", "", "B"}, Case{"C", "", "B"},
+                        Case{"E", "", "B"}, Case{"D", "", "D"}, Case{"E", "B", "C"},
+                        Case{"C", "B", "C"}, Case{"D", "B", ""}, Case{"Z", "", ""}}) {
+    SCOPED_TRACE(std::string(c.key) + " from " + c.from);
+    auto found = tree.Iterator(Accept(c.key), std::string(c.from).empty() ? nullptr : b);
+    EXPECT_EQ(found ? found->key : std::string(), c.answer);
+  }
 }
 
 TEST(ObjectTree, SharedKeysAttachToTheFirstInPreOrderAndOrphansStayOut) {
@@ -73,7 +113,7 @@ TEST(ObjectTree, SharedKeysAttachToTheFirstInPreOrderAndOrphansStayOut) {
   auto orphan = Node("O", "nobody");
   tree.Append(orphan);
   EXPECT_EQ(Visit(tree), "RXKYX");
-  auto k = tree.Iterator(Accept("K"));
+  Article* k = Find(tree, "K");
   EXPECT_EQ(k->parent->index, 1);
   EXPECT_EQ(orphan->parent, tree.root.get());
   EXPECT_FALSE(orphan->IsAttached());
@@ -113,11 +153,12 @@ TEST(ObjectTree, DeepChainsNeedNoRecursion) {
     // A deep attach through the root walks the whole chain.
     auto tail = Node("tail", std::to_string(kDepth - 1));
     tree.Append(tail);
-    auto found = tree.Iterator(Accept("tail"));
-    ASSERT_EQ(found, tail);
+    Article* found = Find(tree, "tail");
+    ASSERT_EQ(found, tail.get());
     EXPECT_EQ(found->parent, prev.get());
-    survivor = tree.Iterator(Accept("5"));
-    survivor_parent = tree.Iterator(Accept("4"));
+    EXPECT_EQ(tree.Iterator(Accept("tail")), tree.root->childNodes.front());
+    survivor = FindShared(tree, "5");
+    survivor_parent = FindShared(tree, "4");
     prev.reset();
   }
   // The tree is gone; a node held elsewhere survives, unlinked.

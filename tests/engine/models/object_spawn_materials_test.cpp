@@ -79,7 +79,7 @@ TEST_F(SpawnMaterialsTest, AMaterialNamesItsDescriptionOrItsAssetWithoutTheMatSu
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->shader(), shader_);
   EXPECT_EQ(material->name(), "hero_body");
-  EXPECT_NE(ModelResourceManager::GetMaterialTextureProperty("hero_body"), nullptr);
+  EXPECT_NE(ModelResourceManager::GetMaterialTextureProperty("hero_body_mat"), nullptr);
   EXPECT_EQ(BatchManager::instance()->loaderCount(), 1);  // the material bundle only
   FinishMainLoad(spawn_);
   EXPECT_TRUE(factory_->IsReady());
@@ -181,8 +181,8 @@ TEST_F(SpawnMaterialsTest, TexturesAlreadyArrivedOrMissingFromTheirBundleCountAs
   factory2->SetFactoryStatus(FactoryStatus::LOADING);
   auto second = Model(2, EntityType::Monster);
   second->SetTemplateKey("m2");
-  ASSERT_NE(ModelResourceManager::GetMaterialTextureProperty("hero_body"), nullptr);
-  second->CheckMaterialTextureHasInit("hero_body", nullptr);
+  ASSERT_NE(ModelResourceManager::GetMaterialTextureProperty("hero_body_mat"), nullptr);
+  second->CheckMaterialTextureHasInit("hero_body_mat", nullptr);
   EXPECT_EQ(factory2->GetTotalThreadTextureCount(), 2);
   EXPECT_EQ(factory2->GetCompleteThreadTextureCount(), 2);
   FinishMainLoad(second);
@@ -198,6 +198,44 @@ TEST_F(SpawnMaterialsTest, ATextureNameLeavingTheDataRootIsRefusedByThePathCheck
   EXPECT_EQ(Logged("refused path"), 1);
   SettleBatches();
   EXPECT_TRUE(factory_->IsEmpty()) << "an invalid texture batch empties the factory";
+}
+
+// The description used to be registered under the text asset's name (hero_body) while the cache
+// keeps the material under the model's material name (hero_body_mat): evicting the material
+// found no description and its textures kept their references for ever.
+TEST_F(SpawnMaterialsTest, EvictingAMaterialGivesBackItsTextureReferences) {
+  auto* cache = ModelResourceManager::GetInstance();
+  auto texture = Cache("abc");
+  texture->SetName("abc");  // as the texture bundles name them
+  auto material = LoadMaterial(spawn_, "mats", Description(Tex("_MainTex", "abc")));
+  ASSERT_EQ(material->GetTexture("_MainTex"), texture);
+  // What the spawns do with the new material: cached under the material name, no owner left.
+  cache->SetResCache(material, ModelResourceManager::ResCacheType::MaterialType, "hero_body_mat",
+                     EntityType::Monster);
+  std::shared_ptr<ModelResourceManager::ResValue> value;
+  ASSERT_TRUE(cache->FindResValue(ModelResourceManager::ResCacheType::TextureType, value, "abc"));
+  EXPECT_EQ(value->refCount, 1);
+
+  cache->ImmediateReleaseAllUnUsedCache();
+  EXPECT_TRUE(material->destroyed());
+  EXPECT_EQ(ModelResourceManager::GetMaterialTextureProperty("hero_body_mat"), nullptr);
+  cache->ImmediateReleaseAllUnUsedCache();
+  EXPECT_EQ(cache->TryGetCacheTexture2D("abc"), nullptr) << "its last reference went back";
+  EXPECT_TRUE(texture->destroyed());
+}
+
+// A description whose texture part lacks its vector part used to leave the half-applied material
+// in place, with its texture batch started.
+TEST_F(SpawnMaterialsTest, ADescriptionThatCannotBeAppliedFallsBackToTheDefaultShader) {
+  ServeTexture("abc", "abc");
+  const std::string bare_texture =
+      R"({"attributeTex": {"Item1": "_MainTex", "Item2": 4, "Item3": {"textureName": "abc"}}})";
+  auto material = LoadMaterial(spawn_, "mats", Description(bare_texture));
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->shader(), ShaderManager::Instance().GetDefaultShader());
+  EXPECT_EQ(Logged("the texture part _MainTex has no vector part"), 1);
+  EXPECT_EQ(BatchManager::instance()->loaderCount(), 1) << "no texture batch";
+  EXPECT_EQ(factory_->GetTotalThreadTextureCount(), 0);
 }
 
 }  // namespace

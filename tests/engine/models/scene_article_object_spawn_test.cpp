@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/shader_manager.h"
+
 #include "engine/scene/scene_load_article.h"
 #include "host/anim/animation.h"
 #include "tests/engine/models/model_env.h"
@@ -104,6 +106,24 @@ TEST_F(SceneArticleSpawnTest, AMaterialWithoutTexturesToLoadReachesTheMesh) {
     EXPECT_EQ(MaterialOf(model)->name(), std::string(c.name) + "_mat");
   }
   EXPECT_EQ(Logged("no set material fail"), 0);
+}
+
+// A description whose texture part has no vector part used to leave the half-applied material,
+// with its texture loads started.
+TEST_F(SceneArticleSpawnTest, ADescriptionThatCannotBeAppliedGivesADefaultShaderMaterial) {
+  ServeDoor("bare_characterbase",
+            R"({"attributeTex": {"Item1": "_MainTex", "Item2": 4, "Item3": {"textureName": )"
+            R"("door_tex"}}})",
+            "bare");
+  auto model = Create(9, EntityType::SceneArticle, Door("bare_characterbase", "", "bare"));
+  ASSERT_TRUE(FramesUntilCreated(model));
+  auto material = MaterialOf(model);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->name(), "bare_mat");
+  EXPECT_EQ(material->shader(), ShaderManager::Instance().GetDefaultShader());
+  Frames(2);
+  EXPECT_EQ(material->GetTexture("_MainTex"), nullptr) << "no texture load";
+  EXPECT_EQ(Logged("the texture part _MainTex has no vector part"), 1);
 }
 
 TEST_F(SceneArticleSpawnTest, AnAnimatedArticleLoadsItsClipsBeforeItCompletes) {

@@ -215,6 +215,49 @@ TEST_F(SkinSpawnTest, AMergeDrawsEverySubMeshWithItsOwnMaterialAndWarnsOnShaders
   }
 }
 
+// A part whose skinned renderer sits on a child of its mesh object used to leave the copy's root
+// behind on every merge: only the renderer's own object was destroyed.
+TEST_F(SkinSpawnTest, APartWithItsRendererOnAChildLeavesNoCopyBehind) {
+  auto serve_nested = [&](const std::string& mesh, const std::string& bone) {
+    Serve(
+        PathOf("monster", mesh),
+        {{mesh + "_mesh", "mesh", "mesh.json",
+          test::Bytes(R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "subMeshes": [[0, 1, 2]]})")},
+         {mesh, "template", "part.json",
+          test::Bytes(
+              R"({"name": ")" + mesh + R"(", "children": [{"name": "skin", "components": [)" +
+              R"({"type": "SkinnedMeshRenderer", "data": {"mesh": ")" + mesh + R"(_mesh"}}]}]})")},
+         {"meshHolder", "meshholder", "holder.json",
+          test::Bytes(R"({"BoneContent": [")" + bone + R"("], "MeshContent": ")" + mesh +
+                      R"("})")}});
+    ServeMat("monster", mesh + "_mat");
+  };
+  ServeHeroBones("monster", "n_bone");
+  ServeClips("monster", "n_anim", {"idle"});
+  serve_nested("n_cape", "Bip_Spine");
+  serve_nested("n_hood", "Bip_Root");
+  struct Case {
+    const char* what;
+    std::vector<PartSpec> parts;
+  };
+  int id = 70;
+  for (const Case& c :
+       {Case{"single part", {{"cape", "n_cape", "n_cape_mat"}}},
+        Case{"merge", {{"cape", "n_cape", "n_cape_mat"}, {"hood", "n_hood", "n_hood_mat"}}}}) {
+    SCOPED_TRACE(c.what);
+    auto model = Create(++id, EntityType::Monster, Parts("n_bone", "n_anim", c.parts));
+    ASSERT_TRUE(FramesUntilCreated(model));
+    auto skin = SkinOf(model);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->sharedMesh()->vertices().size(), 3 * c.parts.size());
+    Frame();
+    EXPECT_EQ(host::SceneObject::Find("n_cape(Clone)"), nullptr);
+    EXPECT_EQ(host::SceneObject::Find("n_hood(Clone)"), nullptr);
+    EXPECT_EQ(host::SceneObject::Find("skin"), nullptr);
+    EXPECT_TRUE(host::Alive(model->GetInstanceObj()));
+  }
+}
+
 TEST_F(SkinSpawnTest, AFullyCachedMultiPartModelIsReadyInsideItsCreation) {
   ServeHero();
   auto first = Create(40, EntityType::MainRole, Hero());

@@ -8,6 +8,7 @@
 #include "engine/platform/stat_helper.h"
 #include "host/gui/gui.h"
 #include "host/loop/host.h"
+#include "host/render/camera.h"
 #include "host/render/draw_log.h"
 #include "host/scene/scene_object.h"
 
@@ -88,6 +89,18 @@ TEST_F(StatViewsTest, TheGraphKeepsAtMostThirtyPoints) {
   EXPECT_TRUE(ops.back()->normalised);
   StatHelper::Instance().mOpenFpsPanel = false;
   EXPECT_EQ(lines(), 0u);
+}
+
+// The graph used to draw twice a frame: once after its camera rendered and again in the GUI pass.
+TEST_F(StatViewsTest, TheGraphDrawsOnceAFrameAfterItsCamera) {
+  auto camera = host::SceneObject::Create("Main Camera");
+  camera->AddComponent<host::Camera>();
+  camera->AddComponent<StaticPanel>();
+  StatHelper::Instance().mOpenFpsPanel = true;
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  EXPECT_EQ(host::DrawLog::OfKind(host::DrawOpKind::Immediate).size(), 1u);
+  StatHelper::Instance().mOpenFpsPanel = false;
 }
 
 }  // namespace

@@ -58,17 +58,20 @@ class AnimProductTest : public ModelEnv {
     SceneLoadArticle::DestroyInstance();
     ModelEnv::TearDown();
   }
+  void ServeGate() {
+    Serve("/assetbundle/android/model/scene/door_characterbase.assetpk",
+          {{"characterbase", "template", "door.json",
+            Bytes(R"({"name": "door", "components": [{"type": "MeshRenderer"}]})")}});
+    ServeMaterial("/assetbundle/android/model/scene/door_mat.assetpk", "door_mat");
+    Serve("/assetbundle/android/scene/component/gate_anim.assetpk",
+          {{"open", "clip", "open.json", Bytes(R"({"length": 1.5, "wrapMode": 2})")},
+           {"close", "clip", "close.json", Bytes(R"({"length": 1, "wrapMode": 1})")}});
+  }
   ModelAnimProduct& product_ = SceneProductFactory<ModelAnimProduct>::CreateProduct();
 };
 
 TEST_F(AnimProductTest, TheEnteredArticleBecomesAPlacedModelPlayingItsFirstClip) {
-  Serve("/assetbundle/android/model/scene/door_characterbase.assetpk",
-        {{"characterbase", "template", "door.json",
-          Bytes(R"({"name": "door", "components": [{"type": "MeshRenderer"}]})")}});
-  ServeMaterial("/assetbundle/android/model/scene/door_mat.assetpk", "door_mat");
-  Serve("/assetbundle/android/scene/component/gate_anim.assetpk",
-        {{"open", "clip", "open.json", Bytes(R"({"length": 1.5, "wrapMode": 2})")},
-         {"close", "clip", "close.json", Bytes(R"({"length": 1, "wrapMode": 1})")}});
+  ServeGate();
   auto tree = GateTree();
   tree->root->go = host::SceneObject::Create("scene_root");
   product_.Init(tree);
@@ -96,6 +99,26 @@ TEST_F(AnimProductTest, TheEnteredArticleBecomesAPlacedModelPlayingItsFirstClip)
   auto material = object->GetComponent<host::MeshRenderer>()->sharedMaterial();
   ASSERT_TRUE(material);
   EXPECT_EQ(material->name(), "door_mat");
+}
+
+// The tree search answers the root's child whose subtree holds the entered article: entering
+// the nested door builds its whole gate, placed as the gate. The door alone used to be built.
+TEST_F(AnimProductTest, ANestedArticleBuildsTheTopArticleAroundIt) {
+  ServeGate();
+  auto tree = GateTree();
+  tree->root->go = host::SceneObject::Create("scene_root");
+  product_.Init(tree);
+  product_.onSceneArticleEnter(9, 8);
+  ASSERT_EQ(manager_->GetModelDataCount(), 1);
+  auto model = manager_->GetModelData(1);
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(FramesUntilCreated(model));
+  Frames(2);
+  auto object = model->GetInstanceObj();
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(object->name().starts_with("gate_door")) << object->name();
+  EXPECT_EQ(object->transform()->localPosition(), host::Vector3(1, 2, 3));
+  EXPECT_EQ(model->GetCurrentAnimationName(), "open");
 }
 
 TEST_F(AnimProductTest, TheAnimatedTreesBundlesAreListedWithTheirAnimations) {

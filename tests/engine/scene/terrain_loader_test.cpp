@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/foundation/log_capture.h"
@@ -178,16 +180,6 @@ TEST(TerrainLoader, RefusesDamagedFilesAndUncheckedSizes) {
   };
   std::vector<Case> cases;
   cases.push_back({"header shorter than 12 bytes", {0x50, 0x41, 0x4D, 0x53, 11, 0, 0}});
-  {
-    auto file = tools::WriteMapFile(base);
-    file.resize(file.size() - 5);
-    cases.push_back({"deflated body cut short", file});
-  }
-  {
-    auto file = tools::WriteMapFile(base);
-    file.resize(12);
-    cases.push_back({"no body at all", file});
-  }
   for (size_t cut : {size_t(2), size_t(30), body.size() - 20}) {
     MapFileSpec s = base;
     s.truncate_body = cut;
@@ -199,10 +191,6 @@ TEST(TerrainLoader, RefusesDamagedFilesAndUncheckedSizes) {
     s.scene.tile_sprite_count = 0x7FFFFFFF;
     cases.push_back({"a huge record count over a short body", tools::WriteMapFile(s)});
   }
-  cases.push_back(
-      {"stated length larger than the body", tools::WrapMapBody(body, 0x534D4150, 11, real + 1)});
-  cases.push_back(
-      {"stated length smaller than the body", tools::WrapMapBody(body, 0x534D4150, 11, real - 1)});
   cases.push_back(
       {"stated length over 64 MiB", tools::WrapMapBody(body, 0x534D4150, 11, (64u << 20) + 1)});
   for (auto [w, h] : {std::pair{-16, 32}, std::pair{48, -1}}) {
@@ -224,6 +212,36 @@ TEST(TerrainLoader, RefusesDamagedFilesAndUncheckedSizes) {
     Loaded l(c.file);
     EXPECT_EQ(l.log.Count(kError), 1);
     EXPECT_TRUE(l.NoGrid());
+  }
+}
+
+// A body that does not inflate used to be logged at error level (by the inflater), which opens
+// the alert window; it is a warning now, and no grid.
+TEST(TerrainLoader, ABodyThatDoesNotInflateIsOnlyAWarning) {
+  const MapFileSpec base = SmallMap();
+  const auto body = tools::WriteMapBody(base);
+  const uint32_t real = static_cast<uint32_t>(body.size());
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
+  auto cut = tools::WriteMapFile(base);
+  cut.resize(cut.size() - 5);
+  cases.emplace_back("deflated body cut short", cut);
+  auto bare = tools::WriteMapFile(base);
+  bare.resize(12);
+  cases.emplace_back("no body at all", bare);
+  cases.emplace_back("stated length larger than the body",
+                     tools::WrapMapBody(body, 0x534D4150, 11, real + 1));
+  cases.emplace_back("stated length smaller than the body",
+                     tools::WrapMapBody(body, 0x534D4150, 11, real - 1));
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<int> levels;
+    const int id = QLog::AddObserver([&](int level, std::string_view) { levels.push_back(level); });
+    Loaded l(file);
+    QLog::RemoveObserver(id);
+    EXPECT_TRUE(l.NoGrid());
+    EXPECT_EQ(l.log.Count("the map body does not inflate"), 1);
+    EXPECT_FALSE(l.log.Contains(kError));
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 1), 0) << "no error-level line";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "host/activity/desktop_activity.h"
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/files/app_paths.h"
+#include "host/image/image_codec.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,7 +62,6 @@ TEST_F(DesktopActivityTest, PhoneServiceDefaults) {
       {"isPendingUpdate", {}, false},
       {"getLatitude", {}, 0.0},
       {"getLongitude", {}, 0.0},
-      {"calcGPSDistance", {1.0f, 2.0f, 3.0f, 4.0f}, 0.0},
       {"resizeJpegImage",
        {std::string("a.jpg"), std::string("b.jpg"), int32_t{64}, int32_t{64}, int32_t{80}},
        false},
@@ -78,6 +80,99 @@ TEST_F(DesktopActivityTest, PhoneServiceDefaults) {
     EXPECT_EQ(LinesContaining(std::string("] ") + c.method + "(").size(), 1u);
   }
   EXPECT_TRUE(Drain().empty());  // none of these answers later
+}
+
+// The stand-in answered false, 0 and false to these three whatever was asked.
+TEST_F(DesktopActivityTest, FileChecksLookInTheDataFolderOnly) {
+  test::TempDir dir;
+  const AppPathRoots saved{AppPaths::dataPath(), AppPaths::persistentDataPath(),
+                           AppPaths::streamingAssetsPath(), AppPaths::temporaryCachePath()};
+  EXPECT_EQ(activity_.Call("IsFileExist", {std::string("a.txt")}), ActivityValue{false})
+      << "no data folder yet";
+  AppPaths::SetUnder(dir.str());
+  dir.Write("persistent/saves/a.txt", "x");
+  dir.Write("outside.txt", "x");
+  struct Case {
+    std::string path;
+    bool exists;
+  };
+  for (const Case& c :
+       {Case{"saves/a.txt", true}, Case{"/saves/a.txt", false},
+        Case{AppPaths::persistentDataPath() + "/saves/a.txt", true},
+        Case{"saves/../saves/a.txt", true}, Case{"saves/b.txt", false}, Case{"saves", false},
+        Case{"../outside.txt", false}, Case{dir.str() + "/outside.txt", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(activity_.Call("IsFileExist", {c.path}), ActivityValue{c.exists});
+  }
+  AppPaths::Set(saved);
+}
+
+TEST_F(DesktopActivityTest, GpsDistanceIsTheGreatCircleInMetres) {
+  constexpr double kR = 6371008.8, kPi = 3.14159265358979323846;
+  // The spherical law of cosines as the yardstick (fine away from tiny distances).
+  auto cosines = [&](double a, double b, double c, double d) {
+    const double r = kPi / 180;
+    return kR * std::acos(std::sin(a * r) * std::sin(c * r) +
+                          std::cos(a * r) * std::cos(c * r) * std::cos((d - b) * r));
+  };
+  struct Case {
+    float lat1, lon1, lat2, lon2;
+    double metres;
+  };
+  for (const Case& c :
+       {Case{0, 0, 1, 0, kR * kPi / 180}, Case{0, 0, 0, 180, kR * kPi},
+        Case{10, 170, 10, -170, cosines(10, 170, 10, -170)},
+        Case{48.8566f, 2.3522f, 51.5074f, -0.1278f, cosines(48.8566f, 2.3522f, 51.5074f, -0.1278f)},
+        Case{30, 40, 30, 40, 0}}) {
+    SCOPED_TRACE(c.metres);
+    auto answer = activity_.Call("calcGPSDistance", {c.lat1, c.lon1, c.lat2, c.lon2});
+    ASSERT_TRUE(std::holds_alternative<double>(answer));
+    EXPECT_NEAR(std::get<double>(answer), c.metres, 0.5);
+  }
+  EXPECT_NEAR(
+      std::get<double>(activity_.Call("calcGPSDistance", {48.8566f, 2.3522f, 51.5074f, -0.1278f})),
+      343.5e3, 1e3);
+  EXPECT_EQ(activity_.Call("calcGPSDistance", {1.0f, 2.0f}), ActivityValue{0.0});
+}
+
+TEST_F(DesktopActivityTest, ResizeJpegImageScalesToFitAndWritesAJpeg) {
+  test::TempDir dir;
+  image::Image picture{40, 20, {}};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool left = x < 20;
+      picture.rgba.insert(picture.rgba.end(),
+                          {uint8_t(left ? 250 : 0), 0, uint8_t(left ? 0 : 250), 255});
+    }
+  dir.Write("src.png", image::EncodePng(picture));
+  const std::string src = dir.str() + "/src.png", dest = dir.str() + "/out.jpg";
+  auto resize = [&](int w, int h, const std::string& from = "") {
+    return activity_.Call("resizeJpegImage",
+                          {from.empty() ? src : from, dest, int32_t{w}, int32_t{h}, int32_t{90}});
+  };
+  ASSERT_EQ(resize(10, 10), ActivityValue{true});
+  const std::string written = dir.Read("out.jpg");
+  ASSERT_GE(written.size(), 3u);
+  EXPECT_EQ(static_cast<unsigned char>(written[0]), 0xFF);  // a JPEG's start-of-image marker
+  EXPECT_EQ(static_cast<unsigned char>(written[1]), 0xD8);
+  auto out = image::Decode(written);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->width, 10);
+  EXPECT_EQ(out->height, 5);
+  // The left half stays red, the right half blue.
+  const auto px = [&](int x, int y) { return &out->rgba[(static_cast<size_t>(y) * 10 + x) * 4]; };
+  EXPECT_GT(px(1, 2)[0], 200);
+  EXPECT_LT(px(1, 2)[2], 60);
+  EXPECT_GT(px(8, 2)[2], 200);
+  EXPECT_LT(px(8, 2)[0], 60);
+  // Never enlarged.
+  ASSERT_EQ(resize(400, 400), ActivityValue{true});
+  EXPECT_EQ(image::Decode(dir.Read("out.jpg"))->width, 40);
+
+  EXPECT_EQ(resize(0, 10), ActivityValue{false});
+  dir.Write("junk.jpg", "not a picture");
+  EXPECT_EQ(resize(10, 10, dir.str() + "/junk.jpg"), ActivityValue{false});
+  EXPECT_EQ(resize(10, 10, dir.str() + "/missing.jpg"), ActivityValue{false});
 }
 
 TEST_F(DesktopActivityTest, AsynchronousRequestsAnswerGameMainLater) {

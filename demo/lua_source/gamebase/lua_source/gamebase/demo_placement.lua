@@ -27,8 +27,8 @@ end
 local function walk()
   local aoi = Aoi.GetInstance()
   demo_placement.x = demo_placement.x + demo_placement.step
+  -- The driver runs the tracker's pass later in this frame; its reports come from there.
   aoi:EntityUpdate(demo_placement.watcher, Vector2.New(demo_placement.x, 1.25))
-  aoi:OnUpdate()
   local live = live_effects()
   if live ~= demo_placement.live then
     demo_placement.live = live
