@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,7 +57,10 @@ TEST(OrvClient, UpdateErrorEndsTheRunWithStatusOneAndTheCauseLast) {
 
 // The demo runs to its own quit with the loading panel up; the places checked are the panel's
 // layout on the demo's 1080 x 1920 screen (rows from the top).
-TEST(OrvClient, ScreenshotAtQuitShowsTheLoadingPanel) {
+// The game closes the loading panel once it has started; the picture at quit shows the window
+// authored in its bundle: its frame, title bar, button, slider and list cells in the atlas's
+// colours, and the ink of its labels.
+TEST(OrvClient, ScreenshotAtQuitShowsTheDemoWindow) {
   test::TempDir root;
   const fs::path shot = root.path() / "shot.png";
   test::CommandResult r = test::RunCommand(
@@ -74,6 +78,13 @@ TEST(OrvClient, ScreenshotAtQuitShowsTheLoadingPanel) {
     const uint8_t* p = &picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4];
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
+  // Within `d` of the atlas colour in each channel.
+  auto near = [&](int x, int y, std::array<int, 3> c, int d = 24) {
+    const auto p = at(x, y);
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(p[i] - c[i]) > d) return false;
+    return true;
+  };
   auto bright_in = [&](int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -83,13 +94,15 @@ TEST(OrvClient, ScreenshotAtQuitShowsTheLoadingPanel) {
       }
     return n;
   };
-  const auto backdrop = at(540, 960);
-  EXPECT_NE(backdrop, (std::array<int, 3>{0, 0, 0}));  // the loading backdrop
-  EXPECT_NE(at(540, 310), backdrop);                   // the logo
-  EXPECT_NE(at(540, 1785), backdrop);                  // the progress bar
-  // The progress text under the bar's tip line has ink; the empty middle has none.
-  EXPECT_GT(bright_in(440, 1710, 640, 1765), 50);
-  EXPECT_EQ(bright_in(440, 900, 640, 955), 0);
+  EXPECT_TRUE(near(145, 1187, {34, 40, 64})) << "the frame's inside";
+  EXPECT_TRUE(near(237, 342, {120, 60, 40})) << "the title bar";
+  EXPECT_TRUE(near(376, 679, {46, 110, 200})) << "the button's face";
+  EXPECT_TRUE(near(396, 993, {90, 200, 90})) << "the slider's fill up to its value";
+  EXPECT_TRUE(near(780, 993, {60, 60, 70})) << "the slider's track past it";
+  EXPECT_TRUE(near(264, 1299, {70, 80, 120})) << "a list cell";
+  EXPECT_GT(bright_in(402, 688, 676, 728), 300) << "the button's label";
+  EXPECT_GT(bright_in(264, 1332, 382, 1365), 100) << "the first cell's label";
+  EXPECT_FALSE(near(540, 100, {255, 255, 255}, 10)) << "no white canvas over the screen";
 }
 
 }  // namespace
