@@ -103,6 +103,44 @@ bool TemplateReader::Read(std::string_view key, std::vector<float>& out) {
   return true;
 }
 
+namespace {
+
+// Each element of `list` as `dims` numbers (a missing third one 0); false when one is not.
+bool Points(const nlohmann::json& list, size_t dims, std::vector<Vector3>* out) {
+  if (!list.is_array()) return false;
+  for (const auto& p : list) {
+    if (!p.is_array() || p.size() < 2 || p.size() > dims) return false;
+    float f[3] = {0, 0, 0};
+    for (size_t i = 0; i < p.size(); ++i) {
+      if (!p[i].is_number() || !std::isfinite(p[i].get<double>())) return false;
+      f[i] = p[i].get<float>();
+    }
+    out->emplace_back(f[0], f[1], f[2]);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TemplateReader::Read(std::string_view key, std::vector<Vector2>& out) {
+  const auto* v = Find(key);
+  if (!v) return false;
+  std::vector<Vector3> points;
+  if (!Points(*v, 2, &points)) return Fail(key, "not a list of [x, y]"), false;
+  out.clear();
+  for (const auto& p : points) out.emplace_back(p.x, p.y);
+  return true;
+}
+
+bool TemplateReader::Read(std::string_view key, std::vector<Vector3>& out) {
+  const auto* v = Find(key);
+  if (!v) return false;
+  std::vector<Vector3> points;
+  if (!Points(*v, 3, &points)) return Fail(key, "not a list of [x, y, z]"), false;
+  out = std::move(points);
+  return true;
+}
+
 bool TemplateReader::Numbers(std::string_view key, size_t min, size_t max, float* out,
                              const char* what) {
   const auto* v = Find(key);

@@ -47,6 +47,9 @@ class TemplateReader {
   bool Read(std::string_view key, std::string& out);
   bool Read(std::string_view key, std::vector<std::string>& out);
   bool Read(std::string_view key, std::vector<float>& out);
+  // A list of points, each [x, y] or [x, y, z].
+  bool Read(std::string_view key, std::vector<Vector2>& out);
+  bool Read(std::string_view key, std::vector<Vector3>& out);
   // [x, y], [x, y, z] (a 2-element list keeps z), [x, y, z, w].
   bool Read(std::string_view key, Vector2& out);
   bool Read(std::string_view key, Vector3& out);

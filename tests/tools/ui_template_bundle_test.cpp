@@ -8,12 +8,19 @@
 
 #include "engine/models/model_component_types.h"
 #include "engine/models/model_effect_component_types.h"
+#include "engine/ui/gradient_three_color.h"
+#include "engine/ui/mask_mesh_effect.h"
+#include "engine/ui/outline_ex.h"
+#include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_button.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ugui_texture.h"
 #include "engine/ui/ugui_toggle.h"
+#include "engine/ui/ugui_widget.h"
+#include "engine/ui/ui_depth.h"
+#include "engine/ui/ui_line_renderer.h"
 #include "engine/ui/ugui_input.h"
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_widget_types.h"
@@ -115,7 +122,19 @@ constexpr const char* kWindow = R"({"name": "w", "children": [
   {"name": "particles", "components": [{"type": "UIParticles", "data": {
      "m_Scale": 2, "m_RenderMode": 1, "m_IgnoreTimescale": true}}]},
   {"name": "rich", "components": [{"type": "UGUIRichText", "data": {
-     "m_Text": "[b]x[/b]", "m_FontSize": 30, "m_TColor": [10, 20, 30, 255]}}]}
+     "m_Text": "[b]x[/b]", "m_FontSize": 30, "m_TColor": [10, 20, 30, 255]}}]},
+  {"name": "effects", "components": [{"type": "UGUILabel"},
+     {"type": "TextEffect", "data": {"m_GradientType": 2, "m_TopColor": [1, 2, 3, 4],
+                                     "m_OutLineWidth": 2, "m_EnableOutLine": true}},
+     {"type": "OutlineEx", "data": {"OutlineColor": [0, 0, 1, 1], "OutlineWidth": 3}},
+     {"type": "GradientThreeColor", "data": {"colorTop": [1, 1, 1, 1],
+                                             "MultiplyTextColor": true}},
+     {"type": "UIDepth", "data": {"Depth": 5, "IsUI": false}},
+     {"type": "UGUIWidget", "data": {"mMaxUGUIDepth": 100}}]},
+  {"name": "mask", "components": [{"type": "Image"}, {"type": "MaskMeshEffect", "data": {
+     "_PolygonMesh": true, "_Radius": 4, "_Segments": 12, "_Vertexs": [[0, 0], [1, 0], [0, 1]]}}]},
+  {"name": "line", "components": [{"type": "UILineRenderer", "data": {
+     "liminaValue": 0.5, "pointList": [[0, 0, 0], [1, 2, 3]]}}]}
 ]})";
 
 class UITemplateBundle : public ::testing::Test {
@@ -299,6 +318,27 @@ TEST_F(UITemplateBundle, EveryComponentTakesItsSettingsFromTheBundle) {
   auto rich = On<UGUIRichText>(w, "rich");
   EXPECT_EQ(rich->text(), "[b]x[/b]");
   EXPECT_EQ(rich->fontSize(), 30);
+  auto effect = On<TextEffect>(w, "effects");
+  EXPECT_EQ(effect->GetGradientType(), GradientType::ThreeColor);
+  EXPECT_EQ(effect->GetTopColor(), host::Color(host::Color32{1, 2, 3, 4}));
+  EXPECT_EQ(effect->outLineWidth(), 2);
+  EXPECT_TRUE(effect->enableOutLine());
+  auto outline = On<OutlineEx>(w, "effects");
+  EXPECT_EQ(outline->OutlineColor, host::Color(0, 0, 1, 1));
+  EXPECT_EQ(outline->OutlineWidth, 3);
+  auto gradient = On<UI::Extension::GradientThreeColor>(w, "effects");
+  EXPECT_EQ(gradient->colorTop, host::Color(1, 1, 1, 1));
+  EXPECT_TRUE(gradient->MultiplyTextColor);
+  EXPECT_EQ(On<UIDepth>(w, "effects")->Depth, 5);
+  EXPECT_FALSE(On<UIDepth>(w, "effects")->IsUI);
+  EXPECT_EQ(On<UGUIWidget>(w, "effects")->mMaxUGUIDepth, 100);
+  auto mask = On<MaskMeshEffect>(w, "mask");
+  EXPECT_TRUE(mask->_PolygonMesh);
+  EXPECT_EQ(mask->_Radius, 4);
+  EXPECT_EQ(mask->_Segments, 12);
+  EXPECT_EQ(mask->_Vertexs, (std::vector<host::Vector2>{{0, 0}, {1, 0}, {0, 1}}));
+  auto line = On<UILineRenderer>(w, "line");
+  EXPECT_EQ(line->LiminaValue(), 0.5f);
   host::Object::DestroyImmediate(w);
   bundle->Unload(true);
 }
