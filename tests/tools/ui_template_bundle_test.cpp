@@ -367,6 +367,13 @@ TEST_F(UITemplateBundle, ABadTemplateIsRefusedWithOneLineAndNothingIsWritten) {
        "object 'w/part', component 'InputField', field 'textComponent': object 'part' has no Text"},
       {"engine widget", R"([{"type": "UGUISprite", "data": {"mSpriteName": 3}}])",
        "object 'w/part', component 'UGUISprite', field 'mSpriteName': not a text"},
+      {"panel control", R"([{"type": "UGUIPanel", "data": {"controls": [{"name": "a"}]}}])",
+       "object 'w/part', component 'UGUIPanel', field 'controls': a control lacks its name or "
+       "type"},
+      {"panel field", R"([{"type": "UGUIPanel", "data": {"atlas": ["a"]}}])",
+       "object 'w/part', component 'UGUIPanel', field 'atlas': unknown field"},
+      {"atlas field", R"([{"type": "UGUIAtlas", "data": {"m_AtlasNam": "a"}}])",
+       "object 'w/part', component 'UGUIAtlas', field 'm_AtlasNam': unknown field"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
