@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_widget_types.h"
+#include "engine/ui_lists/list_component_types.h"
 #include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
 #include "host/image/image_codec.h"
@@ -22,8 +24,6 @@
 #include "host/scene/scene_object.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/ui_component_types.h"
-#include "engine/ui/ui_widget_types.h"
-#include "engine/ui_lists/list_component_types.h"
 
 namespace {
 

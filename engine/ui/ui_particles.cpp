@@ -320,7 +320,8 @@ void UIParticles::ReadTemplate(host::TemplateReader& data) {
   data.Read("MeshUseParticlesColor", MeshUseParticlesColor);
   data.Read("m_StaticRefresh", m_StaticRefresh);
   int mode = static_cast<int>(m_RenderMode);
-  if (data.ReadInt("m_RenderMode", mode, 0, 2)) SetRenderMode(static_cast<UiParticleRenderMode>(mode));
+  if (data.ReadInt("m_RenderMode", mode, 0, 2))
+    SetRenderMode(static_cast<UiParticleRenderMode>(mode));
 }
 
 }  // namespace orv

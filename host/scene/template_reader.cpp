@@ -49,9 +49,8 @@ bool TemplateReader::Read(std::string_view key, int& out) {
 bool TemplateReader::ReadInt(std::string_view key, int& out, int first, int last) {
   const auto* v = Find(key);
   if (!v) return false;
-  const bool integral =
-      v->is_number_integer() ||
-      (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>());
+  const bool integral = v->is_number_integer() ||
+                        (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>());
   if (!integral) return Fail(key, "not a whole number"), false;
   const double d = v->get<double>();
   if (d < first || d > last)
@@ -194,8 +193,8 @@ bool TemplateReader::Read(std::string_view key, Color32& out) {
   for (float c : f)
     if (c < 0 || c > 255 || std::floor(c) != c)
       return Fail(key, "not a colour [r, g, b, a] of 0..255"), false;
-  out = Color32(static_cast<uint8_t>(f[0]), static_cast<uint8_t>(f[1]),
-                static_cast<uint8_t>(f[2]), static_cast<uint8_t>(f[3]));
+  out = Color32(static_cast<uint8_t>(f[0]), static_cast<uint8_t>(f[1]), static_cast<uint8_t>(f[2]),
+                static_cast<uint8_t>(f[3]));
   return true;
 }
 

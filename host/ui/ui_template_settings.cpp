@@ -36,8 +36,8 @@
 // Paths name objects below the template root; the component there must be of the kind named.
 #include <string>
 
-#include "host/assets/font.h"
 #include "host/assets/asset_types.h"
+#include "host/assets/font.h"
 #include "host/render/material.h"
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
@@ -305,8 +305,7 @@ void Slider::ReadTemplate(TemplateReader& data) {
 void Slider::LinkTemplate(TemplateReader& data) {
   Selectable::LinkTemplate(data);
   if (auto r = Linked<RectTransform>(data, "fillRect", "rect transform")) SetFillRect(r.get());
-  if (auto r = Linked<RectTransform>(data, "handleRect", "rect transform"))
-    SetHandleRect(r.get());
+  if (auto r = Linked<RectTransform>(data, "handleRect", "rect transform")) SetHandleRect(r.get());
 }
 
 void Slider::RemapCopiedReferences(const TransformCopyMap& map) {

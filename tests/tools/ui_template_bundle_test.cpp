@@ -13,6 +13,7 @@
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/text_effect.h"
 #include "engine/ui/ugui_button.h"
+#include "engine/ui/ugui_input.h"
 #include "engine/ui/ugui_label.h"
 #include "engine/ui/ugui_slider.h"
 #include "engine/ui/ugui_sprite.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/ugui_widget.h"
 #include "engine/ui/ui_depth.h"
 #include "engine/ui/ui_line_renderer.h"
-#include "engine/ui/ugui_input.h"
 #include "engine/ui/ui_particles.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
@@ -378,7 +378,8 @@ TEST_F(UITemplateBundle, ABadTemplateIsRefusedWithOneLineAndNothingIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = std::string(R"({"name": "w", "children": [{"name": "part",
-        "components": )") + c.components + "}]}";
+        "components": )") + c.components +
+                             "}]}";
     test::CommandResult r = Bundle(text);
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;

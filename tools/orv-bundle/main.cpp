@@ -28,10 +28,10 @@
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
 #include "host/assets/asset_bundle.h"
+#include "host/assets/bundle_writer.h"
 #include "host/log/host_log.h"
 #include "host/physics/world_component_types.h"
 #include "host/ui/ui_component_types.h"
-#include "host/assets/bundle_writer.h"
 #include "tools/tool_support/tool_support.h"
 
 namespace {
@@ -86,7 +86,8 @@ void RegisterComponentTypes() {
 }
 
 // Builds each template and scene of the written bundle; throws the first refusal.
-void CheckTemplates(const std::string& path, const std::vector<orv::host::BundleAssetSource>& assets) {
+void CheckTemplates(const std::string& path,
+                    const std::vector<orv::host::BundleAssetSource>& assets) {
   using orv::host::HostLog;
   std::vector<std::string> errors;
   const int id = HostLog::Subscribe([&](std::string_view text, std::string_view, auto type) {

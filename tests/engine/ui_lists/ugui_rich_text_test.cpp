@@ -244,7 +244,7 @@ TEST_F(UGUIRichTextTest, ATemplatesSettingsReachItsCopies) {
   host::TemplateReader data(nlohmann::json::parse(R"({"m_Text": "ab", "m_FontSize": 0,
       "m_IsNeedOutLine": true, "m_OutLineColor": [1, 2, 3, 4], "m_Alignment": 4,
       "m_HorizontalOverflow": 1, "fontName": "title", "imgRaycast": true})"),
-                              "rich", "UGUIRichText");
+                            "rich", "UGUIRichText");
   rich->ReadTemplate(data);
   data.CheckUnread();
   EXPECT_TRUE(data.ok()) << data.error();
@@ -261,7 +261,8 @@ TEST_F(UGUIRichTextTest, ATemplatesSettingsReachItsCopies) {
   // Out of range: refused by name, the earlier value kept.
   host::TemplateReader bad(nlohmann::json::parse(R"({"m_Alignment": 9})"), "rich", "UGUIRichText");
   rich->ReadTemplate(bad);
-  EXPECT_EQ(bad.error(), "object 'rich', component 'UGUIRichText', field 'm_Alignment': outside 0..8");
+  EXPECT_EQ(bad.error(),
+            "object 'rich', component 'UGUIRichText', field 'm_Alignment': outside 0..8");
   EXPECT_EQ(rich->alignment(), USRTTextAnchor::MiddleCenter);
 }
 
