@@ -57,6 +57,43 @@ TEST(OrvClient, UpdateErrorEndsTheRunWithStatusOneAndTheCauseLast) {
 
 // The demo runs to its own quit with the loading panel up; the places checked are the panel's
 // layout on the demo's 1080 x 1920 screen (rows from the top).
+// Before the game has started, the picture shows the update's loading panel.
+TEST(OrvClient, ScreenshotDuringTheUpdateShowsTheLoadingPanel) {
+  test::TempDir root;
+  const fs::path shot = root.path() / "shot.png";
+  test::CommandResult r = test::RunCommand(
+      ORV_CLIENT_BIN, {"--package", ORV_DEMO_PACKAGE, "--data", (root.path() / "data").string(),
+                       "--frames", "25", "--screenshot", shot.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("orv-client: screenshot saved to " + shot.string()), std::string::npos);
+  std::ifstream in(shot, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = host::image::Decode(bytes);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 1080);
+  ASSERT_EQ(picture->height, 1920);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto bright_in = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto c = at(x, y);
+        n += c[0] > 200 && c[1] > 200 && c[2] > 200;
+      }
+    return n;
+  };
+  const auto backdrop = at(540, 960);
+  EXPECT_NE(backdrop, (std::array<int, 3>{0, 0, 0}));  // the loading backdrop
+  EXPECT_NE(at(540, 310), backdrop);                   // the logo
+  EXPECT_NE(at(540, 1785), backdrop);                  // the progress bar
+  // The progress text under the bar's tip line has ink; the empty middle has none.
+  EXPECT_GT(bright_in(440, 1710, 640, 1765), 50);
+  EXPECT_EQ(bright_in(440, 900, 640, 955), 0);
+}
+
 // The game closes the loading panel once it has started; the picture at quit shows the window
 // authored in its bundle: its frame, title bar, button, slider and list cells in the atlas's
 // colours, and the ink of its labels.
