@@ -22,8 +22,12 @@
 //              "children": [<the same, recursively>]}
 // A "rect" block gives the object a rect transform (missing fields keep its defaults), applied
 // after "position", so that the anchored position decides x and y.
-// A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
-// component types come from the ComponentRegistry. A material's shader is looked up first among
+// A component with "data" reads it once through Component::ReadTemplate (a TemplateReader over
+// the data; by default the message "OnDeserialize" with the data as JSON text), and resolves the
+// paths it read through LinkTemplate once the whole tree is built; the "rect" block is read the
+// same way by the rect transform. The first unknown field or value of the wrong kind refuses the
+// whole template, with one line naming the object, the component and the field. The component
+// types come from the ComponentRegistry. A material's shader is looked up first among
 // the bundle's own shader assets, then among the live shaders (Shader::Find). Components name other
 // assets of the bundle by name in their data (a filter's mesh, a renderer's materials); while a
 // template or scene is built they resolve through TemplateAssets to this bundle's asset of that
