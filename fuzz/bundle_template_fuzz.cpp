@@ -1,8 +1,10 @@
 // Object template decoding of bundles: the input is the bytes of one "template" entry, decoded as
-// a bundle decodes it (component types from the toolkit's registration list). A template that
-// decodes is instantiated into the scene and every rect transform of the copy is checked against
-// the rect rules: its rect and local position must agree with its anchors, pivot, size delta,
-// anchored position and its parent's rect. Traps on a disagreement.
+// a bundle decodes it (component types from the toolkit's and the engine's registration lists,
+// so every component's template reader sees the fuzzed settings; the bundle holds a texture and
+// a sprite that the settings may name). A template that decodes is instantiated into the scene
+// and every rect transform of the copy is checked against the rect rules: its rect and local
+// position must agree with its anchors, pivot, size delta, anchored position and its parent's
+// rect. Traps on a disagreement.
 
 #include <cmath>
 #include <cstddef>
@@ -12,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_widget_types.h"
+#include "engine/ui_lists/list_component_types.h"
 #include "fuzz/fuzz_support.h"
 #include "host/assets/asset_bundle.h"
+#include "host/image/image_codec.h"
 #include "host/loop/host.h"
 #include "host/math/mathf.h"
 #include "host/scene/scene_object.h"
@@ -49,8 +54,15 @@ void Check(const Transform& t) {
 
 std::shared_ptr<AssetBundle> HostBundle() {
   RegisterUIComponentTypes();
+  orv::RegisterUIWidgetTypes();
+  orv::RegisterListComponentTypes();
   return orv::fuzz::LoadBundle(
-      "template", {{"seed", "template", "seed.json", orv::fuzz::Bytes(R"({"name": "seed"})")}});
+      "template",
+      {{"seed", "template", "seed.json", orv::fuzz::Bytes(R"({"name": "seed"})")},
+       {"pixels", "texture", "pixels.png",
+        orv::fuzz::Bytes(image::EncodePng(image::Image{2, 2, std::vector<uint8_t>(16, 255)}))},
+       {"face", "sprite", "face.json",
+        orv::fuzz::Bytes(R"({"texture": "pixels", "rect": [0, 0, 1, 1]})")}});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/ui/gradient_three_color.h"
+#include "host/scene/template_reader.h"
 
 #include "host/ui/vertex_helper.h"
 
@@ -59,6 +60,13 @@ void GradientThreeColor::ModifyVertices(host::VertexHelper& vh) {
   // Every twelve vertices: the upper half (TL-TR-MR, MR-ML-TL), then the lower (ML-MR-BR,
   // BR-BL-ML), three vertices per triangle.
   vh.AddUIVertexTriangleStream(out_);
+}
+
+void GradientThreeColor::ReadTemplate(host::TemplateReader& data) {
+  data.Read("colorTop", colorTop);
+  data.Read("colorCenter", colorCenter);
+  data.Read("colorBottom", colorBottom);
+  data.Read("MultiplyTextColor", MultiplyTextColor);
 }
 
 }  // namespace orv::UI::Extension

@@ -28,6 +28,8 @@ class GradientThreeColor : public host::BaseMeshEffect {
   // Channel product: (a * b) >> 8 per channel (255 * 255 gives 254).
   static host::Color32 Multiply(const host::Color32& a, const host::Color32& b);
 
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<GradientThreeColor>(*this);
   }

@@ -1,4 +1,5 @@
 #include "engine/ui/mask_mesh_effect.h"
+#include "host/scene/template_reader.h"
 
 #include <cmath>
 #include <numbers>
@@ -89,6 +90,24 @@ void MaskMeshEffect::Ring(host::VertexHelper& vh) {
     vh.AddTriangle(v, v + 3, v + 1);
     vh.AddTriangle(v + 2, v + 3, v);
   }
+}
+
+void MaskMeshEffect::ReadTemplate(host::TemplateReader& data) {
+  data.Read("_PolygonMesh", _PolygonMesh);
+  data.Read("_PolygonMeshVertexCount", _PolygonMeshVertexCount);
+  data.Read("_PolygonMeshPositionOffset", _PolygonMeshPositionOffset);
+  data.Read("_PolygonUVPositionOffset", _PolygonUVPositionOffset);
+  data.Read("_PolygonMeshScale", _PolygonMeshScale);
+  data.Read("_Center", _Center);
+  data.Read("_Radius", _Radius);
+  data.Read("_InnerRadius", _InnerRadius);
+  data.Read("_ClosingAngle", _ClosingAngle);
+  data.Read("_StartAngle", _StartAngle);
+  data.ReadInt("_Segments", _Segments, 0, 4096);
+  data.Read("_UVOffset", _UVOffset);
+  data.Read("_Vertexs", _Vertexs);
+  data.Read("_UVs", _UVs);
+  if (auto m = data.ReadAsset<host::Mesh>("_CustomMesh", "mesh")) _CustomMesh = std::move(m);
 }
 
 }  // namespace orv

@@ -44,6 +44,8 @@ class MaskMeshEffect : public host::BaseMeshEffect {
   void SetVerticesDirty();
 
   void Start() override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override;
 
  private:

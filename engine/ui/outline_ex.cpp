@@ -1,4 +1,5 @@
 #include "engine/ui/outline_ex.h"
+#include "host/scene/template_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +134,13 @@ void OutlineEx::ModifyMesh(host::VertexHelper& vh) {
   }
   vh.Clear();
   vh.AddUIVertexTriangleStream(m_VetexList);
+}
+
+void OutlineEx::ReadTemplate(host::TemplateReader& data) {
+  data.Read("OutlineColor", OutlineColor);
+  data.Read("OutlineWidth", OutlineWidth);
+  data.Read("m_ThreeColor", m_ThreeColor);
+  data.Read("m_OpenState", m_OpenState);
 }
 
 }  // namespace orv

@@ -57,6 +57,8 @@ class OutlineEx : public host::Component {
   static host::Vector2 _Max(const host::Vector2& a, const host::Vector2& b, const host::Vector2& c,
                             const host::Vector2& d, const host::Vector2& e, const host::Vector2& f);
 
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<host::Component> Clone() const override {
     return std::make_shared<OutlineEx>(*this);
   }

@@ -1,4 +1,5 @@
 #include "engine/ui/text_effect.h"
+#include "host/scene/template_reader.h"
 
 #include "engine/ui/outline_ex.h"
 #include "engine/ui/ugui_label.h"
@@ -244,6 +245,19 @@ void TextEffect::VertexPass(host::VertexHelper& vh) {
     vh.AddTriangle(j, j + 1, j + 2);
     vh.AddTriangle(j + 2, j + 3, j);
   }
+}
+
+void TextEffect::ReadTemplate(host::TemplateReader& data) {
+  data.Read("m_OpenShaderOutLine", m_OpenShaderOutLine);
+  data.Read("m_EnableOutLine", m_EnableOutLine);
+  data.Read("m_OutLineWidth", m_OutLineWidth);
+  data.ReadEnum("m_GradientType", m_GradientType, 0, 2);
+  data.Read("m_TopColor", m_TopColor);
+  data.Read("m_MiddleColor", m_MiddleColor);
+  data.Read("m_BottomColor", m_BottomColor);
+  data.Read("m_OutLineColor", m_OutLineColor);
+  data.Read("m_Alpha", m_Alpha);
+  data.Read("m_ColorOffset", m_ColorOffset);
 }
 
 }  // namespace orv

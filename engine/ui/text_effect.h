@@ -68,6 +68,8 @@ class TextEffect : public host::BaseMeshEffect {
   std::shared_ptr<OutlineEx> outlineEx() const { return m_OutlineEx.Cached(); }
 
   // A copy keeps the settings; it opens its own canvas's channels.
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<host::Component> Clone() const override;
 
  private:

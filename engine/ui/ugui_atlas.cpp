@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_atlas.h"
+#include "host/scene/template_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +46,7 @@ std::shared_ptr<UIAtlasSheet> ReadSheet(const json& j) {
 
 void UGUIAtlas::RefreshCacheTime() { CacheTime = host::Time::realtimeSinceStartup(); }
 
-bool UGUIAtlas::ReadTemplateData(const std::string& text) {
+bool UGUIAtlas::ReadTemplateData(const std::string& text, std::string* why) {
   const json j = json::parse(text, nullptr, false);
   try {
     if (!j.is_object()) throw std::invalid_argument("not a JSON object");
@@ -67,8 +68,18 @@ bool UGUIAtlas::ReadTemplateData(const std::string& text) {
     return true;
   } catch (const std::exception& e) {
     host::HostLog::LogError(std::string("UGUIAtlas: broken atlas data: ") + e.what());
+    if (why) *why = e.what();
     return false;
   }
+}
+
+void UGUIAtlas::ReadTemplate(host::TemplateReader& data) {
+  for (const char* key : {"m_AtlasName", "m_AtlasPath", "CacheTime", "releaseTime", "texture"})
+    data.Raw(key);
+  const bool sheet = data.Raw("atlasSheet") != nullptr;
+  std::string why;
+  if (!ReadTemplateData(data.data().dump(), &why))
+    data.Fail(sheet && why.find("sheet") != std::string::npos ? "atlasSheet" : "data", why);
 }
 
 bool UGUIAtlas::OnMessage(std::string_view method, const std::string& arg) {

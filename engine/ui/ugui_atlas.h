@@ -23,8 +23,11 @@ class UGUIAtlas : public UGUIAtlasCommon {
   // CacheTime becomes the real time now (so the atlas is no longer pinned).
   void RefreshCacheTime();
 
-  // Reads template data as above; false (component unchanged, logged) when it is broken.
-  bool ReadTemplateData(const std::string& json);
+  // Reads template data as above; false (component unchanged, logged, the reason in `why`) when
+  // it is broken.
+  bool ReadTemplateData(const std::string& json, std::string* why = nullptr);
+  // The same from an object template, whose unknown fields and broken values refuse it.
+  void ReadTemplate(host::TemplateReader& data) override;
 
   bool OnMessage(std::string_view method, const std::string& arg) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUIAtlas>(*this); }

@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_button.h"
+#include "host/scene/template_reader.h"
 
 #include "engine/log/debugger.h"
 #include "engine/ui/mesh_cleanly_effect.h"
@@ -270,6 +271,17 @@ void UGUIButton::Update() {
 void UGUIButton::OnDestroy() {
   function.Release();
   host::Button::OnDestroy();
+}
+
+void UGUIButton::ReadTemplate(host::TemplateReader& data) {
+  host::Button::ReadTemplate(data);
+  data.Read("enableScale", enableScale);
+  data.Read("ClickInterval", ClickInterval);
+  data.Read("enablePressdCallBack", enablePressdCallBack);
+  data.Read("PressdResponseInterval", PressdResponseInterval);
+  data.Read("m_ZoomRatio", m_ZoomRatio);
+  data.Read("forbidReleaseScale", forbidReleaseScale);
+  data.Read("m_Cleanly", m_Cleanly);
 }
 
 }  // namespace orv

@@ -111,6 +111,8 @@ class UGUIButton : public host::Button, public IUIExtend {
   void OnEnable() override;
   void Update() override;
   void OnDestroy() override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUIButton>(*this); }
 
  private:

@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_label.h"
+#include "host/scene/template_reader.h"
 
 #include <typeinfo>
 
@@ -189,6 +190,21 @@ void UGUILabel::Awake() {
   } else {
     SetFont(host::Font::GetBuiltin(kBuiltinFont));
   }
+}
+
+void UGUILabel::ReadTemplate(host::TemplateReader& data) {
+  GraphicUIExtend<host::Text>::ReadTemplate(data);
+  data.Read("fontName", fontName);
+  data.Read("m_TextColorName", m_TextColorName);
+  data.ReadEnum("m_Alignment", m_Alignment, 0, 8);
+  data.Read("OutlineColor", OutlineColor);
+  data.Read("spacingX", spacingX);
+  data.Read("spacingY", spacingY);
+  data.Read("horizontalFitter", horizontalFitter);
+  data.Read("verticalFitter", verticalFitter);
+  data.ReadEnum("effectStyle", effectStyle, 0, 2);
+  data.Read("defalutColor", defalutColor);
+  data.Read("defalutDistance", defalutDistance);
 }
 
 }  // namespace orv

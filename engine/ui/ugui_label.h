@@ -97,6 +97,8 @@ class UGUILabel : public GraphicUIExtend<host::Text> {
   void SetVerticesDirty() override;
   void Awake() override;
   void OnRectTransformDimensionsChange() override {}
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUILabel>(*this); }
 
  private:

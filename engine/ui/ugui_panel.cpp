@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_panel.h"
+#include "host/scene/template_reader.h"
 
 #include <stdexcept>
 
@@ -173,7 +174,7 @@ std::shared_ptr<UGUIPanel> UGUIPanel::Create(const std::shared_ptr<host::Transfo
   return UGUITool::CreateScenode<UGUIPanel>("new temp panel", parent, 0);
 }
 
-bool UGUIPanel::ReadTemplateData(const std::string& text) {
+bool UGUIPanel::ReadTemplateData(const std::string& text, std::string* why) {
   using nlohmann::json;
   const json j = json::parse(text, nullptr, false);
   try {
@@ -205,6 +206,7 @@ bool UGUIPanel::ReadTemplateData(const std::string& text) {
     return true;
   } catch (const std::exception& e) {
     Debugger::LogWarning("UGUIPanel template data refused: {0}", {e.what()});
+    if (why) *why = e.what();
     return false;
   }
 }
@@ -225,6 +227,14 @@ void UGUIPanel::ResolveControls() {
     }
     m_UIContexts.emplace_back(component, spec.name);
   }
+}
+
+void UGUIPanel::ReadTemplate(host::TemplateReader& data) {
+  const bool controls = data.Raw("controls") != nullptr;
+  data.Raw("atlases");
+  std::string why;
+  if (!ReadTemplateData(data.data().dump(), &why))
+    data.Fail(controls && why.find("atlas") == std::string::npos ? "controls" : "atlases", why);
 }
 
 bool UGUIPanel::OnMessage(std::string_view method, const std::string& arg) {

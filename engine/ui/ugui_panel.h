@@ -107,9 +107,11 @@ class UGUIPanel : public UGUIBasePanel {
   // A new child "new temp panel" of `parent` carrying a panel.
   static std::shared_ptr<UGUIPanel> Create(const std::shared_ptr<host::Transform>& parent);
 
-  // The layout's panel data; false (logged) when it is not of the form above. Used by the
-  // template read and its fuzz target.
-  bool ReadTemplateData(const std::string& json);
+  // The layout's panel data; false (logged, and the reason in `why`) when it is not of the form
+  // above. Used by the template read and its fuzz target.
+  bool ReadTemplateData(const std::string& json, std::string* why = nullptr);
+  // A template's "controls" and "atlases"; a broken one refuses the template.
+  void ReadTemplate(host::TemplateReader& data) override;
   const std::vector<ControlSpec>& controlSpecs() const { return control_specs_; }
   // Looks the layout's controls up below this panel (once per copy).
   void ResolveControls();

@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_slider.h"
+#include "host/scene/template_reader.h"
 
 #include "engine/ui/plugin_static_function.h"
 #include "engine/ui/ugui_sprite.h"
@@ -95,6 +96,11 @@ void UGUISlider::Initialized() {
 void UGUISlider::OnDestroy() {
   onChangeCallBack.Release();
   host::Slider::OnDestroy();
+}
+
+void UGUISlider::ReadTemplate(host::TemplateReader& data) {
+  host::Slider::ReadTemplate(data);
+  data.Read("mHandleSliderArea", mHandleSliderArea);
 }
 
 }  // namespace orv

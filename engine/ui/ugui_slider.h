@@ -46,6 +46,8 @@ class UGUISlider : public host::Slider {
   }
 
   void OnDestroy() override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUISlider>(*this); }
 
  private:

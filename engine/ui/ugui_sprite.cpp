@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_sprite.h"
+#include "host/scene/template_reader.h"
 
 #include <algorithm>
 
@@ -90,6 +91,14 @@ bool UGUISprite::IsRaycastLocationValid(const host::Vector2& screen_point,
   const host::Vector3 screen(screen_point.x, screen_point.y, 0);
   const host::Vector3 world = camera ? camera->ScreenToWorldPoint(screen) : screen;
   return collider->OverlapPoint(world);
+}
+
+void UGUISprite::ReadTemplate(host::TemplateReader& data) {
+  GraphicUIExtend<host::Image>::ReadTemplate(data);
+  data.Read("mAtlasName", mAtlasName);
+  data.Read("mSpriteName", mSpriteName);
+  data.Read("mAtlasPath", mAtlasPath);
+  data.Read("m_IsPolygon", m_IsPolygon);
 }
 
 }  // namespace orv

@@ -71,6 +71,8 @@ class UGUISprite : public GraphicUIExtend<host::Image> {
                               const host::Camera* camera) const override;
 
   void Awake() override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUISprite>(*this); }
 
  private:

@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_texture.h"
+#include "host/scene/template_reader.h"
 
 #include <exception>
 
@@ -112,6 +113,12 @@ void UGUITexture::NativeSize() {
 
 void UGUITexture::SetTextureActive(bool isActive) {
   if (auto first = GetComponent<UGUITexture>()) first->SetEnabled(isActive);
+}
+
+void UGUITexture::ReadTemplate(host::TemplateReader& data) {
+  GraphicUIExtend<host::RawImage>::ReadTemplate(data);
+  data.Read("TextureAsset", TextureAsset);
+  data.Read("TextureName", TextureName);
 }
 
 }  // namespace orv

@@ -52,6 +52,8 @@ class UGUITexture : public GraphicUIExtend<host::RawImage> {
   void EditorUpdate() {}
 
   void Awake() override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UGUITexture>(*this); }
 
  private:

@@ -1,4 +1,5 @@
 #include "engine/ui/ugui_widget.h"
+#include "host/scene/template_reader.h"
 
 #include "engine/log/debugger.h"
 #include "host/scene/scene_object.h"
@@ -86,6 +87,13 @@ void UGUIWidget::SetDepth(int depth, const std::function<void()>& action) {
     return;
   }
   if (action) action();
+}
+
+void UGUIWidget::ReadTemplate(host::TemplateReader& data) {
+  data.Read("mMaxUGUIDepth", mMaxUGUIDepth);
+  data.Read("mMinUGUIDepth", mMinUGUIDepth);
+  data.Read("m_Depth", m_Depth);
+  data.Read("DyDepth", DyDepth);
 }
 
 }  // namespace orv

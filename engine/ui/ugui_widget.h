@@ -40,6 +40,8 @@ class UGUIWidget : public host::Component {
   void Awake() override;
   std::vector<host::RequiredComponent> RequiredComponents() const override;
   bool ConflictsWith(const Component& existing) const override;
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override;
 
  private:

@@ -1,4 +1,5 @@
 #include "engine/ui/ui_depth.h"
+#include "host/scene/template_reader.h"
 
 #include "host/render/trail_renderer.h"
 #include "host/scene/scene_object.h"
@@ -27,6 +28,11 @@ void UIDepth::GeneralUpdateDepth() {
     trail->SetSortingLayerName("UI");
     trail->SetSortingOrder(Depth);
   }
+}
+
+void UIDepth::ReadTemplate(host::TemplateReader& data) {
+  data.Read("Depth", Depth);
+  data.Read("IsUI", IsUI);
 }
 
 }  // namespace orv

@@ -19,6 +19,8 @@ class UIDepth : public host::Component {
   void GeneralUpdateDepth();
   void SetIsUI(bool isUI) { IsUI = isUI; }
 
+  // The settings stored in a window template (their field names).
+  void ReadTemplate(host::TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<UIDepth>(*this); }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/ui/ui_line_renderer.h"
+#include "host/scene/template_reader.h"
 
 #include "host/log/host_log.h"
 #include "host/render/shader.h"
@@ -107,6 +108,13 @@ std::shared_ptr<host::Component> UILineRenderer::Clone() const {
   copy->CurLineRenderer = nullptr;
   copy->material = nullptr;
   return copy;
+}
+
+void UILineRenderer::ReadTemplate(host::TemplateReader& data) {
+  if (auto m = data.ReadAsset<host::Material>("material", "material")) material = std::move(m);
+  data.Read("isBlock", isBlock);
+  data.Read("liminaValue", liminaValue);
+  data.Read("pointList", pointList);
 }
 
 }  // namespace orv

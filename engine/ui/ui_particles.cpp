@@ -1,4 +1,5 @@
 #include "engine/ui/ui_particles.h"
+#include "host/scene/template_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,26 +311,17 @@ std::shared_ptr<host::Component> UIParticles::Clone() const {
   return copy;
 }
 
-bool UIParticles::OnMessage(std::string_view method, const std::string& arg) {
-  if (method != "OnDeserialize") return MaskableGraphic::OnMessage(method, arg);
-  const auto data = host::TemplateAssets::ParseData(arg, "UIParticles");
-  auto number = [&data](const char* key, float& out) {
-    if (auto it = data.find(key); it != data.end() && it->is_number()) out = it->get<float>();
-  };
-  auto flag = [&data](const char* key, bool& out) {
-    if (auto it = data.find(key); it != data.end() && it->is_boolean()) out = it->get<bool>();
-  };
-  number("m_StretchedSpeedScale", m_StretchedSpeedScale);
-  number("m_StretchedLenghScale", m_StretchedLenghScale);
-  number("m_Scale", m_Scale);
-  flag("m_IgnoreTimescale", m_IgnoreTimescale);
-  flag("MeshUseParticlesColor", MeshUseParticlesColor);
-  flag("m_StaticRefresh", m_StaticRefresh);
-  if (auto it = data.find("m_RenderMode"); it != data.end() && it->is_number_integer()) {
-    const int m = it->get<int>();
-    if (m >= 0 && m <= 2) SetRenderMode(static_cast<UiParticleRenderMode>(m));
-  }
-  return true;
+void UIParticles::ReadTemplate(host::TemplateReader& data) {
+  MaskableGraphic::ReadTemplate(data);
+  data.Read("m_StretchedSpeedScale", m_StretchedSpeedScale);
+  data.Read("m_StretchedLenghScale", m_StretchedLenghScale);
+  data.Read("m_Scale", m_Scale);
+  data.Read("m_IgnoreTimescale", m_IgnoreTimescale);
+  data.Read("MeshUseParticlesColor", MeshUseParticlesColor);
+  data.Read("m_StaticRefresh", m_StaticRefresh);
+  int mode = static_cast<int>(m_RenderMode);
+  if (data.ReadInt("m_RenderMode", mode, 0, 2))
+    SetRenderMode(static_cast<UiParticleRenderMode>(mode));
 }
 
 }  // namespace orv

@@ -65,7 +65,7 @@ class UIParticles : public host::MaskableGraphic {
   // Asks for a rebuild while the system plays (every frame) or once with static refresh.
   void Update() override;
 
-  bool OnMessage(std::string_view method, const std::string& arg) override;
+  void ReadTemplate(host::TemplateReader& data) override;
   // A copy keeps the cached meshes (its own filter may be empty already) and finds its own
   // siblings when it wakes.
   std::shared_ptr<Component> Clone() const override;

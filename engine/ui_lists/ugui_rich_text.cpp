@@ -1,4 +1,5 @@
 #include "engine/ui_lists/ugui_rich_text.h"
+#include "host/scene/template_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -83,48 +84,30 @@ void UGUIRichText::SetHostFont(std::shared_ptr<host::Font> value) {
   SetFont(value ? std::make_shared<HostRichTextFont>(std::move(value)) : nullptr);
 }
 
-bool UGUIRichText::OnMessage(std::string_view method, const std::string& arg) {
-  if (method != "OnDeserialize") return false;
-  const nlohmann::json j = host::TemplateAssets::ParseData(arg, "UGUIRichText");
-  auto color = [&](const char* key, host::Color32& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    const auto c = it->get<std::array<uint8_t, 4>>();
-    out = host::Color32{c[0], c[1], c[2], c[3]};
-  };
-  auto choice = [&](const char* key, auto& out, int last) {
-    const int v = j.value(key, static_cast<int>(out));
-    if (v < 0 || v > last) throw std::out_of_range(std::string(key) + " out of range");
-    out = static_cast<std::remove_reference_t<decltype(out)>>(v);
-  };
-  try {
-    m_Text = j.value("m_Text", m_Text);
-    fontName = j.value("fontName", fontName);
-    m_FontSize = std::max(1, j.value("m_FontSize", m_FontSize));
-    m_LineHeght = j.value("m_LineHeght", m_LineHeght);
-    m_LineSpacing = j.value("m_LineSpacing", m_LineSpacing);
-    m_CharSpacing = j.value("m_CharSpacing", m_CharSpacing);
-    m_MaxChars = std::max(0, j.value("m_MaxChars", m_MaxChars));
-    m_IsCustomWidthToNewLine = j.value("m_IsCustomWidthToNewLine", m_IsCustomWidthToNewLine);
-    m_CharOffsetY = j.value("m_CharOffsetY", m_CharOffsetY);
-    m_CustomWidthToNewLine = j.value("m_CustomWidthToNewLine", m_CustomWidthToNewLine);
-    m_IsNeedOutLine = j.value("m_IsNeedOutLine", m_IsNeedOutLine);
-    color("m_OutLineColor", m_OutLineColor);
-    m_outLineWidth = j.value("m_outLineWidth", m_outLineWidth);
-    color("m_TColor", m_TColor);
-    m_IsAutoAdaptiveWidthHeight =
-        j.value("m_IsAutoAdaptiveWidthHeight", m_IsAutoAdaptiveWidthHeight);
-    choice("m_HorizontalOverflow", m_HorizontalOverflow, 1);
-    choice("m_VerticalOverflow", m_VerticalOverflow, 1);
-    choice("m_Alignment", m_Alignment, 8);
-    m_EnableRichText = j.value("m_EnableRichText", m_EnableRichText);
-    m_JoinEmojiHCalc = j.value("m_JoinEmojiHCalc", m_JoinEmojiHCalc);
-    m_AnalysisLableAlpha = j.value("m_AnalysisLableAlpha", m_AnalysisLableAlpha);
-    imgRaycast = j.value("imgRaycast", imgRaycast);
-  } catch (const std::exception& e) {
-    host::HostLog::LogError(std::string("UGUIRichText: broken template data: ") + e.what());
-  }
-  return true;
+void UGUIRichText::ReadTemplate(host::TemplateReader& data) {
+  USRTCPolygon::ReadTemplate(data);
+  data.Read("m_Text", m_Text);
+  data.Read("fontName", fontName);
+  if (data.Read("m_FontSize", m_FontSize)) m_FontSize = std::max(1, m_FontSize);
+  data.Read("m_LineHeght", m_LineHeght);
+  data.Read("m_LineSpacing", m_LineSpacing);
+  data.Read("m_CharSpacing", m_CharSpacing);
+  if (data.Read("m_MaxChars", m_MaxChars)) m_MaxChars = std::max(0, m_MaxChars);
+  data.Read("m_IsCustomWidthToNewLine", m_IsCustomWidthToNewLine);
+  data.Read("m_CharOffsetY", m_CharOffsetY);
+  data.Read("m_CustomWidthToNewLine", m_CustomWidthToNewLine);
+  data.Read("m_IsNeedOutLine", m_IsNeedOutLine);
+  data.Read("m_OutLineColor", m_OutLineColor);
+  data.Read("m_outLineWidth", m_outLineWidth);
+  data.Read("m_TColor", m_TColor);
+  data.Read("m_IsAutoAdaptiveWidthHeight", m_IsAutoAdaptiveWidthHeight);
+  data.ReadEnum("m_HorizontalOverflow", m_HorizontalOverflow, 0, 1);
+  data.ReadEnum("m_VerticalOverflow", m_VerticalOverflow, 0, 1);
+  data.ReadEnum("m_Alignment", m_Alignment, 0, 8);
+  data.Read("m_EnableRichText", m_EnableRichText);
+  data.Read("m_JoinEmojiHCalc", m_JoinEmojiHCalc);
+  data.Read("m_AnalysisLableAlpha", m_AnalysisLableAlpha);
+  data.Read("imgRaycast", imgRaycast);
 }
 
 void UGUIRichText::SetAnalysisLableAlpha(bool value) {

@@ -102,10 +102,10 @@ class UGUIRichText : public USRTCPolygon, public IEffectText {
   }
   const std::shared_ptr<Pool>& pool() const { return m_AssetIdentifyPool; }
 
-  // A window template's settings ("OnDeserialize": a JSON object keyed by the field names,
-  // colours as [r, g, b, a] bytes); stored only, the start lays the text out. A value of the
-  // wrong type or out of range is logged and that value and the rest are not applied.
-  bool OnMessage(std::string_view method, const std::string& arg) override;
+  // A window template's settings (keyed by the field names, colours as [r, g, b, a] bytes);
+  // stored only, the start lays the text out. A value of the wrong type or out of range refuses
+  // the template.
+  void ReadTemplate(host::TemplateReader& data) override;
 
   // The per-frame step: objects placed after a new mesh, then the dirty text refreshed.
   void Update() override;

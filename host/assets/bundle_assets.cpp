@@ -22,8 +22,12 @@
 //              "children": [<the same, recursively>]}
 // A "rect" block gives the object a rect transform (missing fields keep its defaults), applied
 // after "position", so that the anchored position decides x and y.
-// A component with "data" receives the message "OnDeserialize" with the data as JSON text; the
-// component types come from the ComponentRegistry. A material's shader is looked up first among
+// A component with "data" reads it once through Component::ReadTemplate (a TemplateReader over
+// the data; by default the message "OnDeserialize" with the data as JSON text), and resolves the
+// paths it read through LinkTemplate once the whole tree is built; the "rect" block is read the
+// same way by the rect transform. The first unknown field or value of the wrong kind refuses the
+// whole template, with one line naming the object, the component and the field. The component
+// types come from the ComponentRegistry. A material's shader is looked up first among
 // the bundle's own shader assets, then among the live shaders (Shader::Find). Components name other
 // assets of the bundle by name in their data (a filter's mesh, a renderer's materials); while a
 // template or scene is built they resolve through TemplateAssets to this bundle's asset of that
@@ -46,6 +50,7 @@
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
+#include "host/scene/template_reader.h"
 #include "host/ui/rect_transform.h"
 #include "host/video/video_clip.h"
 
@@ -65,28 +70,37 @@ Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
   return Vector3(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y), Num(*it, 2, fallback.z));
 }
 
-Vector2 Vec2(const json& j, const char* key, Vector2 fallback) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return fallback;
-  return Vector2(Num(*it, 0, fallback.x), Num(*it, 1, fallback.y));
-}
+// A component made from the template with its settings, kept until the tree is built so that it
+// can resolve its paths below the root.
+struct ReadComponent {
+  std::shared_ptr<Component> component;
+  std::unique_ptr<TemplateReader> reader;
+};
 
-bool ApplyRect(const json& block, SceneObject& obj) {
-  if (!block.is_object()) return false;
-  auto rect = obj.AddComponent<RectTransform>();
-  if (!rect) return false;
-  rect->SetAnchors(Vec2(block, "anchorMin", rect->anchorMin()),
-                   Vec2(block, "anchorMax", rect->anchorMax()));
-  rect->SetPivot(Vec2(block, "pivot", rect->pivot()));
-  rect->SetSizeDelta(Vec2(block, "sizeDelta", rect->sizeDelta()));
-  rect->SetAnchoredPosition3D(Vec3(block, "anchoredPosition", rect->anchoredPosition3D()));
+struct TemplateBuild {
+  std::vector<ReadComponent> read;
+  std::string error;  // the first one; the template is refused
+};
+
+bool ReadSettings(const std::shared_ptr<Component>& comp, const json& data, const std::string& path,
+                  const std::string& type, TemplateBuild& build) {
+  auto reader = std::make_unique<TemplateReader>(data, path, type);
+  if (reader->ok()) comp->ReadTemplate(*reader);
+  if (reader->ok()) reader->CheckUnread();
+  if (!reader->ok()) {
+    build.error = reader->error();
+    return false;
+  }
+  build.read.push_back({comp, std::move(reader)});
   return true;
 }
 
 bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
-                   std::shared_ptr<SceneObject>* out, int depth) {
+                   std::shared_ptr<SceneObject>* out, int depth, const std::string& parent_path,
+                   TemplateBuild& build) {
   if (!node.is_object() || depth > 64) return false;
   auto obj = SceneObject::CreateTemplate(node.value("name", std::string("GameObject")));
+  const std::string path = parent_path.empty() ? obj->name() : parent_path + "/" + obj->name();
   if (node.contains("tag") && node["tag"].is_string()) obj->SetTag(node["tag"].get<std::string>());
   if (node.contains("layer") && node["layer"].is_number_integer())
     obj->SetLayer(node["layer"].get<int>());
@@ -95,27 +109,59 @@ bool BuildTemplate(const json& node, const std::shared_ptr<SceneObject>& parent,
   t->SetLocalPosition(Vec3(node, "position", Vector3(0, 0, 0)));
   t->SetLocalEulerAngles(Vec3(node, "euler", Vector3(0, 0, 0)));
   t->SetLocalScale(Vec3(node, "scale", Vector3(1, 1, 1)));
-  if (auto it = node.find("rect"); it != node.end() && !ApplyRect(*it, *obj)) return false;
+  if (auto it = node.find("rect"); it != node.end()) {
+    if (!it->is_object()) {
+      build.error = "object '" + path + "': rect is not a JSON object";
+      return false;
+    }
+    auto rect = obj->AddComponent<RectTransform>();
+    if (!rect || !ReadSettings(rect, *it, path, "RectTransform", build)) return false;
+  }
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const auto& c : *it) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-      auto comp = obj->AddComponent(c["type"].get<std::string>());
+      const std::string type = c["type"].get<std::string>();
+      auto comp = obj->AddComponent(type);
       if (!comp) continue;  // unknown type: logged by the registry
       if (c.contains("enabled") && c["enabled"].is_boolean())
         comp->SetEnabled(c["enabled"].get<bool>());
-      if (c.contains("data")) comp->OnMessage("OnDeserialize", c["data"].dump());
+      if (c.contains("data") && !ReadSettings(comp, c["data"], path, type, build)) return false;
     }
   }
   if (auto it = node.find("children"); it != node.end() && it->is_array()) {
     for (const auto& child : *it) {
       std::shared_ptr<SceneObject> ignored;
-      if (!BuildTemplate(child, obj, &ignored, depth + 1)) return false;
+      if (!BuildTemplate(child, obj, &ignored, depth + 1, path, build)) return false;
     }
   }
   if (node.contains("active") && node["active"].is_boolean())
     obj->SetActive(node["active"].get<bool>());
   *out = obj;
   return true;
+}
+
+// The whole tree from one template node; the paths its components read resolve below its root.
+// Null with `why` set when any part is refused: nothing of it is kept.
+std::shared_ptr<SceneObject> BuildTree(const json& node, const std::string& root_name,
+                                       std::string* why) {
+  TemplateBuild build;
+  std::shared_ptr<SceneObject> root;
+  const std::string name =
+      root_name.empty() ? node.value("name", std::string("GameObject")) : root_name;
+  if (!BuildTemplate(node, nullptr, &root, 0, {}, build) || !root) {
+    *why = build.error.empty() ? "broken object template" : build.error;
+    return nullptr;
+  }
+  root->SetName(name);
+  for (auto& r : build.read) {
+    r.reader->SetRoot(root->transform());
+    r.component->LinkTemplate(*r.reader);
+    if (!r.reader->ok()) {
+      *why = r.reader->error();
+      return nullptr;
+    }
+  }
+  return root;
 }
 
 // Flat numbers of an array; false when the field is present but not all numbers.
@@ -387,10 +433,10 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
       case AssetKind::Template:
       case AssetKind::Scene: {
         const TemplateAssets::Scope scope(BundleResolver(bundle, entry));
+        std::string why;
         if (entry.kind == AssetKind::Template) {
-          std::shared_ptr<SceneObject> root;
-          if (!BuildTemplate(j, nullptr, &root, 0)) return fail("broken object template");
-          root->SetName(entry.name);
+          auto root = BuildTree(j, entry.name, &why);
+          if (!root) return fail(why);
           TemplateBuilt(*root);
           return root;
         }
@@ -398,8 +444,8 @@ std::shared_ptr<Object> BundleDecoder::Decode(AssetBundle& bundle, const BundleM
         if (auto it = j.find("roots"); it != j.end()) {
           if (!it->is_array()) return fail("scene roots are not a list");
           for (const auto& node : *it) {
-            std::shared_ptr<SceneObject> root;
-            if (!BuildTemplate(node, nullptr, &root, 0)) return fail("broken scene root");
+            auto root = BuildTree(node, {}, &why);
+            if (!root) return fail(why);
             TemplateBuilt(*root);
             roots.push_back(std::move(root));
           }

@@ -3,6 +3,7 @@
 #include "host/log/host_log.h"
 #include "host/scene/component_registry.h"
 #include "host/scene/scene_ops.h"
+#include "host/scene/template_reader.h"
 
 namespace orv::host {
 
@@ -66,6 +67,11 @@ bool Component::SendMessage(std::string_view method, const std::string& arg,
                             SendMessageOptions options) {
   if (!owner_) return false;
   return owner_->SendMessage(method, arg, options);
+}
+
+void Component::ReadTemplate(TemplateReader& data) {
+  data.MarkAllRead();
+  OnMessage("OnDeserialize", data.data().dump());
 }
 
 std::shared_ptr<Component> Component::Clone() const {

@@ -29,6 +29,7 @@ namespace orv::host {
 
 class Component;
 class SceneObject;
+class TemplateReader;
 class Transform;
 
 // A type a component needs on its object: added before it when the object lacks one (see
@@ -114,6 +115,13 @@ class Component : public Object {
 
   // A message sent by method name: handle the ones this component knows and return true.
   virtual bool OnMessage(std::string_view method, const std::string& arg) { return false; }
+
+  // Made from an object template: reads this component's settings (the template's "data") once,
+  // before the object wakes. The default hands the data whole to OnMessage("OnDeserialize", the
+  // data as JSON text); types with typed settings override it (calling their base first).
+  virtual void ReadTemplate(TemplateReader& data);
+  // Once the whole template is built: resolves what ReadTemplate read as paths.
+  virtual void LinkTemplate(TemplateReader& data) {}
 
   // The size of the object's rect transform changed (after the change, once per change).
   virtual void OnRectTransformDimensionsChange() {}

@@ -34,6 +34,7 @@ class CanvasGroup : public Component {
   // by).
   static float GroupAlpha(const SceneObject& object);
 
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<CanvasGroup>(*this); }
 
  private:

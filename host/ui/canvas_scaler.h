@@ -68,6 +68,7 @@ class CanvasScaler : public Component {
   void OnDisable() override;
   std::vector<RequiredComponent> RequiredComponents() const override;
   bool ConflictsWith(const Component& existing) const override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<CanvasScaler>(*this);
   }

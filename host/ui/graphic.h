@@ -81,6 +81,7 @@ class Graphic : public Component, public ICanvasElement {
   std::vector<RequiredComponent> RequiredComponents() const override;
   // One graphic per object.
   bool ConflictsWith(const Component& existing) const override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Graphic>(*this); }
 
   // The enabled graphics on active objects, in enable order.

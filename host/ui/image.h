@@ -86,6 +86,7 @@ class Image : public MaskableGraphic, public ILayoutElement, public ICanvasRayca
   float flexibleHeight() const override { return -1; }
   int layoutPriority() const override { return 0; }
 
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Image>(*this); }
 
  private:

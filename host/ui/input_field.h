@@ -50,6 +50,9 @@ class InputField : public Selectable, public IPointerClickHandler {
   void OnDeselect(BaseEventData& data) override;
   void OnPointerClick(PointerEventData& data) override;
   void OnDisable() override;
+  void ReadTemplate(TemplateReader& data) override;
+  void LinkTemplate(TemplateReader& data) override;
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<InputField>(*this); }
 
  private:

@@ -35,6 +35,7 @@ class LayoutElement : public Component, public ILayoutElement, public ILayoutIgn
   void OnEnable() override { SetDirty(); }
   void OnDisable() override { SetDirty(); }
   std::vector<RequiredComponent> RequiredComponents() const override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<LayoutElement>(*this);
   }

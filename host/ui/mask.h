@@ -30,6 +30,7 @@ class Mask : public Component, public ICanvasRaycastFilter {
   void OnEnable() override { DirtyBelow(); }
   void OnDisable() override { DirtyBelow(); }
   std::vector<RequiredComponent> RequiredComponents() const override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Mask>(*this); }
 
  private:

@@ -35,6 +35,7 @@ class MaskableGraphic : public Graphic {
   // The clipping pass over every live maskable graphic (CanvasUpdateRegistry).
   static void PerformClipping();
 
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override {
     return std::make_shared<MaskableGraphic>(*this);
   }

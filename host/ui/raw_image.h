@@ -23,6 +23,7 @@ class RawImage : public MaskableGraphic {
 
   std::shared_ptr<Texture2D> mainTexture() const override;
   void OnPopulateMesh(VertexHelper& vh) override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<RawImage>(*this); }
 
  private:

@@ -99,6 +99,7 @@ class RectTransform : public Transform {
   const Object* drivenByObject() const { return driven_by_; }
   int drivenProperties() const { return driven_properties_; }
 
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override;
 
  private:

@@ -81,6 +81,9 @@ class ScrollRect : public Component,
   void Rebuild(CanvasUpdate stage) override;
   bool IsDestroyed() const override { return destroyed(); }
 
+  void ReadTemplate(TemplateReader& data) override;
+  void LinkTemplate(TemplateReader& data) override;
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<ScrollRect>(*this); }
 
   // The rect's world corners (bottom-left, top-left, top-right, bottom-right) in the local space

@@ -81,6 +81,9 @@ class Selectable : public Component,
   void OnSelect(BaseEventData& data) override;
   void OnDeselect(BaseEventData& data) override;
 
+  void ReadTemplate(TemplateReader& data) override;
+  void LinkTemplate(TemplateReader& data) override;
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -43,6 +43,9 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void OnDrag(PointerEventData& data) override;
   void OnInitializePotentialDrag(PointerEventData& data) override;
   void OnEnable() override;
+  void ReadTemplate(TemplateReader& data) override;
+  void LinkTemplate(TemplateReader& data) override;
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Slider>(*this); }
 
  private:

@@ -64,6 +64,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
   void OnEnable() override;
   void OnDisable() override;
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Text>(*this); }
 
  private:

@@ -29,6 +29,9 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void OnPointerClick(PointerEventData& data) override;
   void OnEnable() override;
   void OnDisable() override;
+  void ReadTemplate(TemplateReader& data) override;
+  void LinkTemplate(TemplateReader& data) override;
+  void RemapCopiedReferences(const TransformCopyMap& map) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Toggle>(*this); }
 
  private:
@@ -55,6 +58,7 @@ class ToggleGroup : public Component {
 
   void RegisterToggle(const std::shared_ptr<Toggle>& toggle);
   void UnregisterToggle(const Toggle& toggle);
+  void ReadTemplate(TemplateReader& data) override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<ToggleGroup>(*this); }
 
  private:

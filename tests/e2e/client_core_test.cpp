@@ -21,6 +21,10 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/stat_helper.h"
+#include "engine/ui/ugui_button.h"
+#include "engine/ui/ugui_slider.h"
+#include "engine/ui/ugui_sprite.h"
+#include "engine/ui/ugui_toggle.h"
 #include "engine/ui_lists/ugui_rich_text.h"
 #include "engine/updater/ui_load_panel.h"
 #include "host/assets/builtin_resources.h"
@@ -35,6 +39,7 @@
 #include "host/render/shader.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/event_data.h"
 #include "tests/support/gate.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -370,6 +375,39 @@ TEST_F(ClientCoreTest, TheDemoShowsItsWindowAndClosesIt) {
   EXPECT_EQ(frame_of("window __OnNextDisplay"), frame_of("window __LateCallback"));
   EXPECT_EQ(Count("window __OnRemove"), 0);
   EXPECT_EQ(Count("err happens"), 0);
+}
+
+// The demo window's widgets come from its template and the logic answers them.
+TEST_F(ClientCoreTest, TheDemoWindowsWidgetsAnswerTheLogic) {
+  ClientCore core(Options());
+  ASSERT_TRUE(core.Boot()) << core.error();
+  // The component T of the window's object of that name.
+  auto live = []<typename T>(const char* name, T*) -> std::shared_ptr<T> {
+    for (const auto& c : host::Object::LiveObjects<T>())
+      if (c->name() == name && !c->destroyed() && c->gameObject()->activeInHierarchy()) return c;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil(core, [&] { return Count("window: \"Adventurer's Pack\"") == 1; }));
+  EXPECT_EQ(Count("window: \"Adventurer's Pack\", slider at 60, name \"Aria the Brave\""), 1);
+  EXPECT_EQ(UILoadPanel::Instance(), nullptr) << "the game closed the loading panel";
+  auto button = live("button", static_cast<UGUIButton*>(nullptr));
+  auto toggle = live("toggle", static_cast<UGUIToggle*>(nullptr));
+  auto slider = live("slider", static_cast<UGUISlider*>(nullptr));
+  auto gem = live("icon_gem", static_cast<UGUISprite*>(nullptr));
+  ASSERT_TRUE(button && toggle && slider && gem);
+  EXPECT_EQ(button->spriteState().pressedSprite->name(), "btn_pressed");
+  ASSERT_TRUE(gem->Grey());
+  ASSERT_TRUE(gem->material() && gem->material()->shader());
+  EXPECT_EQ(gem->material()->shader()->name(), "UI/ImageGreyShader") << "shipped in its bundle";
+  host::PointerEventData click(nullptr);
+  button->OnPointerClick(click);
+  toggle->OnPointerClick(click);
+  slider->SetValue(80);
+  core.Frame(kDt);
+  EXPECT_EQ(Count("window: the bag opens"), 1);
+  EXPECT_EQ(Count("window: loot on its own false"), 1);
+  EXPECT_EQ(Count("window: volume 80"), 1);
+  core.Shutdown();
 }
 
 TEST_F(ClientCoreTest, TheDemoPlaysMusicAndTwoSoundsAndSavesAScreenshot) {

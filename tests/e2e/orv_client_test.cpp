@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,12 +57,13 @@ TEST(OrvClient, UpdateErrorEndsTheRunWithStatusOneAndTheCauseLast) {
 
 // The demo runs to its own quit with the loading panel up; the places checked are the panel's
 // layout on the demo's 1080 x 1920 screen (rows from the top).
-TEST(OrvClient, ScreenshotAtQuitShowsTheLoadingPanel) {
+// Before the game has started, the picture shows the update's loading panel.
+TEST(OrvClient, ScreenshotDuringTheUpdateShowsTheLoadingPanel) {
   test::TempDir root;
   const fs::path shot = root.path() / "shot.png";
   test::CommandResult r = test::RunCommand(
       ORV_CLIENT_BIN, {"--package", ORV_DEMO_PACKAGE, "--data", (root.path() / "data").string(),
-                       "--seconds", "60", "--screenshot", shot.string()});
+                       "--frames", "25", "--screenshot", shot.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("orv-client: screenshot saved to " + shot.string()), std::string::npos);
   std::ifstream in(shot, std::ios::binary);
@@ -90,6 +92,54 @@ TEST(OrvClient, ScreenshotAtQuitShowsTheLoadingPanel) {
   // The progress text under the bar's tip line has ink; the empty middle has none.
   EXPECT_GT(bright_in(440, 1710, 640, 1765), 50);
   EXPECT_EQ(bright_in(440, 900, 640, 955), 0);
+}
+
+// The game closes the loading panel once it has started; the picture at quit shows the window
+// authored in its bundle: its frame, title bar, button, slider and list cells in the atlas's
+// colours, and the ink of its labels.
+TEST(OrvClient, ScreenshotAtQuitShowsTheDemoWindow) {
+  test::TempDir root;
+  const fs::path shot = root.path() / "shot.png";
+  test::CommandResult r = test::RunCommand(
+      ORV_CLIENT_BIN, {"--package", ORV_DEMO_PACKAGE, "--data", (root.path() / "data").string(),
+                       "--seconds", "60", "--screenshot", shot.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("orv-client: screenshot saved to " + shot.string()), std::string::npos);
+  std::ifstream in(shot, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = host::image::Decode(bytes);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 1080);
+  ASSERT_EQ(picture->height, 1920);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // Within `d` of the atlas colour in each channel.
+  auto near = [&](int x, int y, std::array<int, 3> c, int d = 24) {
+    const auto p = at(x, y);
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(p[i] - c[i]) > d) return false;
+    return true;
+  };
+  auto bright_in = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto c = at(x, y);
+        n += c[0] > 200 && c[1] > 200 && c[2] > 200;
+      }
+    return n;
+  };
+  EXPECT_TRUE(near(145, 1187, {34, 40, 64})) << "the frame's inside";
+  EXPECT_TRUE(near(237, 342, {120, 60, 40})) << "the title bar";
+  EXPECT_TRUE(near(376, 679, {46, 110, 200})) << "the button's face";
+  EXPECT_TRUE(near(396, 993, {90, 200, 90})) << "the slider's fill up to its value";
+  EXPECT_TRUE(near(780, 993, {60, 60, 70})) << "the slider's track past it";
+  EXPECT_TRUE(near(264, 1299, {70, 80, 120})) << "a list cell";
+  EXPECT_GT(bright_in(402, 688, 676, 728), 300) << "the button's label";
+  EXPECT_GT(bright_in(264, 1332, 382, 1365), 100) << "the first cell's label";
+  EXPECT_FALSE(near(540, 100, {255, 255, 255}, 10)) << "no white canvas over the screen";
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
 // file is read from the folder; a file path that leaves the folder is refused. Every error is one
 // line on stderr and exit 1 ("invalid JSON at line N", "asset 2: missing 'file'"); bad arguments
 // print the usage and exit 2.
+//
+// Object templates and scenes are built once from the written bundle with the engine's component
+// types, so that every component reads its settings as the engine will: an unknown field or a
+// value of the wrong kind is refused with one line naming the object, the component and the
+// field, and no bundle is left behind. A component type the engine does not know (one of a test
+// program) is left for its program to read.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -17,7 +23,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/models/mesh_holder.h"
+#include "engine/models/model_component_types.h"
+#include "engine/models/model_effect_component_types.h"
+#include "engine/ui/ui_widget_types.h"
+#include "engine/ui_lists/list_component_types.h"
+#include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
+#include "host/log/host_log.h"
+#include "host/physics/world_component_types.h"
+#include "host/ui/ui_component_types.h"
 #include "tools/tool_support/tool_support.h"
 
 namespace {
@@ -62,6 +76,52 @@ std::string Member(const nlohmann::json& item, const char* key, size_t index, bo
   return it->get<std::string>();
 }
 
+void RegisterComponentTypes() {
+  orv::host::RegisterUIComponentTypes();
+  orv::host::RegisterWorldComponentTypes();
+  orv::RegisterUIWidgetTypes();
+  orv::RegisterListComponentTypes();
+  orv::RegisterEffectComponentTypes();
+  orv::RegisterModelComponentTypes();
+}
+
+// Builds each template and scene of the written bundle; throws the first refusal.
+void CheckTemplates(const std::string& path,
+                    const std::vector<orv::host::BundleAssetSource>& assets) {
+  using orv::host::HostLog;
+  std::vector<std::string> errors;
+  const int id = HostLog::Subscribe([&](std::string_view text, std::string_view, auto type) {
+    if (type == orv::host::LogType::Error) errors.emplace_back(text);
+  });
+  std::string refusal;
+  if (auto bundle = orv::host::AssetBundle::LoadFromFile(path)) {
+    for (size_t i = 0; i < assets.size() && refusal.empty(); ++i) {
+      if (assets[i].type != "template" && assets[i].type != "scene") continue;
+      errors.clear();
+      auto asset = bundle->LoadAsset(assets[i].name);
+      const std::string where = "asset " + std::to_string(i + 1) + " '" + assets[i].name + "': ";
+      if (!asset) {
+        // The decoder's line: "AssetBundle: asset '<name>' of <bundle>: <why>".
+        const std::string head = "AssetBundle: asset '" + assets[i].name + "' of ";
+        std::string why = "not built";
+        for (const auto& e : errors)
+          if (e.starts_with(head) && e.find(": ", head.size()) != std::string::npos)
+            why = e.substr(e.find(": ", head.size()) + 2);
+        refusal = where + why;
+      }
+    }
+    bundle->Unload(true);
+  } else {
+    refusal = path + ": the written bundle does not open";
+  }
+  HostLog::Unsubscribe(id);
+  if (!refusal.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    throw ToolError(refusal);
+  }
+}
+
 int Bundle(const std::vector<std::string>& positional, std::string manifest_path) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -93,6 +153,7 @@ int Bundle(const std::vector<std::string>& positional, std::string manifest_path
   }
   std::string error;
   if (!orv::host::WriteBundle(positional[1], assets, &error)) throw ToolError(error);
+  CheckTemplates(positional[1], assets);
   return 0;
 }
 
@@ -112,5 +173,8 @@ int main(int argc, char** argv) {
   if (positional.size() != 2) return Usage();
   // The engine's data-asset kinds, so that mesh bundles ("meshholder") can be written.
   orv::MeshHolder::RegisterDecoder();
+  RegisterComponentTypes();
+  // The tool reports its own one-line errors; the host's log lines stay off the console.
+  orv::host::HostLog::SetConsoleEnabled(false);
   return orv::tools::RunTool(kTool, [&] { return Bundle(positional, manifest_path); });
 }

@@ -1,4 +1,5 @@
 #include "engine/ui_lists/ugui_rich_text.h"
+#include "host/scene/template_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -240,9 +241,13 @@ TEST_F(UGUIRichTextTest, ItsFontsRebuiltTextureDirtiesTheText) {
 }
 
 TEST_F(UGUIRichTextTest, ATemplatesSettingsReachItsCopies) {
-  EXPECT_TRUE(rich->OnMessage("OnDeserialize", R"({"m_Text": "ab", "m_FontSize": 0,
+  host::TemplateReader data(nlohmann::json::parse(R"({"m_Text": "ab", "m_FontSize": 0,
       "m_IsNeedOutLine": true, "m_OutLineColor": [1, 2, 3, 4], "m_Alignment": 4,
-      "m_HorizontalOverflow": 1, "fontName": "title", "imgRaycast": true})"));
+      "m_HorizontalOverflow": 1, "fontName": "title", "imgRaycast": true})"),
+                            "rich", "UGUIRichText");
+  rich->ReadTemplate(data);
+  data.CheckUnread();
+  EXPECT_TRUE(data.ok()) << data.error();
   auto copy = std::static_pointer_cast<UGUIRichText>(rich->Clone());
   EXPECT_EQ(copy->text(), "ab");
   EXPECT_EQ(copy->fontSize(), 1);
@@ -253,8 +258,11 @@ TEST_F(UGUIRichTextTest, ATemplatesSettingsReachItsCopies) {
   EXPECT_EQ(copy->fontName, "title");
   EXPECT_TRUE(copy->imgRaycast);
   EXPECT_TRUE(copy->lines().empty()) << "a copy shares no lines";
-  // Out of range: logged, the earlier values kept.
-  rich->OnMessage("OnDeserialize", R"({"m_Alignment": 9})");
+  // Out of range: refused by name, the earlier value kept.
+  host::TemplateReader bad(nlohmann::json::parse(R"({"m_Alignment": 9})"), "rich", "UGUIRichText");
+  rich->ReadTemplate(bad);
+  EXPECT_EQ(bad.error(),
+            "object 'rich', component 'UGUIRichText', field 'm_Alignment': outside 0..8");
   EXPECT_EQ(rich->alignment(), USRTTextAnchor::MiddleCenter);
 }
 

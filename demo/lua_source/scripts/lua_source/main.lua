@@ -16,6 +16,8 @@ local update_called = false
 function start()
   log.info("start")
   cookies.count_run()
+  -- The game has started: the update's loading panel goes.
+  if UILoadPanel.Instance then UILoadPanel.Instance:OnClose() end
   game.start()
   game_server.connect()
 end
@@ -37,7 +39,6 @@ function update(dt)
     log.info("update called")
   end
   game.update(dt)
-  demo_window.update()
   demo_screen.update()
 end
 
@@ -53,5 +54,7 @@ function ReConnectSuccess()
 end
 
 function Stop()
+  -- The window stays up for the whole run, so that a picture taken at quit shows it.
+  demo_window.close()
   log.info("Stop")
 end

@@ -8,13 +8,20 @@ local function shown_rows()
   return demo_list.sv:GetVisibalFistIndex(), demo_list.sv:GetVisibalLastIndex()
 end
 
+-- These lists are seen in the log only: their sprite widgets have no sprite and draw nothing
+-- (alpha 0), so that the screen shows the authored window.
+local function unseen(widget)
+  UGUITool.SetMaskableGraphicAlpha(widget, 0)
+  return widget
+end
+
 -- A window of the given size under the canvas with one template of the given size in it.
 local function window_with(canvas, name, size, templates)
-  local window = UGUITool.CreateUIComponent(name, 3, canvas.gameObject)
+  local window = unseen(UGUITool.CreateUIComponent(name, 3, canvas))
   UGUITool.SetRectTransformSize(window, size)
   local configs = {}
   for _, t in ipairs(templates) do
-    local node = UGUITool.CreateUIComponent(t.name, 3, window.gameObject)
+    local node = unseen(UGUITool.CreateUIComponent(t.name, 3, window.gameObject))
     UGUITool.SetRectTransformSize(node, t.size)
     local config = SVItemConfig.New()
     config.template = node.gameObject
@@ -64,13 +71,14 @@ end
 
 function demo_list.start()
   -- A root canvas takes the screen's size; the window inside it keeps its own.
-  local canvas = UGUITool.CreateUIComponent("DemoListCanvas", 3, nil)
+  -- A plain object: a sprite widget as the canvas would fill the screen with its colour.
+  local canvas = UGUITool.CreateScenode(-1, "DemoListCanvas", nil, 0)
   UGUITool.AddComponent(canvas.transform, "Canvas")
   start_pages(canvas)
   start_tree(canvas)
-  local window = UGUITool.CreateUIComponent("DemoListWindow", 3, canvas.gameObject)
+  local window = unseen(UGUITool.CreateUIComponent("DemoListWindow", 3, canvas))
   UGUITool.SetRectTransformSize(window, Vector2.New(200, 300))
-  local cell = UGUITool.CreateUIComponent("demo_cell", 3, window.gameObject)
+  local cell = unseen(UGUITool.CreateUIComponent("demo_cell", 3, window.gameObject))
   UGUITool.SetRectTransformSize(cell, Vector2.New(60, 50))
 
   local config = SVItemConfig.New()

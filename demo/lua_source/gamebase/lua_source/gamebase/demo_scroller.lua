@@ -5,11 +5,15 @@ local log = require "core.log"
 local demo_scroller = { shown = {} }
 
 function demo_scroller.start()
-  local canvas = UGUITool.CreateUIComponent("DemoScrollerCanvas", 3, nil)
+  -- A plain object: a sprite widget as the canvas would fill the screen with its colour.
+  local canvas = UGUITool.CreateScenode(-1, "DemoScrollerCanvas", nil, 0)
   UGUITool.AddComponent(canvas.transform, "Canvas")
-  local window = UGUITool.CreateUIComponent("DemoScrollerWindow", 3, canvas.gameObject)
+  -- Seen in the log only: its sprite widgets have no sprite and draw nothing (alpha 0).
+  local window = UGUITool.CreateUIComponent("DemoScrollerWindow", 3, canvas)
+  UGUITool.SetMaskableGraphicAlpha(window, 0)
   UGUITool.SetRectTransformSize(window, Vector2.New(200, 500))
   local cell = UGUITool.CreateUIComponent("demo_scroller_cell", 3, window.gameObject)
+  UGUITool.SetMaskableGraphicAlpha(cell, 0)
 
   local info = ScrollVeiw.ScrollerInfo.New()
   info.Parent = window.gameObject
