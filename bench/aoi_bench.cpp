@@ -2,7 +2,9 @@
 // markers and 5 walking watchers on a 1,000 x 1,000 plane, a tenth of the markers taking a step
 // each frame. The all-pairs check measures every watcher against every marker each frame and
 // keeps an inside flag per pair with the same enter and leave radii. Both count their distance
-// tests ("tests/frame") and must report entries.
+// tests ("tests/frame") and must report entries; the tracker must also make the reports it always
+// made: a digest of its enter and leave reports (frame, kind, marker, in order) is compared with
+// the one recorded from its first version, which paired every moved entity with all others.
 
 #include <cstdint>
 #include <memory>
@@ -57,16 +59,36 @@ const Script& Frames() {
   return s;
 }
 
+// The digest of the first tracker's reports over Frames(), at full and at smoke size.
+uint64_t RecordedReports() {
+  return orv::bench::Smoke() ? 0xc8adf70f1839025aull : 0x96be0872f2d1c787ull;
+}
+
 void BM_AoiPasses(benchmark::State& state) {
   const Script& s = Frames();
   int64_t enters = 0;
   uint64_t tests = 0;
+  bool same = true;
   for (auto _ : state) {
     state.PauseTiming();  // the entities are added once per scene, not per frame
     auto tracker = std::make_unique<orv::Aoi>();
     orv::Aoi& aoi = *tracker;
     aoi.SetEnable(true);
-    aoi.RegisterEnterCallBackDelegate(orv::AoiType::NPC, [&](orv::AoiType, int32_t) { ++enters; });
+    // FNV-1a over (frame, 1 enter / 2 leave, type id) of each report.
+    uint64_t digest = 1469598103934665603ull;
+    int frame = 0;
+    auto mix = [&digest](int64_t v) { digest = (digest ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    aoi.RegisterEnterCallBackDelegate(orv::AoiType::NPC, [&](orv::AoiType, int32_t id) {
+      ++enters;
+      mix(frame);
+      mix(1);
+      mix(id);
+    });
+    aoi.RegisterLeaveCallBackDelegate(orv::AoiType::NPC, [&](orv::AoiType, int32_t id) {
+      mix(frame);
+      mix(2);
+      mix(id);
+    });
     std::vector<int32_t> keys;
     for (int i = 0; i < static_cast<int>(s.start.size()); ++i) {
       const bool watcher = i < kWatchers;
@@ -74,13 +96,14 @@ void BM_AoiPasses(benchmark::State& state) {
                                    s.start[i]));
     }
     state.ResumeTiming();
-    for (int f = 0; f < s.frames; ++f) {
-      for (size_t k = 0; k < s.moved[f].size(); ++k) {
-        aoi.EntityUpdate(keys[s.moved[f][k]], s.where[f][k]);
+    for (frame = 0; frame < s.frames; ++frame) {
+      for (size_t k = 0; k < s.moved[frame].size(); ++k) {
+        aoi.EntityUpdate(keys[s.moved[frame][k]], s.where[frame][k]);
       }
       aoi.OnUpdate();
     }
     tests += aoi.DistanceTests();
+    same = same && digest == RecordedReports();
     state.PauseTiming();  // and removed with the scene
     tracker.reset();
     state.ResumeTiming();
@@ -88,6 +111,7 @@ void BM_AoiPasses(benchmark::State& state) {
   state.counters["tests/frame"] =
       static_cast<double>(tests) / static_cast<double>(state.iterations() * s.frames);
   orv::bench::Check(state, enters > 0, "no marker entered");
+  orv::bench::Check(state, same, "the enter and leave reports differ from the recorded ones");
 }
 
 void BM_AllPairsCheck(benchmark::State& state) {

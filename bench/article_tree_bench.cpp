@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <string>
 #include <vector>
 
@@ -67,7 +69,7 @@ void BM_ArticleTreeFromObjectGraph(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;
     auto tree = orv::FileHelperEx::DeSerializeObject<orv::SceneArticleTree>(f.graph, &error);
-    if (!tree) state.SkipWithError(error.c_str());
+    if (!tree) orv::bench::Fail(state, error.c_str());
     benchmark::DoNotOptimize(tree.get());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.graph.size()));

@@ -44,6 +44,9 @@ inline bool Check(benchmark::State& state, bool ok, const char* what) {
   return false;
 }
 
+// Check(state, false, what), for the early returns of a benchmark.
+inline void Fail(benchmark::State& state, const char* what) { Check(state, false, what); }
+
 // Removes `dir` and what is under it when the program exits. Fixtures live to the end of the
 // process (their destructors never run), so their scratch folders go here.
 inline void RemoveAtExit(const std::filesystem::path& dir) {

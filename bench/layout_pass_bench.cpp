@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/math/mathf.h"
@@ -76,7 +78,7 @@ void BM_LayoutPass(benchmark::State& state) {
   for (int i = 0; i < kRects; ++i) {
     const Vector2 size = rects[i]->rect().size();
     if (size.x != Width(i, round) || size.y != Height(i)) {
-      state.SkipWithError("the layout pass left a rect at the wrong size");
+      orv::bench::Fail(state, "the layout pass left a rect at the wrong size");
       break;
     }
   }
@@ -122,7 +124,7 @@ void BM_PlainRectLoop(benchmark::State& state) {
   }
   for (int i = 0; i < kRects; ++i) {
     if (items[i].rect.width != Width(i, round) || items[i].rect.height != Height(i)) {
-      state.SkipWithError("the plain loop left a rect at the wrong size");
+      orv::bench::Fail(state, "the plain loop left a rect at the wrong size");
       break;
     }
   }

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/game-server/game_server_peer.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
@@ -58,7 +60,7 @@ void BM_ManagedFrameCutting(benchmark::State& state) {
       if (!token.AppendReceived(std::span<const uint8_t>(bytes + at, n), sink, &bad)) break;
       while (waiting.Take(&body)) taken += body.size() == frame_size - 4;
     }
-    if (taken != frames) return state.SkipWithError("frames went missing");
+    if (taken != frames) return orv::bench::Fail(state, "frames went missing");
     benchmark::DoNotOptimize(body.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -74,7 +76,7 @@ void BM_MemcpyYardstick(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  if (std::memcmp(out.data(), stream.data(), stream.size()) != 0) state.SkipWithError("copy");
+  if (std::memcmp(out.data(), stream.data(), stream.size()) != 0) orv::bench::Fail(state, "copy");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(stream.size()));
 }
@@ -82,7 +84,7 @@ void BM_MemcpyYardstick(benchmark::State& state) {
 void BM_ManagedTransportLoopback(benchmark::State& state) {
   orv::QLog::SetRecordLevel(0);
   GameServerPeer peer;
-  if (!peer.Start()) return state.SkipWithError("no loopback peer");
+  if (!peer.Start()) return orv::bench::Fail(state, "no loopback peer");
   orv::LuaScriptMgr& mgr = orv::LuaScriptMgr::Instance();
   lua_State* L = mgr.L();
   luaL_dostring(L, "return function(i) id = i end");
@@ -104,7 +106,7 @@ void BM_ManagedTransportLoopback(benchmark::State& state) {
   }
   const int32_t id = static_cast<int32_t>(lua_tointeger(L, -1));
   lua_pop(L, 1);
-  if (id < 0) return state.SkipWithError("connect failed");
+  if (id < 0) return orv::bench::Fail(state, "connect failed");
   const std::string body = GameServerPeer::Body(1001, std::string(kLoopbackBody - 4, 'e'));
   for (auto _ : state) {
     const int64_t want = bodies + kInFlight;
@@ -115,7 +117,7 @@ void BM_ManagedTransportLoopback(benchmark::State& state) {
   }
   if (bytes !=
       static_cast<int64_t>(state.iterations()) * kInFlight * static_cast<int64_t>(body.size())) {
-    state.SkipWithError("echoes went missing");
+    orv::bench::Fail(state, "echoes went missing");
   }
   state.SetBytesProcessed(bytes);
   orv::NetManager::ResetNetworking();
@@ -124,9 +126,9 @@ void BM_ManagedTransportLoopback(benchmark::State& state) {
 
 void BM_PlainSocketLoopback(benchmark::State& state) {
   GameServerPeer peer;
-  if (!peer.Start()) return state.SkipWithError("no loopback peer");
+  if (!peer.Start()) return orv::bench::Fail(state, "no loopback peer");
   const int fd = peer.ConnectBlocking();
-  if (fd < 0) return state.SkipWithError("connect failed");
+  if (fd < 0) return orv::bench::Fail(state, "connect failed");
   const std::string frame =
       GameServerPeer::Frame(GameServerPeer::Body(1001, std::string(kLoopbackBody - 4, 'e')));
   std::string batch;
@@ -147,7 +149,7 @@ void BM_PlainSocketLoopback(benchmark::State& state) {
   ::close(fd);
   if (bytes != static_cast<int64_t>(state.iterations()) * kInFlight *
                    static_cast<int64_t>(frame.size() - 4)) {
-    state.SkipWithError("echo mismatch");
+    orv::bench::Fail(state, "echo mismatch");
   }
   state.SetBytesProcessed(bytes);
 }

@@ -3,6 +3,8 @@
 // Bytes processed are the inflated body's.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <zlib.h>
 
 #include <string>
@@ -51,7 +53,7 @@ void BM_TerrainLoaderLoadMapFile(benchmark::State& state) {
     orv::TerrainLoader loader;
     loader.loadMapFile(f.file);
     benchmark::DoNotOptimize(loader.m_v->data());
-    if (loader.mask_width != 1024) state.SkipWithError("no grid");
+    if (loader.mask_width != 1024) orv::bench::Fail(state, "no grid");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.body_size));
 }
@@ -62,7 +64,7 @@ void BM_ZlibUncompressBody(benchmark::State& state) {
     std::vector<uint8_t> out(f.body_size);
     uLongf n = static_cast<uLongf>(out.size());
     if (uncompress(out.data(), &n, f.file.data() + 12, uLong(f.file.size() - 12)) != Z_OK) {
-      state.SkipWithError("uncompress failed");
+      orv::bench::Fail(state, "uncompress failed");
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -77,7 +79,7 @@ void BM_InflateExactBody(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<uint8_t> out(f.body_size);
     if (orv::DataDeflate::InflateExact(body, int(body.size()), out, int(out.size())) < 0) {
-      state.SkipWithError("inflate failed");
+      orv::bench::Fail(state, "inflate failed");
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "engine/net/protocal.h"
 #include "host/lua/lua.h"
 
@@ -136,17 +138,17 @@ void RunLua(benchmark::State& state, const char* loop, bool codec) {
     }
     lua_pushinteger(L, kMessagesPerCall);
     if (lua_pcall(L, codec ? 3 : 3, 1, 0) != 0) {
-      state.SkipWithError(lua_tostring(L, -1));
+      orv::bench::Fail(state, lua_tostring(L, -1));
       return;
     }
     if (lua_tonumber(L, -1) != ExpectedSum(kMessagesPerCall)) {
-      state.SkipWithError("the messages did not read back");
+      orv::bench::Fail(state, "the messages did not read back");
       return;
     }
     lua_pop(L, 1);
   }
   if (codec && Protocal::g_cur_write_length != static_cast<int32_t>(kBodySize)) {
-    state.SkipWithError("unexpected body size");
+    orv::bench::Fail(state, "unexpected body size");
   }
   state.counters["messages_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kMessagesPerCall, benchmark::Counter::kIsRate);
@@ -181,7 +183,7 @@ void BM_MemcpyPackerCpp(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   if (sum != ExpectedSum(kMessagesPerCall) * static_cast<double>(state.iterations())) {
-    state.SkipWithError("the messages did not read back");
+    orv::bench::Fail(state, "the messages did not read back");
   }
   state.counters["messages_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kMessagesPerCall, benchmark::Counter::kIsRate);

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/game-server/game_server_peer.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/log/q_log.h"
@@ -51,7 +53,7 @@ double Global(lua_State* L, const char* name) {
 void BM_NativeTransportOnePollAFrame(benchmark::State& state) {
   orv::QLog::SetRecordLevel(0);
   GameServerPeer peer;
-  if (!peer.Start()) return state.SkipWithError("no loopback peer");
+  if (!peer.Start()) return orv::bench::Fail(state, "no loopback peer");
   orv::LuaScriptMgr& mgr = orv::LuaScriptMgr::Instance();
   lua_State* L = mgr.L();
   {
@@ -68,7 +70,7 @@ void BM_NativeTransportOnePollAFrame(benchmark::State& state) {
   lua_pushinteger(L, id);
   lua_setglobal(L, "id");
   while (Global(L, "connected") == 0) net.Update();
-  if (Global(L, "connected") < 0) return state.SkipWithError("connect failed");
+  if (Global(L, "connected") < 0) return orv::bench::Fail(state, "connect failed");
 
   int64_t polls = 0;
   for (auto _ : state) {
@@ -82,7 +84,7 @@ void BM_NativeTransportOnePollAFrame(benchmark::State& state) {
     } while (Global(L, "replies") == before);
   }
   if (Global(L, "replies") != static_cast<double>(state.iterations())) {
-    state.SkipWithError("round trips went missing");
+    orv::bench::Fail(state, "round trips went missing");
   }
   state.counters["round_trips_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -94,9 +96,9 @@ void BM_NativeTransportOnePollAFrame(benchmark::State& state) {
 
 void BM_BlockingSocketEcho(benchmark::State& state) {
   GameServerPeer peer;
-  if (!peer.Start()) return state.SkipWithError("no loopback peer");
+  if (!peer.Start()) return orv::bench::Fail(state, "no loopback peer");
   const int fd = peer.ConnectBlocking();
-  if (fd < 0) return state.SkipWithError("connect failed");
+  if (fd < 0) return orv::bench::Fail(state, "connect failed");
   std::string fields(4 + 32, '\0');
   fields.replace(4, 4, "ping");
   const std::string frame = GameServerPeer::Frame(GameServerPeer::Body(1001, fields));
@@ -113,7 +115,7 @@ void BM_BlockingSocketEcho(benchmark::State& state) {
     echoed += reply == frame;
   }
   ::close(fd);
-  if (echoed != static_cast<int64_t>(state.iterations())) state.SkipWithError("echo mismatch");
+  if (echoed != static_cast<int64_t>(state.iterations())) orv::bench::Fail(state, "echo mismatch");
   state.counters["round_trips_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

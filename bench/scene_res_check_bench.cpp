@@ -97,7 +97,7 @@ void BM_ResourceCheckRoutine(benchmark::State& state) {
   orv::host::Application::SetTargetFrameRate(30);
   int frames = 0;
   for (auto _ : state) frames = w.Check(1.0 / 30);
-  if (w.source->listed != w.paths.size() / 2) state.SkipWithError("wrong outdated count");
+  if (w.source->listed != w.paths.size() / 2) orv::bench::Fail(state, "wrong outdated count");
   state.counters["frames_30fps"] = frames;
   state.counters["frames_slow"] = w.Check(1.0 / 29);
   state.counters["paths"] = static_cast<double>(w.paths.size());
@@ -112,7 +112,7 @@ void BM_BatchEnsureFileList(benchmark::State& state) {
     found = out.size();
     benchmark::DoNotOptimize(out.data());
   }
-  if (found != w.paths.size() / 2) state.SkipWithError("wrong outdated count");
+  if (found != w.paths.size() / 2) orv::bench::Fail(state, "wrong outdated count");
   state.counters["paths"] = static_cast<double>(w.paths.size());
 }
 

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/scene/scene_object.h"
@@ -78,7 +80,7 @@ void BM_TextRebuild(benchmark::State& state) {
     CanvasUpdateRegistry::PerformUpdate();
   }
   if (scene.text->canvasRenderer()->vertexCount() != 4 * kGlyphs)
-    state.SkipWithError("the text did not build one quad per character");
+    orv::bench::Fail(state, "the text did not build one quad per character");
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
 BENCHMARK(BM_TextRebuild);
@@ -95,7 +97,7 @@ void BM_GlyphQuadsIntoVertexHelper(benchmark::State& state) {
   }
   if (vh.currentVertCount() != 4 * kGlyphs ||
       std::memcmp(vh.vertices().data(), v.data(), v.size() * sizeof(UIVertex)) != 0)
-    state.SkipWithError("the vertex helper lost quads");
+    orv::bench::Fail(state, "the vertex helper lost quads");
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
 BENCHMARK(BM_GlyphQuadsIntoVertexHelper);
@@ -116,7 +118,7 @@ void BM_PlainVertexWrite(benchmark::State& state) {
     benchmark::DoNotOptimize(idx.data());
   }
   if (std::memcmp(out.data(), v.data(), v.size() * sizeof(UIVertex)) != 0 || idx[5] != 0)
-    state.SkipWithError("the plain loop lost quads");
+    orv::bench::Fail(state, "the plain loop lost quads");
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
 BENCHMARK(BM_PlainVertexWrite);
@@ -148,7 +150,7 @@ void BM_GraphicStepImages(benchmark::State& state) {
   for (int i = 0; i < kImages; ++i) {
     const auto& v = images[i]->canvasRenderer()->vertices();
     if (v.size() != 4 || v[1].position.x != ImageSize(i).x / 2 || v[2].uv0.x != 0.5f) {
-      state.SkipWithError("an image has the wrong quad");
+      orv::bench::Fail(state, "an image has the wrong quad");
       break;
     }
   }
@@ -181,7 +183,7 @@ void BM_PlainImageQuads(benchmark::State& state) {
   }
   for (int i = 0; i < kImages; ++i) {
     if (out[4 * i + 1].position.x != ImageSize(i).x / 2 || out[4 * i + 2].uv0.x != 0.5f) {
-      state.SkipWithError("the plain loop has the wrong quad");
+      orv::bench::Fail(state, "the plain loop has the wrong quad");
       break;
     }
   }

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "host/log/host_log.h"
 #include "host/loop/host.h"
 #include "host/math/rect.h"
@@ -65,7 +67,7 @@ void BM_RaycastAll(benchmark::State& state) {
     benchmark::DoNotOptimize(hits.data());
   }
   if (hits.size() != kGraphics || hits.front().depth < hits.back().depth)
-    state.SkipWithError("the ray cast missed graphics or lost their order");
+    orv::bench::Fail(state, "the ray cast missed graphics or lost their order");
   Host::Reset();
 }
 BENCHMARK(BM_RaycastAll);
@@ -88,7 +90,7 @@ void BM_PlainRectTests(benchmark::State& state) {
     std::stable_sort(hits.begin(), hits.end(), [](int a, int b) { return a > b; });
     benchmark::DoNotOptimize(hits.data());
   }
-  if (hits.size() != kGraphics) state.SkipWithError("the plain loop missed rects");
+  if (hits.size() != kGraphics) orv::bench::Fail(state, "the plain loop missed rects");
 }
 BENCHMARK(BM_PlainRectTests);
 

@@ -9,6 +9,140 @@
 #include "host/lua/stack.h"
 
 namespace orv {
+namespace {
+
+// The cell of an entity at a non-finite position: none.
+constexpr int64_t kNowhere = INT64_MIN;
+constexpr double kCellLimit = 1 << 30;
+
+// floor(v * inv) within +-2^30; plain arithmetic, as std::floor may be a library call.
+int64_t CellCoordinate(float v, double inv) {
+  const double t = std::clamp(static_cast<double>(v) * inv, -kCellLimit, kCellLimit);
+  const int64_t i = static_cast<int64_t>(t);
+  return i - (static_cast<double>(i) > t ? 1 : 0);
+}
+
+int64_t PackCell(int64_t cx, int64_t cy) {
+  return static_cast<int64_t>((static_cast<uint64_t>(cx) << 32) |
+                              static_cast<uint32_t>(static_cast<int32_t>(cy)));
+}
+
+}  // namespace
+
+// ---- The entity index ---------------------------------------------------------------------------
+
+void Aoi::EntityIndex::Place(int32_t key, Entity* e) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(key);
+  while (slots_[i].entity != nullptr && slots_[i].key != key) i = (i + 1) & mask;
+  if (slots_[i].entity == nullptr) ++size_;
+  slots_[i] = {key, e};
+}
+
+void Aoi::EntityIndex::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  bits_ = bits_ == 0 ? 4 : bits_ + 1;
+  slots_.assign(size_t{1} << bits_, Slot{});
+  size_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.entity != nullptr) Place(slot.key, slot.entity);
+  }
+}
+
+void Aoi::EntityIndex::Insert(int32_t key, Entity* e) {
+  if ((size_ + 1) * 2 > slots_.size()) Grow();
+  Place(key, e);
+}
+
+void Aoi::EntityIndex::Erase(int32_t key) {
+  if (size_ == 0) return;
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(key);
+  while (slots_[i].entity != nullptr && slots_[i].key != key) i = (i + 1) & mask;
+  if (slots_[i].entity == nullptr) return;
+  slots_[i].entity = nullptr;
+  --size_;
+  // Backward shift: pull later entries of the run into the gap unless their home lies in it.
+  for (size_t j = (i + 1) & mask; slots_[j].entity != nullptr; j = (j + 1) & mask) {
+    const size_t k = Home(slots_[j].key);
+    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+    if (stays) continue;
+    slots_[i] = slots_[j];
+    slots_[j].entity = nullptr;
+    i = j;
+  }
+}
+
+void Aoi::EntityIndex::Clear() {
+  for (Slot& slot : slots_) slot.entity = nullptr;
+  size_ = 0;
+}
+
+// ---- The grid -----------------------------------------------------------------------------------
+
+int64_t Aoi::CellOf(host::Vector2 p) const {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return kNowhere;
+  // In double, so that two points closer than a cell side never land two cells apart.
+  return PackCell(CellCoordinate(p.x, inv_cell_side_), CellCoordinate(p.y, inv_cell_side_));
+}
+
+void Aoi::PlaceInGrid(Entity& e) {
+  e.cell = CellOf(e.curPos);
+  e.cell_slot = -1;
+  if (e.cell == kNowhere) return;
+  std::vector<Entity*>& list = grid_[e.cell];
+  e.cell_slot = static_cast<int32_t>(list.size());
+  list.push_back(&e);
+}
+
+void Aoi::RemoveFromGrid(Entity& e) {
+  if (e.cell_slot < 0) return;
+  auto it = grid_.find(e.cell);
+  std::vector<Entity*>& list = it->second;
+  Entity* last = list.back();
+  list[static_cast<size_t>(e.cell_slot)] = last;
+  last->cell_slot = e.cell_slot;
+  list.pop_back();
+  if (list.empty()) grid_.erase(it);
+  e.cell_slot = -1;
+}
+
+void Aoi::RebuildGrid() {
+  float hot2 = mDefaultEnterRadis * mDefaultEnterRadis * mHotFactor;
+  for (float r2 : mHotRadis2List) hot2 = std::max(hot2, r2);
+  // A little wider than the largest hot radius, so rounding never hides a pair.
+  const float side = std::sqrt(hot2) * 1.0625f + 1.0f;
+  if (side == cell_side_) return;
+  cell_side_ = side;
+  inv_cell_side_ = std::isfinite(side) ? 1.0f / side : 0.0f;
+  grid_.clear();
+  mEntityMap.ForEach([this](Entity& e) { PlaceInGrid(e); });
+}
+
+void Aoi::StaticMarkersNear(const Entity& watcher, std::vector<Entity*>& out) {
+  out.clear();
+  if (watcher.cell == kNowhere) return;
+  const int64_t cx = watcher.cell >> 32;
+  const int64_t cy = static_cast<int32_t>(static_cast<uint32_t>(watcher.cell));
+  for (int64_t dx = -1; dx <= 1; ++dx) {
+    for (int64_t dy = -1; dy <= 1; ++dy) {
+      auto it = grid_.find(PackCell(cx + dx, cy + dy));
+      if (it == grid_.end()) continue;
+      for (Entity* e : it->second) {
+        if (!e->isWatcher && (e->mode & (Move | Hot | Interest)) == 0) out.push_back(e);
+      }
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Entity* a, const Entity* b) { return a->seq < b->seq; });
+}
+
+void Aoi::QueueMoved(Entity& e) {
+  if (e.queued) return;
+  e.queued = true;
+  moved_markers_.push_back(&e);
+}
+
+// ---- Radii --------------------------------------------------------------------------------------
 
 Aoi::Aoi() { InitRadis(mDefaultEnterRadis, mDefaultLeaveRadis); }
 
@@ -25,13 +159,12 @@ void Aoi::InitRadis(float enter, float leave) {
   mHotRadis2List.assign(kRadisTableSize, enter2 * mHotFactor);
   mMinEnterRadis = enter;
   mMoveRadis2 = enter2 * mMoveFactor;
+  RebuildGrid();
   FlagWatchersMoved();
 }
 
 void Aoi::FlagWatchersMoved() {
-  for (auto& [key, e] : mEntityMap) {
-    if (e.isWatcher) e.mode |= Move;
-  }
+  for (Entity* w : watchers_) w->mode |= Move;
 }
 
 void Aoi::SetRadis(AoiType type, float enter, float leave) {
@@ -50,6 +183,7 @@ void Aoi::SetRadis(AoiType type, float enter, float leave) {
     mMinEnterRadis = enter;
     mMoveRadis2 = enter2 * mMoveFactor;
   }
+  RebuildGrid();
   FlagWatchersMoved();
 }
 
@@ -64,15 +198,30 @@ int32_t Aoi::AddEntity(bool isWatcher, AoiType type, int32_t typeId, host::Vecto
 
 void Aoi::AddEntityNow(bool isWatcher, AoiType type, int32_t typeId, host::Vector2 position) {
   const int32_t key = CreateId(type, typeId);
-  if (mEntityMap.Contains(key)) return;
-  Entity e;
+  if (mEntityMap.Find(key) != nullptr) return;
+  Entity* slot = nullptr;
+  if (free_.empty()) {
+    slot = &pool_.emplace_back();
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+  }
+  Entity& e = *slot;
+  e = Entity{};
   e.id = key;
   e.type = type;
   e.typeId = typeId;
   e.mode = Move;
   e.isWatcher = isWatcher;
   e.curPos = e.lastPos = position;
-  mEntityMap.Insert(key, e);
+  e.seq = next_seq_++;
+  mEntityMap.Insert(key, &e);
+  PlaceInGrid(e);
+  if (isWatcher) {
+    watchers_.push_back(&e);
+  } else {
+    QueueMoved(e);
+  }
 }
 
 void Aoi::DelEntity(AoiType type, int32_t typeId) {
@@ -95,7 +244,11 @@ void Aoi::DelEntityNow(int32_t key) {
     if (p.watcher == e) p.marker->mode &= ~Hot;
     return p.watcher == e || p.marker == e;
   });
+  RemoveFromGrid(*e);
+  if (e->isWatcher) std::erase(watchers_, e);
+  if (e->queued) std::erase(moved_markers_, e);
   mEntityMap.Erase(key);
+  free_.push_back(e);
 }
 
 void Aoi::EntityUpdate(int32_t key, host::Vector2 position) {
@@ -106,9 +259,14 @@ void Aoi::EntityUpdateNow(int32_t key, host::Vector2 position) {
   Entity* e = mEntityMap.Find(key);
   if (e == nullptr) return;
   e->curPos = position;
+  if (CellOf(position) != e->cell) {
+    RemoveFromGrid(*e);
+    PlaceInGrid(*e);
+  }
   if (Dist(position, e->lastPos) > mMoveRadis2) {
     e->lastPos = position;
     e->mode |= Move;
+    if (!e->isWatcher) QueueMoved(*e);
   }
 }
 
@@ -121,6 +279,14 @@ void Aoi::ChangeTypeNow(int32_t key, bool isWatcher) {
   if (e == nullptr || e->isWatcher == isWatcher) return;
   e->isWatcher = isWatcher;
   ++e->version;
+  if (isWatcher) {
+    watchers_.insert(std::lower_bound(watchers_.begin(), watchers_.end(), e,
+                                      [](const Entity* a, const Entity* b) { return a->seq < b->seq; }),
+                     e);
+  } else {
+    std::erase(watchers_, e);
+    if (e->mode & Move) QueueMoved(*e);
+  }
 }
 
 void Aoi::ClearAll() {
@@ -132,10 +298,15 @@ void Aoi::ClearAllNow() {
   mWatcherInterestMap.Clear();
   mStaticWatcher.clear();
   mMoveWatcher.clear();
-  mStaticMarker.clear();
   mMoveMarker.clear();
   mTmpDelList2.clear();
+  near_static_.clear();
   mEntityMap.Clear();
+  grid_.clear();
+  watchers_.clear();
+  moved_markers_.clear();
+  free_.clear();
+  pool_.clear();
 }
 
 std::vector<int32_t> Aoi::InterestOf(int32_t watcher_key) const {
@@ -190,7 +361,10 @@ void Aoi::OnUpdate() {
   FlushInterestEntity();
   DistributeEntity();
   GenPairList(mStaticWatcher, mMoveMarker);
-  GenPairList(mMoveWatcher, mStaticMarker);
+  // Moved watchers with the standing markers: only those near enough to pair can do anything.
+  for (size_t i = 0; i < mMoveWatcher.size(); ++i) {
+    for (Entity* m : near_static_[i]) GenPair(*mMoveWatcher[i], *m);
+  }
   GenPairList(mMoveWatcher, mMoveMarker);
   in_pass_ = false;
   // What the handlers asked for during the pass, in order; a call may queue nothing more now.
@@ -241,25 +415,37 @@ void Aoi::FlushInterestEntity() {
 void Aoi::DistributeEntity() {
   mStaticWatcher.clear();
   mMoveWatcher.clear();
-  mStaticMarker.clear();
   mMoveMarker.clear();
-  for (auto& [key, e] : mEntityMap) {
-    if (e.isWatcher) {
-      if (e.mode & Move) {
-        mMoveWatcher.push_back(&e);
-        e.mode &= ~Move;
-      } else {
-        mStaticWatcher.push_back(&e);
-      }
-    } else if (e.mode & (Hot | Interest)) {
-      continue;
-    } else if (e.mode & Move) {
-      mMoveMarker.push_back(&e);
-      e.mode &= ~Move;
+  for (Entity* w : watchers_) {
+    if (w->mode & Move) {
+      mMoveWatcher.push_back(w);
+      w->mode &= ~Move;
     } else {
-      mStaticMarker.push_back(&e);
+      mStaticWatcher.push_back(w);
     }
   }
+  // The moved markers in insertion order; those held by a hot pair or an interest list keep Move
+  // and wait.
+  std::sort(moved_markers_.begin(), moved_markers_.end(),
+            [](const Entity* a, const Entity* b) { return a->seq < b->seq; });
+  size_t kept = 0;
+  for (Entity* m : moved_markers_) {
+    if (m->isWatcher || (m->mode & Move) == 0) {
+      m->queued = false;
+    } else if (m->mode & (Hot | Interest)) {
+      moved_markers_[kept++] = m;
+    } else {
+      mMoveMarker.push_back(m);
+      m->queued = false;
+    }
+  }
+  moved_markers_.resize(kept);
+  // The standing markers are taken before the moved ones lose Move, which tells them apart.
+  if (near_static_.size() < mMoveWatcher.size()) near_static_.resize(mMoveWatcher.size());
+  for (size_t i = 0; i < mMoveWatcher.size(); ++i) {
+    StaticMarkersNear(*mMoveWatcher[i], near_static_[i]);
+  }
+  for (Entity* m : mMoveMarker) m->mode &= ~Move;
 }
 
 void Aoi::GenPairList(const std::vector<Entity*>& watchers, const std::vector<Entity*>& markers) {

@@ -7,16 +7,22 @@
 //
 // Work per pass follows movement: only entities flagged as moved since they were last paired are
 // paired, pairs between the enter and the hot radius are re-measured every pass, and leave
-// checks walk the interest lists of moved watchers only. Distances are compared squared.
+// checks walk the interest lists of moved watchers only. Distances are compared squared. A pass
+// touches no entity that neither moved nor lies near a moved watcher: moved markers are queued as
+// they move, watchers are kept apart, and a moved watcher meets the standing markers through a
+// grid of cells as wide as the largest hot radius (a marker farther away could not pair).
 //
-// Entities are owned by the entity map, which enumerates in insertion order like the watcher map
+// Entities are owned by the tracker (stable addresses until deleted) and enumerate in insertion
+// order, a removed key that comes back going to the end; the watcher map enumerates the same way
 // (the order of the reports depends on it). Calls that add, move, delete or retype entities, or
 // clear them, made by a report handler during OnUpdate are queued and run after the pass, in
 // order. Main thread only; one instance (the holder's).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +67,12 @@ class Aoi : public Singleton<Aoi> {
     bool isWatcher = false;
     host::Vector2 curPos;
     host::Vector2 lastPos;
+    // The tracker's bookkeeping: the insertion order, the grid cell and the place in its list,
+    // and whether the entity waits in the moved-marker queue.
+    uint64_t seq = 0;
+    int64_t cell = 0;
+    int32_t cell_slot = -1;
+    bool queued = false;
   };
   struct EntityPair {
     Entity* watcher = nullptr;
@@ -125,6 +137,44 @@ class Aoi : public Singleton<Aoi> {
   std::vector<int32_t> InterestOf(int32_t watcher_key) const;
 
  private:
+  // Key to entity: open addressing, linear probing, backward-shift deletion.
+  class EntityIndex {
+   public:
+    Entity* Find(int32_t key) const {
+      if (size_ == 0) return nullptr;
+      const size_t mask = slots_.size() - 1;
+      for (size_t i = Home(key);; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.entity == nullptr) return nullptr;
+        if (slot.key == key) return slot.entity;
+      }
+    }
+    void Insert(int32_t key, Entity* e);
+    void Erase(int32_t key);
+    void Clear();
+    size_t size() const { return size_; }
+    template <typename F>
+    void ForEach(F&& f) const {
+      for (const Slot& slot : slots_) {
+        if (slot.entity != nullptr) f(*slot.entity);
+      }
+    }
+
+   private:
+    struct Slot {
+      int32_t key = 0;
+      Entity* entity = nullptr;  // null: empty
+    };
+    size_t Home(int32_t key) const {
+      return (static_cast<uint32_t>(key) * 2654435761u) >> (32 - bits_);
+    }
+    void Grow();
+    void Place(int32_t key, Entity* e);
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
+    int bits_ = 0;
+  };
+
   using LuaCallbacks = std::map<AoiType, host::lua::FunctionRef>;
   using Delegates = std::map<AoiType, aoiDelegate>;
 
@@ -149,6 +199,14 @@ class Aoi : public Singleton<Aoi> {
   void FlushInterestEntity();
   void DistributeEntity();
   void GenPairList(const std::vector<Entity*>& watchers, const std::vector<Entity*>& markers);
+  // The standing markers (no Move, Hot or Interest) of the cells around `watcher`, in insertion
+  // order: the part of mStaticMarker that can pair with it.
+  void StaticMarkersNear(const Entity& watcher, std::vector<Entity*>& out);
+  void QueueMoved(Entity& e);
+  int64_t CellOf(host::Vector2 p) const;
+  void PlaceInGrid(Entity& e);
+  void RemoveFromGrid(Entity& e);
+  void RebuildGrid();
   void GenPair(Entity& watcher, Entity& marker);
   void AddToInterestList(Entity& watcher, Entity& marker);
   void AddToHotList(Entity& watcher, Entity& marker);
@@ -169,12 +227,22 @@ class Aoi : public Singleton<Aoi> {
   float mMoveRadis2 = 0;
   float mHotFactor = 2.5f;
   float mMoveFactor = 0.25f;
-  InsertionOrderedMap<int32_t, Entity> mEntityMap;
+  EntityIndex mEntityMap;
+  std::deque<Entity> pool_;  // the entities, with free_ the slots of deleted ones
+  std::vector<Entity*> free_;
+  uint64_t next_seq_ = 0;
+  std::vector<Entity*> watchers_;       // in insertion order
+  std::vector<Entity*> moved_markers_;  // markers with Move, waiting to be distributed
+  // Grid cells of side cell_side_ by packed cell coordinates; entities at a non-finite position
+  // are in no cell (they never pair).
+  std::unordered_map<int64_t, std::vector<Entity*>> grid_;
+  float cell_side_ = 1;
+  float inv_cell_side_ = 1;
+  std::vector<std::vector<Entity*>> near_static_;  // per moved watcher, for one pass
   InsertionOrderedMap<Entity*, std::vector<Entity*>> mWatcherInterestMap;
   std::vector<EntityPair> mHotEntityPair;
   std::vector<Entity*> mStaticWatcher;
   std::vector<Entity*> mMoveWatcher;
-  std::vector<Entity*> mStaticMarker;
   std::vector<Entity*> mMoveMarker;
   std::vector<Entity*> mTmpDelList2;
   LuaCallbacks mEnterCallBackMap;

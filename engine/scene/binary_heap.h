@@ -22,9 +22,9 @@ class BinaryHeap {
 
   int Count() const { return _count; }
   int Capacity() const { return _capacity; }
-  // Never below the live count; a change moves the live items into a new array.
+  // Never below the live count (nor 0); a change moves the live items into a new array.
   void SetCapacity(int value) {
-    const int next = std::max(value, _count);
+    const int next = std::max({value, _count, 0});
     if (next == _capacity) return;
     auto data = std::make_unique<T[]>(static_cast<size_t>(next));
     std::copy(_data.get(), _data.get() + _count, data.get());
@@ -34,7 +34,8 @@ class BinaryHeap {
   bool IsReadOnly() const { return false; }
 
   void Add(const T& item) {
-    if (_count == _capacity) SetCapacity(_count * 2);
+    // Doubling an empty array would leave no room.
+    if (_count == _capacity) SetCapacity(std::max(_count * 2, DEFAULT_SIZE));
     int i = _count;
     while (i > 0) {
       const int parent = (i - 1) >> 1;
@@ -106,17 +107,28 @@ class BinaryHeap {
   }
 
  private:
+  // Puts `item` where the classic sift down from the root would: the hole first walks down the
+  // path of smaller children (the right one on a tie) to a leaf, then `item` climbs back while it
+  // is not greater than the parent. The path is non-decreasing, so it stops at the first item on
+  // it that `item` is not greater than, as the classic loop does, with one comparison a level
+  // (and no branch on it) instead of two.
   void SiftDown(const T& item) {
     int i = 0;
-    while (true) {
+    while (2 * i + 2 < _count) {
       const int left = 2 * i + 1;
-      if (left >= _count) break;
-      int child = left;
-      const int right = left + 1;
-      if (right < _count && _data[right].CompareTo(_data[left]) <= 0) child = right;
-      if (item.CompareTo(_data[child]) <= 0) break;
+      const int child = left + (_data[left + 1].CompareTo(_data[left]) <= 0 ? 1 : 0);
       _data[i] = _data[child];
       i = child;
+    }
+    if (2 * i + 1 < _count) {
+      _data[i] = _data[2 * i + 1];
+      i = 2 * i + 1;
+    }
+    while (i > 0) {
+      const int parent = (i - 1) >> 1;
+      if (item.CompareTo(_data[parent]) > 0) break;
+      _data[i] = _data[parent];
+      i = parent;
     }
     _data[i] = item;
   }

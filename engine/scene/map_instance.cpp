@@ -49,8 +49,7 @@ bool MapInstance::CreateZoneInfo(SharedZoneGrid grid, int mask_width, int mask_h
   }
   m_v_original.assign(grid->begin(), grid->begin() + mask_width);
   for (auto& column : m_v_original) column.resize(static_cast<size_t>(mask_height));
-  finder_.init(std::move(grid), mask_width, mask_height);
-  return true;
+  return finder_.init(std::move(grid), mask_width, mask_height);
 }
 
 bool MapInstance::FindWay(const AStarPoint& start, const AStarPoint& end,

@@ -102,6 +102,17 @@ int Dispatch(lua_State* L) {
   return lua_error(L);
 }
 
+void IndexWithGetters(lua_State* L, ClassInfo* cls) {
+  if (cls->index_by_function) return;
+  cls->index_by_function = true;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable_ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->table_ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->getters_ref);
+  RunFactory(L, kIndexFactory, 2, 1);
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+}
+
 void CopyMissing(lua_State* L, int from_ref, int to_ref) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, to_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, from_ref);
@@ -208,8 +219,6 @@ ClassInfo* Binder::MakeClass(std::type_index type, std::string_view name, bool (
   lua_pushcfunction(L, BoxToString);
   lua_setfield(L, -2, "__tostring");
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->table_ref);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->getters_ref);
-  RunFactory(L, kIndexFactory, 2, 1);
   lua_setfield(L, -2, "__index");
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->setters_ref);
   lua_pushstring(L, cls->name.c_str());

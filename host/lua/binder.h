@@ -245,6 +245,9 @@ int SetField(lua_State* L, const CallSite* site) {
   return 0;
 }
 
+// Makes the instance __index of `cls` the function that reads getters after methods (once).
+void IndexWithGetters(lua_State* L, ClassInfo* cls);
+
 // Pushes the Lua error message for a C++ exception thrown by a bound call.
 void PushErrorMessage(lua_State* L, const CallSite* site, const std::exception& e);
 
@@ -453,6 +456,7 @@ ClassBuilder<T>& ClassBuilder<T>::Base() {
   detail::CopyMissing(L, base->table_ref, cls_->table_ref);
   detail::CopyMissing(L, base->getters_ref, cls_->getters_ref);
   detail::CopyMissing(L, base->setters_ref, cls_->setters_ref);
+  if (base->index_by_function) detail::IndexWithGetters(L, cls_);
   if (base->alive) {
     auto base_alive = base->alive;
     auto own = cls_->alive;
@@ -476,6 +480,7 @@ ClassBuilder<T>& ClassBuilder<T>::Property(std::string_view name) {
   const char* q = Qualify(name);
   CallSite* site = b_.NewSite(q, cls_, true);
   std::string key(name);
+  detail::IndexWithGetters(L, cls_);
   if constexpr (std::is_member_object_pointer_v<decltype(G)>) {
     using M = std::remove_cvref_t<decltype(std::declval<T&>().*G)>;
     detail::SetSiteClosure(L, cls_->getters_ref, key.c_str(), site,

@@ -21,13 +21,11 @@ void* CastTo(const ClassInfo* from, void* p, const ClassInfo* to) {
 }
 
 ObjectBox* ToBox(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-  lua_rawgeti(L, -1, 1);
-  // Only this helper puts a light userdata at [1] of a userdata's metatable, and Lua code cannot
-  // set the metatable of a userdata, so the payload is ours.
-  bool ours = lua_islightuserdata(L, -1);
-  lua_pop(L, 2);
-  return ours ? static_cast<ObjectBox*>(lua_touserdata(L, idx)) : nullptr;
+  if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(ObjectBox)) return nullptr;
+  // Only this helper makes userdata of this size starting with the mark; Lua code cannot write
+  // into a userdata, so the payload is ours.
+  auto* box = static_cast<ObjectBox*>(lua_touserdata(L, idx));
+  return box->magic == ObjectBox::kMagic ? box : nullptr;
 }
 
 void PushBox(lua_State* L, std::shared_ptr<void> ptr, ClassInfo* cls, const void* key) {
@@ -55,7 +53,7 @@ void PushBox(lua_State* L, std::shared_ptr<void> ptr, ClassInfo* cls, const void
   }
   lua_pop(L, 1);
   void* mem = lua_newuserdata(L, sizeof(ObjectBox));
-  new (mem) ObjectBox{std::move(ptr), cls, key};
+  new (mem) ObjectBox{ObjectBox::kMagic, std::move(ptr), cls, key};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable_ref);
   lua_setmetatable(L, -2);
   lua_pushlightuserdata(L, const_cast<void*>(key));

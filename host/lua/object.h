@@ -5,6 +5,7 @@
 // liveness test (an object that is destroyed but still allocated); a call on a dead object, or on
 // one whose hold was released with ReleaseObject, raises "Class.Method: ..." in Lua.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,9 @@ struct ClassInfo {
   // Liveness of an object of this class (own test and the bases'); empty: always alive.
   std::function<bool(void*)> alive;
   int metatable_ref = LUA_NOREF;  // instance metatable; [1] holds this ClassInfo
+  // Whether the instance __index is the function that also reads properties; until the class
+  // has a getter it is the class table itself, one table lookup per method access.
+  bool index_by_function = false;
   int table_ref = LUA_NOREF;      // class table: methods, statics, constants
   int getters_ref = LUA_NOREF;
   int setters_ref = LUA_NOREF;
@@ -52,6 +56,10 @@ struct ClassInfo {
 
 // Payload of an object userdata.
 struct ObjectBox {
+  // Marks the payload as a box; with the userdata's size it is how ToBox knows one without a
+  // metatable lookup (pure Lua cannot write the bytes of a userdata).
+  static constexpr uint64_t kMagic = 0x6f72762d626f7821ull;
+  uint64_t magic = kMagic;
   std::shared_ptr<void> ptr;  // pointer of the class `cls` (null after ReleaseObject)
   ClassInfo* cls;
   const void* key;  // identity key (the most-derived address)

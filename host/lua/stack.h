@@ -155,8 +155,9 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     }
   }
   static T Get(lua_State* L, int idx) {
-    if (!lua_isnumber(L, idx)) throw ArgError(idx, "number", TypeNameAt(L, idx));
-    lua_Number n = lua_tonumber(L, idx);
+    int is_number = 0;
+    const lua_Number n = lua_tonumberx(L, idx, &is_number);
+    if (!is_number) throw ArgError(idx, "number", TypeNameAt(L, idx));
     if constexpr (std::is_integral_v<T>) {
       // Out-of-range doubles would be undefined behaviour in a plain cast.
       if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::lowest()) &&
@@ -511,13 +512,20 @@ template <typename... A>
 bool FunctionRef::Call(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = h_->L();
-  int top = lua_gettop(L);
+  // [handler, function, args...]: the handler's index counts from the top, and on success only
+  // the handler is left, so the call needs no top saved and restored.
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->core()->traceback_ref);
   lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref());
   (lua::Push(L, args), ...);
-  bool ok = Run(L, sizeof...(A), 0, true);
-  lua_settop(L, top);
-  return ok;
+  constexpr int kArgs = static_cast<int>(sizeof...(A));
+  if (lua_pcall(L, kArgs, 0, -kArgs - 2) == 0) {
+    lua_pop(L, 1);
+    return true;
+  }
+  std::string error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error object is not a string";
+  lua_pop(L, 2);
+  h_->core()->ReportError(error);
+  return false;
 }
 
 template <typename V>

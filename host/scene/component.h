@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/loop/routine.h"
+#include "host/scene/cached_cast.h"
 #include "host/scene/object.h"
 
 namespace orv::host {
@@ -82,7 +83,7 @@ class Component : public Object {
   std::shared_ptr<T> GetComponent() const {
     for (const auto& c : SiblingComponents()) {
       if (c->destroyed()) continue;
-      if (auto t = std::dynamic_pointer_cast<T>(c)) return t;
+      if (T* t = CachedCast<T>(c.get())) return std::shared_ptr<T>(c, t);
     }
     return nullptr;
   }

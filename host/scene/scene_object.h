@@ -62,7 +62,7 @@ class SceneObject : public Object {
   std::shared_ptr<T> GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroyed()) continue;
-      if (auto t = std::dynamic_pointer_cast<T>(c)) return t;
+      if (T* t = CachedCast<T>(c.get())) return std::shared_ptr<T>(c, t);
     }
     return nullptr;
   }
@@ -72,7 +72,7 @@ class SceneObject : public Object {
     std::vector<std::shared_ptr<T>> out;
     for (const auto& c : components_) {
       if (c->destroyed()) continue;
-      if (auto t = std::dynamic_pointer_cast<T>(c)) out.push_back(std::move(t));
+      if (T* t = CachedCast<T>(c.get())) out.emplace_back(c, t);
     }
     return out;
   }
@@ -153,7 +153,7 @@ RequiredComponent Requires() {
 // For Component::ConflictsWith: true when `existing` is a T.
 template <typename T>
 bool IsKind(const Component& existing) {
-  return dynamic_cast<const T*>(&existing) != nullptr;
+  return CachedCast<const T>(&existing) != nullptr;
 }
 
 }  // namespace orv::host

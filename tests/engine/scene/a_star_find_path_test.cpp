@@ -150,7 +150,7 @@ TEST_F(AStarTest, ATurnCostsTheTurnPenalty) {
     SCOPED_TRACE(std::to_string(n.x) + "," + std::to_string(n.y));
     EXPECT_EQ(finder_.NodeAt(n.x, n.y)->g, n.g);
   }
-  EXPECT_EQ(finder_.NodeAt(2, 4)->Parent(), finder_.NodeAt(2, 3));
+  EXPECT_EQ(finder_.ParentOf(*finder_.NodeAt(2, 4)), AStarPoint(2, 3));
 }
 
 TEST_F(AStarTest, EqualRoutesKeepTheFirstFound) {
@@ -158,8 +158,7 @@ TEST_F(AStarTest, EqualRoutesKeepTheFirstFound) {
   // heap hands it out first, so the end's parent is (1, 0).
   Load({"...", ".#.", "..."});
   ASSERT_EQ(Search({0, 1}, {2, 1}), "(2,1)(0,1)");
-  const PointInfo* end = finder_.NodeAt(2, 1);
-  EXPECT_EQ(end->Parent(), finder_.NodeAt(1, 0));
+  EXPECT_EQ(finder_.ParentOf(*finder_.NodeAt(2, 1)), AStarPoint(1, 0));
 }
 
 TEST_F(AStarTest, ConnectPointsJumpWithoutTurnPenalty) {
@@ -254,14 +253,39 @@ TEST_F(AStarTest, MaxMapSizeBeforeTheFirstGridIsExactAndChecked) {
   EXPECT_EQ(g.MapHeight(), 2);
 }
 
+// A downloaded map of 4096 x 4096 cells used to make the path finder allocate ~750 MB of search
+// arrays; it is refused now, and an allocation size beyond the budget falls back to the grid.
+TEST_F(AStarTest, SearchArraysStayWithinTheirBudget) {
+  const std::string over = "more than the 64 MiB allowed";
+  AStarFindPath f;
+  auto huge = std::make_shared<ZoneGrid>(4096, std::vector<uint8_t>(4096, 0));
+  EXPECT_FALSE(f.init(huge, 4096, 4096));
+  EXPECT_EQ(Count("AStar: refused a grid of 4096 x 4096 cells"), 1);
+  EXPECT_EQ(Count(over), 1);
+  EXPECT_EQ(f.AllocatedWidth(), 0);
+  EXPECT_FALSE(f.IsInit());
+  EXPECT_EQ(f.GetZoneInfo(0, 0, false), SceneConfig::ZONE_TYPE_BLOCK);
+  EXPECT_FALSE(f.FindWay({0, 0}, {1, 1}, false));
+
+  // A grid that fits is taken afterwards, at the allocation size.
+  auto small = std::make_shared<ZoneGrid>(20, std::vector<uint8_t>(10, 0));
+  EXPECT_TRUE(f.init(small, 20, 10));
+  EXPECT_TRUE(f.FindWay({0, 0}, {19, 9}, false));
+  EXPECT_EQ(f.AllocatedWidth(), 300);
+
+  // An allocation size past the budget is cut to the grid, with an error.
+  AStarFindPath g;
+  g.SetMaxMapSize(4096, 4096);
+  EXPECT_TRUE(g.init(small, 20, 10));
+  EXPECT_EQ(Count(over), 2);
+  EXPECT_EQ(g.AllocatedWidth(), 20);
+  EXPECT_EQ(g.AllocatedHeight(), 10);
+}
+
 // The route held in the nodes, start first; empty when the chain does not reach the start.
-Route Chain(const AStarFindPath& f, AStarPoint s, AStarPoint e) {
-  Route r;
-  for (const PointInfo* p = f.NodeAt(e.x, e.y); p != nullptr; p = p->Parent()) {
-    r.insert(r.begin(), AStarPoint(p->x, p->y));
-    if (r.size() > 1000000) return {};
-  }
-  return r.front() == s ? r : Route{};
+Route Chain(const AStarFindPath& f, AStarPoint s) {
+  Route r = f.RouteCells();
+  return !r.empty() && r.front() == s ? r : Route{};
 }
 
 TEST_F(AStarTest, RandomGridsAgreeWithReferenceSearches) {
@@ -288,7 +312,7 @@ TEST_F(AStarTest, RandomGridsAgreeWithReferenceSearches) {
     if (!found) continue;
     ++reached;
 
-    const Route route = Chain(finder_, s, e);
+    const Route route = Chain(finder_, s);
     ASSERT_GE(route.size(), 2u);
     int64_t cost = 0;
     for (size_t i = 1; i < route.size(); ++i) {

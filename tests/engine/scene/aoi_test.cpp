@@ -1,5 +1,6 @@
 #include "engine/scene/aoi.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,41 @@ TEST_F(AoiTest, ClearAllKeepsRadiiAndCallbacks) {
   Npc(7, 4);
   EXPECT_EQ(Pass(), R{"enter 2:7"});
   EXPECT_EQ(aoi_.GetEnterRadis2(AoiType::NPC), 25);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A moved watcher meets the standing markers through a grid of cells as wide as the largest hot
+// radius; these cases cross cells, outgrow them and stand nowhere.
+TEST_F(AoiTest, StandingMarkersAreFoundAcrossCellsAndRadii) {
+  const int32_t w = Watcher(1, 0);
+  Npc(7, 1000);
+  Npc(8, 200);
+  EXPECT_EQ(Pass(), R{});
+  // The watcher walks over many cells, in steps above the move threshold, to the first marker.
+  for (float x = 25; x <= 975; x += 25) {
+    aoi_.EntityUpdate(w, Vector2(x, 0));
+    const R want = x == 175 ? R{"enter 2:8"}
+                   : x == 250 ? R{"leave 2:8"}
+                   : x == 975 ? R{"enter 2:7"}
+                              : R{};
+    EXPECT_EQ(Pass(), want) << x;
+  }
+  // Far markers enter once a larger radius puts them within reach (the cells grow with it), in
+  // insertion order.
+  Npc(9, -400);
+  EXPECT_EQ(Pass(), R{});
+  aoi_.SetRadis(AoiType::NPC, 1500, 1600);
+  EXPECT_EQ(Pass(), (R{"enter 2:8", "enter 2:9"}));
+  // A position that is not a number pairs with nothing and breaks nothing.
+  aoi_.EntityUpdate(Npc(10, 0), Vector2(std::nanf(""), 0));
+  aoi_.EntityUpdate(w, Vector2(0, 0));
+  EXPECT_EQ(Pass(), R{});
+  EXPECT_EQ(aoi_.InterestOf(w).size(), 3u);
 }
 
 }  // namespace

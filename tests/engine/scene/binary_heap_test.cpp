@@ -22,10 +22,10 @@ TEST(BinaryHeap, EqualItemsLeaveInTheOrderOfItsSiftRules) {
   // An equal parent stops the sift up; the sift down takes the right child on a tie. Equal items
   // therefore do not come out first-in first-out.
   Heap heap;
-  for (int x = 0; x < 3; ++x) heap.Add({x, 0, 7});
+  for (int16_t x = 0; x < 3; ++x) heap.Add({x, 0, 7});
   EXPECT_EQ(PopXs(heap), (std::vector<int>{0, 2, 1}));
 
-  for (int x = 0; x < 6; ++x) heap.Add({x, 0, x % 2 == 0 ? 5 : 3});
+  for (int16_t x = 0; x < 6; ++x) heap.Add({x, 0, x % 2 == 0 ? 5 : 3});
   EXPECT_EQ(PopXs(heap), (std::vector<int>{1, 5, 3, 0, 2, 4}));
   EXPECT_EQ(heap.Remove().f, 0);  // empty: the default item
 }
@@ -33,7 +33,7 @@ TEST(BinaryHeap, EqualItemsLeaveInTheOrderOfItsSiftRules) {
 TEST(BinaryHeap, GrowsByDoublingAndKeepsStorageOnClear) {
   Heap heap;
   EXPECT_EQ(heap.Capacity(), Heap::DEFAULT_SIZE);
-  for (int i = 0; i < 5; ++i) heap.Add({i, 0, 10 - i});
+  for (int16_t i = 0; i < 5; ++i) heap.Add({i, 0, 10 - i});
   EXPECT_EQ(heap.Capacity(), 8);
   heap.SetCapacity(2);  // never below the count
   EXPECT_EQ(heap.Capacity(), 5);
@@ -46,9 +46,23 @@ TEST(BinaryHeap, GrowsByDoublingAndKeepsStorageOnClear) {
   EXPECT_EQ(heap.Capacity(), 5);
 }
 
+// A capacity of 0 or less used to leave no room, and the next Add wrote past the array (twice
+// nothing is still nothing); a negative one asked for an array of ~2^64 items.
+TEST(BinaryHeap, CapacityOfZeroOrLessStillTakesItems) {
+  for (int capacity : {0, -1, -1000}) {
+    SCOPED_TRACE(capacity);
+    Heap heap;
+    heap.SetCapacity(capacity);
+    EXPECT_EQ(heap.Capacity(), 0);
+    for (int i = 0; i < 9; ++i) heap.Add({static_cast<int16_t>(i), 0, 9 - i});
+    EXPECT_GE(heap.Capacity(), 9);
+    EXPECT_EQ(PopXs(heap), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  }
+}
+
 TEST(BinaryHeap, CollectionMembersWorkOnTheSortedItems) {
   Heap heap;
-  for (int f : {9, 4, 7, 1, 4}) heap.Add({f * 10, 0, f});
+  for (int f : {9, 4, 7, 1, 4}) heap.Add({static_cast<int16_t>(f * 10), 0, f});
   EXPECT_TRUE(heap.Contains({0, 0, 7}));  // matched by f alone
   EXPECT_FALSE(heap.Contains({70, 0, 8}));
   EXPECT_TRUE(heap.Remove(OpenItem{0, 0, 7}));

@@ -325,3 +325,43 @@ TEST_F(SceneObjectTest, RequiredComponentsComeFirstAndOnePerObjectKindsRefuseASe
 
 }  // namespace
 }  // namespace orv::host
+
+namespace orv::host {
+namespace {
+
+// Lookups by type answer from a cache of casts per dynamic type; an interface that lies at an
+// offset inside its component, and a type met before as "not a T", must still come out right.
+struct Named {
+  virtual ~Named() = default;
+  virtual std::string Label() const = 0;
+};
+struct Plain : Component {};
+struct Tagged : Component, Named {
+  explicit Tagged(std::string t = "") : tag(std::move(t)) {}
+  std::string Label() const override { return tag; }
+  std::string tag;
+};
+
+TEST(CachedCast, FindsInterfacesAtTheirOffsetAndRemembersMisses) {
+  Host::Reset();
+  auto a = SceneObject::Create("a");
+  a->AddComponent<Plain>();
+  auto b = SceneObject::Create("b");
+  b->AddComponent<Plain>();
+  auto tagged = b->AddComponent<Tagged>();
+  tagged->tag = "b";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a->GetComponent<Named>(), nullptr);
+    auto named = b->GetComponent<Named>();
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Label(), "b");
+    EXPECT_EQ(static_cast<void*>(named.get()), static_cast<void*>(static_cast<Named*>(tagged.get())));
+    EXPECT_EQ(b->GetComponents<Component>().size(), 3u);  // the transform and both components
+    EXPECT_EQ(b->GetComponents<Tagged>().size(), 1u);
+  }
+  Host::Reset();
+}
+
+}  // namespace
+}  // namespace orv::host
