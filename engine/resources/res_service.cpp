@@ -524,6 +524,22 @@ bool ResService::UpdateRes(const std::string& path, int32_t version, const std::
   return SQLTools::UpdateRes(m_info_db.load(), Normalize(path), version, md5);
 }
 
+bool ResService::UpdateResRows(const std::vector<FileRecord>& records) {
+  std::vector<SQLTools::FileRow> rows;
+  rows.reserve(records.size());
+  for (const FileRecord& r : records) rows.push_back({Normalize(r.path), r.version, r.md5});
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
+  return SQLTools::UpdateResRows(m_info_db.load(), rows);
+}
+
+bool ResService::ForgetRows(const std::vector<std::string>& paths) {
+  std::vector<std::string> normalized;
+  normalized.reserve(paths.size());
+  for (const auto& p : paths) normalized.push_back(Normalize(p));
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
+  return SQLTools::DeleteResRowsDurably(m_info_db.load(), normalized);
+}
+
 bool ResService::UpdateResData(const std::string& path, int32_t version, const std::string& md5,
                                const Bytes& data) {
   const std::string dst = Util::GetWritablePath(path);
