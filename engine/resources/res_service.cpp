@@ -906,7 +906,15 @@ void ResService::DispatchTo(ResDownloader* downloader, int threadNum, DownResInf
 
 void ResService::UnHanlderResDownLoad() {
   if (m_unhandle_res_request_list.empty() && m_unhandle_back_res_request_list.empty()) return;
-  if (static_cast<int>(m_downloading_list2.size()) >= m_download_thread_num) return;
+  // The bound is on transfers: fetched files waiting for their group's commit leave them free,
+  // so the downloaders keep fetching while a group is made durable.
+  int waiting_commit = 0;
+  for (ResDownloader* d : {m_downloader2.get(), m_back_downloader2.get()}) {
+    if (d) waiting_commit += d->WaitingForCommit();
+  }
+  if (static_cast<int>(m_downloading_list2.size()) - waiting_commit >= m_download_thread_num) {
+    return;
+  }
   if (!m_unhandle_res_request_list.empty()) {
     EnsureForegroundDownloader();
     if (!m_downloader2) return;  // no downloader yet: requests wait

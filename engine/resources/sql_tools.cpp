@@ -95,6 +95,7 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
         return false;
       }
       sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+      ApplyInfoDbSettings(handle);  // before the schema, so its commits go to the log too
       rc = sqlite3_exec(handle, kCreateStatement, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) {
         QLog::LogError("Create Table for database {0} error ({1})", name, GetErrmsg(handle));
@@ -102,10 +103,7 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
         handle = nullptr;
         return false;
       }
-      if (DBIntegrityCheck(handle)) {
-        ApplyInfoDbSettings(handle);
-        return true;
-      }
+      if (DBIntegrityCheck(handle)) return true;
       QLog::LogError("database open success but not valid.\tdbPath[{0}]", f);
     } else {
       int rc = sqlite3_open_v2(f.c_str(), &handle, kOpenExistingFlags, nullptr);

@@ -215,7 +215,15 @@ void DownloadManager::EachFileDownloadComplete(const DownResInfo& request) {
 }
 
 void DownloadManager::StorePendingList() {
-  if (!FileHelperEx::WriteAllText(kPendingList, _unfinishList.ToJsonText())) {
+  // A hint for the next start, stored every few arrivals: written through without a disk flush
+  // of its own (the next flush of the update takes it along). Replaced whole, so a kill leaves
+  // the old list or the new one; losing the newest store only means refetching a few files.
+  std::string error;
+  host::AtomicWriteOptions options;
+  options.write_through = true;
+  const std::string target = Util::GetWritablePath(kPendingList);
+  if (target.empty() ||
+      !host::AtomicWrite(target, _unfinishList.ToJsonText(), &error, options)) {
     QLog::LogError("DownloadManager could not store the pending list {0}", kPendingList);
     return;
   }

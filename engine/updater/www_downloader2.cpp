@@ -316,7 +316,10 @@ bool WWWDownloader2::Record(const DownResInfoEx& r, int32_t version, const std::
 void WWWDownloader2::Respond(DownResInfoEx r) {
   QLog::Log("WWWDownloader2 Response Enqueue url: {0} ThreadId:{1}", r.Path, r.ThreadId);
   ResponseQueue.Push(std::move(r));
-  { std::lock_guard<std::mutex> g(finished_mutex_); }
+  {
+    std::lock_guard<std::mutex> g(finished_mutex_);
+    progress_.fetch_add(1);
+  }
   finished_cv_.notify_all();
 }
 
@@ -333,11 +336,23 @@ bool WWWDownloader2::RecordGroup(const std::vector<ResService::FileRecord>& reco
 }
 
 void WWWDownloader2::Stage(Staged staged) {
+  staged_count_.fetch_add(1);
   {
     std::lock_guard<std::mutex> g(commit_mutex_);
     staged_.push_back(std::move(staged));
   }
   commit_cv_.notify_all();
+  {
+    std::lock_guard<std::mutex> g(finished_mutex_);
+    progress_.fetch_add(1);
+  }
+  finished_cv_.notify_all();
+}
+
+void WWWDownloader2::WaitForProgress(uint64_t seen, int timeout_ms) {
+  std::unique_lock<std::mutex> lock(finished_mutex_);
+  finished_cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                        [&] { return progress_.load() != seen; });
 }
 
 void WWWDownloader2::CommitLoop() {
@@ -372,13 +387,11 @@ void WWWDownloader2::CommitGroup(std::vector<Staged>& group) {
       r.Error = msg;
       r.Buffer.clear();
       Respond(std::move(r));
+      staged_count_.fetch_sub(1);
     }
   };
-  // 1. The bytes of every file on the disk, in one pass.
-  std::vector<std::string> temps;
-  temps.reserve(group.size());
-  for (const Staged& s : group) temps.push_back(s.temp);
-  if (!fsys.SyncFiles(temps, &error)) return fail_all_from(0, error);
+  // 1. The bytes of every file were written through by its worker; the directory flush below is
+  // the one disk flush of the group and comes after them.
   // 2. A file that replaces a recorded one: that row goes first, on the disk before the rename,
   // so no row ever names bytes it does not describe (the next run fetches such a file again).
   {
@@ -440,11 +453,13 @@ void WWWDownloader2::CommitGroup(std::vector<Staged>& group) {
       r.Error = !placed[i] ? r.Error : !dirs_ok ? error : "database write failed";
       r.Buffer.clear();
       Respond(std::move(r));
+      staged_count_.fetch_sub(1);
       continue;
     }
     AddProgress(r.size);
     r.Result = DownloadResult::SUCCESS;
     Respond(std::move(r));
+    staged_count_.fetch_sub(1);
   }
 }
 
@@ -494,7 +509,10 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   std::string error;
   const std::string temp = r.OutputPath + ".tmp";
   auto out = files().Open(temp, host::Files::OpenMode::kNew, nullptr, &error);
-  if (!out || !out->Write(body.data(), body.size(), &error) || !out->Close(&error)) {
+  // Written through to the device here, on the worker: the group's directory flush then makes
+  // these bytes durable together with the renames (the flush comes after the bytes).
+  if (!out || !out->Write(body.data(), body.size(), &error) || !out->WriteThrough(&error) ||
+      !out->Close(&error)) {
     out.reset();
     files().Remove(temp);
     QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);

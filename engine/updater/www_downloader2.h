@@ -11,8 +11,10 @@
 // the transfer), flushed to the disk, renamed over the target, the directory flushed, and only
 // then is the row of the info database written. Files held in memory are put in place in groups
 // by the commit thread: a group closes when kCommitGroupFiles files wait, kCommitWindowMs have
-// passed since its first, or no worker is busy; its files are flushed together, renamed, their
-// directories flushed once each, and their rows written in one commit. Their results then go to
+// passed since its first, or no worker is busy. Each file's bytes were written through to the
+// device by its worker; the group renames them, flushes each directory once (the one disk flush
+// of the group, after the bytes) and writes their rows in one commit. Files fetched and waiting
+// for their group no longer count as transfers (WaitingForCommit). Their results then go to
 // the response queue one by one, in the order the files were done. A kill at any moment leaves
 // the old file with its old row or the new file with its new row (a power cut may also lose the
 // newest rows, never put a row before its file). A failed row write fails the request (the queue
@@ -115,8 +117,13 @@ class WWWDownloader2 : public ResDownloader {
   int threadTotalNumber() const { return threadTotalNumber_.load(); }
   std::size_t PendingRequests() const { return RequestQueue.Size(); }
   std::size_t FinishedWaiting() const { return ResponseQueue.Size(); }
+  int WaitingForCommit() const override { return staged_count_.load(); }
   // Sleeps until a finished request waits or `timeout_ms` passed; true when one waits. Any thread.
   bool WaitForFinished(int timeout_ms);
+  // Counts every transfer that ended (its file waits for its commit) and every result queued.
+  uint64_t Progress() const { return progress_.load(); }
+  // Sleeps until Progress() moved past `seen` or `timeout_ms` passed. Any thread.
+  void WaitForProgress(uint64_t seen, int timeout_ms);
 
   // Makes the resource store build its downloaders as WWWDownloader2 (driver start-up).
   static void InstallAsResServiceDownloader();
@@ -170,6 +177,8 @@ class WWWDownloader2 : public ResDownloader {
   std::condition_variable commit_cv_;
   std::vector<Staged> staged_;
   bool commit_stop_ = false;
+  std::atomic<int> staged_count_{0};  // staged and not yet answered
+  std::atomic<uint64_t> progress_{0};
   host::threads::ThreadPool pool_;
   host::threads::Thread committer_;  // last: starts once everything it uses is made
 };
