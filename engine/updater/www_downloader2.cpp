@@ -390,8 +390,14 @@ void WWWDownloader2::CommitGroup(std::vector<Staged>& group) {
       staged_count_.fetch_sub(1);
     }
   };
-  // 1. The bytes of every file were written through by its worker; the directory flush below is
-  // the one disk flush of the group and comes after them.
+  // 1. The bytes of every file through to the device, all at once; the directory flush below is
+  // the one device flush of the group and comes after them.
+  {
+    std::vector<std::string> temps;
+    temps.reserve(group.size());
+    for (const Staged& s : group) temps.push_back(s.temp);
+    if (!fsys.WriteThroughFiles(temps, &error)) return fail_all_from(0, error);
+  }
   // 2. A file that replaces a recorded one: that row goes first, on the disk before the rename,
   // so no row ever names bytes it does not describe (the next run fetches such a file again).
   {
@@ -509,10 +515,8 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   std::string error;
   const std::string temp = r.OutputPath + ".tmp";
   auto out = files().Open(temp, host::Files::OpenMode::kNew, nullptr, &error);
-  // Written through to the device here, on the worker: the group's directory flush then makes
-  // these bytes durable together with the renames (the flush comes after the bytes).
-  if (!out || !out->Write(body.data(), body.size(), &error) || !out->WriteThrough(&error) ||
-      !out->Close(&error)) {
+  // Close starts the write-back; the commit thread waits for the whole group's at once.
+  if (!out || !out->Write(body.data(), body.size(), &error) || !out->Close(&error)) {
     out.reset();
     files().Remove(temp);
     QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);

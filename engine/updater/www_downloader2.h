@@ -11,9 +11,9 @@
 // the transfer), flushed to the disk, renamed over the target, the directory flushed, and only
 // then is the row of the info database written. Files held in memory are put in place in groups
 // by the commit thread: a group closes when kCommitGroupFiles files wait, kCommitWindowMs have
-// passed since its first, or no worker is busy. Each file's bytes were written through to the
-// device by its worker; the group renames them, flushes each directory once (the one disk flush
-// of the group, after the bytes) and writes their rows in one commit. Files fetched and waiting
+// passed since its first, or no worker is busy. The group's bytes are written through to the
+// device together, then renamed, each directory flushed once (the one device flush of the group,
+// after the bytes) and their rows written in one commit. Files fetched and waiting
 // for their group no longer count as transfers (WaitingForCommit). Their results then go to
 // the response queue one by one, in the order the files were done. A kill at any moment leaves
 // the old file with its old row or the new file with its new row (a power cut may also lose the

@@ -100,6 +100,11 @@ bool FailingFiles::SyncFiles(const std::vector<std::string>& paths, std::string*
   return Step(FileOp::kSyncFiles, error) && inner_.SyncFiles(paths, error);
 }
 
+bool FailingFiles::WriteThroughFiles(const std::vector<std::string>& paths,
+                                     std::string* error) {
+  return Step(FileOp::kSyncFiles, error) && inner_.WriteThroughFiles(paths, error);
+}
+
 bool FailingFiles::SyncDir(const std::string& dir, std::string* error) {
   return Step(FileOp::kSyncDir, error) && inner_.SyncDir(dir, error);
 }

@@ -58,6 +58,7 @@ class FailingFiles : public Files {
                                    std::string* error) override;
   bool Rename(const std::string& from, const std::string& to, std::string* error) override;
   bool SyncFiles(const std::vector<std::string>& paths, std::string* error) override;
+  bool WriteThroughFiles(const std::vector<std::string>& paths, std::string* error) override;
   bool SyncDir(const std::string& dir, std::string* error) override;
   bool DropPrefix(const std::string& path, int64_t offset, std::string* error) override;
   bool Remove(const std::string& path, std::string* error = nullptr) override;

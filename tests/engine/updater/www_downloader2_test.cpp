@@ -375,9 +375,11 @@ TEST_F(WWWDownloader2Test, KillAtEveryWriteAndRenameLeavesOldOrNew) {
   };
   test::DyingFiles counting;
   run(&counting);
-  // One write and one rename per file, however the three fall into commit groups.
+  // One write and one rename per file, one batch flush per commit group (how the three files
+  // fall into groups depends on timing, so the count is taken, not assumed).
   const int total = counting.ops();
-  ASSERT_EQ(total, 6);
+  ASSERT_GE(total, 7);
+  ASSERT_LE(total, 9);
   for (const auto& p : paths) EXPECT_EQ(Read(Util::GetWritablePath(p)), "new " + p);
   for (int die_at = 1; die_at <= total; ++die_at) {
     SCOPED_TRACE(die_at);
