@@ -13,11 +13,12 @@
 // by the commit thread: a group closes when kCommitGroupFiles files wait, kCommitWindowMs have
 // passed since its first, or no worker is busy. The group's bytes are written through to the
 // device together, then renamed, each directory flushed once (the one device flush of the group,
-// after the bytes) and their rows written in one commit. Files fetched and waiting
-// for their group no longer count as transfers (WaitingForCommit). Their results then go to
-// the response queue one by one, in the order the files were done. A kill at any moment leaves
-// the old file with its old row or the new file with its new row (a power cut may also lose the
-// newest rows, never put a row before its file). A failed row write fails the request (the queue
+// after the bytes) and their rows written in one commit; rows of files being replaced are
+// deleted (durably) before the renames. Files fetched and waiting for their group no longer
+// count as transfers (WaitingForCommit). Their results then go to the response queue one by one,
+// in the order the files were done. A kill or a power cut at any moment leaves each file with
+// its old row, with no row (it is fetched again), or new with its new row: no row ever names
+// other bytes than the file's. A failed row write fails the request (the queue
 // retries it, on both roads). A resume answered 200 instead of 206 carries the whole file: the
 // bytes held before are dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the
 // connection and every silence of the server, never the whole transfer.
@@ -68,10 +69,12 @@ class WWWDownloader2 : public ResDownloader {
   // Larger files are downloaded with resume, straight to disk.
   static inline int sizeAllowResumeDownload = 10485760;
   static inline int downloadBufferSize = 8192;
+  // Shared by all downloaders, so a set could wake another downloader's worker; workers wait on
+  // their own downloader's wake instead and nothing here sets it any more.
   static inline host::threads::AutoResetEvent DownloadEvent;
   // A commit group closes at this many files, or this long after its first file.
-  static inline int kCommitGroupFiles = 64;
-  static inline int kCommitWindowMs = 20;
+  static constexpr int kCommitGroupFiles = 64;
+  static constexpr int kCommitWindowMs = 20;
 
   struct Hooks {
     host::Files* files = nullptr;  // null: host::Files::Current()
