@@ -484,10 +484,13 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
 
   host::http::Request req = DownloadRequest(r.Url);
   req.stop = &stop_;
-  std::string body;
+  // The body lands in the request's buffer, which carries it to the callbacks: no second copy.
+  std::vector<uint8_t>& body = r.Buffer;
+  body.clear();
   if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
   req.on_body = [&](const char* data, std::size_t n) {
-    body.append(data, n);
+    body.insert(body.end(), reinterpret_cast<const uint8_t*>(data),
+                reinterpret_cast<const uint8_t*>(data) + n);
     AddSpeed(n);
     return true;
   };
@@ -503,7 +506,8 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
     return fail(DownloadResult::FAILED, msg);
   }
 
-  const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
+  const std::string md5 = CommonProxy::MD5Buffer(
+      std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   if (r.check_md5 && !StringUtil::EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError(
         "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
@@ -523,7 +527,6 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
     return fail(DownloadResult::FAILED, error);
   }
   out.reset();
-  r.Buffer.assign(body.begin(), body.end());
   Stage(Staged{std::move(r), temp, md5});
 }
 
