@@ -107,10 +107,10 @@ void RunOurs(benchmark::State& state, const std::vector<orv::DownResInfo>& reque
   for (auto _ : state) {
     for (const auto& r : requests) dl.StartRequestGetEx(r);
     std::size_t done = 0;
-    // Polled like frames: a busy loop here would take a core from the workers and the server.
+    // Sleeps until a result is there: a busy loop would take a core from the workers and server.
     while (done < requests.size()) {
       if (auto r = dl.TakeFinished(); !r) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        dl.WaitForFinished(50);
       } else {
         orv::bench::Check(state, r->Result == orv::DownloadResult::SUCCESS, "download failed");
         ++done;

@@ -29,6 +29,9 @@ class ResDownloader {
   virtual void OnDestroy() = 0;
   virtual int GetDownloadSizeForSpeed() const = 0;
   virtual int GetDownloadSizeForProgress() const = 0;
+  // Requests whose bytes are fetched and wait for the commit that records them: they no longer
+  // take a transfer, so the queue's bound on requests in flight leaves them out. Any thread.
+  virtual int WaitingForCommit() const { return 0; }
 };
 
 enum class DownloaderRole { Foreground, Background };

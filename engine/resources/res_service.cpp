@@ -524,6 +524,22 @@ bool ResService::UpdateRes(const std::string& path, int32_t version, const std::
   return SQLTools::UpdateRes(m_info_db.load(), Normalize(path), version, md5);
 }
 
+bool ResService::UpdateResRows(const std::vector<FileRecord>& records) {
+  std::vector<SQLTools::FileRow> rows;
+  rows.reserve(records.size());
+  for (const FileRecord& r : records) rows.push_back({Normalize(r.path), r.version, r.md5});
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
+  return SQLTools::UpdateResRows(m_info_db.load(), rows);
+}
+
+bool ResService::ForgetRows(const std::vector<std::string>& paths) {
+  std::vector<std::string> normalized;
+  normalized.reserve(paths.size());
+  for (const auto& p : paths) normalized.push_back(Normalize(p));
+  std::shared_lock<std::shared_mutex> g(db_mutex_);
+  return SQLTools::DeleteResRowsDurably(m_info_db.load(), normalized);
+}
+
 bool ResService::UpdateResData(const std::string& path, int32_t version, const std::string& md5,
                                const Bytes& data) {
   const std::string dst = Util::GetWritablePath(path);
@@ -890,7 +906,15 @@ void ResService::DispatchTo(ResDownloader* downloader, int threadNum, DownResInf
 
 void ResService::UnHanlderResDownLoad() {
   if (m_unhandle_res_request_list.empty() && m_unhandle_back_res_request_list.empty()) return;
-  if (static_cast<int>(m_downloading_list2.size()) >= m_download_thread_num) return;
+  // The bound is on transfers: fetched files waiting for their group's commit leave them free,
+  // so the downloaders keep fetching while a group is made durable.
+  int waiting_commit = 0;
+  for (ResDownloader* d : {m_downloader2.get(), m_back_downloader2.get()}) {
+    if (d) waiting_commit += d->WaitingForCommit();
+  }
+  if (static_cast<int>(m_downloading_list2.size()) - waiting_commit >= m_download_thread_num) {
+    return;
+  }
   if (!m_unhandle_res_request_list.empty()) {
     EnsureForegroundDownloader();
     if (!m_downloader2) return;  // no downloader yet: requests wait

@@ -145,6 +145,17 @@ class ResService : public Singleton<ResService> {
   bool SetClientInfo(const std::string& key, int32_t value);
   // Worker threads: record a stored file; false when the row could not be written.
   bool UpdateRes(const std::string& path, int32_t version, const std::string& md5);
+  // Worker threads: records many stored files in one commit; false when it failed.
+  struct FileRecord {
+    std::string path;
+    int32_t version = 0;
+    std::string md5;
+  };
+  bool UpdateResRows(const std::vector<FileRecord>& records);
+  // Worker threads: forgets the rows of these paths (those that have one) and makes that durable
+  // before it returns, so a file replaced afterwards is never named by its old row, even after a
+  // power cut. True when no row was there or all went.
+  bool ForgetRows(const std::vector<std::string>& paths);
   // Worker threads: write the bytes to the path's writable copy, then record it; false when
   // either fails (the download is then retried).
   bool UpdateResData(const std::string& path, int32_t version, const std::string& md5,

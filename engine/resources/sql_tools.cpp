@@ -1,5 +1,6 @@
 #include "engine/resources/sql_tools.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -94,6 +95,7 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
         return false;
       }
       sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+      ApplyInfoDbSettings(handle);  // before the schema, so its commits go to the log too
       rc = sqlite3_exec(handle, kCreateStatement, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) {
         QLog::LogError("Create Table for database {0} error ({1})", name, GetErrmsg(handle));
@@ -109,7 +111,10 @@ bool SQLTools::OpenOrCreateDBAtPath(sqlite3*& handle, const std::string& full_pa
         QLog::LogError("open database error.\tdbPath[{0}]\terror[{1}]", f, sqlite3_errstr(rc));
       } else {
         sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-        if (DBIntegrityCheck(handle) && HasSchema(handle)) return true;
+        if (DBIntegrityCheck(handle) && HasSchema(handle)) {
+          ApplyInfoDbSettings(handle);
+          return true;
+        }
         QLog::LogError("database open success but not valid.\tdbPath[{0}]", f);
       }
     }
@@ -190,6 +195,26 @@ void SQLTools::SetDBSyncModeOff(sqlite3* handle) {
   if (mode && *mode != 0) {
     ExecuteQueryNoResult(handle, "PRAGMA synchronous=OFF;");
     ExecuteQueryNoResult(handle, "PRAGMA journal_mode=WAL;");
+  }
+}
+
+// The info database takes a row per downloaded file, hundreds to thousands of them in one update,
+// written in batches by the download workers. Write-ahead log: a commit appends to the log and
+// readers (the main thread's version lookups) never wait for a writer. Synchronous NORMAL: a
+// commit is not flushed on its own; the log is flushed before each checkpoint, so the database
+// file is never torn. A kill loses nothing (the log is in the kernel's cache); a power cut may
+// lose the last commits, which only forgets rows: the files they named are fetched again (or
+// found current by their MD5) on the next run. Rows are written only after their files are
+// flushed and renamed, so a row that survives always names a file already on the disk with its
+// bytes; a lost row never makes another version's row name a file.
+void SQLTools::ApplyInfoDbSettings(sqlite3* handle) {
+  if (!handle) return;
+  auto mode = ExecuteQuery(handle, "PRAGMA journal_mode=WAL;");
+  if (!mode || mode->Rows.empty() || mode->Rows[0].GetString("journal_mode") != "wal") {
+    QLog::LogWarning("info database keeps its rollback journal (no write-ahead log)");
+  }
+  if (ExecuteQueryNoResult(handle, "PRAGMA synchronous=NORMAL;") != SQLITE_OK) {
+    QLog::LogWarning("info database synchronous setting refused: {0}", GetErrmsg(handle));
   }
 }
 
@@ -393,6 +418,56 @@ bool SQLTools::UpdateRes(sqlite3* handle, const std::string& path, int32_t versi
                          const std::string& md5) {
   if (!handle) return false;
   return ExecuteWrite(handle, kReplaceFileRow, {path, version, md5}) == SQLITE_DONE;
+}
+
+bool SQLTools::UpdateResRows(sqlite3* handle, const std::vector<FileRow>& rows) {
+  if (!handle) return false;
+  bool ok = true;
+  for (std::size_t at = 0; at < rows.size(); at += kMaxRowsPerStatement) {
+    const std::size_t n = std::min(kMaxRowsPerStatement, rows.size() - at);
+    std::string sql = kReplaceFileRow;
+    std::vector<DataValue> params;
+    params.reserve(n * 3);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) sql += ",(?,?,?)";
+      const FileRow& row = rows[at + i];
+      params.emplace_back(row.path);
+      params.emplace_back(row.version);
+      params.emplace_back(row.md5);
+    }
+    ok = ExecuteWrite(handle, sql, params) == SQLITE_DONE && ok;
+  }
+  return ok;
+}
+
+bool SQLTools::DeleteResRowsDurably(sqlite3* handle, const std::vector<std::string>& paths) {
+  if (!handle) return false;
+  if (paths.empty()) return true;
+  int deleted = 0;
+  for (std::size_t at = 0; at < paths.size(); at += kMaxRowsPerStatement * 3) {
+    const std::size_t n = std::min(kMaxRowsPerStatement * 3, paths.size() - at);
+    std::string sql = "delete from update_file_info where path in (?";
+    std::vector<DataValue> params;
+    params.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) sql += ",?";
+      params.emplace_back(paths[at + i]);
+    }
+    sql += ")";
+    if (ExecuteWrite(handle, sql, params) != SQLITE_DONE) return false;
+    deleted += sqlite3_changes(handle);
+  }
+  if (deleted == 0) return true;  // a first download: nothing to make durable
+  // In the write-ahead log a commit is not flushed on its own (see ApplyInfoDbSettings); a
+  // checkpoint flushes the log first, then the database file.
+  int log_frames = 0, copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied);
+  if (rc != SQLITE_OK) {
+    QLog::LogError("database checkpoint error ({0}): {1}", rc, sqlite3_errstr(rc));
+    return false;
+  }
+  return true;
 }
 
 bool SQLTools::DeleteRes(sqlite3* handle, const std::string& path) {

@@ -58,6 +58,8 @@ class SQLTools {
   static bool DBIntegrityCheck(sqlite3* handle);
   static bool DBQuickCheck(sqlite3* handle);
   static void SetDBSyncModeOff(sqlite3* handle);
+  // The journal and flush settings of the info database, set on every open (see the .cpp).
+  static void ApplyInfoDbSettings(sqlite3* handle);
 
   // Runs one or more statements with sqlite3_exec; the SQLite result code.
   static int ExecuteQueryNoResult(sqlite3* handle, const std::string& sql);
@@ -99,8 +101,19 @@ class SQLTools {
   // Replaces the path's whole row (data and data_len become NULL); false when the write failed.
   static bool UpdateRes(sqlite3* handle, const std::string& path, int32_t version,
                         const std::string& md5);
+  struct FileRow {
+    std::string path;
+    int32_t version = 0;
+    std::string md5;
+  };
+  // The same for many paths at once: one statement (so one commit) per kMaxRowsPerStatement rows.
+  static bool UpdateResRows(sqlite3* handle, const std::vector<FileRow>& rows);
+  static constexpr std::size_t kMaxRowsPerStatement = 300;  // 3 values a row, within 999
   // Forgets the path's row: the packaged copy counts again and an update fetches the file anew.
   static bool DeleteRes(sqlite3* handle, const std::string& path);
+  // Deletes the rows of these paths that exist; when any went, flushes the log so the deletion
+  // is on the disk before the caller goes on (a checkpoint). True when nothing was left to do.
+  static bool DeleteResRowsDurably(sqlite3* handle, const std::vector<std::string>& paths);
 };
 
 }  // namespace orv

@@ -270,6 +270,18 @@ void ConfigRequestState::DoUpdateStaff(MobileJsonTable table) {
       if (!pending) {
         QLog::Log("[KeyPath] tmp_download.json is broken, go to download diff list");
       } else {
+        // The list is a hint stored every few arrivals: a file it no longer names but whose row
+        // did not survive (a power cut may take the newest rows) is fetched again.
+        if (table.diff_file_list && type == FileType::NormalFile) {
+          ResService& store = ResService::Instance();
+          for (const auto& [path, info] : table.diff_file_list->list()) {
+            if (!info || pending->Contains(path)) continue;
+            if (store.CheckIsNeedUpdate(path, info->version)) {
+              pending->Add(path, info);
+              pending->size += info->size;
+            }
+          }
+        }
         table.diff_file_list = std::make_shared<DiffFileList>(std::move(*pending));
       }
       GoToDownload(std::move(table), type);

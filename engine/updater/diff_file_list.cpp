@@ -81,8 +81,12 @@ std::vector<std::string> DiffFileList::Paths() const {
 }
 
 std::string DiffFileList::ToJsonText() const {
+  // Appended without a look-up (the paths are distinct already): a keyed insert into the ordered
+  // object searches it, which made storing a long list quadratic.
   nlohmann::ordered_json list = nlohmann::ordered_json::object();
-  for (const auto& [path, info] : entries_) list[path] = info->ToJson();
+  auto& members = list.get_ref<nlohmann::ordered_json::object_t&>();
+  members.reserve(entries_.size());
+  for (const auto& [path, info] : entries_) members.emplace_back(path, info->ToJson());
   nlohmann::ordered_json j;
   j["list"] = std::move(list);
   j["size"] = size;

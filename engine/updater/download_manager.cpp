@@ -215,7 +215,24 @@ void DownloadManager::EachFileDownloadComplete(const DownResInfo& request) {
 }
 
 void DownloadManager::StorePendingList() {
-  if (!FileHelperEx::WriteAllText(kPendingList, _unfinishList.ToJsonText())) {
+  // A hint for the next start, stored every few arrivals, so it waits for no disk: written beside,
+  // then renamed over the old list (a kill leaves the old list or the new one). A power cut may
+  // keep an older list, or a torn one, which the next start takes for broken; the configuration
+  // state then uses the difference list, and fetches again any file a list dropped whose row is
+  // not there.
+  const std::string target = Util::GetWritablePath(kPendingList);
+  const std::string temp = target + ".tmp";
+  const std::string text = _unfinishList.ToJsonText();
+  host::Files& files = host::Files::Current();
+  std::string error;
+  std::unique_ptr<host::FileWriter> out;
+  bool stored = !target.empty();
+  if (stored) out = files.Open(temp, host::Files::OpenMode::kNew, nullptr, &error);
+  stored = stored && out && out->Write(text, &error) && out->Close(&error) &&
+           files.Rename(temp, target, &error);
+  out.reset();
+  if (!stored) {
+    if (!target.empty()) files.Remove(temp);
     QLog::LogError("DownloadManager could not store the pending list {0}", kPendingList);
     return;
   }

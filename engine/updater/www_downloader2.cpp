@@ -1,6 +1,7 @@
 #include "engine/updater/www_downloader2.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
@@ -159,13 +160,37 @@ host::http::Request DownloadRequest(const std::string& url) {
 
 WWWDownloader2::WWWDownloader2() : WWWDownloader2(Hooks{}) {}
 
-WWWDownloader2::WWWDownloader2(Hooks hooks) : hooks_(std::move(hooks)) {}
+WWWDownloader2::WWWDownloader2(Hooks hooks)
+    : hooks_(std::move(hooks)), committer_([this] { CommitLoop(); }) {}
 
 WWWDownloader2::~WWWDownloader2() {
   _threadStartFlag.store(false);
   stop_.Stop();
-  DownloadEvent.WakeAll();
+  WakeWorkers(true);
   pool_.JoinAll();
+  // Files already fetched are still put in place; their results go nowhere.
+  {
+    std::lock_guard<std::mutex> g(commit_mutex_);
+    commit_stop_ = true;
+  }
+  commit_cv_.notify_all();
+  committer_.Join();
+}
+
+void WWWDownloader2::WakeWorkers(bool all) {
+  // Taken so that a worker between its look at the queue and its wait cannot miss the wake.
+  { std::lock_guard<std::mutex> g(work_mutex_); }
+  if (all) {
+    work_cv_.notify_all();
+  } else {
+    work_cv_.notify_one();
+  }
+}
+
+bool WWWDownloader2::WaitForFinished(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(finished_mutex_);
+  return finished_cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                               [this] { return !ResponseQueue.Empty(); });
 }
 
 void WWWDownloader2::InstallAsResServiceDownloader() {
@@ -212,7 +237,7 @@ int WWWDownloader2::StartRequestGetEx(const DownResInfo& request) {
   const int id = r.Id;
   QLog::Log("[key-path]WWWDownloader2 Request Enqueue {0}", host::http::UrlForLog(r.Url));
   RequestQueue.Push(std::move(r));
-  DownloadEvent.Set();
+  WakeWorkers(false);
   return id;
 }
 
@@ -228,14 +253,17 @@ void WWWDownloader2::OnUpdate() {
   if (auto r = TakeFinished()) svc->HttpDownloadComplete(std::move(*r));
 }
 
-void WWWDownloader2::SetThreadStartFlag(bool flag) { _threadStartFlag.store(flag); }
+void WWWDownloader2::SetThreadStartFlag(bool flag) {
+  _threadStartFlag.store(flag);
+  if (!flag) WakeWorkers(true);  // idle workers end now
+}
 
 void WWWDownloader2::OnDestroy() {
   QLog::Log("WWWDownloader2 OnDestroy");
   _threadStartFlag.store(false);
   // Transfers in progress end now, also one waiting for bytes; the workers' waits end too.
   stop_.Stop();
-  DownloadEvent.WakeAll();
+  WakeWorkers(true);
 }
 
 void WWWDownloader2::WorkerLoop(int index) {
@@ -248,13 +276,17 @@ void WWWDownloader2::WorkerLoop(int index) {
         return;
       }
     }
+    busy_.fetch_add(1);
     auto request = RequestQueue.TryPop();
     if (!request) {
-      DownloadEvent.WaitFor(500, _threadStartFlag);
+      if (busy_.fetch_sub(1) == 1) commit_cv_.notify_all();  // the group need not wait for us
+      std::unique_lock<std::mutex> lock(work_mutex_);
+      work_cv_.wait(lock, [this] { return !RequestQueue.Empty() || !_threadStartFlag.load(); });
       continue;
     }
     request->ThreadId = index;
     Run(*request, client);
+    if (busy_.fetch_sub(1) == 1) commit_cv_.notify_all();
   }
 }
 
@@ -284,6 +316,157 @@ bool WWWDownloader2::Record(const DownResInfoEx& r, int32_t version, const std::
 void WWWDownloader2::Respond(DownResInfoEx r) {
   QLog::Log("WWWDownloader2 Response Enqueue url: {0} ThreadId:{1}", r.Path, r.ThreadId);
   ResponseQueue.Push(std::move(r));
+  {
+    std::lock_guard<std::mutex> g(finished_mutex_);
+    progress_.fetch_add(1);
+  }
+  finished_cv_.notify_all();
+}
+
+bool WWWDownloader2::RecordGroup(const std::vector<ResService::FileRecord>& records) {
+  if (records.empty()) return true;
+  if (hooks_.update_rows) return hooks_.update_rows(records);
+  if (hooks_.update_res) {
+    bool ok = true;
+    for (const auto& r : records) ok = hooks_.update_res(r.path, r.version, r.md5) && ok;
+    return ok;
+  }
+  ResService* svc = ResService::GetInstance(0);
+  return svc && svc->UpdateResRows(records);
+}
+
+void WWWDownloader2::Stage(Staged staged) {
+  staged_count_.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> g(commit_mutex_);
+    staged_.push_back(std::move(staged));
+  }
+  commit_cv_.notify_all();
+  {
+    std::lock_guard<std::mutex> g(finished_mutex_);
+    progress_.fetch_add(1);
+  }
+  finished_cv_.notify_all();
+}
+
+void WWWDownloader2::WaitForProgress(uint64_t seen, int timeout_ms) {
+  std::unique_lock<std::mutex> lock(finished_mutex_);
+  finished_cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                        [&] { return progress_.load() != seen; });
+}
+
+void WWWDownloader2::CommitLoop() {
+  std::unique_lock<std::mutex> lock(commit_mutex_);
+  for (;;) {
+    commit_cv_.wait(lock, [this] { return !staged_.empty() || commit_stop_; });
+    if (staged_.empty()) return;
+    // The group stays open while workers are busy (their files join it), up to its size or time.
+    const auto close_at =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kCommitWindowMs);
+    commit_cv_.wait_until(lock, close_at, [this] {
+      return commit_stop_ || staged_.size() >= static_cast<std::size_t>(kCommitGroupFiles) ||
+             busy_.load() == 0;
+    });
+    std::vector<Staged> group = std::move(staged_);
+    staged_.clear();
+    lock.unlock();
+    CommitGroup(group);
+    lock.lock();
+  }
+}
+
+void WWWDownloader2::CommitGroup(std::vector<Staged>& group) {
+  host::Files& fsys = files();
+  std::string error;
+  auto fail_all_from = [&](std::size_t from, const std::string& msg) {
+    for (std::size_t i = from; i < group.size(); ++i) {
+      DownResInfoEx& r = group[i].request;
+      QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);
+      fsys.Remove(group[i].temp);
+      r.Result = DownloadResult::FAILED;
+      r.Error = msg;
+      r.Buffer.clear();
+      Respond(std::move(r));
+      staged_count_.fetch_sub(1);
+    }
+  };
+  // 1. The bytes of every file through to the device, all at once; the directory flush below is
+  // the one device flush of the group and comes after them.
+  {
+    std::vector<std::string> temps;
+    temps.reserve(group.size());
+    for (const Staged& s : group) temps.push_back(s.temp);
+    if (!fsys.WriteThroughFiles(temps, &error)) return fail_all_from(0, error);
+  }
+  // 2. A file that replaces a recorded one: that row goes first, on the disk before the rename,
+  // so no row ever names bytes it does not describe (the next run fetches such a file again).
+  {
+    std::vector<std::string> replaced;
+    for (const Staged& s : group) {
+      if (s.request.FileType == FileType::NormalFile) replaced.push_back(s.request.Path);
+    }
+    bool forgotten = true;
+    if (!replaced.empty()) {
+      if (hooks_.forget_rows) {
+        forgotten = hooks_.forget_rows(replaced);
+      } else if (!hooks_.update_rows && !hooks_.update_res) {
+        ResService* svc = ResService::GetInstance(0);
+        forgotten = svc && svc->ForgetRows(replaced);
+      }
+    }
+    if (!forgotten) return fail_all_from(0, "database write failed");
+  }
+  // 3. Each under its name; 4. the renames on the disk, one flush per directory.
+  std::vector<bool> placed(group.size(), false);
+  std::vector<std::string> dirs;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    std::string rename_error;
+    if (!fsys.Rename(group[i].temp, group[i].request.OutputPath, &rename_error)) {
+      QLog::LogError("write to file failed path[{0}] dstPath[{1}]", group[i].request.Path,
+                     group[i].request.OutputPath);
+      fsys.Remove(group[i].temp);
+      group[i].request.Error = rename_error;
+      continue;
+    }
+    placed[i] = true;
+    std::string dir = fs::path(group[i].request.OutputPath).parent_path().string();
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
+  }
+  bool dirs_ok = true;
+  for (const std::string& dir : dirs) dirs_ok = fsys.SyncDir(dir, &error) && dirs_ok;
+  // 5. The rows, in one commit, only for files now on the disk under their names.
+  std::vector<ResService::FileRecord> records;
+  if (dirs_ok) {
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const DownResInfoEx& r = group[i].request;
+      if (placed[i] && r.FileType == FileType::NormalFile) {
+        records.push_back({r.Path, r.version, group[i].md5});
+      }
+    }
+  }
+  const bool recorded = dirs_ok && RecordGroup(records);
+  // 6. The results, one by one, in the order the files were done.
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    DownResInfoEx& r = group[i].request;
+    if (!placed[i] || !dirs_ok || !recorded) {
+      if (placed[i] && !dirs_ok) {
+        QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);
+      } else if (placed[i]) {
+        QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path,
+                       r.version);
+      }
+      r.Result = DownloadResult::FAILED;
+      r.Error = !placed[i] ? r.Error : !dirs_ok ? error : "database write failed";
+      r.Buffer.clear();
+      Respond(std::move(r));
+      staged_count_.fetch_sub(1);
+      continue;
+    }
+    AddProgress(r.size);
+    r.Result = DownloadResult::SUCCESS;
+    Respond(std::move(r));
+    staged_count_.fetch_sub(1);
+  }
 }
 
 void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& client) {
@@ -301,10 +484,13 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
 
   host::http::Request req = DownloadRequest(r.Url);
   req.stop = &stop_;
-  std::string body;
+  // The body lands in the request's buffer, which carries it to the callbacks: no second copy.
+  std::vector<uint8_t>& body = r.Buffer;
+  body.clear();
   if (r.size > 0) body.reserve(static_cast<std::size_t>(r.size));
   req.on_body = [&](const char* data, std::size_t n) {
-    body.append(data, n);
+    body.insert(body.end(), reinterpret_cast<const uint8_t*>(data),
+                reinterpret_cast<const uint8_t*>(data) + n);
     AddSpeed(n);
     return true;
   };
@@ -320,7 +506,8 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
     return fail(DownloadResult::FAILED, msg);
   }
 
-  const std::string md5 = CommonProxy::MD5Buffer(std::string_view(body));
+  const std::string md5 = CommonProxy::MD5Buffer(
+      std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   if (r.check_md5 && !StringUtil::EqualsIgnoreCase(md5, r.md5)) {
     QLog::LogError(
         "[KeyPath]md5 error    path[{0}]   need_to_public_md5[{1}] really_download_md5[{2}]",
@@ -328,28 +515,19 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
     return fail(DownloadResult::MD5_NOT_MATCH, "md5 mismatch");
   }
   r.size = static_cast<int32_t>(body.size());
+  // The bytes go to the temporary file now; the commit thread puts them in place with the group.
   std::string error;
-  bool record_failed = false;
-  host::AtomicWriteOptions options;
-  options.write_through = true;
-  if (r.FileType == FileType::NormalFile) {
-    options.record = [&] {
-      record_failed = !Record(r, r.version, md5);
-      return !record_failed;
-    };
-  }
-  if (!host::AtomicWrite(files(), r.OutputPath, body, &error, options)) {
-    if (record_failed) {
-      QLog::LogError("record of downloaded file failed path[{0}] version[{1}]", r.Path, r.version);
-      return fail(DownloadResult::FAILED, "database write failed");
-    }
+  const std::string temp = r.OutputPath + ".tmp";
+  auto out = files().Open(temp, host::Files::OpenMode::kNew, nullptr, &error);
+  // Close starts the write-back; the commit thread waits for the whole group's at once.
+  if (!out || !out->Write(body.data(), body.size(), &error) || !out->Close(&error)) {
+    out.reset();
+    files().Remove(temp);
     QLog::LogError("write to file failed path[{0}] dstPath[{1}]", r.Path, r.OutputPath);
     return fail(DownloadResult::FAILED, error);
   }
-  AddProgress(r.size);
-  r.Buffer.assign(body.begin(), body.end());
-  r.Result = DownloadResult::SUCCESS;
-  Respond(std::move(r));
+  out.reset();
+  Stage(Staged{std::move(r), temp, md5});
 }
 
 void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& client) {

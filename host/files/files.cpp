@@ -131,6 +131,40 @@ bool Files::SyncFiles(const std::vector<std::string>& paths, std::string* error)
   return true;
 }
 
+bool Files::WriteThroughFiles(const std::vector<std::string>& paths, std::string* error) {
+  // Every file's write-back starts before the first wait, so the writes go to the device
+  // together; then each is waited for.
+  std::vector<int> fds;
+  fds.reserve(paths.size());
+  bool ok = true;
+  for (const std::string& path : paths) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = Errno();
+      ok = false;
+      break;
+    }
+    fds.push_back(fd);
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  constexpr unsigned kWriteAndWait =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  bool fallback = false;
+  for (int fd : fds) {
+    if (ok && ::sync_file_range(fd, 0, 0, kWriteAndWait) != 0) {
+      if (errno == ENOSYS || errno == EINVAL || errno == ESPIPE) {
+        fallback = true;
+      } else {
+        *error = Errno();
+        ok = false;
+      }
+    }
+    ::close(fd);
+  }
+  if (ok && fallback) return SyncFiles(paths, error);
+  return ok;
+}
+
 bool Files::SyncDir(const std::string& dir, std::string* error) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {

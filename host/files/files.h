@@ -56,6 +56,11 @@ class Files {
   // Flushes files already written and closed, all in one pass (one flush of each file system
   // they are on), so a batch costs one disk flush instead of one per file.
   virtual bool SyncFiles(const std::vector<std::string>& paths, std::string* error);
+  // Writes files already written and closed through to the device and waits for them, without a
+  // device flush: the next flush on the same file system (SyncDir after renames) makes them
+  // durable, and they reach the device before it. For groups of small files, where one flush
+  // for the whole group replaces one per file. SyncFiles where the file system has no such call.
+  virtual bool WriteThroughFiles(const std::vector<std::string>& paths, std::string* error);
   // Flushes a directory, so the renames and creations in it are on the disk.
   virtual bool SyncDir(const std::string& dir, std::string* error);
   // Keeps the bytes from `offset` on: moves them to the start, cuts the file there and flushes.

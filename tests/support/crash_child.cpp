@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/failing_sqlite_vfs.h"
+
 namespace orv::test {
 
-ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body) {
+ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body,
+                    host::FailingFiles::Effect effect) {
   ChildRun out;
   int fds[2];
   if (::pipe(fds) != 0) {
@@ -25,8 +28,9 @@ ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body
   }
   if (pid == 0) {
     ::close(fds[0]);
-    host::FailingFiles files(kinds, n, host::FailingFiles::Effect::kCrash);
+    host::FailingFiles files(kinds, n, effect);
     host::Files::Install(&files);
+    if (effect == host::FailingFiles::Effect::kPowerCut) InstallFailingSqliteVfs(files);
     // Only the failures of this child count, not those the parent had before the fork.
     const ::testing::TestResult* result =
         ::testing::UnitTest::GetInstance()->current_test_info()->result();

@@ -16,7 +16,11 @@ struct ChildRun {
   int ops = -1;          // operations of the chosen kinds the body made (when it ran to its end)
 };
 
-// `n` 0 never crashes (a counting run, or a run on the real file system).
-ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body);
+// `n` 0 never crashes (a counting run, or a run on the real file system). With kPowerCut the
+// child's database files go through the layer too (failing_sqlite_vfs.h), and the layer undoes
+// every change the disk would not keep at the N-th operation; counting runs for it pass the same
+// effect, so SQLite's operations are counted.
+ChildRun RunInChild(host::FileOp kinds, int n, const std::function<bool()>& body,
+                    host::FailingFiles::Effect effect = host::FailingFiles::Effect::kCrash);
 
 }  // namespace orv::test

@@ -1,7 +1,8 @@
 // Kills in the middle of a whole update over loopback: a first run "crashes" (its process ends at
 // the N-th write, flush or rename) and a second run on the real file system completes the update.
 // After each run every file with a row matches the row's MD5, and the new version is committed
-// only with every one of its files in place.
+// only with every one of its files in place. A power cut is simulated too: at the N-th write,
+// flush or rename (the database's own included) every change the disk would not keep is undone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,13 @@ TEST_F(UpdateCrashPointsTest, AKillAtAnyWriteFlushOrRenameLeavesConsistentFilesA
       SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(n) + " of " +
                    std::to_string(total));
       PackageUpdate(NextDataDir());
-      EXPECT_TRUE(test::RunInChild(kind.ops, n, [&] { return RunUpdate(); }).crashed);
+      // How files fall into commit groups varies a little from run to run, and so the count of
+      // flushes: a run that ends before its point is killed once it has done all its work.
+      EXPECT_TRUE(test::RunInChild(kind.ops, n, [&] {
+                    RunUpdate();
+                    std::_Exit(host::FailingFiles::kCrashExitCode);
+                    return false;
+                  }).crashed);
       EXPECT_TRUE(test::RunInChild(host::kDurableOps, 0, [&] {
                     ExpectConsistent(false);
                     const bool ended = RunUpdate();
@@ -142,6 +149,32 @@ TEST_F(UpdateCrashPointsTest, AKillAtAnyWriteFlushOrRenameLeavesConsistentFilesA
     }
   }
   EXPECT_GE(points, 3);
+}
+
+// A kill keeps what the kernel has cached; a power cut keeps only what was flushed, so it shows a
+// wrong order of flushes. Every point of the whole update.
+TEST_F(UpdateCrashPointsTest, APowerCutAtAnyPointLeavesNoTornFileAndTheRerunCommits) {
+  constexpr auto kCut = host::FailingFiles::Effect::kPowerCut;
+  PackageUpdate(NextDataDir());
+  const int total = test::RunInChild(host::kDurableOps, 0, [&] { return RunUpdate(); }, kCut).ops;
+  ASSERT_GT(total, 0);
+  // Point total + 1 (and a point that a run ends before, since threads make the count vary a
+  // little): the cut comes once the run has done all its work.
+  for (int n = 1; n <= total + 1; ++n) {
+    SCOPED_TRACE("power cut at " + std::to_string(n) + " of " + std::to_string(total));
+    PackageUpdate(NextDataDir());
+    EXPECT_TRUE(test::RunInChild(host::kDurableOps, n, [&] {
+                  RunUpdate();
+                  dynamic_cast<host::FailingFiles&>(host::Files::Current()).CutPowerNow();
+                  return false;
+                }, kCut).crashed);
+    EXPECT_TRUE(test::RunInChild(host::kDurableOps, 0, [&] {
+                  ExpectConsistent(false);
+                  const bool ended = RunUpdate();
+                  ExpectConsistent(true);
+                  return ended;
+                }).ok);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/resources/sql_tools.h"
 #include "engine/updater/file_extract_state.h"
 #include "engine/updater/first_time_game_state.h"
 #include "engine/updater/update_finish_state.h"
@@ -189,17 +190,26 @@ TEST_F(UpdateFlowTest, DoUpdateStaffTable) {
     int zip;
     const char* expect_log;
     std::vector<std::string> expect_paths;  // of the batch, before the two version lists
+    bool a_recorded = false;                // /a.bin has its row at 101 (it arrived)
   };
   const std::string pending_ok =
       R"({"list":{"/p.bin":{"priority":0,"md5":"p","version":101,"size":7}},"size":7,"file_type":0})";
   const Case cases[] = {
       {"ordinary", 100, nullptr, 0, "[keypath] update with diff_file_list", {"/a.bin"}},
+      // The pending list no longer names /a.bin: its row is there, or it is fetched again.
       {"resume with pending",
        101,
        pending_ok.c_str(),
        0,
        "update with tmp_download.json",
-       {"/p.bin"}},
+       {"/p.bin"},
+       true},
+      {"resume with pending, a dropped file without its row",
+       101,
+       pending_ok.c_str(),
+       0,
+       "update with tmp_download.json",
+       {"/p.bin", "/a.bin"}},
       {"resume with broken pending", 101, "{broken", 0, "tmp_download.json is broken", {"/a.bin"}},
       {"resume without pending", 101, nullptr, 0, "Can't find tmp_download.json", {"/a.bin"}},
       {"temp differs from both", 55, nullptr, 0, "resource check diff_file_list", {"/a.bin"}},
@@ -210,6 +220,11 @@ TEST_F(UpdateFlowTest, DoUpdateStaffTable) {
     std::error_code ec;
     fs::remove(Util::GetWritablePath("pack/rawpack/tmp_download.json"), ec);
     if (c.pending) Writable("pack/rawpack/tmp_download.json", c.pending);
+    if (c.a_recorded) {
+      ASSERT_TRUE(R().UpdateRes("/a.bin", 101, "x"));
+    } else {
+      SQLTools::DeleteRes(R().info_db(), "/a.bin");
+    }
     batches.clear();
     batch_types.clear();
     ToConfigRequest();

@@ -56,6 +56,7 @@ class WWWDownloader2Test : public ::testing::Test {
     hooks.update_res = [this](const std::string& p, int v, const std::string& m) {
       return rows_.Update(p, v, m);
     };
+    hooks.forget_rows = [this](const std::vector<std::string>& p) { return rows_.Forget(p); };
     hooks.on_piece = [this](int64_t n) {
       if (on_piece_) on_piece_(n);
     };
@@ -374,8 +375,12 @@ TEST_F(WWWDownloader2Test, KillAtEveryWriteAndRenameLeavesOldOrNew) {
   };
   test::DyingFiles counting;
   run(&counting);
+  // One write and one rename per file, one batch flush per commit group (how the three files
+  // fall into groups depends on timing, so the count is taken, not assumed).
   const int total = counting.ops();
-  ASSERT_EQ(total, 6);  // one write and one rename per file
+  ASSERT_GE(total, 7);
+  ASSERT_LE(total, 9);
+  for (const auto& p : paths) EXPECT_EQ(Read(Util::GetWritablePath(p)), "new " + p);
   for (int die_at = 1; die_at <= total; ++die_at) {
     SCOPED_TRACE(die_at);
     test::DyingFiles dying(die_at);
@@ -383,15 +388,16 @@ TEST_F(WWWDownloader2Test, KillAtEveryWriteAndRenameLeavesOldOrNew) {
     int fresh = 0;
     for (const auto& p : paths) {
       const std::string content = Read(Util::GetWritablePath(p));
+      // A file being replaced loses its row first: no row, or the row of the bytes there.
       auto row = rows_.Get(p);
-      ASSERT_TRUE(row);
       const bool is_new = content == "new " + p;
       EXPECT_TRUE(is_new || content == "old " + p) << p << ": " << content;
+      if (!row) continue;
       EXPECT_EQ(row->version, is_new ? kVersion : 1) << p;
       EXPECT_EQ(row->md5, CommonProxy::MD5Buffer(content)) << p;
       fresh += is_new;
     }
-    EXPECT_EQ(fresh, (die_at - 1) / 2);
+    if (die_at == 1) EXPECT_EQ(fresh, 0);  // the first write dies: nothing new lands
   }
 }
 

@@ -60,6 +60,12 @@ class FakeRows {
     rows_[path] = {version, md5};
     return true;
   }
+  bool Forget(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> g(m_);
+    if (fail_) return false;
+    for (const auto& p : paths) rows_.erase(p);
+    return true;
+  }
   void Set(const std::string& path, int version, const std::string& md5) {
     std::lock_guard<std::mutex> g(m_);
     rows_[path] = {version, md5};

@@ -129,5 +129,57 @@ TEST_F(FilesTest, ACrashAtEveryStepLeavesOldOrNew) {
   }
 }
 
+// A power cut keeps only what was flushed: each file below ends in the state a disk would keep.
+TEST_F(FilesTest, APowerCutUndoesWhatNoFlushKept) {
+  auto reset = [&] {
+    fs::remove_all(dir.path());
+    dir.Write("cached", "old");
+    dir.Write("renamed", "old renamed");
+    dir.Write("sub/unsynced", "old unsynced");
+    dir.Write("sub2/keep", "");
+  };
+  auto body = [&] {
+    Files& f = Files::Current();
+    std::string e;
+    auto write = [&](const std::string& rel, const std::string& bytes, int flush) {
+      auto w = f.Open(Path(rel), Files::OpenMode::kNew, nullptr, &e);
+      EXPECT_TRUE(w && w->Write(bytes, &e));
+      if (flush == 1) EXPECT_TRUE(w->Sync(&e));
+      if (flush == 2) EXPECT_TRUE(w->WriteThrough(&e));
+      EXPECT_TRUE(w->Close(&e));
+    };
+    write("flushed", "A", 1);
+    write("cached", "new", 0);
+    write("fresh", "F", 0);
+    write("through", "T", 2);
+    write("renamed.tmp", "R", 1);
+    EXPECT_TRUE(f.Rename(Path("renamed.tmp"), Path("renamed"), &e));
+    EXPECT_TRUE(f.SyncDir(dir.str(), &e));  // also the flush that keeps "through"
+    write("sub/unsynced.tmp", "U", 1);
+    EXPECT_TRUE(f.Rename(Path("sub/unsynced.tmp"), Path("sub/unsynced"), &e));
+    write("sub2/torn.tmp", "X", 0);
+    EXPECT_TRUE(f.Rename(Path("sub2/torn.tmp"), Path("sub2/torn"), &e));
+    EXPECT_TRUE(f.SyncDir(Path("sub2"), &e));
+    write("last", "L", 0);  // the cut comes at this write
+    return true;
+  };
+  reset();
+  const int total = test::RunInChild(kDurableOps, 0, body, FailingFiles::Effect::kPowerCut).ops;
+  ASSERT_GT(total, 0);
+  reset();
+  ASSERT_TRUE(test::RunInChild(kDurableOps, total, body, FailingFiles::Effect::kPowerCut).crashed);
+  EXPECT_EQ(dir.Read("flushed"), "A");
+  EXPECT_EQ(dir.Read("cached"), "old");
+  EXPECT_FALSE(fs::exists(Path("fresh")));
+  EXPECT_EQ(dir.Read("through"), "T");
+  EXPECT_EQ(dir.Read("renamed"), "R");
+  EXPECT_FALSE(fs::exists(Path("renamed.tmp")));
+  EXPECT_EQ(dir.Read("sub/unsynced"), "old unsynced");  // its directory was never flushed
+  EXPECT_EQ(dir.Read("sub/unsynced.tmp"), "U");
+  EXPECT_TRUE(fs::exists(Path("sub2/torn")));  // the name was kept, its bytes were not
+  EXPECT_EQ(dir.Read("sub2/torn"), "");
+  EXPECT_FALSE(fs::exists(Path("last")));
+}
+
 }  // namespace
 }  // namespace orv::host
