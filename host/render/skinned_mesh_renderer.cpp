@@ -101,15 +101,29 @@ void SkinnedMeshRenderer::GetSkinnedVertices(std::vector<Vector3>* vertices,
   const Matrix4x4 own = t ? t->localToWorldMatrix() : Matrix4x4::identity();
   // Per bone: its local-to-world times its bind pose; an absent bone moves nothing.
   static std::vector<Matrix4x4> skin;
+  // Each bone's local-to-world, from its parent's when that is a bone met before (bones usually
+  // come parent first), so that a skeleton costs one matrix product a bone.
+  static std::vector<std::pair<const Transform*, Matrix4x4>> world;
   const auto& binds = m.bindposes();
   skin.resize(bones_.size());
+  world.clear();
   for (size_t b = 0; b < bones_.size(); ++b) {
     auto bone = bones_[b].lock();
     if (!Alive(bone)) {
       skin[b] = own;
       continue;
     }
-    skin[b] = b < binds.size() ? bone->localToWorldMatrix() * binds[b] : bone->localToWorldMatrix();
+    const auto parent = bone->parent();
+    const Matrix4x4* above = nullptr;
+    for (auto it = world.rbegin(); it != world.rend() && parent; ++it)
+      if (it->first == parent.get()) {
+        above = &it->second;
+        break;
+      }
+    const Matrix4x4 local =
+        Matrix4x4::TRS(bone->localPosition(), bone->localRotation(), bone->localScale());
+    world.emplace_back(bone.get(), above ? *above * local : bone->localToWorldMatrix());
+    skin[b] = b < binds.size() ? world.back().second * binds[b] : world.back().second;
   }
   const auto& in = m.vertices();
   const auto& in_normals = m.normals();

@@ -6,7 +6,8 @@
 // main one: {"assets": [{"name": "hero", "type": "template", "file": "hero.json"}, ...]}. Each
 // file is read from the folder; a file path that leaves the folder is refused. Every error is one
 // line on stderr and exit 1 ("invalid JSON at line N", "asset 2: missing 'file'"); bad arguments
-// print the usage and exit 2.
+// print the usage and exit 2. Clips are decoded on the way in: a clip the host could not read
+// (a curve without keys, a key out of order) is an error.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/models/mesh_holder.h"
+#include "host/anim/animation_clip.h"
 #include "host/assets/bundle_writer.h"
 #include "tools/tool_support/tool_support.h"
 
@@ -62,6 +64,15 @@ std::string Member(const nlohmann::json& item, const char* key, size_t index, bo
   return it->get<std::string>();
 }
 
+// A clip (its curves, keys and events) is checked as the host will read it, so that a broken
+// one fails here rather than at load.
+void CheckClip(const orv::host::BundleAssetSource& a, size_t index) {
+  if (a.type != "clip") return;
+  std::string why;
+  if (!orv::host::AnimationClip::Decode(a.name, a.bytes, &why))
+    throw ToolError("asset " + std::to_string(index + 1) + ": clip '" + a.name + "': " + why);
+}
+
 int Bundle(const std::vector<std::string>& positional, std::string manifest_path) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -89,6 +100,7 @@ int Bundle(const std::vector<std::string>& positional, std::string manifest_path
       throw ToolError("file '" + a.file + "' is outside " + folder.string());
     }
     a.bytes = ReadInput(src);
+    CheckClip(a, i);
     assets.push_back(std::move(a));
   }
   std::string error;
