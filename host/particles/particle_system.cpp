@@ -168,12 +168,29 @@ void ParticleSystem::Update() { Step(static_cast<double>(Time::deltaTime()) * si
 
 void ParticleSystem::Step(double seconds) {
   if (paused_ || !(seconds > 0)) return;
-  for (auto& p : particles_) p.remainingLifetime -= static_cast<float>(seconds);
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.remainingLifetime <= 0; }),
-                   particles_.end());
   const bool moves = Moves();
-  if (moves) Move(0, seconds, false);
+  if (moves && OnlyFalls()) {
+    // Speed and gravity alone: ageing, culling and the step in one pass.
+    const float dt = static_cast<float>(seconds);
+    const Vector3 dv = Gravity() * dt;
+    size_t kept = 0;
+    for (size_t i = 0, n = particles_.size(); i < n; ++i) {
+      Particle& p = particles_[i];
+      p.remainingLifetime -= dt;
+      if (p.remainingLifetime <= 0) continue;
+      p.velocity = p.velocity + dv;
+      p.position = p.position + p.velocity * dt;
+      if (kept != i) particles_[kept] = p;
+      ++kept;
+    }
+    particles_.resize(kept);
+  } else {
+    for (auto& p : particles_) p.remainingLifetime -= static_cast<float>(seconds);
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.remainingLifetime <= 0; }),
+                     particles_.end());
+    if (moves) Move(0, seconds, false);
+  }
   if (!playing_) return;
   playback_ += seconds;
   const double now = playback_ - start_delay_;
@@ -229,17 +246,20 @@ void ParticleSystem::Emit(double from, double to) {
   if (births.size() > by_rate)
     std::sort(births.begin(), births.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+  Particle born;
+  born.startLifetime = start_lifetime_;
+  born.size3D = Vector3(start_size_, start_size_, start_size_);
+  born.color = ToColor32(start_color_);
+  born.rotation3D = Vector3(0, 0, start_rotation_);
+  const bool place = Moves();
   for (const auto& [t, count] : births) {
     for (int i = 0; i < count; ++i) {
       if (particles_.size() >= static_cast<size_t>(max_particles_)) return;
-      Particle p;
-      p.startLifetime = start_lifetime_;
+      Particle p = born;
       p.remainingLifetime = static_cast<float>(lifetime - (now - t));
-      p.size3D = Vector3(start_size_, start_size_, start_size_);
-      p.color = ToColor32(start_color_);
-      p.rotation3D = Vector3(0, 0, start_rotation_);
       p.randomSeed = random_.NextBits();
-      Place(p);
+      // At rest at the origin unless something moves the particles.
+      if (place) Place(p);
       particles_.push_back(p);
     }
   }
@@ -307,10 +327,21 @@ void ParticleSystem::Place(Particle& p) {
   }
 }
 
-void ParticleSystem::Move(size_t first, double seconds, bool own_age) {
+bool ParticleSystem::OnlyFalls() const {
+  return !velocity_over_lifetime_.enabled && !force_over_lifetime_.enabled &&
+         !limit_velocity_.enabled && !size_over_lifetime_.enabled &&
+         !color_over_lifetime_.enabled && !rotation_over_lifetime_.enabled;
+}
+
+Vector3 ParticleSystem::Gravity() const {
   Vector3 gravity(0, -kGravity * gravity_modifier_, 0);
   if (gravity_modifier_ != 0 && simulation_space_ != ParticleSystemSimulationSpace::World)
     if (auto t = transform()) gravity = t->InverseTransformDirection(gravity);
+  return gravity;
+}
+
+void ParticleSystem::Move(size_t first, double seconds, bool own_age) {
+  const Vector3 gravity = Gravity();
   const auto& vel = velocity_over_lifetime_;
   const auto& force = force_over_lifetime_;
   for (size_t i = first; i < particles_.size(); ++i) {

@@ -308,6 +308,10 @@ class ParticleSystem : public Component {
   // Moves every particle from `first` on by dt (each by its own age when `own_age`).
   void Move(size_t first, double dt, bool own_age);
   bool Moves() const;
+  // No over-lifetime module is on: only the start velocity and gravity move the particles.
+  bool OnlyFalls() const;
+  // The gravity of the modifier, in the simulation space.
+  Vector3 Gravity() const;
   // A new particle's position and velocity from the shape, in the simulation space.
   void Place(Particle& p);
 

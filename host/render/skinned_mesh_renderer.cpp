@@ -133,6 +133,36 @@ void SkinnedMeshRenderer::GetSkinnedVertices(std::vector<Vector3>* vertices,
   vertices->resize(in.size());
   if (with_normals) normals->resize(in.size());
   const int bone_count = static_cast<int>(skin.size());
+  const Matrix4x4* mats = skin.data();
+  const Vector3* src = in.data();
+  Vector3* dst = vertices->data();
+  const size_t count = in.size();
+  // The common road (four bones a vertex, no normals) in registers, without the copies.
+  if (skinned && !with_normals &&
+      (quality_ == SkinQuality::Auto || quality_ == SkinQuality::Bones4)) {
+    const BoneWeight* bw = weights.data();
+    for (size_t i = 0; i < count; ++i) {
+      const Vector3 v = src[i];
+      const BoneWeight& w = bw[i];
+      float x = 0, y = 0, z = 0, rest = 1;
+      auto add = [&](int b, float weight) {
+        if (weight == 0) return;
+        const Matrix4x4& m = b >= 0 && b < bone_count ? mats[b] : own;
+        const float* e = m.m;
+        x += (e[0] * v.x + e[4] * v.y + e[8] * v.z + e[12]) * weight;
+        y += (e[1] * v.x + e[5] * v.y + e[9] * v.z + e[13]) * weight;
+        z += (e[2] * v.x + e[6] * v.y + e[10] * v.z + e[14]) * weight;
+        rest -= weight;
+      };
+      add(w.boneIndex0, w.weight0);
+      add(w.boneIndex1, w.weight1);
+      add(w.boneIndex2, w.weight2);
+      add(w.boneIndex3, w.weight3);
+      if (rest > 1e-4f) add(-1, rest);
+      dst[i] = Vector3(x, y, z);
+    }
+    return;
+  }
   for (size_t i = 0; i < in.size(); ++i) {
     int index[4];
     float weight[4];
