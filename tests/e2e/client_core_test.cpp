@@ -220,7 +220,7 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
                  "[demo] hero hand bone, swing frame 1: (", "[demo] hero hand bone, swing frame 4: (",
                  "asking to quit"});
   EXPECT_EQ(Count("[demo] hero hand bone, swing frame"), 4);
-  EXPECT_EQ(Count("), weapon at ("), 4);
+  EXPECT_EQ(Count(") from the hero, weapon at ("), 4);
   EXPECT_EQ(Count("[demo] Stop"), 1);
   // The demo effect: read its dependency list at start-up and again after the update, waits on a
   // placeholder while its one batch loads, then plays; a burst past the budget of 60 particle

@@ -24,15 +24,17 @@ local function play_once(model)
     weapon = bound and demo_model.model:GetTransform() or nil }
 end
 
--- A few frames of the swing: where the hand (and the weapon on it) stands each frame.
+-- A few frames of the swing: where the hand (and the weapon on it) stands each frame, seen from
+-- the hero's own transform (the hero itself may stand anywhere, parked far away or in the scene).
 function demo_model.update()
   local w = demo_model.watch
   if not w or not w.hand or w.frames >= 4 then return end
   w.frames = w.frames + 1
-  local h = w.hand.position
-  local text = string.format("(%.3f, %.3f, %.3f)", h.x, h.y, h.z)
+  local root = demo_model.hero:GetTransform()
+  local h = root:InverseTransformPoint(w.hand.position)
+  local text = string.format("(%.3f, %.3f, %.3f) from the hero", h.x, h.y, h.z)
   if w.weapon then
-    local p = w.weapon.position
+    local p = root:InverseTransformPoint(w.weapon.position)
     text = text .. string.format(", weapon at (%.3f, %.3f, %.3f)", p.x, p.y, p.z)
   end
   log.info("hero hand bone, swing frame %d: %s", w.frames, text)
