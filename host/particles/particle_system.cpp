@@ -197,7 +197,7 @@ void ParticleSystem::Step(double seconds) {
   const double end = loop_ ? now : std::min(now, static_cast<double>(duration_));
   if (end >= 0 && end > emitted_through_) {
     const size_t before = particles_.size();
-    if (emission_enabled_) Emit(emitted_through_, end);
+    if (emission_enabled_) Emit(emitted_through_, end, moves);
     emitted_through_ = end;
     if (moves) Move(before, 0, true);
   }
@@ -210,7 +210,7 @@ void ParticleSystem::Step(double seconds) {
 
 // Emits the particles born in emission seconds (from, to], aged to the current emission time;
 // those already dead are skipped and those past the maximum dropped, the earliest kept.
-void ParticleSystem::Emit(double from, double to) {
+void ParticleSystem::Emit(double from, double to, bool place) {
   const double now = playback_ - start_delay_;
   const double lifetime = start_lifetime_;
   const double lo = std::max(from, now - lifetime);
@@ -249,9 +249,8 @@ void ParticleSystem::Emit(double from, double to) {
   Particle born;
   born.startLifetime = start_lifetime_;
   born.size3D = Vector3(start_size_, start_size_, start_size_);
-  born.color = ToColor32(start_color_);
+  if (start_color_ != Color(1, 1, 1, 1)) born.color = ToColor32(start_color_);
   born.rotation3D = Vector3(0, 0, start_rotation_);
-  const bool place = Moves();
   for (const auto& [t, count] : births) {
     for (int i = 0; i < count; ++i) {
       if (particles_.size() >= static_cast<size_t>(max_particles_)) return;

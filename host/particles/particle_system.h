@@ -303,7 +303,8 @@ class ParticleSystem : public Component {
  private:
   template <typename Fn>
   void ForSystems(bool with_children, Fn&& fn);
-  void Emit(double from, double to);
+  // `place`: the particles move, so each is placed on the shape at its start speed.
+  void Emit(double from, double to, bool place);
   void ReadModules(const nlohmann::json& data);
   // Moves every particle from `first` on by dt (each by its own age when `own_age`).
   void Move(size_t first, double dt, bool own_age);
