@@ -48,6 +48,18 @@ struct Crossed {
 // Most cycles of a looping clip whose events one step checks (a huge step over a tiny clip).
 constexpr long kMaxCycles = 1000;
 
+// Components whose states stepped with curves, posed once every state has advanced.
+std::vector<Animation*>& PoseList() {
+  static std::vector<Animation*>* list = new std::vector<Animation*>();
+  return *list;
+}
+
+// Components with queued states, checked after each step.
+std::vector<Animation*>& QueuedAnimations() {
+  static std::vector<Animation*>* list = new std::vector<Animation*>();
+  return *list;
+}
+
 bool Loops(WrapMode w) { return w == WrapMode::Loop || w == WrapMode::PingPong; }
 
 // Where a pose at `time` lies within a clip of `len` seconds, 0-1, with the wrap mode applied.
@@ -63,25 +75,6 @@ double PoseFraction(double time, double len, WrapMode wrap) {
     }
     default:
       return std::clamp(n, 0.0, 1.0);
-  }
-}
-
-// Writes every curve of the clip, at `at` seconds into it, into its bound property. A binding
-// whose object or component is missing writes nothing.
-void ApplyCurves(const AnimationClip& clip, const Animation& owner, float at) {
-  SceneObject* object = owner.sceneObject();
-  if (!object) return;
-  const std::shared_ptr<Transform> root = object->transform();
-  for (const AnimationCurveBinding& b : clip.curves()) {
-    const std::shared_ptr<Transform> target = b.path.empty() ? root : root->Find(b.path);
-    if (!target) continue;
-    auto target_object = target->gameObject();
-    if (!target_object) continue;
-    for (const auto& c : target_object->components()) {
-      if (c->destroyed() || std::type_index(typeid(*c)) != b.type) continue;
-      c->SetAnimatedFloat(b.propertyName, b.curve.Evaluate(at));
-      break;
-    }
   }
 }
 
@@ -189,6 +182,8 @@ Animation::Animation(const Animation& other)
 }
 
 Animation::~Animation() {
+  if (!queue_.empty()) std::erase(QueuedAnimations(), this);
+  if (pose_pending_) std::erase(PoseList(), this);
   // A state someone still holds outlives its component: it no longer steps or sends events.
   for (const auto& s : states_) {
     s->cold().owner = nullptr;
@@ -246,10 +241,12 @@ bool Animation::Play() {
   return Play(target->name());
 }
 
-bool Animation::Play(std::string_view name) {
+bool Animation::Play(std::string_view name, PlayMode mode) {
   auto target = state(name);
   if (!target) return false;
+  const int layer = target->layer();
   for (const auto& s : states_) {
+    if (mode == PlayMode::StopSameLayer && s->layer() != layer) continue;
     internal::ClipStateCore& c = s->core();
     c.fading = false;
     if (s == target) continue;
@@ -261,21 +258,78 @@ bool Animation::Play(std::string_view name) {
   return true;
 }
 
-bool Animation::CrossFade(std::string_view name, float fade_length) {
+bool Animation::CrossFade(std::string_view name, float fade_length, PlayMode mode) {
   auto target = state(name);
   if (!target) return false;
-  if (!(fade_length > 0)) return Play(name);
+  if (!(fade_length > 0)) return Play(name, mode);
   if (!target->enabled()) {
     target->SetEnabled(true);
     target->cold().weight = 0;
   }
+  const int layer = target->layer();
   for (const auto& s : states_) {
     if (!s->enabled()) continue;
+    if (mode == PlayMode::StopSameLayer && s->layer() != layer) continue;
     s->core().fading = true;
     s->cold().fade_target = s == target ? 1.0f : 0.0f;
     s->cold().fade_left = fade_length;
   }
   return true;
+}
+
+bool Animation::PlayQueued(std::string_view name, QueueMode queue, PlayMode mode) {
+  return Enqueue({std::string(name), queue, mode, 0});
+}
+
+bool Animation::CrossFadeQueued(std::string_view name, float fade_length, QueueMode queue,
+                                PlayMode mode) {
+  return Enqueue({std::string(name), queue, mode, fade_length > 0 ? fade_length : 0});
+}
+
+bool Animation::Enqueue(Queued q) {
+  auto target = state(q.name);
+  if (!target) return false;
+  if (q.queue == QueueMode::PlayNow) {
+    target->SetTime(0);
+    return q.fade > 0 ? CrossFade(q.name, q.fade, q.mode) : Play(q.name, q.mode);
+  }
+  if (queue_.empty()) QueuedAnimations().push_back(this);
+  queue_.push_back(std::move(q));
+  return true;
+}
+
+void Animation::RunQueue() {
+  while (!queue_.empty()) {
+    const Queued& q = queue_.front();
+    auto target = state(q.name);
+    if (target) {
+      const int layer = target->layer();
+      const bool busy = std::any_of(states_.begin(), states_.end(), [&](const auto& s) {
+        return s->enabled() && (q.mode == PlayMode::StopAll || s->layer() == layer);
+      });
+      if (busy) return;
+      target->SetTime(0);
+      if (q.fade > 0)
+        CrossFade(q.name, q.fade, q.mode);
+      else
+        Play(q.name, q.mode);
+    }
+    queue_.erase(queue_.begin());
+  }
+}
+
+void Animation::Pose() {
+  SceneObject* object = sceneObject();
+  static std::vector<PoseSampler::Input> inputs;
+  inputs.clear();
+  for (const auto& s : states_) {
+    internal::ClipStateCold& f = s->cold();
+    if (!s->clip() || !(s->enabled() || f.ending)) continue;
+    const float at = f.ending ? f.end_time : s->PosePosition() * s->length();
+    f.ending = false;
+    inputs.push_back({s->clip().get(), at, f.weight, f.layer});
+  }
+  if (object && !inputs.empty()) sampler_.Apply(*object->transform(), inputs);
 }
 
 void Animation::Stop() {
@@ -305,6 +359,7 @@ void Animation::Sample() {
   for (const auto& s : states_)
     if (s->enabled())
       last_sample_.push_back({s->clip(), s->name(), s->PosePosition(), s->weight()});
+  Pose();
 }
 
 namespace {
@@ -314,15 +369,45 @@ std::vector<Crossed>& Pending() {
   return *pending;
 }
 
+}  // namespace
+
+struct AnimationStepAccess {
+  static void PoseLater(Animation& a) {
+    if (a.pose_pending_) return;
+    a.pose_pending_ = true;
+    ToPose().push_back(&a);
+  }
+  static void PoseAll() {
+    // Nothing runs user code while poses are written: the list holds live components.
+    auto& list = ToPose();
+    for (Animation* a : list) {
+      a->pose_pending_ = false;
+      a->Pose();
+    }
+    list.clear();
+  }
+  static void RunQueues() {
+    auto& queued = QueuedAnimations();
+    if (queued.empty()) return;
+    std::vector<Animation*> now(queued);
+    queued.clear();
+    for (Animation* a : now) {
+      a->RunQueue();
+      if (!a->queue_.empty()) queued.push_back(a);
+    }
+  }
+  static std::vector<Animation*>& ToPose() { return PoseList(); }
+};
+
+namespace {
+
 // What a step does beyond moving the time: the events crossed, the end of a clip that stops, a
 // fade. Out of line, so that the common step stays a short loop.
 [[gnu::noinline]] void FinishStep(internal::ClipStateCore& s, internal::ClipStateCold& f,
                                   float from, float dt) {
   const AnimationClip& clip = *s.clip;
-  if (!clip.curves().empty() && f.owner) {
-    const double len = clip.length();
-    ApplyCurves(clip, *f.owner, static_cast<float>(PoseFraction(s.time, len, s.wrap) * len));
-  }
+  const bool curves = !clip.curves().empty() && f.owner;
+  if (curves) AnimationStepAccess::PoseLater(*f.owner);
   if (!clip.events().empty() && (s.time != from || s.fresh)) {
     static std::vector<AnimationEvent> crossed;
     crossed.clear();
@@ -332,6 +417,10 @@ std::vector<Crossed>& Pending() {
   s.fresh = false;
   if ((s.wrap == WrapMode::Default || s.wrap == WrapMode::Once) &&
       (s.time >= clip.length() || s.time < 0)) {
+    if (curves) {
+      f.ending = true;
+      f.end_time = s.time < 0 ? 0.0f : clip.length();
+    }
     s.enabled = false;
     s.fading = false;
     s.time = 0;
@@ -369,6 +458,8 @@ void Animation::StepAll(float dt) {
         s.clip->hasEventsOrCurves())
       FinishStep(s, pool.colds[i], from, dt);
   }
+  AnimationStepAccess::PoseAll();
+  AnimationStepAccess::RunQueues();
   auto& pending = Pending();
   if (pending.empty()) return;
   // Handlers may destroy components and objects, and play or add clips: the events were copied

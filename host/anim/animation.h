@@ -1,16 +1,22 @@
 #pragma once
-// The clip animation component and its per-clip states. Data only: no pose is computed; Sample
-// records what a pose would be made of.
+// The clip animation component and its per-clip states: the states' times, weights and layers
+// decide a pose, written into the transforms and components the clips' curves are bound to.
 //
 //   AddClip(clip, name)  a state for the clip under that name (a name added again is replaced)
-//   Play(name)           enables that state at weight 1 and disables (and rewinds) the others;
-//                        the state keeps its time, so callers set time or normalizedTime first
-//   CrossFade(name, t)   enables that state and moves every enabled state's weight linearly to
-//                        1 (that state) or 0 (the others) over t seconds; a state that reaches 0
-//                        is disabled and rewound
+//   Play(name, mode)     enables that state at weight 1 and disables (and rewinds) the others of
+//                        its layer (StopSameLayer, the default) or of every layer (StopAll); the
+//                        state keeps its time, so callers set time or normalizedTime first
+//   CrossFade(name, t)   enables that state and moves the weight of every enabled state of its
+//                        layer (of all with StopAll) linearly to 1 (that state) or 0 (the
+//                        others) over t seconds; a state that reaches 0 is disabled and rewound
+//   PlayQueued(name)     CompleteOthers: plays the state from its start once no state of its
+//                        layer plays any more (checked after each step); PlayNow: at once.
+//                        CrossFadeQueued the same with a cross-fade. The named state itself plays
+//                        (it is not copied), so a clip queued after itself restarts.
 //   Stop() / Stop(name)  disables and rewinds
 //   isPlaying            some state is enabled
-//   Sample()             records the clip, pose position (0-1 within the clip, wrap applied)
+//   Sample()             poses the object at the enabled states' times and weights now, and
+//                        records the clip, pose position (0-1 within the clip, wrap applied)
 //                        and weight of every enabled state
 // The frame loop advances every enabled state of every live component by speed x the scaled
 // frame time, after the per-frame callbacks, routines and fixed steps and before the late
@@ -23,9 +29,10 @@
 // clip (in either direction, once per crossing, every cycle of a looping state), the event is
 // sent as a message to the components of the animated object, once every state has advanced. An
 // event at time 0 fires in the first step after the state started. After advancing, every
-// enabled state writes each curve of its clip, at its pose time (wrap applied; the end of the
-// clip on the step that stops it), into the bound property; of several enabled states the
-// later-added one writes last (weights do not blend).
+// component with an enabled state of a clip with curves writes its pose (PoseSampler: layers
+// from the highest down, weights blended within a layer), each state at its pose time (wrap
+// applied; the end of the clip, at its weight, on the step that stops it), before the events are
+// sent.
 //
 // The default clip (`clip`) plays from its start each time the component becomes enabled on an
 // active object while playAutomatically is set (the default), and on Play().
@@ -38,9 +45,13 @@
 #include <vector>
 
 #include "host/anim/animation_clip.h"
+#include "host/anim/pose_sampler.h"
 #include "host/scene/component.h"
 
 namespace orv::host {
+
+enum class PlayMode : int { StopSameLayer = 0, StopAll = 4 };
+enum class QueueMode : int { CompleteOthers = 0, PlayNow = 2 };
 
 enum class AnimationCullingType : int {
   AlwaysAnimate = 0,
@@ -72,6 +83,9 @@ struct ClipStateCold {
   float weight = 0;
   float fade_target = 0;
   float fade_left = 0;  // seconds
+  int layer = 0;
+  bool ending = false;  // stopped by its end in this step: it still poses at end_time
+  float end_time = 0;
 };
 
 }  // namespace internal
@@ -102,6 +116,9 @@ class AnimationState {
   void SetWeight(float w) { cold().weight = w; }
   bool enabled() const { return core().enabled; }
   void SetEnabled(bool e);
+  // Higher layers override lower ones in the pose.
+  int layer() const { return cold().layer; }
+  void SetLayer(int layer) { cold().layer = layer; }
 
  private:
   friend class Animation;
@@ -146,8 +163,15 @@ class Animation : public Component {
   // Plays the default clip from its start; false without one.
   bool Play();
   // False when there is no such state.
-  bool Play(std::string_view name);
-  bool CrossFade(std::string_view name, float fade_length = 0.3f);
+  bool Play(std::string_view name, PlayMode mode = PlayMode::StopSameLayer);
+  bool CrossFade(std::string_view name, float fade_length = 0.3f,
+                 PlayMode mode = PlayMode::StopSameLayer);
+  // False when there is no such state.
+  bool PlayQueued(std::string_view name, QueueMode queue = QueueMode::CompleteOthers,
+                  PlayMode mode = PlayMode::StopSameLayer);
+  bool CrossFadeQueued(std::string_view name, float fade_length = 0.3f,
+                       QueueMode queue = QueueMode::CompleteOthers,
+                       PlayMode mode = PlayMode::StopSameLayer);
   void Stop();
   void Stop(std::string_view name);
   bool isPlaying() const;
@@ -162,6 +186,8 @@ class Animation : public Component {
 
   void Sample();
   const std::vector<AnimationSample>& lastSample() const { return last_sample_; }
+  // Forgets the cached curve bindings: call after the hierarchy below the object changed.
+  void RebindCurves() { sampler_.Reset(); }
 
   // Advances every enabled state of every live component by speed x dt, then sends the events
   // crossed, in the order crossed. The frame loop calls it with the scaled frame time.
@@ -177,8 +203,23 @@ class Animation : public Component {
   void OnDisable() override;
 
  private:
+  friend struct AnimationStepAccess;
+  struct Queued {
+    std::string name;
+    QueueMode queue;
+    PlayMode mode;
+    float fade;  // 0: play
+  };
   void SetLive(bool live);
+  bool Enqueue(Queued q);
+  // Starts the queued states whose layer has gone quiet.
+  void RunQueue();
+  // Writes the pose of the enabled (and just ended) states.
+  void Pose();
   std::vector<std::shared_ptr<AnimationState>> states_;
+  PoseSampler sampler_;
+  std::vector<Queued> queue_;
+  bool pose_pending_ = false;
   std::shared_ptr<AnimationClip> clip_;
   bool play_automatically_ = true;
   AnimationCullingType culling_ = AnimationCullingType::AlwaysAnimate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -26,27 +27,92 @@ void AnimationClip::AddEvent(AnimationEvent e) {
 
 void AnimationClip::ClearCurves() {
   curves_.clear();
+  ++curves_version_;
   has_events_or_curves_ = !events_.empty();
 }
 
 void AnimationClip::SetCurve(std::string relativePath, std::type_index type,
                              std::string propertyName, AnimationCurve curve) {
+  Bind({std::move(relativePath), type, std::move(propertyName), std::move(curve), {}});
+}
+
+void AnimationClip::SetCurve(std::string relativePath, const std::string& typeName,
+                             std::string propertyName, AnimationCurve curve) {
+  Bind({std::move(relativePath), typeid(void), std::move(propertyName), std::move(curve),
+        typeName});
+}
+
+void AnimationClip::Bind(AnimationCurveBinding binding) {
+  ++curves_version_;
   auto same = std::find_if(curves_.begin(), curves_.end(), [&](const AnimationCurveBinding& b) {
-    return b.path == relativePath && b.type == type && b.propertyName == propertyName;
+    return b.path == binding.path && b.type == binding.type && b.typeName == binding.typeName &&
+           b.propertyName == binding.propertyName;
   });
-  if (curve.length() == 0) {
+  if (binding.curve.length() == 0) {
     if (same != curves_.end()) curves_.erase(same);
     has_events_or_curves_ = !events_.empty() || !curves_.empty();
     return;
   }
   has_events_or_curves_ = true;
-  SetLength(std::max(length_, curve.endTime()));
+  SetLength(std::max(length_, binding.curve.endTime()));
   if (same != curves_.end()) {
-    same->curve = std::move(curve);
+    same->curve = std::move(binding.curve);
     return;
   }
-  curves_.push_back({std::move(relativePath), type, std::move(propertyName), std::move(curve)});
+  curves_.push_back(std::move(binding));
 }
+
+namespace {
+
+// A key's tangent: a number, or null for a step.
+bool Tangent(const nlohmann::json& k, size_t i, float* out) {
+  if (k.size() <= i) return true;
+  if (k[i].is_null()) {
+    *out = std::numeric_limits<float>::infinity();
+    return true;
+  }
+  if (!k[i].is_number()) return false;
+  *out = k[i].get<float>();
+  return std::isfinite(*out);
+}
+
+// Why the curve entry is refused; empty when it was bound.
+std::string ReadCurve(const nlohmann::json& c, AnimationClip& clip) {
+  if (!c.is_object()) return "a curve is not an object";
+  std::string path, type = "Transform";
+  if (auto p = c.find("path"); p != c.end()) {
+    if (!p->is_string()) return "a curve's path is not text";
+    path = p->get<std::string>();
+  }
+  if (auto t = c.find("type"); t != c.end()) {
+    if (!t->is_string() || t->get<std::string>().empty()) return "a curve's type is not a name";
+    type = t->get<std::string>();
+  }
+  auto prop = c.find("property");
+  if (prop == c.end() || !prop->is_string() || prop->get<std::string>().empty())
+    return "a curve has no property";
+  auto keys = c.find("keys");
+  if (keys == c.end() || !keys->is_array() || keys->empty()) return "a curve has no keys";
+  std::vector<Keyframe> frames;
+  frames.reserve(keys->size());
+  for (const auto& k : *keys) {
+    if (!k.is_array() || k.size() < 2 || k.size() > 4 || !k[0].is_number() || !k[1].is_number())
+      return "a key is not [time, value, in, out]";
+    Keyframe f(k[0].get<float>(), k[1].get<float>());
+    if (!std::isfinite(f.time) || f.time < 0 || f.time > 1e6 || !std::isfinite(f.value))
+      return "a key's time or value is out of range";
+    if (!Tangent(k, 2, &f.inTangent) || !Tangent(k, 3, &f.outTangent))
+      return "a key's tangent is not a number or null";
+    frames.push_back(f);
+  }
+  AnimationCurve curve;
+  for (const auto& f : frames)
+    if (curve.AddKey(f) < 0) return "two keys of a curve share a time";
+  clip.SetCurve(std::move(path), type, prop->get<std::string>(), std::move(curve));
+  return {};
+}
+
+}  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::Decode(std::string name,
                                                      const std::vector<uint8_t>& bytes,
@@ -88,6 +154,15 @@ std::shared_ptr<AnimationClip> AnimationClip::Decode(std::string name,
         ev.stringParameter = p->get<std::string>();
       }
       clip->AddEvent(std::move(ev));
+    }
+  }
+  if (auto curves = j.find("curves"); curves != j.end()) {
+    if (!curves->is_array()) return fail("curves are not a list");
+    for (const auto& c : *curves) {
+      if (std::string error = ReadCurve(c, *clip); !error.empty()) {
+        *why = std::move(error);
+        return nullptr;
+      }
     }
   }
   return clip;

@@ -38,12 +38,15 @@ struct AnimationEvent {
 
 // A curve driving one float property: of the first component of exactly `type` on the object at
 // `path` below the animated object ("" for the animated object itself), under the name that
-// component answers to in Component::SetAnimatedFloat ("m_Intensity").
+// component answers to in Component::SetAnimatedFloat ("m_Intensity"), or of that object's
+// transform (`type` Transform, the m_Local... names). A binding read from a bundle names its
+// type by its registered name (`typeName`; `type` is then typeid(void)).
 struct AnimationCurveBinding {
   std::string path;
   std::type_index type;
   std::string propertyName;
   AnimationCurve curve;
+  std::string typeName;
 };
 
 class AnimationClip : public Object {
@@ -71,8 +74,14 @@ class AnimationClip : public Object {
   void SetCurve(std::string relativePath, std::string propertyName, AnimationCurve curve) {
     SetCurve(std::move(relativePath), typeid(T), std::move(propertyName), std::move(curve));
   }
+  // The same, with the component type named as the component registry names it ("Light";
+  // "Transform" for the transform).
+  void SetCurve(std::string relativePath, const std::string& typeName, std::string propertyName,
+                AnimationCurve curve);
   void ClearCurves();
   const std::vector<AnimationCurveBinding>& curves() const { return curves_; }
+  // Grows on every change of the curves (samplers cache their bindings by it).
+  uint64_t curvesVersion() const { return curves_version_; }
   // Kept as a flag: the animation step reads it for every playing state.
   bool hasEventsOrCurves() const { return has_events_or_curves_; }
 
@@ -84,7 +93,9 @@ class AnimationClip : public Object {
   float length_ = 0;
   WrapMode wrap_ = WrapMode::Default;
   std::vector<AnimationEvent> events_;
+  void Bind(AnimationCurveBinding binding);
   std::vector<AnimationCurveBinding> curves_;
+  uint64_t curves_version_ = 0;
   bool has_events_or_curves_ = false;
 };
 

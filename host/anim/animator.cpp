@@ -1,5 +1,6 @@
 #include "host/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,13 +84,40 @@ std::optional<AnimatorStateInfo> Animator::GetCurrentAnimatorStateInfo(int layer
 
 void Animator::Update() {
   const float dt = Time::deltaTime() * speed_;
-  if (dt == 0) return;
-  for (size_t i = 0; i < layers_.size(); ++i) {
+  for (size_t i = 0; i < layers_.size() && dt != 0; ++i) {
     const auto& states = layers_[i].states;
     if (states.empty()) continue;
     const float len = states[static_cast<size_t>(current_[i].current)].length;
     if (len > 0) current_[i].normalizedTime += dt / len;
   }
+  Pose();
+}
+
+void Animator::Pose() {
+  SceneObject* object = sceneObject();
+  if (!object) return;
+  static std::vector<PoseSampler::Input> inputs;
+  inputs.clear();
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const auto& states = layers_[i].states;
+    if (states.empty()) continue;
+    const AnimatorState& s = states[static_cast<size_t>(current_[i].current)];
+    if (!s.motion) continue;
+    const float len = s.motion->length();
+    const float n = current_[i].normalizedTime;
+    const WrapMode wrap = s.motion->wrapMode();
+    float at = 0;
+    if (wrap == WrapMode::Loop) {
+      at = (n - std::floor(n)) * len;
+    } else if (wrap == WrapMode::PingPong) {
+      const float p = n - 2.0f * std::floor(n / 2.0f);
+      at = (p > 1.0f ? 2.0f - p : p) * len;
+    } else {
+      at = std::clamp(n, 0.0f, 1.0f) * len;
+    }
+    inputs.push_back({s.motion.get(), at, layers_[i].weight, static_cast<int>(i)});
+  }
+  if (!inputs.empty()) sampler_.Apply(*object->transform(), inputs);
 }
 
 bool Animator::OnMessage(std::string_view method, const std::string& arg) {
@@ -101,6 +129,11 @@ bool Animator::OnMessage(std::string_view method, const std::string& arg) {
     std::vector<AnimatorLayer> layers;
     for (const auto& l : *it) {
       AnimatorLayer layer;
+      if (l.is_object())
+        if (auto w = l.find("weight"); w != l.end() && w->is_number()) {
+          const float weight = w->get<float>();
+          if (std::isfinite(weight)) layer.weight = std::clamp(weight, 0.0f, 1.0f);
+        }
       auto states = l.is_object() ? l.find("states") : l.end();
       if (states != l.end() && states->is_array()) {
         for (const auto& s : *states) {
@@ -113,7 +146,13 @@ bool Animator::OnMessage(std::string_view method, const std::string& arg) {
             len = length->is_number() ? length->get<double>() : -1;
             if (!std::isfinite(len) || len < 0 || len > 1e6) continue;
           }
-          layer.states.push_back({name->get<std::string>(), static_cast<float>(len)});
+          std::shared_ptr<AnimationClip> motion;
+          if (auto clip = s.find("clip"); clip != s.end() && clip->is_string()) {
+            motion = TemplateAssets::Resolve<AnimationClip>(clip->get<std::string>(), "clip");
+            if (motion && length == s.end()) len = motion->length();
+          }
+          layer.states.push_back(
+              {name->get<std::string>(), static_cast<float>(len), std::move(motion)});
         }
       }
       layers.push_back(std::move(layer));
@@ -126,6 +165,7 @@ bool Animator::OnMessage(std::string_view method, const std::string& arg) {
 std::shared_ptr<Component> Animator::Clone() const {
   auto copy = std::make_shared<Animator>(*this);
   copy->plays_.clear();
+  copy->sampler_.Reset();
   return copy;
 }
 

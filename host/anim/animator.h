@@ -1,8 +1,11 @@
 #pragma once
-// The state-machine animator as data: a playback speed and layers of named states with their
-// lengths, each layer at one current state and a normalised time within it. No pose is computed
-// and nothing transitions by itself: every Play call is recorded, and the host clock advances
-// each layer's normalised time by speed x the scaled frame time / the state's length.
+// The state-machine animator: a playback speed and layers of named states with their lengths and
+// clips, each layer at one current state and a normalised time within it. Nothing transitions by
+// itself: every Play call is recorded, and the host clock advances each layer's normalised time
+// by speed x the scaled frame time / the state's length, then poses the object: the current
+// state's clip of every layer, at the normalised time x the clip's length (looping for a clip of
+// wrap Loop or PingPong, else held at its end), through the same sampling as the clip animation
+// (PoseSampler; layer 0 lowest, each at its layer weight).
 //
 //   Play(hash, layer, t)   makes the state of that hash the current one of `layer` (-1: of
 //                          every layer that has it; hash 0: the layer's default, first state)
@@ -22,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/anim/animation_clip.h"
+#include "host/anim/pose_sampler.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
 
@@ -30,10 +35,12 @@ namespace orv::host {
 struct AnimatorState {
   std::string name;
   float length = 0;  // seconds
+  std::shared_ptr<AnimationClip> motion;  // none: the state poses nothing
 };
 
 struct AnimatorLayer {
   std::vector<AnimatorState> states;  // the first is the default
+  float weight = 1;
 };
 
 struct AnimatorStateInfo {
@@ -77,13 +84,15 @@ class Animator : public Component {
   // The host clock's step.
   void Update() override;
 
-  // "OnDeserialize": {"speed": 1, "layers": [{"states": [{"name": "idle", "length": 1.5}]}]};
-  // states without a name, or with a length that is negative or not finite, are left out.
+  // "OnDeserialize": {"speed": 1, "layers": [{"weight": 1, "states": [{"name": "idle",
+  // "length": 1.5, "clip": "<clip asset>"}]}]}; states without a name, or with a length that is
+  // negative or not finite, are left out; a state with a clip and no length takes the clip's.
   bool OnMessage(std::string_view method, const std::string& arg) override;
   bool ConflictsWith(const Component& existing) const override {
     return IsKind<Animator>(existing);
   }
-  // The copy keeps speed and layers at their current states; its record of Play calls is empty.
+  // The copy keeps speed and layers at their current states; its record of Play calls is empty
+  // and it binds its clips' curves to its own objects.
   std::shared_ptr<Component> Clone() const override;
 
  private:
@@ -92,11 +101,13 @@ class Animator : public Component {
     float normalizedTime = 0;
   };
   bool PlayOnLayer(size_t layer, int hash, float normalizedTime);
+  void Pose();
 
   float speed_ = 1;
   std::vector<AnimatorLayer> layers_;
   std::vector<LayerState> current_;  // one per layer
   std::vector<AnimatorPlayCall> plays_;
+  PoseSampler sampler_;
 };
 
 }  // namespace orv::host

@@ -7,8 +7,15 @@
 //   audio     {"length": 1.5, "frequency": 44100, "channels": 2}
 //   video     {"width": 1280, "height": 720, "length": 12.5} (sizes 1..16384, length 0 or more)
 //   mesh      {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...],
+//              "uv2": [u, v, ...], "uv3": [...], "uv4": [...], "colors": [r, g, b, a, ...],
+//              "boneWeights": [b0, b1, b2, b3, w0, w1, w2, w3, ...] (eight numbers a vertex:
+//              four bone indices, then their four weights),
+//              "bindposes": [m00, m10, m20, m30, m01, ... (16 a bone, column by column)],
 //              "subMeshes": [[i, j, k, ...], ...] (or "triangles": [i, j, k, ...]),
 //              "bounds": {"center": [x, y, z], "size": [x, y, z]} (computed when absent)}
+//             every per-vertex list is absent or one entry per vertex; bone indices are
+//             whole numbers 0 or more (below the bind pose count when bind poses are given),
+//             weights 0 or more
 //   scene     {"roots": [<template>, ...]}
 //   clip      {"length": 1.5, "wrapMode": 2, "events": [{"functionName": "F",
 //              "stringParameter": "a", "time": 0.5}]} (AnimationClip)
@@ -207,6 +214,45 @@ std::string BuildMesh(const json& j, Mesh& mesh) {
   std::vector<Vector2> uv;
   for (size_t i = 0; i + 1 < f.size(); i += 2) uv.emplace_back(f[i], f[i + 1]);
   mesh.SetUV(std::move(uv));
+  static constexpr const char* kExtraUv[] = {"uv2", "uv3", "uv4"};
+  for (int c = 0; c < 3; ++c) {
+    if (!Floats(j, kExtraUv[c], &f) || (!f.empty() && f.size() != n * 2))
+      return std::string(kExtraUv[c]) + " does not match the vertices";
+    std::vector<Vector2> set;
+    for (size_t i = 0; i + 1 < f.size(); i += 2) set.emplace_back(f[i], f[i + 1]);
+    mesh.SetUVs(c + 1, std::move(set));
+  }
+  if (!Floats(j, "colors", &f) || (!f.empty() && f.size() != n * 4))
+    return "colors do not match the vertices";
+  std::vector<Color> colors;
+  for (size_t i = 0; i + 3 < f.size(); i += 4) colors.emplace_back(f[i], f[i + 1], f[i + 2], f[i + 3]);
+  mesh.SetColors(std::move(colors));
+  if (!Floats(j, "bindposes", &f) || f.size() % 16 != 0)
+    return "bindposes are not a list of 16 numbers a bone";
+  std::vector<Matrix4x4> binds(f.size() / 16);
+  for (size_t i = 0; i < f.size(); ++i) binds[i / 16].m[i % 16] = f[i];
+  if (!Floats(j, "boneWeights", &f) || (!f.empty() && f.size() != n * 8))
+    return "boneWeights do not match the vertices";
+  std::vector<BoneWeight> weights;
+  for (size_t i = 0; i + 7 < f.size(); i += 8) {
+    int index[4];
+    for (int k = 0; k < 4; ++k) {
+      const float b = f[i + k];
+      if (!(b >= 0) || b != std::floor(b) || b > 65535 ||
+          (!binds.empty() && b >= static_cast<float>(binds.size())))
+        return "a bone index is not a bone";
+      index[k] = static_cast<int>(b);
+    }
+    for (int k = 4; k < 8; ++k)
+      if (!(f[i + k] >= 0) || !std::isfinite(f[i + k])) return "a bone weight is negative";
+    BoneWeight w;
+    w.boneIndex0 = index[0], w.boneIndex1 = index[1], w.boneIndex2 = index[2],
+    w.boneIndex3 = index[3];
+    w.weight0 = f[i + 4], w.weight1 = f[i + 5], w.weight2 = f[i + 6], w.weight3 = f[i + 7];
+    weights.push_back(w);
+  }
+  mesh.SetBoneWeights(std::move(weights));
+  mesh.SetBindposes(std::move(binds));
   std::vector<std::vector<int>> subs;
   if (auto it = j.find("subMeshes"); it != j.end()) {
     if (!it->is_array() || it->empty() || it->size() > 4096) return "subMeshes is not a list";

@@ -1,11 +1,24 @@
 #pragma once
-// A particle emitter as data: nothing is drawn and particles do not move. It holds the live
-// particles (position, 3D rotation and size, start and remaining lifetime, colour, velocity,
-// random seed), the main settings (duration, looping, start delay, start lifetime, simulation
-// speed, maximum count, simulation space), the emission (on or off, rate over time, bursts), the
-// play state, the time simulated so far, and the texture-sheet and velocity-over-lifetime
-// modules with their curves. The particles' size and colour are their current ones as set: no
-// over-lifetime module changes them.
+// A particle emitter, simulated (nothing is drawn). It holds the live particles (position, 3D
+// rotation and size, start and remaining lifetime, colour, velocity, random seed), the main
+// settings (duration, looping, start delay, start lifetime, start speed, size, colour and
+// rotation, gravity modifier, simulation speed, maximum count, simulation space, random seed),
+// the emission (on or off, rate over time, bursts), the emitter shape, the play state, the time
+// simulated so far, and the over-lifetime modules (velocity, force, limit velocity, size, colour,
+// rotation, texture sheet) with their curves.
+//
+// Motion. A particle is born at a point of the shape (sphere, hemisphere, cone, box, circle,
+// edge; with the shape off, the emitter's origin) moving along the shape's direction there at
+// the start speed, with the start size, colour and rotation. Each step of dt seconds, at its
+// age fraction t (0 at birth, 1 at death), it takes velocity += (gravity x gravityModifier +
+// force(t)) x dt, then its speed above limit(t) loses `dampen` of the excess, then position +=
+// (velocity + velocityOverLifetime(t)) x dt; size = start size x size(t), colour = start colour x
+// colour(t), rotation z += rotation(t) x dt. A particle born within a step moves by its age in
+// one such step. In Local space the particles live in the system's local frame (they move with
+// it; gravity is turned into that frame); in World space a particle is placed in the world at
+// birth and stays there. The random choices (shape points, speed between two constants) come
+// from a source seeded with `randomSeed` on every Play from the start, so runs repeat.
+// The defaults (start speed 0, shape off, no gravity) leave particles at rest at the origin.
 //
 // The host clock drives it (Update, by Time::deltaTime() times the simulation speed):
 //   - a playing system counts its playback time from Play; from the start delay on it emits by
@@ -28,9 +41,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "host/math/color.h"
 #include "host/math/color32.h"
+#include "host/math/random.h"
 #include "host/math/vector2.h"
 #include "host/math/vector3.h"
 #include "host/scene/component.h"
@@ -40,6 +58,14 @@ namespace orv::host {
 
 enum class ParticleSystemSimulationSpace : int { Local = 0, World = 1, Custom = 2 };
 enum class ParticleSystemAnimationType : int { WholeSheet = 0, SingleRow = 1 };
+enum class ParticleSystemShapeType : int {
+  Sphere = 0,
+  Hemisphere = 1,
+  Cone = 4,
+  Box = 5,
+  Circle = 10,
+  Edge = 12,
+};
 
 // A module value over a 0-1 time: a constant, or a curve through keys (time, value) sorted by
 // time, linear between keys and held flat before the first and after the last; either way times
@@ -90,6 +116,58 @@ struct VelocityOverLifetimeModule {
   MinMaxCurve z;
 };
 
+// Acceleration over the particle's life (units per second squared).
+struct ForceOverLifetimeModule {
+  bool enabled = false;
+  MinMaxCurve x;
+  MinMaxCurve y;
+  MinMaxCurve z;
+};
+
+// A speed above `limit` loses `dampen` (0-1) of the excess each step.
+struct LimitVelocityOverLifetimeModule {
+  bool enabled = false;
+  MinMaxCurve limit = 1;
+  float dampen = 1;
+};
+
+// A multiplier of the start size over the particle's life.
+struct SizeOverLifetimeModule {
+  bool enabled = false;
+  MinMaxCurve size = 1;
+};
+
+// Colour keys over the particle's life (time 0-1, colour), linear between keys, held before the
+// first and after the last; multiplies the start colour. No keys: white.
+struct ColorOverLifetimeModule {
+  bool enabled = false;
+  std::vector<std::pair<float, Color>> keys;
+  Color Evaluate(float t) const;
+};
+
+// Degrees per second about z over the particle's life.
+struct RotationOverLifetimeModule {
+  bool enabled = false;
+  MinMaxCurve z;
+};
+
+// Where particles are born and which way they go, in the system's frame:
+//   Sphere      a point within the radius; outwards
+//   Hemisphere  the same with z >= 0
+//   Cone        a point of the base disc (radius, in x-y); along +z tilted outwards, by `angle`
+//               degrees at the rim and proportionally nearer the axis
+//   Box         a point within `box` (size, centred); along +z
+//   Circle      a point within the radius and the arc (degrees from +x) in x-y; outwards
+//   Edge        a point of the segment from (-radius, 0, 0) to (radius, 0, 0); along +y
+struct ShapeModule {
+  bool enabled = false;
+  ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+  float radius = 1;
+  float angle = 25;
+  float arc = 360;
+  Vector3 box{1, 1, 1};
+};
+
 struct ParticleSystemBurst {
   float time = 0;  // seconds into the cycle
   int count = 0;
@@ -130,6 +208,28 @@ class ParticleSystem : public Component {
   float simulationSpeed() const { return simulation_speed_; }
   void SetSimulationSpeed(float speed);
 
+  // Speed at birth: a constant, or a value between two constants picked per particle.
+  float startSpeedMin() const { return start_speed_min_; }
+  float startSpeedMax() const { return start_speed_max_; }
+  void SetStartSpeed(float speed) { start_speed_min_ = start_speed_max_ = speed; }
+  void SetStartSpeed(float min, float max) {
+    start_speed_min_ = min;
+    start_speed_max_ = max;
+  }
+  float startSize() const { return start_size_; }
+  void SetStartSize(float size) { start_size_ = size; }
+  const Color& startColor() const { return start_color_; }
+  void SetStartColor(const Color& c) { start_color_ = c; }
+  // Degrees about z.
+  float startRotation() const { return start_rotation_; }
+  void SetStartRotation(float degrees) { start_rotation_ = degrees; }
+  // Times the world's gravity (0, -9.81, 0).
+  float gravityModifier() const { return gravity_modifier_; }
+  void SetGravityModifier(float g) { gravity_modifier_ = g; }
+  uint32_t randomSeed() const { return random_seed_; }
+  // Takes effect at the next Play from the start.
+  void SetRandomSeed(uint32_t seed) { random_seed_ = seed; }
+
   bool emissionEnabled() const { return emission_enabled_; }
   void SetEmissionEnabled(bool enabled) { emission_enabled_ = enabled; }
   // Particles per second; negative values count as 0.
@@ -169,6 +269,12 @@ class ParticleSystem : public Component {
   const TextureSheetAnimationModule& textureSheetAnimation() const { return texture_sheet_; }
   VelocityOverLifetimeModule& velocityOverLifetime() { return velocity_over_lifetime_; }
   const VelocityOverLifetimeModule& velocityOverLifetime() const { return velocity_over_lifetime_; }
+  ForceOverLifetimeModule& forceOverLifetime() { return force_over_lifetime_; }
+  LimitVelocityOverLifetimeModule& limitVelocityOverLifetime() { return limit_velocity_; }
+  SizeOverLifetimeModule& sizeOverLifetime() { return size_over_lifetime_; }
+  ColorOverLifetimeModule& colorOverLifetime() { return color_over_lifetime_; }
+  RotationOverLifetimeModule& rotationOverLifetime() { return rotation_over_lifetime_; }
+  ShapeModule& shape() { return shape_; }
 
   // The host clock's step.
   void Update() override;
@@ -197,7 +303,18 @@ class ParticleSystem : public Component {
  private:
   template <typename Fn>
   void ForSystems(bool with_children, Fn&& fn);
-  void Emit(double from, double to);
+  // `place`: the particles move, so each is placed on the shape at its start speed.
+  void Emit(double from, double to, bool place);
+  void ReadModules(const nlohmann::json& data);
+  // Moves every particle from `first` on by dt (each by its own age when `own_age`).
+  void Move(size_t first, double dt, bool own_age);
+  bool Moves() const;
+  // No over-lifetime module is on: only the start velocity and gravity move the particles.
+  bool OnlyFalls() const;
+  // The gravity of the modifier, in the simulation space.
+  Vector3 Gravity() const;
+  // A new particle's position and velocity from the shape, in the simulation space.
+  void Place(Particle& p);
 
   bool playing_ = false;
   bool paused_ = false;
@@ -220,6 +337,19 @@ class ParticleSystem : public Component {
   float time_ = 0;
   TextureSheetAnimationModule texture_sheet_;
   VelocityOverLifetimeModule velocity_over_lifetime_;
+  ForceOverLifetimeModule force_over_lifetime_;
+  LimitVelocityOverLifetimeModule limit_velocity_;
+  SizeOverLifetimeModule size_over_lifetime_;
+  ColorOverLifetimeModule color_over_lifetime_;
+  RotationOverLifetimeModule rotation_over_lifetime_;
+  ShapeModule shape_;
+  float start_speed_min_ = 0, start_speed_max_ = 0;
+  float start_size_ = 1;
+  Color start_color_{1, 1, 1, 1};
+  float start_rotation_ = 0;
+  float gravity_modifier_ = 0;
+  uint32_t random_seed_ = 0;
+  Random random_;
 };
 
 }  // namespace orv::host

@@ -33,6 +33,7 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
   m->vertices_ = other.vertices_;
   m->normals_ = other.normals_;
   m->uv_ = other.uv_;
+  for (int i = 0; i < 3; ++i) m->extra_uv_[i] = other.extra_uv_[i];
   m->colors_ = other.colors_;
   m->bone_weights_ = other.bone_weights_;
   m->bindposes_ = other.bindposes_;
@@ -40,6 +41,18 @@ std::shared_ptr<Mesh> Mesh::Copy(const Mesh& other) {
   m->bounds_ = other.bounds_;
   m->readable_ = other.readable_;
   return m;
+}
+
+const std::vector<Vector2>& Mesh::GetUVs(int channel) const {
+  static const std::vector<Vector2> none;
+  if (channel == 0) return uv_;
+  return channel >= 1 && channel <= 3 ? extra_uv_[channel - 1] : none;
+}
+
+bool Mesh::SetUVs(int channel, std::vector<Vector2> uv) {
+  if (channel < 0 || channel > 3) return false;
+  (channel == 0 ? uv_ : extra_uv_[channel - 1]) = std::move(uv);
+  return true;
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
@@ -116,6 +129,7 @@ void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
   uv_.clear();
+  for (auto& set : extra_uv_) set.clear();
   colors_.clear();
   bone_weights_.clear();
   bindposes_.clear();
@@ -134,33 +148,79 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& entries) {
     }
     used.push_back(&e);
   }
-  bool normals = !used.empty(), uv = !used.empty();
-  for (const auto* e : used) {
-    normals = normals && e->mesh->normals_.size() == e->mesh->vertices_.size();
-    uv = uv && e->mesh->uv_.size() == e->mesh->vertices_.size();
-  }
+  // Which streams survive: a stream is whole only when it matches its mesh's vertices.
+  auto whole = [](const auto& stream, const Mesh& m) { return stream.size() == m.vertices_.size(); };
+  bool normals = !used.empty();
+  bool uvs[4] = {!used.empty(), !used.empty(), !used.empty(), !used.empty()};
+  bool colors = false, skinned = false;
   size_t total = 0;
-  for (const auto* e : used) total += e->mesh->vertices_.size();
+  for (const auto* e : used) {
+    const Mesh& m = *e->mesh;
+    normals = normals && whole(m.normals_, m);
+    for (int c = 0; c < 4; ++c) uvs[c] = uvs[c] && whole(m.GetUVs(c), m);
+    colors = colors || (!m.colors_.empty() && whole(m.colors_, m));
+    skinned = skinned || (!m.bone_weights_.empty() && whole(m.bone_weights_, m));
+    total += m.vertices_.size();
+  }
   std::vector<Vector3> vertices, merged_normals;
-  std::vector<Vector2> merged_uv;
+  std::vector<Vector2> merged_uv[4];
+  std::vector<Color> merged_colors;
+  std::vector<BoneWeight> merged_weights;
+  std::vector<Matrix4x4> merged_bindposes;
+  std::vector<std::pair<const Mesh*, int>> bone_base;  // per distinct mesh, its first bone
   std::vector<std::vector<int>> subs;
   vertices.reserve(total);
   if (normals) merged_normals.reserve(total);
-  if (uv) merged_uv.reserve(total);
+  for (int c = 0; c < 4; ++c)
+    if (uvs[c]) merged_uv[c].reserve(total);
+  if (colors) merged_colors.reserve(total);
+  if (skinned) merged_weights.reserve(total);
   subs.reserve(used.size());
   for (const auto* e : used) {
     const Mesh& m = *e->mesh;
     const int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), m.vertices_.begin(), m.vertices_.end());
     if (normals) merged_normals.insert(merged_normals.end(), m.normals_.begin(), m.normals_.end());
-    if (uv) merged_uv.insert(merged_uv.end(), m.uv_.begin(), m.uv_.end());
+    for (int c = 0; c < 4; ++c)
+      if (uvs[c]) merged_uv[c].insert(merged_uv[c].end(), m.GetUVs(c).begin(), m.GetUVs(c).end());
+    if (colors) {
+      if (whole(m.colors_, m) && !m.colors_.empty())
+        merged_colors.insert(merged_colors.end(), m.colors_.begin(), m.colors_.end());
+      else
+        merged_colors.insert(merged_colors.end(), m.vertices_.size(), Color(1, 1, 1, 1));
+    }
+    if (skinned) {
+      int first_bone = -1;
+      for (const auto& [mesh, at] : bone_base)
+        if (mesh == &m) first_bone = at;
+      if (first_bone < 0) {
+        first_bone = static_cast<int>(merged_bindposes.size());
+        bone_base.emplace_back(&m, first_bone);
+        merged_bindposes.insert(merged_bindposes.end(), m.bindposes_.begin(), m.bindposes_.end());
+      }
+      if (whole(m.bone_weights_, m) && !m.bone_weights_.empty()) {
+        for (BoneWeight w : m.bone_weights_) {
+          w.boneIndex0 += first_bone;
+          w.boneIndex1 += first_bone;
+          w.boneIndex2 += first_bone;
+          w.boneIndex3 += first_bone;
+          merged_weights.push_back(w);
+        }
+      } else {
+        merged_weights.insert(merged_weights.end(), m.vertices_.size(), BoneWeight());
+      }
+    }
     std::vector<int> sub = m.GetTriangles(e->subMeshIndex);
     for (int& i : sub) i += base;
     subs.push_back(std::move(sub));
   }
   vertices_ = std::move(vertices);
   normals_ = std::move(merged_normals);
-  uv_ = std::move(merged_uv);
+  uv_ = std::move(merged_uv[0]);
+  for (int c = 1; c < 4; ++c) extra_uv_[c - 1] = std::move(merged_uv[c]);
+  colors_ = std::move(merged_colors);
+  bone_weights_ = std::move(merged_weights);
+  bindposes_ = std::move(merged_bindposes);
   if (subs.empty()) subs.emplace_back();
   sub_meshes_ = std::move(subs);
   RecalculateBounds();
@@ -266,7 +326,9 @@ int64_t Mesh::GetRuntimeMemorySize() const {
   int64_t bytes = Object::GetRuntimeMemorySize();
   bytes += static_cast<int64_t>(
       vertices_.size() * sizeof(Vector3) + normals_.size() * sizeof(Vector3) +
-      uv_.size() * sizeof(Vector2) + colors_.size() * sizeof(Color) +
+      (uv_.size() + extra_uv_[0].size() + extra_uv_[1].size() + extra_uv_[2].size()) *
+          sizeof(Vector2) +
+      colors_.size() * sizeof(Color) +
       bone_weights_.size() * sizeof(BoneWeight) + bindposes_.size() * sizeof(Matrix4x4));
   for (const auto& sub : sub_meshes_) bytes += static_cast<int64_t>(sub.size() * sizeof(int));
   return bytes;

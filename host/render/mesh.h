@@ -1,9 +1,10 @@
 #pragma once
 // Meshes and the components that show them, as data (nothing is drawn; tests read them back).
-//   Mesh          a name, vertices (replaceable every frame), optional normals, uvs and colours,
-//                 one index list per sub-mesh (triangles), bounds computed from the vertices or
-//                 set, and for skinning the bone weights per vertex and the bind poses per bone;
-//                 readable until its data is uploaded for good (UploadMeshData)
+//   Mesh          a name, vertices (replaceable every frame), optional normals, uvs (the first
+//                 set and three more: uv2, uv3, uv4) and colours, one index list per sub-mesh
+//                 (triangles), bounds computed from the vertices or set, and for skinning the
+//                 bone weights per vertex and the bind poses per bone; readable until its data
+//                 is uploaded for good (UploadMeshData)
 //   MeshFilter    the mesh of an object
 //   MeshRenderer  a Renderer (materials, shadow and probe switches) with the lightmap index
 //                 (-1: none) and scale-offset, and the static batch record
@@ -57,6 +58,11 @@ class Mesh : public Object {
   void SetNormals(std::vector<Vector3> normals) { normals_ = std::move(normals); }
   const std::vector<Vector2>& uv() const { return uv_; }
   void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); }
+  // The uv set of `channel` 0..3 (0: uv, 1: uv2, ...); empty for a channel out of range.
+  const std::vector<Vector2>& GetUVs(int channel) const;
+  // False (nothing changed) for a channel out of range.
+  bool SetUVs(int channel, std::vector<Vector2> uv);
+  const std::vector<Vector2>& uv2() const { return GetUVs(1); }
   // The lists below are not checked against the vertex count: readers check.
   const std::vector<Color>& colors() const { return colors_; }
   void SetColors(std::vector<Color> colors) { colors_ = std::move(colors); }
@@ -98,6 +104,12 @@ class Mesh : public Object {
   // mesh's vertices and becomes a sub-mesh of its own, its indices offset by the vertices before
   // it; no transform is applied. Normals and uvs are kept when every entry's mesh has them. An
   // entry without a mesh or with a sub-mesh out of range is left out with a warning.
+  // Colours are kept when some entry's mesh has them (white for the others), each further uv set
+  // when every entry's mesh has it. Skinning is kept when some entry's mesh has bone weights: the
+  // bind poses of each distinct mesh are appended once, in the order the meshes first appear,
+  // and each vertex's bone indices are moved past the bind poses of the meshes before its own,
+  // so that they index the merged bone list made the same way (every renderer's bones in
+  // order); the vertices of a mesh without weights get weight 0 (they stay where they are).
   void CombineMeshes(const std::vector<CombineInstance>& entries);
 
   // The bundle mesh a template component's data names as {"mesh": "<name>"}: `found` is false
@@ -116,6 +128,7 @@ class Mesh : public Object {
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;
+  std::vector<Vector2> extra_uv_[3];  // uv2, uv3, uv4
   std::vector<Color> colors_;
   std::vector<BoneWeight> bone_weights_;
   std::vector<Matrix4x4> bindposes_;

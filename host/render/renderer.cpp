@@ -107,4 +107,28 @@ void Renderer::ReadRendererData(const nlohmann::json& j) {
     sorting_order_ = it->get<int>();
 }
 
+bool Renderer::SetAnimatedFloat(std::string_view property, float value) {
+  constexpr std::string_view kPrefix = "material.";
+  if (property.substr(0, kPrefix.size()) != kPrefix) return false;
+  std::string_view name = property.substr(kPrefix.size());
+  int channel = -1;
+  if (name.size() > 2 && name[name.size() - 2] == '.') {
+    const char c = name.back();
+    channel = c == 'r' ? 0 : c == 'g' ? 1 : c == 'b' ? 2 : c == 'a' ? 3 : -1;
+    if (channel >= 0) name.remove_suffix(2);
+  }
+  if (name.empty()) return false;
+  for (const auto& m : materials()) {
+    if (!m) continue;
+    if (channel < 0) {
+      m->SetFloat(name, value);
+      continue;
+    }
+    Color c = m->GetColor(name);
+    (channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : c.a) = value;
+    m->SetColor(name, c);
+  }
+  return true;
+}
+
 }  // namespace orv::host

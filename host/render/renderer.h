@@ -58,6 +58,9 @@ class Renderer : public Component {
   void SetSortingOrder(int v) { sorting_order_ = v; }
 
   bool ConflictsWith(const Component& existing) const override;
+  // Clip curves on the renderer's own materials (every slot): "material.<name>" a float,
+  // "material.<name>.r|g|b|a" one channel of a colour.
+  bool SetAnimatedFloat(std::string_view property, float value) override;
 
  protected:
   Renderer() = default;

@@ -1,8 +1,15 @@
 #pragma once
-// A renderer of a mesh skinned to bones, as data (no pose is computed, nothing is drawn): a
-// Renderer (materials, shadow and probe switches, visible flag) with its shared mesh, bones
-// (transforms, in bone order; a missing bone stays a null slot), skinning quality (bones per
-// vertex), update while off screen and local bounds.
+// A renderer of a mesh skinned to bones: a Renderer (materials, shadow and probe switches,
+// visible flag) with its shared mesh, bones (transforms, in bone order; a missing bone stays a
+// null slot), skinning quality (bones per vertex), update while off screen and local bounds.
+//
+// The skinned vertices are computed on demand, on the CPU, from the bones as they stand: each
+// vertex is the sum over its bone weights of weight x (bone's local-to-world x bind pose) x the
+// mesh vertex. Quality Bone1 takes the heaviest bone alone, Bones2 the two heaviest with their
+// weights scaled to sum 1, Auto and Bones4 all four. A vertex whose weights sum to 0, a bone
+// index past the bones, and a null or destroyed bone slot leave (that share of) the vertex
+// where the renderer's own transform puts it, unskinned; a bone without a bind pose binds with
+// the identity. Normals are skinned the same way (directions, normalised).
 //
 // In an object template the bones are paths of names below the template root ("Bip/Spine";
 // an empty path is the root itself), resolved once the whole template is built; Instantiate
@@ -39,6 +46,16 @@ class SkinnedMeshRenderer : public Renderer {
   void SetUpdateWhenOffscreen(bool v) { update_when_offscreen_ = v; }
   const Bounds& localBounds() const { return local_bounds_; }
   void SetLocalBounds(const Bounds& b) { local_bounds_ = b; }
+
+  // The skinned vertices (and normals, when `normals` is given and the mesh has them) in world
+  // space; empty without a mesh.
+  void GetSkinnedVertices(std::vector<Vector3>* vertices,
+                          std::vector<Vector3>* normals = nullptr) const;
+  // A snapshot of the skinned mesh relative to the renderer's transform (what a camera would draw
+  // this frame): vertices and normals skinned, the other streams and the sub-meshes copied.
+  void BakeMesh(Mesh& mesh) const;
+  // The world box of the skinned vertices; an empty box at the renderer without a mesh.
+  Bounds bounds() const;
 
   // "OnDeserialize": {"mesh": "<mesh asset>", "materials": ["<material asset>", ...],
   //                   "bones": ["<path below the template root>", ...], "quality": 0,

@@ -219,6 +219,13 @@ TEST_F(ClientCoreTest, FirstRunUpdatesReloadsAndPlaysThenSecondRunDownloadsNothi
       {"[demo] character part change done:", "[demo] character clip run started: true, key run#",
        "[demo] character clip run ended: call 1", "asking to quit"});
   EXPECT_EQ(Count("[demo] character clip run ended:"), 1);
+  // The clip's curves swing the hand: the weapon bound to it is logged with it for four frames.
+  ExpectInOrder({"[demo] character clip run started: true",
+                 "[demo] weapon bound to the hero's hand: true",
+                 "[demo] hero hand bone, swing frame 1: (", "[demo] hero hand bone, swing frame 4: (",
+                 "asking to quit"});
+  EXPECT_EQ(Count("[demo] hero hand bone, swing frame"), 4);
+  EXPECT_EQ(Count(") from the hero, weapon at ("), 4);
   EXPECT_EQ(Count("[demo] Stop"), 1);
   // The demo effect: read its dependency list at start-up and again after the update, waits on a
   // placeholder while its one batch loads, then plays; a burst past the budget of 60 particle

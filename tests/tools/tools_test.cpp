@@ -156,7 +156,8 @@ TEST(OrvBundleTool, WritesTheEnginesMeshHolders) {
 
 TEST(OrvBundleTool, WritesClipEntries) {
   test::TempDir dir;
-  dir.Write("in/run.json", R"({"length": 0.5, "wrapMode": 2})");
+  dir.Write("in/run.json", R"({"length": 0.5, "wrapMode": 2, "curves": [
+      {"path": "Bip/Hand", "property": "m_LocalPosition.x", "keys": [[0, 0, 1, 1], [0.5, 0.5, 1, 1]]}]})");
   dir.Write("in/manifest.json",
             R"({"assets": [{"name": "run", "type": "clip", "file": "run.json"}]})");
   test::CommandResult r = test::RunCommand(
@@ -167,6 +168,16 @@ TEST(OrvBundleTool, WritesClipEntries) {
   auto clip = bundle->LoadAsset<host::AnimationClip>("run");
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->wrapMode(), host::WrapMode::Loop);
+  ASSERT_EQ(clip->curves().size(), 1u);
+  EXPECT_EQ(clip->curves()[0].path, "Bip/Hand");
+  EXPECT_FLOAT_EQ(clip->curves()[0].curve.Evaluate(0.25f), 0.25f);
+  // A clip the host could not read is refused with its reason, and no bundle is written.
+  dir.Write("in/run.json", R"({"length": 0.5, "curves": [{"property": "p", "keys": []}]})");
+  r = test::RunCommand(ORV_BUNDLE_BIN,
+                       {(dir.path() / "in").string(), (dir.path() / "bad.assetpk").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("asset 1: clip 'run': a curve has no keys"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.assetpk"));
 }
 
 }  // namespace

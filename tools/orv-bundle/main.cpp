@@ -6,7 +6,8 @@
 // main one: {"assets": [{"name": "hero", "type": "template", "file": "hero.json"}, ...]}. Each
 // file is read from the folder; a file path that leaves the folder is refused. Every error is one
 // line on stderr and exit 1 ("invalid JSON at line N", "asset 2: missing 'file'"); bad arguments
-// print the usage and exit 2.
+// print the usage and exit 2. Clips are decoded on the way in: a clip the host could not read
+// (a curve without keys, a key out of order) is an error.
 //
 // Object templates and scenes are built once from the written bundle with the engine's component
 // types, so that every component reads its settings as the engine will: an unknown field or a
@@ -27,6 +28,7 @@
 #include "engine/models/model_effect_component_types.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/ui_lists/list_component_types.h"
+#include "host/anim/animation_clip.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
 #include "host/log/host_log.h"
@@ -122,6 +124,15 @@ void CheckTemplates(const std::string& path,
   }
 }
 
+// A clip (its curves, keys and events) is checked as the host will read it, so that a broken
+// one fails here rather than at load.
+void CheckClip(const orv::host::BundleAssetSource& a, size_t index) {
+  if (a.type != "clip") return;
+  std::string why;
+  if (!orv::host::AnimationClip::Decode(a.name, a.bytes, &why))
+    throw ToolError("asset " + std::to_string(index + 1) + ": clip '" + a.name + "': " + why);
+}
+
 int Bundle(const std::vector<std::string>& positional, std::string manifest_path) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -149,6 +160,7 @@ int Bundle(const std::vector<std::string>& positional, std::string manifest_path
       throw ToolError("file '" + a.file + "' is outside " + folder.string());
     }
     a.bytes = ReadInput(src);
+    CheckClip(a, i);
     assets.push_back(std::move(a));
   }
   std::string error;

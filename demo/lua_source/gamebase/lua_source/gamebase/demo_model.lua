@@ -1,7 +1,8 @@
 -- The demo's models, made through the model manager once the scene change has ended: a weapon,
 -- and a two-part character (body and blade merged on one skeleton) whose blade is then changed
 -- for an axe, then plays its run clip once with a callback for the clip's end; the character is
--- also captured into an interface image. Each success callback comes in a late step after the
+-- also captured into an interface image. The run clip's curves swing the hero's hand: the weapon
+-- model is bound to that hand and moves with it, and both positions are logged for a few frames. Each success callback comes in a late step after the
 -- object is installed, once.
 local log = require "core.log"
 local demo_model = { calls = 0, hero_calls = 0, hero_changed = false, hero_clip_calls = 0 }
@@ -14,6 +15,29 @@ local function play_once(model)
   local played = model:SetAnimation("run", host.WrapMode.Once, EAnimCrossFadeType.False, 0)
   log.info("character clip run started: %s, key %s", tostring(played), tostring(key))
   if not key then demo_model.hero_clip_calls = -1 end
+  -- The weapon goes onto the hand the clip swings.
+  local stick = FxStickMode.New()
+  stick:Set(TStickMode.UserBone, "Bip_Hand", Vector3.New(0, 0, 0))
+  local bound = demo_model.model ~= nil and demo_model.model:BindModel(stick, model)
+  log.info("weapon bound to the hero's hand: %s", tostring(bound))
+  demo_model.watch = { hand = model:GetBoneByName("Bip_Hand"), frames = 0,
+    weapon = bound and demo_model.model:GetTransform() or nil }
+end
+
+-- A few frames of the swing: where the hand (and the weapon on it) stands each frame, seen from
+-- the hero's own transform (the hero itself may stand anywhere, parked far away or in the scene).
+function demo_model.update()
+  local w = demo_model.watch
+  if not w or not w.hand or w.frames >= 4 then return end
+  w.frames = w.frames + 1
+  local root = demo_model.hero:GetTransform()
+  local h = root:InverseTransformPoint(w.hand.position)
+  local text = string.format("(%.3f, %.3f, %.3f) from the hero", h.x, h.y, h.z)
+  if w.weapon then
+    local p = root:InverseTransformPoint(w.weapon.position)
+    text = text .. string.format(", weapon at (%.3f, %.3f, %.3f)", p.x, p.y, p.z)
+  end
+  log.info("hero hand bone, swing frame %d: %s", w.frames, text)
 end
 
 -- The hero in an interface image: a capture at the hero's position renders it over black and

@@ -61,6 +61,7 @@ end
 function demo_scene.update()
   if demo_scene.ended and not demo_scene.articles_logged then log_articles() end
   if demo_scene.ended then
+    demo_model.update()
     demo_effect.update()
     -- After the effect demo, whose counts would otherwise include the placed torch.
     if demo_effect.done() then demo_placement.update() end
