@@ -140,7 +140,7 @@ TEST_F(NNetManagerTest, AnUntrustedLengthClosesTheConnectionAfterTheFramesBefore
     std::string prefix;
   };
   const Case cases[] = {{"negative", std::string("\xff\xff\xff\xff", 4)},
-                        {"over one slice", std::string("\xfd\xff\x01\x00", 4)},  // 131069
+                        {"over 16 MiB", std::string("\x01\x00\x00\x01", 4)},
                         {"huge", std::string("\xff\xff\xff\x7f", 4)}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -157,6 +157,27 @@ TEST_F(NNetManagerTest, AnUntrustedLengthClosesTheConnectionAfterTheFramesBefore
     EXPECT_EQ(NNetManager::Find(id), client);  // stays listed until DisConnect
     NNetManager::DisConnect(id);
   }
+}
+
+// Bodies over 131,068 bytes used to close the connection. A body of the whole buffer is
+// delivered; a larger frame is dropped with the receive path's line and the stream goes on.
+TEST_F(NNetManagerTest, OversizedBodiesAreDroppedAndTheStreamGoesOn) {
+  GameServerPeer peer;
+  auto client = Open(peer);
+  ASSERT_NE(client, nullptr);
+  const int32_t id = client->NetID;
+  const int32_t max = ProtocalAnalyze::MAX_MSG_LENGHT;
+  const std::string whole = GameServerPeer::Body(41, std::string(max - 4, 'a'));
+  const std::string over = GameServerPeer::Body(42, std::string(max - 3, 'b'));
+  peer.SendRaw(GameServerPeer::Frame(whole) + GameServerPeer::Frame(over) + Frame(43));
+  ASSERT_TRUE(WaitFor([&] {
+    NNetManager::UpdateCheckOnCompleted();
+    return Eval("#got") == "2";
+  }));
+  EXPECT_EQ(Eval("table.concat(got, ' ')"), "41 43");
+  EXPECT_EQ(log_->Count("length > MAX_MSG_LENGHT True"), 1);
+  EXPECT_TRUE(client->SocketOpen());
+  NNetManager::DisConnect(id);
 }
 
 TEST_F(NNetManagerTest, TheNinthSendInFlightIsDropped) {
