@@ -29,6 +29,9 @@ class ResDownloader {
   virtual void OnDestroy() = 0;
   virtual int GetDownloadSizeForSpeed() const = 0;
   virtual int GetDownloadSizeForProgress() const = 0;
+  // The bytes that came over the network: the progress counter less what resumed downloads found
+  // on disk. Wraps like the other counters.
+  virtual int GetDownloadSizeFetched() const { return GetDownloadSizeForProgress(); }
 };
 
 enum class DownloaderRole { Foreground, Background };

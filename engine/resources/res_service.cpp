@@ -1045,6 +1045,10 @@ int ResService::GetDownloadSizeForProgress() const {
   return m_downloader2 ? m_downloader2->GetDownloadSizeForProgress() : 0;
 }
 
+int ResService::GetDownloadSizeFetched() const {
+  return m_downloader2 ? m_downloader2->GetDownloadSizeFetched() : 0;
+}
+
 std::string ResService::GetDataDBPath() {
   return "pack/dbpack/" + CommonProxy::GetPlatForm() + "_data_res.orvdb";
 }

@@ -222,12 +222,6 @@ std::optional<DownResInfo> WWWDownloader2::TakeFinished() {
   return static_cast<DownResInfo&&>(std::move(*r));
 }
 
-void WWWDownloader2::OnUpdate() {
-  ResService* svc = ResService::GetInstance(0);
-  if (!svc) return;
-  if (auto r = TakeFinished()) svc->HttpDownloadComplete(std::move(*r));
-}
-
 void WWWDownloader2::SetThreadStartFlag(bool flag) { _threadStartFlag.store(flag); }
 
 void WWWDownloader2::OnDestroy() {
@@ -347,9 +341,23 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
     return fail(DownloadResult::FAILED, error);
   }
   AddProgress(r.size);
+  AddFetched(r.size);
   r.Buffer.assign(body.begin(), body.end());
   r.Result = DownloadResult::SUCCESS;
   Respond(std::move(r));
+}
+
+int64_t WWWDownloader2::ResumableBytes(host::Files& fsys, const std::string& outputPath,
+                                       int32_t version, int64_t size) {
+  if (size <= sizeAllowResumeDownload || outputPath.empty()) return 0;
+  const std::string part = outputPath + ".part";
+  auto side_text = fsys.ReadText(outputPath + ".version");
+  if (!side_text || StringUtil::Trim(*side_text) != std::to_string(version)) return 0;
+  if (!fsys.Exists(part)) return 0;
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(part, ec);
+  if (ec) return 0;
+  return std::min<int64_t>(static_cast<int64_t>(length), size);
 }
 
 void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& client) {
@@ -419,6 +427,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
+      AddFetched(static_cast<int64_t>(n));
       if (hooks_.on_piece) hooks_.on_piece(written);
       return true;
     };
@@ -442,6 +451,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       fsys.Remove(side);  // a kill during the move leaves no continuable partial file
       if (!fsys.DropPrefix(part, length, &error)) return fail(false, error);
       AddProgress(-length);
+      AddFetched(-length);  // the body counted in full is the file: the prefix was never part of it
       restarted = true;
     }
   }
