@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/driver/x_client_proxy.h"
@@ -138,6 +142,49 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
   EXPECT_EQ(lua_tonumber(L, -2), 0);
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 4);
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+// The holders the Lua logic reaches: the 22 single-instance managers, no more and no fewer.
+TEST_F(LuaBinderTest, TheHoldersAreTheTwentyTwoManagers) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  lua_State* L = LuaScriptMgr::Instance().L();
+  host::lua::StackGuard guard(L);
+  std::vector<std::string> names;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      std::string key = lua_tostring(L, -2);
+      if (key.rfind("Singleton_", 0) == 0) names.push_back(key.substr(10));
+    }
+    lua_pop(L, 1);
+  }
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> expected = {
+      "Aoi",           "AvatarManager",   "CSceneFxManager",  "CookieManagerSpace_CookieManager",
+      "FxManager",     "IflytekVoiceHelper", "ImagePicker",   "JPushHelper",
+      "LevelPackManager", "LocationService", "MapInstance",   "MiPushHelper",
+      "ModelDataManager", "NetManager",    "PlatformSDK",     "ReYunTrackHelper",
+      "ShaderManager", "SmoothModule",     "SoundManager",    "SoundRecorder",
+      "TweenSupervise", "XDevice"};
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names, sorted);
+  // The new holders reach their managers; the sound manager's holder makes and destroys it.
+  auto& mgr = LuaScriptMgr::Instance();
+  mgr.DoString(
+      "net = Singleton_NetManager.GetInstance() == NetManager.GetInstance();"
+      "smooth = Singleton_SmoothModule.Instance ~= nil;"
+      "fx = Singleton_CSceneFxManager.GetInstance() ~= nil;"
+      "sound = Singleton_SoundManager.GetInstance() ~= nil;"
+      "Singleton_SoundManager.DestroyInstance()");
+  host::Host::Frame(0);
+  mgr.DoString("gone = Singleton_SoundManager.GetInstance(0) == nil");
+  luaL_dostring(L, "return net, smooth, fx, sound, gone");
+  for (int i = -5; i <= -1; ++i) EXPECT_TRUE(lua_toboolean(L, i)) << i;
+  lua_pop(L, 5);
   EXPECT_EQ(guard.Delta(), 0);
 }
 
