@@ -11,6 +11,7 @@
 #include "engine/core/lua_script_mgr.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/mote_helper.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/activity/scripted_activity.h"
@@ -186,6 +187,58 @@ TEST_F(LuaBinderTest, TheHoldersAreTheTwentyTwoManagers) {
   for (int i = -5; i <= -1; ++i) EXPECT_TRUE(lua_toboolean(L, i)) << i;
   lua_pop(L, 5);
   EXPECT_EQ(guard.Delta(), 0);
+}
+
+// Classes by full name, components by class in a tree, and the batch callback.
+TEST_F(LuaBinderTest, LuaHelperFindsEngineClassesAndTheirComponents) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  auto& mgr = LuaScriptMgr::Instance();
+  lua_State* L = mgr.L();
+  host::lua::StackGuard guard(L);
+  auto root = host::SceneObject::Create("root");
+  auto child = host::SceneObject::Create("child");
+  auto grandchild = host::SceneObject::Create("grandchild");
+  child->transform()->SetParent(root->transform());
+  grandchild->transform()->SetParent(child->transform());
+  auto first = child->AddComponent<MoteHelper>();
+  auto second = grandchild->AddComponent<MoteHelper>();
+  host::lua::Push(L, root);
+  lua_setglobal(L, "root");
+  mgr.DoString(
+      "t1 = LuaHelper.GetType('LuaHelper') == LuaHelper;"
+      "t2 = LuaHelper.GetType('CookieManagerSpace.CookieManager') == CookieManagerSpace.CookieManager;"
+      "t3 = LuaHelper.GetType('UGUIScrollView') == nil and LuaHelper.GetType('GearParent') == nil;"
+      "t4 = LuaHelper.GetType('SceneObject') == nil and LuaHelper.GetType('Nope') == nil;"
+      "one = LuaHelper.GetComponentInChildren(root, 'MoteHelper');"
+      "all = LuaHelper.GetComponentsInChildren(root, 'MoteHelper');"
+      "t5 = LuaHelper.GetComponentsInChildren(root, 'Nope') == nil;"
+      "t6 = LuaHelper.GetComponentInChildren(root, 'UGUIScrollView') == nil;"
+      "got = nil; cb = LuaHelper.BachDelegate(function(b) got = 'called' end)");
+  luaL_dostring(L, "return t1, t2, t3, t4, t5, t6, #all");
+  for (int i = -7; i <= -2; ++i) EXPECT_TRUE(lua_toboolean(L, i)) << i;
+  EXPECT_EQ(lua_tonumber(L, -1), 2);
+  lua_pop(L, 7);
+  lua_getglobal(L, "one");
+  EXPECT_EQ(host::lua::Get<std::shared_ptr<MoteHelper>>(L, -1), first);
+  lua_pop(L, 1);
+  // An inactive descendant's components are not found.
+  child->SetActive(false);
+  luaL_dostring(L, "return #LuaHelper.GetComponentsInChildren(root, 'MoteHelper')");
+  EXPECT_EQ(lua_tonumber(L, -1), 0);
+  lua_pop(L, 1);
+  lua_getglobal(L, "cb");
+  auto callback = host::lua::Get<WWWLoaderBatch::BatchComplete>(L, -1);
+  lua_pop(L, 1);
+  ASSERT_TRUE(callback);
+  callback(nullptr);
+  luaL_dostring(L, "return got");
+  EXPECT_STREQ(lua_tostring(L, -1), "called");
+  lua_pop(L, 1);
+  EXPECT_FALSE(LuaHelper::BachDelegate({}));
+  EXPECT_EQ(guard.Delta(), 0);
+  (void)second;
 }
 
 TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {

@@ -307,8 +307,12 @@ TEST_F(NNetManagerTest, FramingOfSendsAndTheScriptsReceiveSink) {
                                                         "abc",
                                                         7));
   EXPECT_EQ(Eval("M.Package('abc', 3) == '\\3\\0\\0\\0abc'"), "true");
-  EXPECT_EQ(NNetManager::Package("abc", 4), "");
-  EXPECT_TRUE(log_->Contains("NNetManager.Package: length 4 outside the 3 bytes given"));
+  // The header holds the length as given; all the data follows it.
+  EXPECT_EQ(NNetManager::Package("abcd", 2), std::string("\x02\x00\x00\x00"
+                                                         "abcd",
+                                                         8));
+  EXPECT_EQ(NNetManager::Package("", -1), std::string("\xff\xff\xff\xff", 4));
+  EXPECT_EQ(NetStruct::GetStructNetMessageSize(), 4);
 
   GameServerPeer peer;
   ASSERT_TRUE(peer.Start());
@@ -318,7 +322,11 @@ TEST_F(NNetManagerTest, FramingOfSendsAndTheScriptsReceiveSink) {
   std::string body = GameServerPeer::Body(600, std::string(131068 - 4, 'y'));
   NNetManager::ProtocalSend(id, body + "z", static_cast<int32_t>(body.size()) + 1);
   EXPECT_TRUE(log_->Contains("a frame of 131073 bytes does not fit one send buffer, dropped"));
-  NNetManager::ProtocalSend(id, body, static_cast<int32_t>(body.size()));
+  // A length past the bytes given sends nothing.
+  NNetManager::ProtocalSend(id, "abc", 4);
+  EXPECT_TRUE(log_->Contains("NNetManager.ProtocalSend: length 4 outside the 3 bytes given"));
+  // A shorter length sends only its part of the bytes.
+  NNetManager::ProtocalSend(id, body + "tail", static_cast<int32_t>(body.size()));
   ASSERT_TRUE(peer.WaitReceived(1));
   EXPECT_EQ(peer.Received()[0], body);
   // The echo comes back through the sink the script put in place.
