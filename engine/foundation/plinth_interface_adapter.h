@@ -15,7 +15,7 @@
 #include "host/loop/async_operation.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
-#include "host/scene/scene_manager.h"
+#include "host/assets/scene_loader.h"
 #include "host/math/rect.h"
 #include "host/math/vector4.h"
 
@@ -66,9 +66,10 @@ class PlinthInterfaceAdapter {
   static void SetFontTextureRebuildCallback(const std::string&, const std::string&) {}
   static void SetIOSNobackupFlag(const std::string&) {}
 
-  // Starts the host's asynchronous load of the named scene; its operation handle.
+  // Starts the host scene loader's asynchronous load of the named scene; its operation handle,
+  // none (logged by the host) for a scene no loaded bundle holds.
   static std::shared_ptr<host::AsyncOperation> LoadLevelAsync(const std::string& scene) {
-    return host::SceneManager::LoadSceneAsync(scene);
+    return host::SceneLoader::LoadSceneAsync(scene);
   }
   // The lightmap scale (x, y) and offset (z, w) of a renderer that carries a lightmap; other
   // renderers have none: the set is ignored and the get answers the identity (1, 1, 0, 0).

@@ -2,28 +2,9 @@
 
 #include <functional>
 
-#include "host/loop/async_operation.h"
-#include "host/loop/routine.h"
 #include "host/scene/scene_ops.h"
 
 namespace orv::host {
-
-namespace {
-
-Routine LoadSceneLater(std::shared_ptr<AsyncOperation> op, std::string name) {
-  co_await NextFrame();
-  SceneManager::LoadScene(name);
-  op->Complete();
-}
-
-}  // namespace
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  auto op = std::make_shared<AsyncOperation>();
-  RoutineScheduler::Start(nullptr, LoadSceneLater(op, name));
-  return op;
-}
-
 
 using internal::Scene;
 using internal::SceneOps;

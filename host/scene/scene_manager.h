@@ -12,15 +12,11 @@
 namespace orv::host {
 
 class SceneObject;
-class AsyncOperation;
 
 class SceneManager {
  public:
   // Switches at once and then fires the active-scene-changed event.
   static void LoadScene(const std::string& name);
-  // The asynchronous load: the switch happens at the next frame's routine step, and then the
-  // operation completes (its progress is 0 until then).
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   static const std::string& activeSceneName();
   // Root objects in sibling order, kept ones included.
   static std::vector<std::shared_ptr<SceneObject>> GetRootObjects();

@@ -116,13 +116,24 @@ namespace {
 // renderers and cameras.
 TEST(PlinthInterfaceAdapter, ScenesLightmapsAndProjectionReachTheHost) {
   host::Host::Reset();
+  test::TempDir dir;
+  std::string error;
+  const std::string path = dir.str() + "/level.assetpk";
+  const std::string scene = R"({"roots": [{"name": "ground"}]})";
+  ASSERT_TRUE(host::WriteBundle(
+      path, {{"level_2", "scene", "s.json", std::vector<uint8_t>(scene.begin(), scene.end())}},
+      &error))
+      << error;
+  auto bundle = host::AssetBundle::LoadFromFile(path);
+  ASSERT_TRUE(bundle);
   auto op = PlinthInterfaceAdapter::LoadLevelAsync("level_2");
   ASSERT_TRUE(op);
   EXPECT_FALSE(op->isDone());
-  EXPECT_NE(host::SceneManager::activeSceneName(), "level_2");
-  host::Host::Frame(0.02);
+  for (int i = 0; i < 3 && !op->isDone(); ++i) host::Host::Frame(0.02);
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(host::SceneManager::activeSceneName(), "level_2");
+  EXPECT_FALSE(PlinthInterfaceAdapter::LoadLevelAsync("no_such_scene"));
+  bundle->Unload(true);
 
   auto go = host::SceneObject::Create("lit");
   auto mesh = go->AddComponent<host::MeshRenderer>();
