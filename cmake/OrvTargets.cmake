@@ -55,6 +55,8 @@ function(orv_add_test_tree root)
     set(exe ${exe}_test)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${exe} ${srcs})
+    # Linked like the runner: its symbols exported, so call chains name their frames.
+    set_target_properties(${exe} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${exe} PRIVATE orv_test_support GTest::gtest_main orv_warnings)
     if(EXISTS ${d}/CMakeLists.txt)
       # A folder may add build-time fixtures (packages, bundles) for its executable.

@@ -20,14 +20,18 @@
 #include "host/lua/chunk.h"
 
 // Readers, by what they do with a missing key and with a failure (a missing table, a value of
-// another type):
-//   ReadConfigBool(key, ref)   missing: false      failure: unchanged  Log "Read Config Error {0},
-//   table = {1}" ReadConfigBool(key)        missing: false      failure: false      LogWarning
-//   "Read Config Error, error = {0}, table = {1}" ReadConfigString           missing: failure
-//   failure: unchanged  Log "Read Config Error {0}" ReadConfigNumber(key, ref) missing/0: unchanged
-//   failure: unchanged LogWarning "Read Config Error {0}" ReadConfigNumber(key)      missing: 0
-//   failure: 0          as above ReadConfigDouble           missing: 0          failure: unchanged
-//   Log "Read Config Error {0}"
+// another type), and the line a failure logs:
+//   reader                     missing key         failure             line
+//   ReadConfigBool(key, ref)   false               unchanged           Log "Read Config Error {0},
+//                                                                        table = {1}"
+//   ReadConfigBool(key)        false               false               LogWarning "Read Config
+//                                                                        Error, error = {0},
+//                                                                        table = {1}"
+//   ReadConfigString(key, ref) a failure           unchanged           Log "Read Config Error {0}"
+//   ReadConfigNumber(key, ref) unchanged (also 0)  unchanged           LogWarning "Read Config
+//                                                                        Error {0}"
+//   ReadConfigNumber(key)      0                   0                   as above
+//   ReadConfigDouble(key, ref) 0                   unchanged           Log "Read Config Error {0}"
 // A boolean is a number equal to 1. Numbers become ints by rounding half to even.
 
 namespace orv {

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/resources/www_loader_batch.h"
 #include "host/lua/lua.h"
 #include "host/scene/component.h"
 #include "host/scene/scene_object.h"
@@ -38,6 +41,20 @@ class LuaHelper {
   // The host's lookup of a component on obj by class name; none for a dead object.
   static std::shared_ptr<host::Component> GetComponent(
       const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);
+  // Whether `classname` names a class of the engine layer's main module bound for Lua: the
+  // global class table of that name ("CookieManagerSpace.CookieManager" with its namespace).
+  // The first-pass classes (the UI widgets and their helpers, GearParent, the Lua state manager,
+  // the containers) and the host's own classes are not found.
+  static bool IsEngineType(const std::string& classname);
+  // With a known class and a live object: the first component of that class on obj or its active
+  // descendants, depth first / all of them in that order; otherwise none.
+  static std::shared_ptr<host::Component> GetComponentInChildren(
+      const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);
+  static std::optional<std::vector<std::shared_ptr<host::Component>>> GetComponentsInChildren(
+      const std::shared_ptr<host::SceneObject>& obj, const std::string& classname);
+  // A batch completion callback that calls func with the completed batch (protected; an error is
+  // logged with its traceback).
+  static WWWLoaderBatch::BatchComplete BachDelegate(host::lua::FunctionRef func);
   // The direct children's transforms in child order (empty for none or a dead object).
   static std::vector<std::shared_ptr<host::Transform>> GetAllChild(
       const std::shared_ptr<host::SceneObject>& obj);

@@ -142,6 +142,10 @@ void BindSingletonLevelPackManager(host::lua::Binder& b);
 void BindSingletonTweenSupervise(host::lua::Binder& b);
 void BindSingletonCookieManager(host::lua::Binder& b);
 void BindSingletonShaderManager(host::lua::Binder& b);
+void BindSingletonNetManager(host::lua::Binder& b);
+void BindSingletonCSceneFxManager(host::lua::Binder& b);
+void BindSingletonSmoothModule(host::lua::Binder& b);
+void BindSingletonSoundManager(host::lua::Binder& b);
 void BindSingletonMapInstance(host::lua::Binder& b);
 void BindSingletonAoi(host::lua::Binder& b);
 void BindSingletonModelDataManager(host::lua::Binder& b);
@@ -343,6 +347,10 @@ void Fill() {
   LuaBinder::Add(&BindSingletonModelDataManager, "");
   LuaBinder::Add(&BindSingletonFxManager, "");
   LuaBinder::Add(&BindSingletonAvatarManager, "");
+  LuaBinder::Add(&BindSingletonNetManager, "");
+  LuaBinder::Add(&BindSingletonCSceneFxManager, "");
+  LuaBinder::Add(&BindSingletonSmoothModule, "");
+  LuaBinder::Add(&BindSingletonSoundManager, "");
 }
 
 }  // namespace LuaBindings

@@ -17,6 +17,7 @@
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/instance_registry.h"
+#include "engine/foundation/mote_helper.h"
 #include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/tween_alpha_and_pos_manager.h"
 #include "engine/foundation/util.h"
@@ -156,6 +157,7 @@ void xClientProxy::ResetEngine() {
   ResService::SetDownloaderFactory(nullptr);
   UpdateControllerEx::hooks = {};
   BatchManager::IsLoadingSceneFun = nullptr;
+  MoteHelper::SmoothLevel = nullptr;
   PlatformSDK::ReConnectFun = nullptr;
   ResetStatics();
 }
@@ -195,6 +197,8 @@ void xClientProxy::SetDelegate() {
   // What Lua can see, bound when the loader starts the state.
   LuaBinder::BindingList = &LuaBindings::Fill;
   // The batch manager asks without making the scene driver.
+  // The mote callbacks pick their handler by the frame-rate smoothing level.
+  MoteHelper::SmoothLevel = [] { return SmoothModule::Instance().GetSmoothLevel(); };
   BatchManager::IsLoadingSceneFun = [] {
     TerrainHelper* terrain = TerrainHelper::Existing();
     return terrain != nullptr && terrain->IsLoadingScene();

@@ -273,10 +273,12 @@ float CommonProxy::ScreenDiagonal(int width, int height, float dpi) {
   return static_cast<float>(diagonal / (dpi == 0 ? 100.0 : dpi));
 }
 
-std::string CommonProxy::Md5file(const std::string& file) {
+std::string CommonProxy::Md5file(const std::string& file, std::string* cause) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    QLog::LogError("md5file() fail, error:{0} ({1})", std::strerror(errno), file);
+    const std::string why = std::strerror(errno);
+    QLog::LogError("md5file() fail, error:{0} ({1})", why, file);
+    if (cause) *cause = why;
     return {};
   }
   Md5 md5;
@@ -300,8 +302,9 @@ std::string CommonProxy::Md5file(const std::string& file) {
   ::close(fd);
   std::string hex = error.empty() ? md5.HexDigest() : std::string();
   if (hex.empty()) {
-    QLog::LogError("md5file() fail, error:{0} ({1})", error.empty() ? "digest failed" : error,
-                   file);
+    if (error.empty()) error = "digest failed";
+    QLog::LogError("md5file() fail, error:{0} ({1})", error, file);
+    if (cause) *cause = error;
   }
   return hex;
 }

@@ -247,7 +247,8 @@ class CommonProxy {
 
   // MD5 (RFC 1321) as 32 lower-case hex digits. A digest that cannot be computed is logged as an
   // error ("md5file() fail, error:" ...) and answers the empty string. Any thread.
-  static std::string Md5file(const std::string& file);
+  // The failure's cause goes to *cause as well as to the log.
+  static std::string Md5file(const std::string& file, std::string* cause = nullptr);
   static std::string MD5Buffer(const uint8_t* data, size_t size);
   static std::string MD5Buffer(const Bytes& bytes) { return MD5Buffer(bytes.data(), bytes.size()); }
   static std::string MD5Buffer(std::string_view bytes) {

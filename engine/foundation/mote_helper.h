@@ -4,8 +4,9 @@
 // per event; the component owns every reference registered through it and releases them when its
 // object is destroyed (after the destroy callbacks ran). Main thread only.
 //
-// The host calls OnTriggerEnter/Stay/Exit and OnBecameVisible/OnBecameInvisible from its physics
-// and visibility passes.
+// The host raises OnTriggerEnter/Stay/Exit after each physics step, from the overlaps of trigger
+// colliders. OnBecameVisible/OnBecameInvisible are called by whoever tracks visibility: the host's
+// render step does not raise them yet, so in a running game they reach Lua only when called.
 
 #include <functional>
 #include <memory>
@@ -41,9 +42,15 @@ class MoteHelper : public host::Component {
   void Start() override { Run(start_chain_); }
   void Update() override { Run(update_chain_); }
   void OnDestroy() override;
-  void OnTriggerEnter(const std::shared_ptr<host::SceneObject>& other) { Run(enter_chain_, other); }
-  void OnTriggerStay(const std::shared_ptr<host::SceneObject>& other) { Run(stay_chain_, other); }
-  void OnTriggerExit(const std::shared_ptr<host::SceneObject>& other) { Run(exit_chain_, other); }
+  void OnTriggerEnter(const std::shared_ptr<host::SceneObject>& other) override {
+    Run(enter_chain_, other);
+  }
+  void OnTriggerStay(const std::shared_ptr<host::SceneObject>& other) override {
+    Run(stay_chain_, other);
+  }
+  void OnTriggerExit(const std::shared_ptr<host::SceneObject>& other) override {
+    Run(exit_chain_, other);
+  }
   void OnBecameVisible();
   void OnBecameInvisible();
 

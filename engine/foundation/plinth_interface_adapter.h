@@ -2,8 +2,8 @@
 // The fixed surface over host-engine calls that differ between engine versions. Static, main
 // thread. Forwards part of its operations to PlinthInterface5 and answers the rest itself.
 //
-// Scene loading, lightmap offsets and camera projection join here with the host's scene loading,
-// renderers and cameras.
+// Scene loading goes to the host's scene loader, lightmap offsets to the renderer's lightmap
+// scale-offset, the projection switch to the camera.
 
 #include <memory>
 #include <string>
@@ -12,6 +12,10 @@
 #include "engine/foundation/plinth_interface5.h"
 #include "host/assets/asset_bundle.h"
 #include "host/log/host_log.h"
+#include "host/loop/async_operation.h"
+#include "host/render/camera.h"
+#include "host/render/mesh.h"
+#include "host/assets/scene_loader.h"
 #include "host/math/rect.h"
 #include "host/math/vector4.h"
 
@@ -61,6 +65,29 @@ class PlinthInterfaceAdapter {
   static std::string GetResVersion() { return std::string(); }
   static void SetFontTextureRebuildCallback(const std::string&, const std::string&) {}
   static void SetIOSNobackupFlag(const std::string&) {}
+
+  // Starts the host scene loader's asynchronous load of the named scene; its operation handle,
+  // none (logged by the host) for a scene no loaded bundle holds.
+  static std::shared_ptr<host::AsyncOperation> LoadLevelAsync(const std::string& scene) {
+    return host::SceneLoader::LoadSceneAsync(scene);
+  }
+  // The lightmap scale (x, y) and offset (z, w) of a renderer that carries a lightmap; other
+  // renderers have none: the set is ignored and the get answers the identity (1, 1, 0, 0).
+  static void SetLightmapOffset(const std::shared_ptr<host::Renderer>& renderer,
+                                const host::Vector4& offset) {
+    if (auto mesh = std::dynamic_pointer_cast<host::MeshRenderer>(renderer)) {
+      mesh->SetLightmapScaleOffset(offset);
+    }
+  }
+  static host::Vector4 GetLightmapOffset(const std::shared_ptr<host::Renderer>& renderer) {
+    if (auto mesh = std::dynamic_pointer_cast<host::MeshRenderer>(renderer)) {
+      return mesh->lightmapScaleOffset();
+    }
+    return host::Vector4{1, 1, 0, 0};
+  }
+  static void SetGameIsOrthoGraphic(const std::shared_ptr<host::Camera>& camera, bool flag) {
+    if (camera) camera->SetOrthographic(flag);
+  }
 };
 
 }  // namespace orv

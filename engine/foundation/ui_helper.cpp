@@ -37,6 +37,7 @@ void UIHelper::ResetDelegates() {
   logError = nullptr;
   logDebug = nullptr;
   ifLog = nullptr;
+  uiCamera.reset();
 }
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log/log_arg.h"
+#include "host/render/camera.h"
 #include "host/lua/ref.h"
 #include "host/lua/stack.h"
 
@@ -32,6 +33,8 @@ class UIHelper {
   static inline LogDelegate ifLog;
 
   static inline bool createContent = false;
+  // The camera that draws the interface; set by the UI framework.
+  static inline std::shared_ptr<host::Camera> uiCamera;
   static inline int version = 38074;
   static inline bool openInterceptChar = false;
   static inline bool openUIProfiler = false;
@@ -56,7 +59,7 @@ class UIHelper {
   static void BeginSample(const std::string&, const std::string&) {}
   static void EndSample() {}
 
-  // Drops every delegate (tests).
+  // Drops every delegate and the camera (tests).
   static void ResetDelegates();
 };
 

@@ -63,6 +63,7 @@ void BindUIHelper(host::lua::Binder& b) {
       .Static<&UIHelper::BeginSample>("BeginSample")
       .Static<&UIHelper::EndSample>("EndSample")
       .ORV_UI_SWITCH(createContent)
+      .ORV_UI_SWITCH(uiCamera)
       .ORV_UI_SWITCH(version)
       .ORV_UI_SWITCH(openInterceptChar)
       .ORV_UI_SWITCH(openUIProfiler)

@@ -318,12 +318,58 @@ std::string Util::CallChain(const std::vector<std::string>& frames) {
   return chain;
 }
 
-std::string Util::GetStackTraceModelName() {
-  // Frame 0 is this function; the asking frame follows it.
+std::string Util::MethodName(std::string_view symbol) {
+  // "orv::Util::Foo(int) const" -> "Foo"; "ns::Thunk<&f, int (*)()>::Call(lua_State*)" -> "Call":
+  // the last name at bracket depth 0, without its scope, template arguments and parameters.
+  std::string plain(symbol);
+  // ABI tags ("Name[abi:cxx11]") are no part of the name.
+  for (size_t at = plain.find("[abi:"); at != std::string::npos; at = plain.find("[abi:", at)) {
+    const size_t end = plain.find(']', at);
+    if (end == std::string::npos) break;
+    plain.erase(at, end - at + 1);
+  }
+  std::string_view s = plain;
+  if (!s.empty() && s.back() != ')') {
+    // Qualifiers after the parameter list (" const", " &&").
+    if (size_t close = s.rfind(')'); close != std::string_view::npos) s = s.substr(0, close + 1);
+  }
+  if (!s.empty() && s.back() == ')') {
+    int depth = 0;
+    for (size_t i = s.size(); i-- > 0;) {
+      if (s[i] == ')') ++depth;
+      if (s[i] == '(' && --depth == 0) {
+        s = s.substr(0, i);
+        break;
+      }
+    }
+  }
+  if (!s.empty() && s.back() == '>') {
+    int depth = 0;
+    for (size_t i = s.size(); i-- > 0;) {
+      if (s[i] == '>') ++depth;
+      if (s[i] == '<' && --depth == 0) {
+        s = s.substr(0, i);
+        break;
+      }
+    }
+  }
+  int depth = 0;
+  for (size_t i = s.size(); i-- > 0;) {
+    const char c = s[i];
+    if (c == '>' || c == ')') ++depth;
+    if (c == '<' || c == '(') --depth;
+    if (depth == 0 && c == ':' && i > 0 && s[i - 1] == ':') return std::string(s.substr(i + 1));
+    if (depth == 0 && c == ' ') return std::string(s.substr(i + 1));  // a return type before it
+  }
+  return std::string(s);
+}
+
+[[gnu::noinline]] std::string Util::GetStackTraceModelName() {
+  // Frame 0 is this function, which the chain leaves out; its caller is the innermost name.
   void* frames[64];
   int n = ::backtrace(frames, 64);
   std::vector<std::string> names;
-  for (int i = 1; i < n; ++i) {
+  for (int i = 0; i < n; ++i) {
     Dl_info info{};
     if (::dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr) {
       names.emplace_back();
@@ -331,11 +377,8 @@ std::string Util::GetStackTraceModelName() {
     }
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::string name = MethodName(status == 0 && demangled ? demangled : info.dli_sname);
     std::free(demangled);
-    // "orv::Util::Foo(int)" -> "Foo": the method name without scope and parameters.
-    if (size_t paren = name.find('('); paren != std::string::npos) name.resize(paren);
-    if (size_t scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
     names.push_back(name.empty() ? "?" : name);
   }
   return CallChain(names);

@@ -117,6 +117,8 @@ class Util {
   static std::string StackTrace();
   // The call chain of the caller, outermost first: "Outer()->Inner()".
   static std::string GetStackTraceModelName();
+  // The bare method name of a demangled symbol: no scope, template arguments or parameters.
+  static std::string MethodName(std::string_view symbol);
   // The chain of a list of frame names, innermost first; frames[0] (the asking frame) is left
   // out, an empty name (no known code offset) ends the walk.
   static std::string CallChain(const std::vector<std::string>& frames);

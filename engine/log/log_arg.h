@@ -29,14 +29,17 @@ class LogArg {
     }
   }
   template <typename F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0>
-  LogArg(F f) : value_(static_cast<double>(f)) {}
+  LogArg(F f) : value_(static_cast<double>(f)), single_(std::is_same_v<F, float>) {}
 
   const Value& value() const { return value_; }
-  // The plain text form: "True"/"False" for booleans, shortest round-trip text for doubles.
+  // The plain text form: "True"/"False" for booleans, the shortest text that reads back as the
+  // same number for floating point, at the precision of the argument's own type (a float
+  // 1.606219f prints "1.606219", not the digits of its double widening).
   std::string ToString() const;
 
  private:
   Value value_;
+  bool single_ = false;
 };
 
 using LogArgs = std::vector<LogArg>;

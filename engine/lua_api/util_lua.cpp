@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/core/client_info.h"
+#include "engine/core/lua_helper.h"
 #include "engine/core/lua_loader.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/foundation/common_proxy.h"
 #include "engine/foundation/util.h"
 #include "engine/lua_api/script_util.h"
-#include "engine/lua_api/vexil_static_funciton.h"
 #include "engine/resources/sync_res_loader.h"
 #include "host/lua/binder.h"
 #include "host/math/math_lua.h"
@@ -21,7 +21,25 @@ namespace {
 std::string GetLuaScriptPathField() { return Util::m_lua_script_path; }
 void SetLuaScriptPathField(const std::string& v) { Util::m_lua_script_path = v; }
 // Lua strings carry bytes; the digest of a string is the digest of its bytes.
-std::string Md5OfString(const std::string& bytes) { return CommonProxy::MD5Buffer(bytes); }
+// A digest that cannot be computed, or a script path never set, is the calling script's error.
+std::string Md5OfString(const std::string& bytes) {
+  std::string hex = CommonProxy::MD5Buffer(bytes);
+  if (hex.empty()) throw std::runtime_error("MD5Buffer() fail, error:digest failed");
+  return hex;
+}
+std::string Md5OfFile(const std::string& file) {
+  std::string cause;
+  std::string hex = CommonProxy::Md5file(file, &cause);
+  if (hex.empty()) throw std::runtime_error("md5file() fail, error:" + cause);
+  return hex;
+}
+std::string LuaScriptPathOrError() {
+  if (Util::m_lua_script_path.empty()) {
+    throw std::runtime_error(
+        "load lua script failed, pls check your lua script path in platform.lua");
+  }
+  return Util::m_lua_script_path;
+}
 void IflogFromLua(bool flag, const std::string& content) { Util::Iflog(flag, content); }
 // Any Lua value: false for nil, for a destroyed or released object; true otherwise.
 int ObjectIsExistedFromLua(lua_State* L) {
@@ -29,17 +47,10 @@ int ObjectIsExistedFromLua(lua_State* L) {
   return 1;
 }
 
-// Sprites and canvas groups have no Lua class of their own yet: they cross as their bases.
+// Sprites have no Lua class of their own yet: they cross as their base.
 std::shared_ptr<host::Object> GetPlatformBundleSpriteFromLua(const std::string& path,
                                                              const std::string& key) {
   return ScriptUtil::GetPlatformBundleSprite(path, key);
-}
-host::tween::TweenPtr StartObjectAlphaFromLua(const std::shared_ptr<host::Component>& comp,
-                                              const host::lua::FunctionRef& callback, float start,
-                                              float endvalue, float duration) {
-  auto group = std::dynamic_pointer_cast<host::CanvasGroup>(comp);
-  if (!group) throw std::runtime_error("StartObjectAlpha needs a canvas group");
-  return VexilStaticFunciton::StartObjectAlpha(group, callback, start, endvalue, duration);
 }
 
 }  // namespace
@@ -72,11 +83,12 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&Util::GetPersistentDataPath>("GetPersistentDataPath")
       .Static<&Util::GetAssetPath>("GetAssetPath")
       .Static<&ClientInfo::GetHTTPDownloadPath>("GetHTTPDownloadPath")
-      .Static<&Util::GetLuaScriptPath>("GetLuaScriptPath")
+      .Static<&LuaScriptPathOrError>("GetLuaScriptPath")
       .Static<&LuaLoader::LuaPath>("LuaPath")
-      .Static<&Util::md5file>("md5file")
+      .Static<&Md5OfFile>("md5file")
       .Static<&Md5OfString>("MD5Buffer")
       .Static<&Util::IsFunExist>("IsFunExist")
+      .Static<&LuaHelper::IsMemExist>("IsMemExist")
       .Static<&ScriptUtil::ClearLuaPak>("ClearLuaPak")
       .Static<&ScriptUtil::DoLuaString>("DoLuaString")
       .Static<&ScriptUtil::IsFunctionExist>("IsFunctionExist")
@@ -98,8 +110,7 @@ void BindUtil(host::lua::Binder& b) {
       .Static<&GetPlatformBundleSpriteFromLua>("GetPlatformBundleSprite")
       .Static<&ScriptUtil::GetPlatformBundleTexture>("GetPlatformBundleTexture")
       .Static<&ScriptUtil::GetEngineBundleTexture>("GetEngineBundleTexture")
-      .Static<&SyncResLoader::LoadSprite>("LoadSprite")
-      .Static<&StartObjectAlphaFromLua>("StartObjectAlpha");
+      .Static<&SyncResLoader::LoadSprite>("LoadSprite");
 }
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include "engine/scene/drag_scale_translate_script.h"
 #include "host/lua/binder.h"
 #include "host/scene/scene_object.h"
+#include "host/ui/canvas_group.h"
 
 namespace orv {
 namespace {
@@ -20,6 +21,8 @@ void BindVexilStaticFunciton(host::lua::Binder& b) {
       .Method<&AssertOnSceneObject>("Assert")
       .Method<&VexilStaticFunciton::AddDragScaleComp>("AddDragScaleComp")
       .Method<&VexilStaticFunciton::AddRenderTextureEffect>("AddRenderTextureEffect");
+  b.Class<host::CanvasGroup>("CanvasGroup")
+      .Method<&VexilStaticFunciton::StartObjectAlpha>("StartObjectAlpha");
 }
 
 }  // namespace orv

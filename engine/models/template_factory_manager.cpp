@@ -83,9 +83,13 @@ void TemplateFactoryManager::AddInstaceToPool(const std::string& key,
   if (key.empty() || !obj) return;
   if (mModelInstacePool->AddCache(key, obj)) {
     ModelHierarchyManager::Instance().AddToInstancePoolRoot(obj);
-  } else {
-    host::Object::Destroy(obj);
+    return;
   }
+  // An instance given back twice is idle in the pool already: destroying it would leave a dead
+  // object to the next taker.
+  auto info = mModelInstacePool->GetCacheInfo(key);
+  if (info && info->ContainsObj(obj->GetInstanceID())) return;
+  host::Object::Destroy(obj);
 }
 
 std::shared_ptr<host::SceneObject> TemplateFactoryManager::GetInstaceFromPool(

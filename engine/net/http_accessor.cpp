@@ -19,7 +19,6 @@ namespace orv {
 namespace {
 
 constexpr int kMaxConnectionsPerServer = 50;
-constexpr int kBufferSize = 4096;
 constexpr int kIdleWaitMs = 200;
 constexpr int kUploadTimeoutMs = 3000;
 // A worker request without a time-out of its own still ends.
@@ -108,8 +107,7 @@ void HttpAccessor::Start() {
   _threadStartFlag = true;
   const int count = threadNum;
   for (int i = 0; i < count; ++i) {
-    const int index = static_cast<int>(_bufferList.size());
-    _bufferList.emplace_back(kBufferSize, 0);
+    const int index = static_cast<int>(workers_.size());
     try {
       workers_.emplace_back([this, index] { WorkerLoop(index); });
     } catch (const std::system_error&) {
@@ -119,12 +117,13 @@ void HttpAccessor::Start() {
 }
 
 void HttpAccessor::StartRoutineOrFail(host::Routine routine,
-                                      const std::shared_ptr<HttpRequestData>& request) {
+                                      const std::shared_ptr<HttpRequestData>& request,
+                                      const std::shared_ptr<RoutineStart>& start) {
   // A routine runs its first step inside the start; one that ran has its outcome on the way (even
-  // when it already finished), one that was refused never will.
-  routine_entered_ = false;
+  // when it already finished), one that was refused never will. The mark belongs to this start
+  // alone, so a request started from a callback inside the routine cannot change it.
   if (StartYieldletFunc) StartYieldletFunc(std::move(routine));
-  if (routine_entered_) return;
+  if (start->entered) return;
   QLog::LogError("HttpAccessor no routine runner for {0}", host::http::UrlForLog(request->Url));
   HttpRequestResult failed;
   failed.Url = request->Url;
@@ -142,11 +141,13 @@ void HttpAccessor::StartRequestGetEx(const std::string& url, HttpCallback callba
   request->Timeout = timeout;
   request->RetryTime = retryOnce;
   request->PostForm = std::move(postForm);
-  StartRoutineOrFail(RequestRoutine(request), request);
+  auto start = std::make_shared<RoutineStart>();
+  StartRoutineOrFail(RequestRoutine(request, start), request, start);
 }
 
-host::Routine HttpAccessor::RequestRoutine(std::shared_ptr<HttpRequestData> request) {
-  routine_entered_ = true;
+host::Routine HttpAccessor::RequestRoutine(std::shared_ptr<HttpRequestData> request,
+                                           std::shared_ptr<RoutineStart> start) {
+  start->entered = true;
   const std::string log_url = host::http::UrlForLog(request->Url);
   // Locals that live across a suspension are declared outside the loop and waits are named
   // awaiters: temporaries in a co_await operand inside a loop are mishandled by some compilers.
@@ -200,13 +201,15 @@ void HttpAccessor::StartRequestPost(const std::string& url, const std::string& c
     }
     headers.emplace_back(name, value);
   }
-  StartRoutineOrFail(PostRoutine(request, content, std::move(headers)), request);
+  auto start = std::make_shared<RoutineStart>();
+  StartRoutineOrFail(PostRoutine(request, content, std::move(headers), start), request, start);
 }
 
 host::Routine HttpAccessor::PostRoutine(std::shared_ptr<HttpRequestData> request,
                                         std::string content,
-                                        std::vector<std::pair<std::string, std::string>> headers) {
-  routine_entered_ = true;
+                                        std::vector<std::pair<std::string, std::string>> headers,
+                                        std::shared_ptr<RoutineStart> start) {
+  start->entered = true;
   const std::string log_url = host::http::UrlForLog(request->Url);
   host::http::Request http;
   http.method = "POST";
@@ -308,7 +311,11 @@ void HttpAccessor::WorkerLoop(int index) {
     const std::string log_url = host::http::UrlForLog(request->Url);
     host::http::Request http;
     http.url = request->Url;
-    http.timeout_ms = request->Timeout > 0 ? request->Timeout : kDefaultWorkerTimeoutMs;
+    // A limit on connecting and on a stalled reply, not on the whole transfer: a slow but steady
+    // reply completes.
+    const int limit_ms = request->Timeout > 0 ? request->Timeout : kDefaultWorkerTimeoutMs;
+    http.connect_timeout_ms = limit_ms;
+    http.stall_timeout_ms = limit_ms;
     http.stop = &stop_;
     if (request->PostForm) {
       http.method = "POST";

@@ -86,7 +86,6 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   // 1 January of year 1 (the multipart boundary is made of it).
   void SetTicksSource(std::function<int64_t()> ticks) { ticks_ = std::move(ticks); }
   int WorkerCount() const { return static_cast<int>(workers_.size()); }
-  std::size_t BufferCount() const { return _bufferList.size(); }
   // Puts a result in the result queue (any thread).
   void EnqueueResponse(std::shared_ptr<HttpRequestResult> result);
 
@@ -113,10 +112,17 @@ class HttpAccessor : public Singleton<HttpAccessor> {
                                           const HttpNameValues& nvc) const;
 
  private:
-  host::Routine RequestRoutine(std::shared_ptr<HttpRequestData> request);
+  // Whether the routine of one start ran its first step (the starter did not refuse it).
+  struct RoutineStart {
+    bool entered = false;
+  };
+  host::Routine RequestRoutine(std::shared_ptr<HttpRequestData> request,
+                               std::shared_ptr<RoutineStart> start);
   host::Routine PostRoutine(std::shared_ptr<HttpRequestData> request, std::string content,
-                            std::vector<std::pair<std::string, std::string>> headers);
-  void StartRoutineOrFail(host::Routine routine, const std::shared_ptr<HttpRequestData>& request);
+                            std::vector<std::pair<std::string, std::string>> headers,
+                            std::shared_ptr<RoutineStart> start);
+  void StartRoutineOrFail(host::Routine routine, const std::shared_ptr<HttpRequestData>& request,
+                          const std::shared_ptr<RoutineStart>& start);
   void WorkerLoop(int index);
   void RunInThread(int index, const std::shared_ptr<HttpRequestData>& request);
   std::shared_ptr<HttpRequestData> TakeRequest();
@@ -130,11 +136,7 @@ class HttpAccessor : public Singleton<HttpAccessor> {
   std::mutex _httpThreadResponseLocker;
   // Lets OnUpdate test for an empty queue without the lock.
   std::atomic<std::size_t> response_count_{0};
-  // One per worker, indexed by worker index; the libcurl client of a worker reads into its own
-  // buffers, so these only mark the worker's slot.
-  std::vector<std::vector<uint8_t>> _bufferList;
   int32_t _requestId = 0;
-  bool routine_entered_ = false;
   std::vector<std::thread> workers_;
   std::function<int64_t()> ticks_;
 };

@@ -120,26 +120,28 @@ void NNetManager::ConnectFinished(AsyncUserToken& token, int32_t id,
 }
 
 std::string NNetManager::Package(std::string_view data, int32_t len) {
-  if (len < 0 || static_cast<size_t>(len) > data.size()) {
-    QLog::LogError("NNetManager.Package: length {0} outside the {1} bytes given", len,
-                   static_cast<int>(data.size()));
-    return {};
-  }
-  std::vector<uint8_t> frame;
-  frame.reserve(host::native::kFrameHeaderSize + static_cast<size_t>(len));
-  host::native::AppendFrame(frame,
-                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
-                                                     static_cast<size_t>(len)));
-  return std::string(frame.begin(), frame.end());
+  NetMessage head{len};
+  const auto n = static_cast<uint32_t>(head.len);
+  std::string frame;
+  frame.reserve(NetStruct::GetStructNetMessageSize() + data.size());
+  for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<char>(n >> shift));
+  frame.append(data);
+  return frame;
 }
 
 void NNetManager::ProtocalSend(int32_t socket_id, std::string_view buffer, int32_t len) {
   std::shared_ptr<Client> client = Find(socket_id);
   if (!client) return;
+  // The frame is the header and the first len bytes; a length past the bytes given would send
+  // what lies beyond them.
+  if (len < 0 || static_cast<size_t>(len) > buffer.size()) {
+    QLog::LogError("NNetManager.ProtocalSend: length {0} outside the {1} bytes given", len,
+                   static_cast<int>(buffer.size()));
+    return;
+  }
   const std::string frame = Package(buffer, len);
-  if (frame.empty()) return;
   client->SendAsync(reinterpret_cast<const uint8_t*>(frame.data()),
-                    static_cast<int32_t>(frame.size()));
+                    len + NetStruct::GetStructNetMessageSize());
 }
 
 std::shared_ptr<Client> NNetManager::Find(int32_t id) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/net_struct.h"
 #include "host/lua/ref.h"
 
 namespace orv {
@@ -43,8 +44,8 @@ class NNetManager {
   static int32_t ConnectAsync(const std::string& IP, uint16_t port, uint64_t time_out,
                               host::lua::FunctionRef call_back);
   static void ProtocalSend(int32_t socket_id, std::string_view buffer, int32_t len);
-  // The frame of the first `len` bytes of `data` (all of it when `len` is out of range is
-  // refused: empty result and an error line).
+  // A NetMessage header holding `len` followed by all of `data`; ProtocalSend sends its first
+  // len + 4 bytes, and refuses (logged) a length outside the data.
   static std::string Package(std::string_view data, int32_t len);
   static void DisConnect(int32_t netid);
   static void Destory();

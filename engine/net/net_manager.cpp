@@ -86,13 +86,14 @@ void NetManager::Update() {
 }
 
 host::Routine NetManager::EndOfFramePoll() {
+  // The first poll runs at once, inside the start; later ones after each frame's rendering.
   for (;;) {
-    co_await CommonConst::WaitForEndOfFrame;
     try {
       Instance().Update();
     } catch (const std::exception& e) {
       QLog::LogError("NetManager.Update failed: {0}", e.what());
     }
+    co_await CommonConst::WaitForEndOfFrame;
   }
 }
 

@@ -70,6 +70,8 @@ void Plinth3DHelper::showProgress(const std::string& msg) {
 }
 void Plinth3DHelper::closeProgress() { Activity::CallVoid("closeProgress"); }
 
+void Plinth3DHelper::openURL(const std::string& url) { Activity::CallVoid("openURL", {url}); }
+
 void Plinth3DHelper::popUpdateAlertView(const std::string& title, const std::string& message,
                                         const std::string& okString,
                                         const std::string& cancelString, const std::string& url) {

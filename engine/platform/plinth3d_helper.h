@@ -50,6 +50,8 @@ class Plinth3DHelper {
   static std::string getPackageName();  // host "getPkgName"
   static void showProgress(const std::string& msg);
   static void closeProgress();
+  // Asks the host to open the address in its browser or store.
+  static void openURL(const std::string& url);
   static void popUpdateAlertView(const std::string& title, const std::string& message,
                                  const std::string& okString, const std::string& cancelString,
                                  const std::string& url);

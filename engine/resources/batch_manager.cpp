@@ -12,8 +12,6 @@
 #include "host/scene/scene_object.h"
 
 namespace orv {
-namespace {}  // namespace
-
 BatchManager* BatchManager::instance() {
   if (isDestory) return nullptr;
   if (!_Instance) {

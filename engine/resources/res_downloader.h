@@ -32,6 +32,9 @@ class ResDownloader {
   // Requests whose bytes are fetched and wait for the commit that records them: they no longer
   // take a transfer, so the queue's bound on requests in flight leaves them out. Any thread.
   virtual int WaitingForCommit() const { return 0; }
+  // The bytes that came over the network: the progress counter less what resumed downloads found
+  // on disk. Wraps like the other counters.
+  virtual int GetDownloadSizeFetched() const { return GetDownloadSizeForProgress(); }
 };
 
 enum class DownloaderRole { Foreground, Background };

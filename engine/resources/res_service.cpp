@@ -1010,26 +1010,48 @@ void ResService::Start() {
 
 void ResService::StopDownloadOrWriteFile() {
   QLog::Log("[KeyPath]StopDownloadOrWriteFile");
-  // Every caller whose request is dropped hears of it once, as a failure, so its loader or batch
-  // completes. Taken out first: a callback may queue again.
-  auto dropped = std::move(m_res_request_map);
-  m_res_request_map.clear();
-  std::unordered_map<std::string, DownResInfo> requests;
-  for (auto& [key, request] : m_unhandle_res_request_list) requests.emplace(request.Path, request);
+  // Only the waiting foreground requests are dropped. A request in flight, one that has finished
+  // and waits in the finish queue, and the background list are kept with their callers: their
+  // files still arrive, and a caller told of a failure then would end in an invalid batch or keep
+  // the package from being marked full. A finished failure that would be retried is dropped too,
+  // since its retry would enter the foreground list.
+  std::unordered_map<std::string, DownResInfo> dropped;
+  for (auto& [key, request] : m_unhandle_res_request_list) {
+    const std::string path = Normalize(request.Path);
+    dropped.emplace(path, std::move(request));
+  }
   m_unhandle_res_request_list.clear();
   {
     std::lock_guard<std::mutex> g(m_finish_queue_locker);
-    m_finish_queue.clear();
+    std::deque<DownResInfo> kept;
+    for (auto& request : m_finish_queue) {
+      if (request.Result == DownloadResult::SUCCESS ||
+          request.RetryTime >= m_download_max_retry_time.load()) {
+        kept.push_back(std::move(request));
+        continue;
+      }
+      const std::string path = Normalize(request.Path);
+      m_downloading_list2.erase(path);
+      dropped.emplace(path, std::move(request));
+    }
+    m_finish_queue = std::move(kept);
   }
   StopDownloadThread();
-  for (auto& [path, callbacks] : dropped) {
-    DownResInfo failed;
-    if (auto it = requests.find(path); it != requests.end()) failed = std::move(it->second);
-    failed.Path = path;
-    failed.Result = DownloadResult::FAILED;
-    failed.Buffer.clear();
-    QLog::Log("[KeyPath] ResService drops the download of  {0}", path);
-    for (const auto& cb : callbacks) cb(failed);
+  // Taken out first: a callback may queue again.
+  std::vector<std::pair<DownResInfo, std::deque<DownloadFileCompleteCallback>>> failed;
+  for (auto& [path, request] : dropped) {
+    auto it = m_res_request_map.find(path);
+    if (it == m_res_request_map.end()) continue;
+    if (m_downloading_list2.count(path) || m_unhandle_res_key_list.count(path)) continue;
+    request.Path = path;
+    request.Result = DownloadResult::FAILED;
+    request.Buffer.clear();
+    failed.emplace_back(std::move(request), std::move(it->second));
+    m_res_request_map.erase(it);
+  }
+  for (auto& [request, callbacks] : failed) {
+    QLog::Log("[KeyPath] ResService drops the download of  {0}", request.Path);
+    for (const auto& cb : callbacks) cb(request);
   }
 }
 
@@ -1045,6 +1067,10 @@ int ResService::GetDownloadSizeForSpeed() const {
 
 int ResService::GetDownloadSizeForProgress() const {
   return m_downloader2 ? m_downloader2->GetDownloadSizeForProgress() : 0;
+}
+
+int ResService::GetDownloadSizeFetched() const {
+  return m_downloader2 ? m_downloader2->GetDownloadSizeFetched() : 0;
 }
 
 std::string ResService::GetDataDBPath() {

@@ -213,6 +213,7 @@ class ResService : public Singleton<ResService> {
   void StopDownloadThread();
   int GetDownloadSizeForSpeed() const;
   int GetDownloadSizeForProgress() const;
+  int GetDownloadSizeFetched() const;
   static std::string GetDataDBPath();
 
   // --- Life cycle ------------------------------------------------------------------------------

@@ -54,6 +54,18 @@ std::shared_ptr<host::Texture2D> SyncResLoader::LoadTextureFromBundle(const std:
   return tex;
 }
 
+std::shared_ptr<host::AnimationClip> SyncResLoader::LoadAnimationClipFromBundle(
+    const std::string& resName, const std::string& resFile) {
+  auto bundle = LoadBundle(resFile);
+  if (!bundle) {
+    QLog::LogWarning("SyncResLoader: LoadAnimationClipFromBundle Failed. filePath = {0}", resFile);
+    return nullptr;
+  }
+  auto clip = std::dynamic_pointer_cast<host::AnimationClip>(bundle->LoadAsset(resName));
+  bundle->Unload(false);
+  return clip;
+}
+
 std::shared_ptr<host::Texture2D> SyncResLoader::LoadTexture(const std::string& resName) {
   const std::string path = "/misc/" + resName;
   auto bytes = BundleResSource::Current().ReadFileWithVersion(path);

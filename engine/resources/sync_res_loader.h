@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/anim/animation_clip.h"
 #include "host/assets/asset_bundle.h"
 #include "host/render/texture.h"
 #include "host/scene/scene_object.h"
@@ -18,6 +19,10 @@ class SyncResLoader {
   static std::shared_ptr<host::AssetBundle> LoadBundle(const std::string& resName);
   static std::shared_ptr<host::SceneObject> LoadScenodeFromBundle(const std::string& resName);
   static std::shared_ptr<host::Texture2D> LoadTextureFromBundle(const std::string& resName);
+  // The animation clip `resName` of the bundle `resFile` (none when that asset is no clip); the
+  // bundle is unloaded keeping the clip.
+  static std::shared_ptr<host::AnimationClip> LoadAnimationClipFromBundle(
+      const std::string& resName, const std::string& resFile);
   static std::shared_ptr<host::Texture2D> LoadTexture(const std::string& resName);
   // The picture "/platform/loading/<resName>" (writable copy first, no version) decoded into a
   // texture; none with the warning "Load Sprite Failed. filePath = ..." when there are no bytes

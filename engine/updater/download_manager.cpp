@@ -11,6 +11,7 @@
 #include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
 #include "engine/resources/res_service.h"
+#include "engine/updater/www_downloader2.h"
 #include "host/files/files.h"
 #include "host/loop/time.h"
 
@@ -72,8 +73,9 @@ void DownloadManager::Reset() {
   _downloadStoreCount = ClientInfo::ReadConfigNumber("EngineModule.download_store_count");
   if (_downloadStoreCount <= 0) _downloadStoreCount = 10;
   ResService* svc = ResService::GetInstance(0);
-  _downloadSizeZeroPoint = svc ? svc->GetDownloadSizeForProgress() : 0;
+  _downloadSizeZeroPoint = svc ? svc->GetDownloadSizeFetched() : 0;
   _sizeNoNeedDownload = 0;
+  _sizeOnDisk = 0;
   ++batch_;
 }
 
@@ -90,9 +92,25 @@ void DownloadManager::AddBatchDownload(const DiffFileList& list, DownloadAllComp
   if (fileType == FileType::ZipFile) _zipList = _downloadList.Paths();
   if (!_downloadList.Empty()) {
     _unfinishList = _downloadList;
+    CountBytesOnDisk();
   } else {
     EndBatch(DownloadResult::SUCCESS, {});
   }
+}
+
+void DownloadManager::CountBytesOnDisk() {
+  ResService* svc = ResService::GetInstance(0);
+  int64_t total = 0;
+  for (const auto& [path, info] : _downloadList.list()) {
+    if (!info) continue;
+    const std::string output = Util::GetWritablePath(path);
+    // A file the batch will not download (current already) counts in full later.
+    if (svc && host::FileExists(output) && !svc->CheckIsNeedUpdate(path, info->version)) continue;
+    int64_t size = info->size;
+    if (size < 1 && svc) size = svc->GetRemoteResSize(path);
+    total += WWWDownloader2::ResumableBytes(host::Files::Current(), output, info->version, size);
+  }
+  _sizeOnDisk = Wrap(total);
 }
 
 void DownloadManager::AddBatchDownload(const std::vector<std::string>& paths, int size,
@@ -120,6 +138,7 @@ void DownloadManager::AddBatchDownload(const std::vector<std::string>& paths, in
   _totalDownSize = ToMB(size);
   // Refused paths never arrive: the batch counts what it can download.
   _needDownloadCount = static_cast<int32_t>(_downloadList.Count());
+  CountBytesOnDisk();
   if (_needDownloadCount == 0) EndBatch(DownloadResult::SUCCESS, {});
 }
 
@@ -253,8 +272,11 @@ void DownloadManager::EndBatch(DownloadResult result, std::vector<std::string> f
 
 float DownloadManager::ShowDownSize() const {
   ResService* svc = ResService::GetInstance(0);
-  const int64_t progress = svc ? svc->GetDownloadSizeForProgress() : 0;
-  return ToMB(Wrap(progress + _sizeNoNeedDownload - _downloadSizeZeroPoint));
+  // The network bytes rather than the progress counter: the bytes a resumed download found on
+  // disk are in _sizeOnDisk from the first frame on, and must not count twice once a worker
+  // takes the file.
+  const int64_t fetched = svc ? svc->GetDownloadSizeFetched() : 0;
+  return ToMB(Wrap(fetched + _sizeNoNeedDownload + _sizeOnDisk - _downloadSizeZeroPoint));
 }
 
 }  // namespace orv

@@ -74,6 +74,7 @@ class DownloadManager : public Singleton<DownloadManager>,
   double NowMs() const;
   void EndBatch(DownloadResult result, std::vector<std::string> files);
   void StorePendingList();
+  void CountBytesOnDisk();
 
   DownloadAllComplete _downloadAllCallback;
   bool _isDownloading = false;
@@ -86,6 +87,9 @@ class DownloadManager : public Singleton<DownloadManager>,
   float _calBeginTime = 0;
   int32_t _downloadSizeZeroPoint = 0;
   int32_t _sizeNoNeedDownload = 0;
+  // Bytes the batch's resumed downloads hold on disk already, counted from the batch's start on
+  // (the downloader counts them only when a worker takes the file).
+  int32_t _sizeOnDisk = 0;
   int32_t _needDownloadCount = 0;
   int32_t _actualDownloadCount = 0;
   std::array<float, MaxHistorySize> _historySpeedPerSec{};

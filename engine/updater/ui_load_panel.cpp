@@ -463,6 +463,11 @@ void UILoadPanel::ShowForceUpdateButton(bool isShow, bool) {
 
 void UILoadPanel::ForceUpdate() {
   QLog::Log("[keypath] open force update url {0}", ClientInfo::forceUpdateUrl);
+  try {
+    Plinth3DHelper::openURL(ClientInfo::forceUpdateUrl);
+  } catch (const std::exception& e) {
+    QLog::LogError("ForceUpdate failed: {0}", e.what());
+  }
 }
 
 void UILoadPanel::popUpdateAlertView(bool isForce) {

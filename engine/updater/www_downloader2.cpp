@@ -247,12 +247,6 @@ std::optional<DownResInfo> WWWDownloader2::TakeFinished() {
   return static_cast<DownResInfo&&>(std::move(*r));
 }
 
-void WWWDownloader2::OnUpdate() {
-  ResService* svc = ResService::GetInstance(0);
-  if (!svc) return;
-  if (auto r = TakeFinished()) svc->HttpDownloadComplete(std::move(*r));
-}
-
 void WWWDownloader2::SetThreadStartFlag(bool flag) {
   _threadStartFlag.store(flag);
   if (!flag) WakeWorkers(true);  // idle workers end now
@@ -463,6 +457,7 @@ void WWWDownloader2::CommitGroup(std::vector<Staged>& group) {
       continue;
     }
     AddProgress(r.size);
+    AddFetched(r.size);
     r.Result = DownloadResult::SUCCESS;
     Respond(std::move(r));
     staged_count_.fetch_sub(1);
@@ -528,6 +523,19 @@ void WWWDownloader2::RunInMemory(DownResInfoEx& r, host::http::BlockingClient& c
   }
   out.reset();
   Stage(Staged{std::move(r), temp, md5});
+}
+
+int64_t WWWDownloader2::ResumableBytes(host::Files& fsys, const std::string& outputPath,
+                                       int32_t version, int64_t size) {
+  if (size <= sizeAllowResumeDownload || outputPath.empty()) return 0;
+  const std::string part = outputPath + ".part";
+  auto side_text = fsys.ReadText(outputPath + ".version");
+  if (!side_text || StringUtil::Trim(*side_text) != std::to_string(version)) return 0;
+  if (!fsys.Exists(part)) return 0;
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(part, ec);
+  if (ec) return 0;
+  return std::min<int64_t>(static_cast<int64_t>(length), size);
 }
 
 void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& client) {
@@ -597,6 +605,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       written += static_cast<int64_t>(n);
       AddSpeed(n);
       AddProgress(static_cast<int64_t>(n));
+      AddFetched(static_cast<int64_t>(n));
       if (hooks_.on_piece) hooks_.on_piece(written);
       return true;
     };
@@ -620,6 +629,7 @@ void WWWDownloader2::RunResume(DownResInfoEx& r, host::http::BlockingClient& cli
       fsys.Remove(side);  // a kill during the move leaves no continuable partial file
       if (!fsys.DropPrefix(part, length, &error)) return fail(false, error);
       AddProgress(-length);
+      AddFetched(-length);  // the body counted in full is the file: the prefix was never part of it
       restarted = true;
     }
   }

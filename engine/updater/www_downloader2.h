@@ -23,7 +23,7 @@
 // bytes held before are dropped. The time-out (ResService.ResDownloadTimeoutSecond) bounds the
 // connection and every silence of the server, never the whole transfer.
 //
-// Threads: Start, StartRequestGetEx, TakeFinished, OnUpdate, the flag setters and the getters are
+// Threads: Start, StartRequestGetEx, TakeFinished, the flag setters and the getters are
 // called from the main thread. Workers own everything of a request while they run it; requests
 // cross threads only through the two queues and the commit group, whose locks are never held
 // together. A worker sleeps until a request is queued for its own downloader or a stop; the
@@ -68,7 +68,6 @@ class WWWDownloader2 : public ResDownloader {
   static inline int threadNum = 1;
   // Larger files are downloaded with resume, straight to disk.
   static inline int sizeAllowResumeDownload = 10485760;
-  static inline int downloadBufferSize = 8192;
   // Shared by all downloaders, so a set could wake another downloader's worker; workers wait on
   // their own downloader's wake instead and nothing here sets it any more.
   static inline host::threads::AutoResetEvent DownloadEvent;
@@ -106,8 +105,6 @@ class WWWDownloader2 : public ResDownloader {
   int StartRequestGetEx(const DownResInfo& request) override;
   int GetRequestId() { return _requestId.fetch_add(1); }
   std::optional<DownResInfo> TakeFinished() override;
-  // Hands one finished request to the resource store's download queue.
-  void OnUpdate();
   void SetThreadStartFlag(bool flag) override;
   void OnDestroy() override;
   int GetDownloadSizeForSpeed() const override {
@@ -116,6 +113,14 @@ class WWWDownloader2 : public ResDownloader {
   int GetDownloadSizeForProgress() const override {
     return static_cast<int>(_downloadSizeForProgress.load());
   }
+  int GetDownloadSizeFetched() const override {
+    return static_cast<int>(_downloadSizeFetched.load());
+  }
+  // The bytes a download of the file would take from its partial file instead of the network:
+  // the partial file's length when the request takes the resume road and the partial file is of
+  // the requested version, else 0.
+  static int64_t ResumableBytes(host::Files& fsys, const std::string& outputPath, int32_t version,
+                                int64_t size);
 
   int threadTotalNumber() const { return threadTotalNumber_.load(); }
   std::size_t PendingRequests() const { return RequestQueue.Size(); }
@@ -154,6 +159,8 @@ class WWWDownloader2 : public ResDownloader {
   void WakeWorkers(bool all);
   void AddSpeed(std::size_t n) { _downloadSizeForSpeed.fetch_add(static_cast<uint32_t>(n)); }
   void AddProgress(int64_t n) { _downloadSizeForProgress.fetch_add(static_cast<uint32_t>(n)); }
+  // Network bytes: counted with the progress, except the bytes found on disk.
+  void AddFetched(int64_t n) { _downloadSizeFetched.fetch_add(static_cast<uint32_t>(n)); }
   host::Files& files() const { return hooks_.files ? *hooks_.files : host::Files::Current(); }
 
   std::atomic<bool> _threadStartFlag{false};
@@ -162,6 +169,7 @@ class WWWDownloader2 : public ResDownloader {
   // Counters wrap at 2^32 like the 32-bit counters they stand for; readers take differences.
   std::atomic<uint32_t> _downloadSizeForSpeed{0};
   std::atomic<uint32_t> _downloadSizeForProgress{0};
+  std::atomic<uint32_t> _downloadSizeFetched{0};
   std::atomic<int> _requestId{0};
   // Workers alive. Counts from 0, so Start(n) runs n workers.
   std::atomic<int> threadTotalNumber_{0};

@@ -13,8 +13,6 @@
 #include "engine/updater/www_downloader2.h"
 
 namespace orv {
-namespace {}  // namespace
-
 // --- ZipLoader ----------------------------------------------------------------------------------
 
 ZipLoader::~ZipLoader() {

@@ -209,6 +209,10 @@ ActivityValue DesktopActivity::Answer(std::string_view m, const ActivityArgs& ar
     return {};
   }
   if (m == "getTextFormClipBoard") return clipboard_;
+  if (m == "openURL") {
+    opened_urls_.push_back(StringArg(args, 0));
+    return {};
+  }
   if (m == "getStaticMsg") {
     switch (IntArg(args, 0)) {
       case 1:

@@ -32,6 +32,7 @@
 //                                                       taken from there); false for a path that
 //                                                       leaves it, or without a data folder
 //   copyToClipBoard(text)                               none; keeps the text
+//   openURL(url)                                        none; kept in OpenedUrls (nothing opens)
 //   getTextFormClipBoard                                the kept text
 //   getStaticMsg(type)                                  1: "desktop" (channel), 2: "orv.desktop"
 //                                                       (app id), others ""
@@ -86,6 +87,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/activity/host_activity.h"
 #include "host/http/http_client.h"
@@ -109,6 +111,8 @@ class DesktopActivity : public HostActivity {
 
   // Blocks until every DoGetRequest made so far has posted its answer (tests, quit).
   void WaitForRequests();
+  // The addresses openURL was asked to open, oldest first.
+  const std::vector<std::string>& OpenedUrls() const { return opened_urls_; }
 
  private:
   ActivityValue Answer(std::string_view method, const ActivityArgs& args);
@@ -119,6 +123,7 @@ class DesktopActivity : public HostActivity {
   Sink sink_;
   mutable std::mutex sink_lock_;
   std::string clipboard_;
+  std::vector<std::string> opened_urls_;
 
   // The GET worker, started by the first DoGetRequest.
   std::mutex get_lock_;

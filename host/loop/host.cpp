@@ -109,6 +109,7 @@ void Host::Frame(double dt) {
     t.fixed_time += t.fixed_delta;
     t.in_fixed = true;
     CallStarted<&Component::FixedUpdate>("FixedUpdate");
+    Physics::StepTriggers();
     t.in_fixed = false;
   }
 

@@ -6,7 +6,8 @@
 //   1. Start of every component enabled since the last frame (and of those they enable)
 //   2. Update of every started, enabled component on an active object, in wake order
 //   3. routines whose wait is over (next frame, seconds, predicate, routine, async operation)
-//   4. as many fixed steps (FixedUpdate) as the elapsed time asks, Time::fixedDeltaTime() each
+//   4. as many fixed steps (FixedUpdate, then the trigger pass Physics::StepTriggers) as the
+//      elapsed time asks, Time::fixedDeltaTime() each
 //   5. clip animation: every live Animation's states advance by the scaled frame time and send
 //      the clip events they crossed (Animation::StepAll)
 //   6. LateUpdate

@@ -25,7 +25,7 @@ FrameCutter::Status FrameCutter::Next(std::span<const uint8_t>* body, int32_t* b
   const int32_t length =
       static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-  if (length < 0 || length > kMaxFrameBody) {
+  if (length < 0 || length > kMaxWireBody) {
     if (bad_length) *bad_length = length;
     return Status::kBadLength;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The game-server wire framing: every message is a 4-byte little-endian signed body length L
 // followed by L body bytes. FrameCutter collects the bytes of one stream and hands out whole
-// bodies; a length prefix that is negative or over kMaxFrameBody is a protocol error (the stream
-// cannot be resynchronised, its owner closes it). One cutter per stream, one thread at a time.
+// bodies, also those over kMaxFrameBody, which the receive path drops while the stream goes on. A
+// length prefix that is negative or over kMaxWireBody is a protocol error (the stream cannot be
+// resynchronised, its owner closes it). One cutter per stream, one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,11 @@
 
 namespace orv::host::native {
 
-// The largest body on the wire: a whole frame fits one 131072-byte buffer.
-constexpr int32_t kMaxFrameBody = 131068;
+// The largest body delivered or sent: the size of the codec's shared buffers.
+constexpr int32_t kMaxFrameBody = 131072;
+// The largest length prefix taken as a frame. A prefix beyond it is no plausible message: the
+// stream is out of step.
+constexpr int32_t kMaxWireBody = 16 * 1024 * 1024;
 constexpr size_t kFrameHeaderSize = 4;
 
 // Appends the frame of `body` (prefix and bytes) to `out`.

@@ -271,7 +271,7 @@ void Deliver(Manager& m, const ConnPtr& c, int& budget) {
     if (st == FrameCutter::Status::kBadLength) {
       HostLog::LogError("NetworkManager: protocol error on connection " + std::to_string(c->id) +
                         ": body length " + std::to_string(bad) + " outside 0.." +
-                        std::to_string(kMaxFrameBody) + ", connection closed");
+                        std::to_string(kMaxWireBody) + ", connection closed");
       Close(m, c, true);
       return;
     }

@@ -12,9 +12,10 @@
 // Time-outs are milliseconds (0: no time-out of our own). Addresses given as 32-bit numbers hold
 // an IPv4 address with its first octet in the low byte. The frame deal count is a per-Update
 // budget of delivered bodies over all managers (0 or less: no budget); bodies over the budget wait
-// for the next Update. A connection closed by the peer, by a socket error or by a protocol error
-// (a length prefix that is negative or over kMaxFrameBody, logged to the host log) reports
-// disconnect; one closed by Disconnect or Stop reports nothing.
+// for the next Update. A body over kMaxFrameBody is handed to the receive callback as it came (the
+// receiver drops it) and the stream goes on. A connection closed by the peer, by a socket error or
+// by a protocol error (a length prefix that is negative or over kMaxWireBody, logged to the host
+// log) reports disconnect; one closed by Disconnect or Stop reports nothing.
 //
 // Main thread only: every entry point must be called from the thread that calls Update.
 

@@ -1,6 +1,7 @@
 #include "host/physics/physics.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -15,8 +16,14 @@ namespace {
 
 using nlohmann::json;
 
+struct Contact {
+  std::weak_ptr<Collider> a, b;
+};
+
 struct World {
   std::vector<Collider*> colliders;  // awake ones, in creation order of registration
+  // Trigger contacts of the last step, by the colliders' instance ids (smaller first).
+  std::map<std::pair<int, int>, Contact> contacts;
   uint64_t next_order = 1;
   bool hit_triggers = true;
 };
@@ -261,6 +268,63 @@ std::shared_ptr<Component> MeshCollider::Clone() const {
   return c;
 }
 
+namespace {
+
+bool TakesPart(const Collider& c) {
+  if (c.destroyed() || !c.enabled()) return false;
+  auto go = c.gameObject();
+  return go && go->activeInHierarchy();
+}
+
+void Tell(const std::shared_ptr<SceneObject>& to, const std::shared_ptr<SceneObject>& other,
+          void (Component::*fn)(const std::shared_ptr<SceneObject>&)) {
+  const auto components = to->components();  // a callback may add or remove components
+  for (const auto& c : components) {
+    if (c && !c->destroyed()) (c.get()->*fn)(other);
+  }
+}
+
+void TellBoth(const Contact& k, void (Component::*fn)(const std::shared_ptr<SceneObject>&)) {
+  auto a = k.a.lock();
+  auto b = k.b.lock();
+  if (!a || !b || a->destroyed() || b->destroyed()) return;
+  auto ga = a->gameObject();
+  auto gb = b->gameObject();
+  if (!ga || !gb) return;
+  Tell(ga, gb, fn);
+  Tell(gb, ga, fn);
+}
+
+}  // namespace
+
+void Physics::StepTriggers() {
+  World& w = W();
+  std::map<std::pair<int, int>, Contact> now;
+  const std::vector<Collider*> list = w.colliders;
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      Collider* a = list[i];
+      Collider* b = list[j];
+      if (!a->isTrigger() && !b->isTrigger()) continue;
+      if (!TakesPart(*a) || !TakesPart(*b) || a->gameObject() == b->gameObject()) continue;
+      if (!a->bounds().Intersects(b->bounds())) continue;
+      const int ia = a->GetInstanceID();
+      const int ib = b->GetInstanceID();
+      now[{std::min(ia, ib), std::max(ia, ib)}] =
+          Contact{std::static_pointer_cast<Collider>(a->shared_from_this()),
+                  std::static_pointer_cast<Collider>(b->shared_from_this())};
+    }
+  }
+  auto before = std::move(w.contacts);
+  w.contacts = now;
+  for (const auto& [key, contact] : before) {
+    if (!now.contains(key)) TellBoth(contact, &Component::OnTriggerExit);
+  }
+  for (const auto& [key, contact] : now) {
+    TellBoth(contact, before.contains(key) ? &Component::OnTriggerStay : &Component::OnTriggerEnter);
+  }
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float max_distance, int layer_mask,
                                             QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
@@ -311,6 +375,9 @@ bool Physics::Linecast(const Vector3& a, const Vector3& b, RaycastHit* hit, int 
 bool Physics::queriesHitTriggers() { return W().hit_triggers; }
 void Physics::SetQueriesHitTriggers(bool v) { W().hit_triggers = v; }
 int Physics::colliderCount() { return static_cast<int>(W().colliders.size()); }
-void Physics::Reset() { W().hit_triggers = true; }
+void Physics::Reset() {
+  W().hit_triggers = true;
+  W().contacts.clear();
+}
 
 }  // namespace orv::host

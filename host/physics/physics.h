@@ -131,6 +131,11 @@ class Physics {
   static void SetQueriesHitTriggers(bool v);
   // Colliders awake in the scene (enabled or not).
   static int colliderCount();
+  // The trigger pass of one physics step: every pair of enabled colliders on active objects of
+  // two different scene objects, at least one a trigger, whose world bounds overlap, is a contact.
+  // New contacts send OnTriggerEnter, continuing ones OnTriggerStay, ended ones OnTriggerExit (not
+  // when a side is gone), to every live component of each object with the other object.
+  static void StepTriggers();
   static void Reset();
 };
 

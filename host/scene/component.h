@@ -113,6 +113,12 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool focused) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
+  // Trigger contacts of this object's colliders with another object's (host/physics raises them
+  // after each fixed step: enter on the first step they overlap, stay on each later one, exit on
+  // the first step they no longer do).
+  virtual void OnTriggerEnter(const std::shared_ptr<SceneObject>& other) {}
+  virtual void OnTriggerStay(const std::shared_ptr<SceneObject>& other) {}
+  virtual void OnTriggerExit(const std::shared_ptr<SceneObject>& other) {}
 
   // A message sent by method name: handle the ones this component knows and return true.
   virtual bool OnMessage(std::string_view method, const std::string& arg) { return false; }

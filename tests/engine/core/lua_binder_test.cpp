@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/lua_helper.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/driver/x_client_proxy.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/mote_helper.h"
 #include "engine/log/q_log.h"
 #include "engine/platform/plinth3d_helper.h"
 #include "host/activity/scripted_activity.h"
@@ -139,6 +144,101 @@ TEST_F(LuaBinderTest, TheOneListRegistersTheEngineClasses) {
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 4);
   EXPECT_EQ(guard.Delta(), 0);
+}
+
+// The holders the Lua logic reaches: the 22 single-instance managers, no more and no fewer.
+TEST_F(LuaBinderTest, TheHoldersAreTheTwentyTwoManagers) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  lua_State* L = LuaScriptMgr::Instance().L();
+  host::lua::StackGuard guard(L);
+  std::vector<std::string> names;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      std::string key = lua_tostring(L, -2);
+      if (key.rfind("Singleton_", 0) == 0) names.push_back(key.substr(10));
+    }
+    lua_pop(L, 1);
+  }
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> expected = {
+      "Aoi",           "AvatarManager",   "CSceneFxManager",  "CookieManagerSpace_CookieManager",
+      "FxManager",     "IflytekVoiceHelper", "ImagePicker",   "JPushHelper",
+      "LevelPackManager", "LocationService", "MapInstance",   "MiPushHelper",
+      "ModelDataManager", "NetManager",    "PlatformSDK",     "ReYunTrackHelper",
+      "ShaderManager", "SmoothModule",     "SoundManager",    "SoundRecorder",
+      "TweenSupervise", "XDevice"};
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names, sorted);
+  // The new holders reach their managers; the sound manager's holder makes and destroys it.
+  auto& mgr = LuaScriptMgr::Instance();
+  mgr.DoString(
+      "net = Singleton_NetManager.GetInstance() == NetManager.GetInstance();"
+      "smooth = Singleton_SmoothModule.Instance ~= nil;"
+      "fx = Singleton_CSceneFxManager.GetInstance() ~= nil;"
+      "sound = Singleton_SoundManager.GetInstance() ~= nil;"
+      "Singleton_SoundManager.DestroyInstance()");
+  host::Host::Frame(0);
+  mgr.DoString("gone = Singleton_SoundManager.GetInstance(0) == nil");
+  luaL_dostring(L, "return net, smooth, fx, sound, gone");
+  for (int i = -5; i <= -1; ++i) EXPECT_TRUE(lua_toboolean(L, i)) << i;
+  lua_pop(L, 5);
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+// Classes by full name, components by class in a tree, and the batch callback.
+TEST_F(LuaBinderTest, LuaHelperFindsEngineClassesAndTheirComponents) {
+  LuaBinder::BindingList = &LuaBindings::Fill;
+  LuaBinder::Bind(nullptr);
+  while (!LuaBinder::register_over) LuaBinder::FrameRegister();
+  auto& mgr = LuaScriptMgr::Instance();
+  lua_State* L = mgr.L();
+  host::lua::StackGuard guard(L);
+  auto root = host::SceneObject::Create("root");
+  auto child = host::SceneObject::Create("child");
+  auto grandchild = host::SceneObject::Create("grandchild");
+  child->transform()->SetParent(root->transform());
+  grandchild->transform()->SetParent(child->transform());
+  auto first = child->AddComponent<MoteHelper>();
+  auto second = grandchild->AddComponent<MoteHelper>();
+  host::lua::Push(L, root);
+  lua_setglobal(L, "root");
+  mgr.DoString(
+      "t1 = LuaHelper.GetType('LuaHelper') == LuaHelper;"
+      "t2 = LuaHelper.GetType('CookieManagerSpace.CookieManager') == CookieManagerSpace.CookieManager;"
+      "t3 = LuaHelper.GetType('UGUIScrollView') == nil and LuaHelper.GetType('GearParent') == nil;"
+      "t4 = LuaHelper.GetType('SceneObject') == nil and LuaHelper.GetType('Nope') == nil;"
+      "one = LuaHelper.GetComponentInChildren(root, 'MoteHelper');"
+      "all = LuaHelper.GetComponentsInChildren(root, 'MoteHelper');"
+      "t5 = LuaHelper.GetComponentsInChildren(root, 'Nope') == nil;"
+      "t6 = LuaHelper.GetComponentInChildren(root, 'UGUIScrollView') == nil;"
+      "got = nil; cb = LuaHelper.BachDelegate(function(b) got = 'called' end)");
+  luaL_dostring(L, "return t1, t2, t3, t4, t5, t6, #all");
+  for (int i = -7; i <= -2; ++i) EXPECT_TRUE(lua_toboolean(L, i)) << i;
+  EXPECT_EQ(lua_tonumber(L, -1), 2);
+  lua_pop(L, 7);
+  lua_getglobal(L, "one");
+  EXPECT_EQ(host::lua::Get<std::shared_ptr<MoteHelper>>(L, -1), first);
+  lua_pop(L, 1);
+  // An inactive descendant's components are not found.
+  child->SetActive(false);
+  luaL_dostring(L, "return #LuaHelper.GetComponentsInChildren(root, 'MoteHelper')");
+  EXPECT_EQ(lua_tonumber(L, -1), 0);
+  lua_pop(L, 1);
+  lua_getglobal(L, "cb");
+  auto callback = host::lua::Get<WWWLoaderBatch::BatchComplete>(L, -1);
+  lua_pop(L, 1);
+  ASSERT_TRUE(callback);
+  callback(nullptr);
+  luaL_dostring(L, "return got");
+  EXPECT_STREQ(lua_tostring(L, -1), "called");
+  lua_pop(L, 1);
+  EXPECT_FALSE(LuaHelper::BachDelegate({}));
+  EXPECT_EQ(guard.Delta(), 0);
+  (void)second;
 }
 
 TEST_F(LuaBinderTest, LuaHelperReachesTheDriversHousekeeping) {

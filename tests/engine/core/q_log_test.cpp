@@ -76,6 +76,9 @@ TEST(QLogFormat, CompositeFormattingTable) {
       {"{0:N0}", MakeLogArgs(1234567), "1,234,567"},
       {"{0,8:F1}|", MakeLogArgs(1.25), "     1.2|"},
       {"{0} {1}", MakeLogArgs(true, 1.5), "True 1.5"},
+      // A float prints at its own precision, a double at its own.
+      {"{0} {1}", MakeLogArgs(1.606219f, 1.606219f * 1.0), "1.606219 1.6062190532684326"},
+      {"{0:F3}", MakeLogArgs(1.606219f), "1.606"},
       {"{2}", MakeLogArgs(1, 2), nullptr},
       {"{0", MakeLogArgs(1), nullptr},
       {"a } b", MakeLogArgs(1), nullptr},

@@ -20,6 +20,7 @@
 #include "engine/effects/fx_manager.h"
 #include "engine/foundation/common_const.h"
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/mote_helper.h"
 #include "engine/log/q_log.h"
 #include "engine/models/model_resource_manager.h"
 #include "engine/models/template_factory_manager.h"
@@ -34,6 +35,7 @@
 #include "engine/resources/res_service.h"
 #include "engine/resources/shader_manager.h"
 #include "engine/scene/input_event_manager.h"
+#include "engine/scene/smooth_module.h"
 #include "engine/scene/terrain_helper.h"
 #include "engine/updater/download_manager.h"
 #include "engine/updater/ui_load_panel.h"
@@ -412,6 +414,9 @@ TEST_F(XClientProxyTest, ScenesLoadingDropUnloadRequestsAndTheBatchHookMakesNoSc
   Frames(3);
   ASSERT_TRUE(BatchManager::IsLoadingSceneFun);
   EXPECT_FALSE(BatchManager::IsLoadingSceneFun());
+  // The mote callbacks read the smoothing level of the running game.
+  ASSERT_TRUE(MoteHelper::SmoothLevel);
+  EXPECT_EQ(MoteHelper::SmoothLevel(), SmoothModule::Instance().GetSmoothLevel());
   EXPECT_EQ(TerrainHelper::Existing(), nullptr);
   xClientProxy::DoUnloadUnusedAssets(false);
   TerrainHelper::GetInstance()->mIsLoadingScene = true;

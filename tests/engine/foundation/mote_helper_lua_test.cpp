@@ -6,6 +6,7 @@
 #include "host/loop/host.h"
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
+#include "host/physics/physics.h"
 #include "tests/support/lua_test_state.h"
 
 namespace orv {
@@ -45,6 +46,39 @@ TEST_F(MoteHelperLua, LuaRegistersEventsAndSetsTheVisibilityHandler) {
   helper_->OnBecameVisible();
   EXPECT_EQ(state_.Eval("table.concat(seen, ',')"), "start,update,visible mote");
   EXPECT_EQ(helper_->luaCallBackList().size(), 2u);
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+// The trigger callbacks were reached only by calling them by hand; overlapping trigger colliders
+// raise them in the host's physics step.
+TEST_F(MoteHelperLua, OverlappingTriggerCollidersReachLuaEachPhysicsStep) {
+  host::lua::StackGuard guard(state_.L());
+  state_.Run(
+      "seen = {} local function note(s) seen[#seen + 1] = s end "
+      "helper:RigisterTriggerEnter(function(o) note('enter ' .. o:GetName()) end) "
+      "helper:RigisterTriggerStay(function(o) note('stay ' .. o:GetName()) end) "
+      "helper:RigisterTriggerExit(function(o) note('exit ' .. o:GetName()) end)");
+  auto own = go_->AddComponent<host::BoxCollider>();
+  own->SetIsTrigger(true);
+  auto wall = host::SceneObject::Create("wall");
+  auto box = wall->AddComponent<host::BoxCollider>();
+  box->SetSize({1, 1, 1});
+  own->SetSize({1, 1, 1});
+  wall->transform()->SetPosition({5, 0, 0});
+  host::Host::Frame(0.02);  // apart
+  EXPECT_EQ(state_.Eval("#seen"), "0");
+  wall->transform()->SetPosition({0.5f, 0, 0});
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  wall->transform()->SetPosition({5, 0, 0});
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  EXPECT_EQ(state_.Eval("table.concat(seen, ',')"), "enter wall,stay wall,exit wall");
+  // Two plain colliders are no trigger contact.
+  own->SetIsTrigger(false);
+  wall->transform()->SetPosition({0.5f, 0, 0});
+  host::Host::Frame(0.02);
+  EXPECT_EQ(state_.Eval("#seen"), "3");
   EXPECT_EQ(guard.Delta(), 0);
 }
 

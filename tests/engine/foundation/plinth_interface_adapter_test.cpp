@@ -102,3 +102,56 @@ TEST(PlinthInterfaceAdapter, ExceptionHandlersSeeTheHostLogUntilUnregistered) {
 
 }  // namespace
 }  // namespace orv
+
+#include "host/loop/host.h"
+#include "host/render/camera.h"
+#include "host/render/mesh.h"
+#include "host/scene/scene_manager.h"
+#include "host/scene/scene_object.h"
+
+namespace orv {
+namespace {
+
+// Scene loading, lightmap offsets and the projection switch reach the host's scene loader,
+// renderers and cameras.
+TEST(PlinthInterfaceAdapter, ScenesLightmapsAndProjectionReachTheHost) {
+  host::Host::Reset();
+  test::TempDir dir;
+  std::string error;
+  const std::string path = dir.str() + "/level.assetpk";
+  const std::string scene = R"({"roots": [{"name": "ground"}]})";
+  ASSERT_TRUE(host::WriteBundle(
+      path, {{"level_2", "scene", "s.json", std::vector<uint8_t>(scene.begin(), scene.end())}},
+      &error))
+      << error;
+  auto bundle = host::AssetBundle::LoadFromFile(path);
+  ASSERT_TRUE(bundle);
+  auto op = PlinthInterfaceAdapter::LoadLevelAsync("level_2");
+  ASSERT_TRUE(op);
+  EXPECT_FALSE(op->isDone());
+  for (int i = 0; i < 3 && !op->isDone(); ++i) host::Host::Frame(0.02);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(host::SceneManager::activeSceneName(), "level_2");
+  EXPECT_FALSE(PlinthInterfaceAdapter::LoadLevelAsync("no_such_scene"));
+  bundle->Unload(true);
+
+  auto go = host::SceneObject::Create("lit");
+  auto mesh = go->AddComponent<host::MeshRenderer>();
+  PlinthInterfaceAdapter::SetLightmapOffset(mesh, host::Vector4{0.5f, 0.25f, 0.1f, 0.2f});
+  const host::Vector4 got = PlinthInterfaceAdapter::GetLightmapOffset(mesh);
+  EXPECT_FLOAT_EQ(got.x, 0.5f);
+  EXPECT_FLOAT_EQ(got.w, 0.2f);
+  EXPECT_FLOAT_EQ(mesh->lightmapScaleOffset().y, 0.25f);
+  EXPECT_FLOAT_EQ(PlinthInterfaceAdapter::GetLightmapOffset(nullptr).x, 1.0f);
+
+  auto camera = go->AddComponent<host::Camera>();
+  PlinthInterfaceAdapter::SetGameIsOrthoGraphic(camera, true);
+  EXPECT_TRUE(camera->orthographic());
+  PlinthInterfaceAdapter::SetGameIsOrthoGraphic(camera, false);
+  EXPECT_FALSE(camera->orthographic());
+  PlinthInterfaceAdapter::SetGameIsOrthoGraphic(nullptr, true);  // nothing to switch
+  host::Host::Reset();
+}
+
+}  // namespace
+}  // namespace orv

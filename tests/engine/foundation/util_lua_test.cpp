@@ -121,6 +121,7 @@ TEST_F(BindingListLua, UtilBridgesAndTheListedClassesReachLua) {
   lua_State* L = LuaScriptMgr::Instance().L();
   host::lua::StackGuard guard(L);
   ScriptUtil::DoLuaString("function probe() return 1 end go = host.SceneObject.New('g')");
+  dir_.Write("streaming/abc", "abc");
   EXPECT_TRUE(ScriptUtil::IsFunctionExist("probe"));
   EXPECT_FALSE(ScriptUtil::IsFunctionExist("absent"));
   struct Case {
@@ -144,11 +145,30 @@ TEST_F(BindingListLua, UtilBridgesAndTheListedClassesReachLua) {
       {"type(Singleton_PlatformSDK.GetInstance())", "userdata"},
       {"type(UIHelper.Log)", "function"},
       {"type(MoteObjectsManager.Get)", "function"},
+      // The canvas group's class holds the alpha tween; Util does not.
+      {"Util.IsMemExist('CanvasGroup', 'StartObjectAlpha')", "true"},
+      {"Util.IsMemExist('Util', 'StartObjectAlpha')", "false"},
+      {"Util.IsMemExist('Util', '')", "false"},
+      {"UIHelper.uiCamera", "nil"},
+      // Failures the Parts raise are the script's errors, with their messages.
+      {"select(2, pcall(Util.GetLuaScriptPath)):match('load lua script failed, pls check your "
+       "lua script path in platform.lua') ~= nil",
+       "true"},
+      {"select(2, pcall(Util.md5file, '" + dir_.str() +
+           "/absent')):match('md5file%(%) fail, error:No such file or directory') ~= nil",
+       "true"},
+      {"Util.md5file('" + dir_.str() + "/streaming/abc')", "900150983cd24fb0d6963f7d28e17f72"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
     EXPECT_EQ(Eval(c.expr), c.want);
   }
+  // The call chain names frames of this executable, linked with its symbols exported like the
+  // runner: the binding's own frame at least.
+  const std::string chain = Eval("Util.GetStackTraceModelName()");
+  EXPECT_FALSE(chain.empty());
+  EXPECT_EQ(chain.find("error"), std::string::npos) << chain;
+  EXPECT_EQ(Eval("UIHelper.GetStackTraceModelName() ~= ''"), "true");
   EXPECT_EQ(guard.Delta(), 0);
 }
 

@@ -276,7 +276,43 @@ TEST(UtilStatic, DebugUILogMirrorsIntoCommonProxy) {
 }  // namespace orv
 
 namespace orv {
+
+// Real frames with names of their own (external linkage: the executable exports them, as the
+// runner does). The empty asm keeps each call from becoming a jump that drops its frame.
+[[gnu::noinline]] std::string ChainInnerFrame() {
+  std::string chain = Util::GetStackTraceModelName();
+  asm volatile("" ::: "memory");
+  return chain;
+}
+[[gnu::noinline]] std::string ChainOuterFrame() {
+  std::string chain = ChainInnerFrame();
+  asm volatile("" ::: "memory");
+  return chain;
+}
+
 namespace {
+
+// The look-up found no names in an executable that exports no symbols; the chain names the
+// running program's own frames, from the outermost to the caller.
+TEST(UtilStatic, CallChainNamesTheRunningFrames) {
+  const std::string chain = ChainOuterFrame();
+  const std::string tail = "ChainOuterFrame()->ChainInnerFrame()";
+  ASSERT_GE(chain.size(), tail.size()) << chain;
+  EXPECT_EQ(chain.substr(chain.size() - tail.size()), tail) << chain;
+}
+
+TEST(UtilStatic, MethodNamesLoseScopeTemplatesAndParameters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"orv::Util::Foo(int)", "Foo"},
+      {"orv::A<int>::Bar(std::vector<int, std::allocator<int> > const&) const", "Bar"},
+      {"orv::host::lua::Thunk<&orv::F, std::string (*)()>::Call(lua_State*)", "Call"},
+      {"void orv::Each<int>(int)", "Each"},
+      {"orv::Name[abi:cxx11]()", "Name"},
+      {"main", "main"},
+      {"lua_pcall", "lua_pcall"},
+  };
+  for (const auto& [symbol, name] : cases) EXPECT_EQ(Util::MethodName(symbol), name) << symbol;
+}
 
 TEST(UtilStatic, CallChainReadsOutermostFirst) {
   struct Case {

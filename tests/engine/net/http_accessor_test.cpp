@@ -87,7 +87,6 @@ TEST_F(HttpAccessorWorkers, WorkerCountComesFromTheSetting) {
     HttpAccessor acc;
     acc.Start();
     EXPECT_EQ(acc.WorkerCount(), c.expected);
-    EXPECT_EQ(acc.BufferCount(), static_cast<size_t>(c.expected));
     EXPECT_EQ(HttpAccessor::threadNum, c.expected);
   }
   ClientInfo::LuaStateProvider = saved;
@@ -128,6 +127,33 @@ TEST_F(HttpAccessorWorkers, OnDestroyEndsAStalledRequestAtOnce) {
   EXPECT_EQ(gate->waiting(), 1);
   EXPECT_TRUE(got.empty());
   gate->Open();
+}
+
+// The time-out used to bound the whole transfer: a slow but steady reply failed. It limits
+// connecting and a stalled reply only.
+TEST_F(HttpAccessorWorkers, ASlowSteadyReplyOutlastsTheTimeout) {
+  server_.Route("/slow",
+                Scenario{.body = std::string(120, 's'), .piece_bytes = 10, .pace_ms = 150});
+  server_.Route("/stall", Scenario{.body = std::string(100, 'x'), .stall_after = 0});
+  HttpAccessor acc;
+  acc.Start();
+  std::vector<HttpRequestResult> got;
+  auto slow = Request(server_.Url("/slow"), 0, &got);
+  slow->Timeout = 1000;
+  acc.StartRequestGetEx(slow);
+  DeliverUntil(acc, got, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Status, 200);
+  EXPECT_EQ(got[0].Content.size(), 120u);
+  // A reply that stops moving still ends at the limit.
+  auto stalled = Request(server_.Url("/stall"), 0, &got);
+  stalled->Timeout = 1000;
+  acc.StartRequestGetEx(stalled);
+  DeliverUntil(acc, got, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].Status, 404);
+  EXPECT_FALSE(got[1].Error.empty());
+  acc.OnDestroy();
 }
 
 TEST_F(HttpAccessorWorkers, RetriesFailuresThenCallsBackOnce) {
@@ -377,6 +403,34 @@ TEST_F(HttpAccessorRoutines, WithoutARoutineRunnerTheCallbackGetsAFailure) {
   ASSERT_EQ(got_.size(), 1u);
   EXPECT_FALSE(got_[0].Error.empty());
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// Whether a routine ran was read from one member flag, which a request started from a callback
+// inside the routine reset: the outer request was then failed as well as answered.
+TEST_F(HttpAccessorRoutines, ARefusedStartInsideACallbackFailsOnlyItsOwnRequest) {
+  int starts = 0;
+  HttpAccessor::StartYieldletFunc = [this, &starts](host::Routine r) {
+    if (++starts > 1) return host::RoutineHandle{};
+    return driver_.component().StartRoutine(std::move(r));
+  };
+  std::vector<std::string> calls;
+  // An unsupported scheme fails inside the first step, so the callback runs within the start.
+  acc_.StartRequestGetEx(
+      "nope://host/x",
+      [&](const HttpRequestResult& r) {
+        calls.push_back("outer " + std::to_string(r.Status));
+        acc_.StartRequestGetEx(
+            server_.Url("/x"),
+            [&](const HttpRequestResult& inner) {
+              calls.push_back("inner " + std::to_string(inner.Status));
+            },
+            0, 1, std::nullopt);
+      },
+      0, 1, std::nullopt);
+  EXPECT_EQ(calls.size(), 2u);  // both answered inside the outer start
+  driver_.FramesUntil([] { return false; }, 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "inner 0"}));
+  EXPECT_EQ(starts, 2);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(NNetManagerTest, AnUntrustedLengthClosesTheConnectionAfterTheFramesBefore
     std::string prefix;
   };
   const Case cases[] = {{"negative", std::string("\xff\xff\xff\xff", 4)},
-                        {"over one slice", std::string("\xfd\xff\x01\x00", 4)},  // 131069
+                        {"over 16 MiB", std::string("\x01\x00\x00\x01", 4)},
                         {"huge", std::string("\xff\xff\xff\x7f", 4)}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -157,6 +157,27 @@ TEST_F(NNetManagerTest, AnUntrustedLengthClosesTheConnectionAfterTheFramesBefore
     EXPECT_EQ(NNetManager::Find(id), client);  // stays listed until DisConnect
     NNetManager::DisConnect(id);
   }
+}
+
+// Bodies over 131,068 bytes used to close the connection. A body of the whole buffer is
+// delivered; a larger frame is dropped with the receive path's line and the stream goes on.
+TEST_F(NNetManagerTest, OversizedBodiesAreDroppedAndTheStreamGoesOn) {
+  GameServerPeer peer;
+  auto client = Open(peer);
+  ASSERT_NE(client, nullptr);
+  const int32_t id = client->NetID;
+  const int32_t max = ProtocalAnalyze::MAX_MSG_LENGHT;
+  const std::string whole = GameServerPeer::Body(41, std::string(max - 4, 'a'));
+  const std::string over = GameServerPeer::Body(42, std::string(max - 3, 'b'));
+  peer.SendRaw(GameServerPeer::Frame(whole) + GameServerPeer::Frame(over) + Frame(43));
+  ASSERT_TRUE(WaitFor([&] {
+    NNetManager::UpdateCheckOnCompleted();
+    return Eval("#got") == "2";
+  }));
+  EXPECT_EQ(Eval("table.concat(got, ' ')"), "41 43");
+  EXPECT_EQ(log_->Count("length > MAX_MSG_LENGHT True"), 1);
+  EXPECT_TRUE(client->SocketOpen());
+  NNetManager::DisConnect(id);
 }
 
 TEST_F(NNetManagerTest, TheNinthSendInFlightIsDropped) {
@@ -286,8 +307,12 @@ TEST_F(NNetManagerTest, FramingOfSendsAndTheScriptsReceiveSink) {
                                                         "abc",
                                                         7));
   EXPECT_EQ(Eval("M.Package('abc', 3) == '\\3\\0\\0\\0abc'"), "true");
-  EXPECT_EQ(NNetManager::Package("abc", 4), "");
-  EXPECT_TRUE(log_->Contains("NNetManager.Package: length 4 outside the 3 bytes given"));
+  // The header holds the length as given; all the data follows it.
+  EXPECT_EQ(NNetManager::Package("abcd", 2), std::string("\x02\x00\x00\x00"
+                                                         "abcd",
+                                                         8));
+  EXPECT_EQ(NNetManager::Package("", -1), std::string("\xff\xff\xff\xff", 4));
+  EXPECT_EQ(NetStruct::GetStructNetMessageSize(), 4);
 
   GameServerPeer peer;
   ASSERT_TRUE(peer.Start());
@@ -297,7 +322,11 @@ TEST_F(NNetManagerTest, FramingOfSendsAndTheScriptsReceiveSink) {
   std::string body = GameServerPeer::Body(600, std::string(131068 - 4, 'y'));
   NNetManager::ProtocalSend(id, body + "z", static_cast<int32_t>(body.size()) + 1);
   EXPECT_TRUE(log_->Contains("a frame of 131073 bytes does not fit one send buffer, dropped"));
-  NNetManager::ProtocalSend(id, body, static_cast<int32_t>(body.size()));
+  // A length past the bytes given sends nothing.
+  NNetManager::ProtocalSend(id, "abc", 4);
+  EXPECT_TRUE(log_->Contains("NNetManager.ProtocalSend: length 4 outside the 3 bytes given"));
+  // A shorter length sends only its part of the bytes.
+  NNetManager::ProtocalSend(id, body + "tail", static_cast<int32_t>(body.size()));
   ASSERT_TRUE(peer.WaitReceived(1));
   EXPECT_EQ(peer.Received()[0], body);
   // The echo comes back through the sink the script put in place.

@@ -1,4 +1,5 @@
 // SyncResLoader and AsyncResLoader driven from Lua scripts.
+#include "host/anim/animation_clip.h"
 #include "tests/engine/resources/lua_res_env.h"
 
 namespace orv::test {
@@ -35,6 +36,32 @@ TEST_F(LoadersLua, SyncLoadsHandScriptsTexturesBundlesAndNil) {
   EXPECT_TRUE(Logged("SyncResLoader: Load Texture Failed. filePath = /misc/textures/missing.png"));
   EXPECT_TRUE(Logged("SyncResLoader: LoadTextureFromBundle Failed. filePath = ui/none.assetpk"));
   EXPECT_TRUE(Logged("SyncResLoader: Load AssetBundle Failed. Res not exist."));
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+TEST_F(LoadersLua, AnimationClipsComeFromTheirBundleAndOnlyClips) {
+  host::lua::StackGuard guard(lua_.L());
+  ServeBundle("anim/hero.assetpk",
+              {{"run", "clip", "run.json", {'{', '"', 'l', 'e', 'n', 'g', 't', 'h', '"', ':', '2',
+                                            '}'}},
+               {"skin", "texture", "skin.png", Png()}});
+  ASSERT_TRUE(Run(R"(
+    clip = SyncResLoader.LoadAnimationClipFromBundle("run", "anim/hero.assetpk")
+    assert(clip ~= nil and clip.name == "run")
+    assert(SyncResLoader.LoadAnimationClipFromBundle("skin", "anim/hero.assetpk") == nil)
+    assert(SyncResLoader.LoadAnimationClipFromBundle("run", "anim/none.assetpk") == nil)
+  )"));
+  auto clip = std::dynamic_pointer_cast<host::AnimationClip>(
+      Global<std::shared_ptr<host::Object>>("clip"));
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length(), 2.0f);
+  EXPECT_EQ(host::AssetBundle::liveBundleCount(), 0);  // every load unloaded its bundle
+  bool warned = false;
+  for (const auto& l : logs_) {
+    warned |= l.second ==
+              "SyncResLoader: LoadAnimationClipFromBundle Failed. filePath = anim/none.assetpk";
+  }
+  EXPECT_TRUE(warned);
   EXPECT_EQ(guard.Delta(), 0);
 }
 

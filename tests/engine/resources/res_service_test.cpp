@@ -536,26 +536,60 @@ TEST_F(DownloadQueueTest, AtMostSixInFlight) {
   EXPECT_EQ(fore_->requests.back().Path, "/f6");
 }
 
-// The stop used to drop the callbacks silently: a bundle loader or batch waiting on a request
-// never completed. Every dropped caller (in flight, waiting in either list) hears one failure.
-TEST_F(DownloadQueueTest, StopFailsEveryDroppedCallerOnce) {
+// The stop used to fail every caller, also those whose requests it keeps: a bundle whose file
+// then arrived ended in an invalid batch, and a level-pack download during play kept the package
+// from being marked full. Only the dropped foreground requests fail; the kept ones (in flight,
+// finished in the finish queue, waiting in the background list) keep their callbacks.
+TEST_F(DownloadQueueTest, StopFailsOnlyTheDroppedForegroundCallers) {
   std::vector<std::string> calls;
   S().CreateNewLoadQuest("f1", 1, Record(calls, "flight"));
+  S().CreateNewLoadQuest("f4", 1, Record(calls, "finished"));
+  S().CreateNewLoadQuest("f5", 1, Record(calls, "retry"));
   Frame();
+  Frame();
+  Frame();
+  ASSERT_EQ(S().InFlightCount(), 3u);
   S().CreateNewLoadQuest("f2", 1, Record(calls, "fore"));
   S().CreateNewLoadQuest("f3", 7, Record(calls, "back"));
+  // Finished but not yet drained: a success is kept, a failure with retries left is dropped.
+  DownResInfo done;
+  done.Path = "/f4";
+  done.Result = DownloadResult::SUCCESS;
+  S().HttpDownloadComplete(done);
+  DownResInfo failed;
+  failed.Path = "/f5";
+  failed.Result = DownloadResult::TIME_OUT;
+  S().HttpDownloadComplete(failed);
   S().StopDownloadOrWriteFile();
   EXPECT_FALSE(fore_->running);
   std::sort(calls.begin(), calls.end());
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"back:/f3:FAILED", "flight:/f1:FAILED", "fore:/f2:FAILED"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fore:/f2:FAILED", "retry:/f5:FAILED"}));
+  EXPECT_EQ(S().ForegroundWaiting(), 0u);
+  EXPECT_EQ(S().BackgroundWaiting(), 1u);
+  EXPECT_TRUE(S().IsQueued("/f3"));
   calls.clear();
-  LogCapture log;
   fore_->Finish("/f1", DownloadResult::SUCCESS);
   Frame();
-  EXPECT_TRUE(calls.empty());
-  EXPECT_TRUE(log.Has("[key-path] ResService callback error, not in callback queue  /f1"));
-  EXPECT_FALSE(fore_->running);  // nobody waits: the stop holds
+  Frame();
+  std::sort(calls.begin(), calls.end());
+  EXPECT_EQ(calls, (std::vector<std::string>{"finished:/f4:SUCCESS", "flight:/f1:SUCCESS"}));
+  EXPECT_EQ(S().InFlightCount(), 0u);
+  // The dropped path is free again: asked anew it is queued, not taken as still in flight.
+  S().CreateNewLoadQuest("f5", 1, Record(calls, "again"));
+  EXPECT_EQ(S().ForegroundWaiting(), 1u);
+}
+
+// A request in flight whose caller the stop dropped earlier still finishes with the store's line.
+TEST_F(DownloadQueueTest, AFinishedRequestWithoutCallersLogsTheCallbackError) {
+  S().CreateNewLoadQuest("f1", 1, {});
+  Frame();
+  LogCapture log;
+  DownResInfo stray;
+  stray.Path = "/f9";
+  stray.Result = DownloadResult::SUCCESS;
+  S().HttpDownloadComplete(stray);
+  Frame();
+  EXPECT_TRUE(log.Has("[key-path] ResService callback error, not in callback queue  /f9"));
 }
 
 // A request handed over before the threads were stopped waited for a later dispatch; while its

@@ -236,16 +236,19 @@ TEST_F(TemplateFactoryTest, DestroyingReleasesItsMergedMeshItsReferencesAndItsPo
   EXPECT_TRUE(host::Alive(shared));
 }
 
+// An instance given back twice was destroyed while still cached, so the next taker got a dead
+// object. It stays cached, once.
 TEST_F(TemplateFactoryTest, PoolsIdleInstancesByKey) {
   auto a = host::SceneObject::Create("a");
   mgr_->AddInstaceToPool("k", a);
-  mgr_->AddInstaceToPool("k", a);  // refused: destroyed, though still cached
+  mgr_->AddInstaceToPool("k", a);
   host::Host::Frame(0);
-  EXPECT_FALSE(host::Alive(a));
+  EXPECT_TRUE(host::Alive(a));
+  EXPECT_EQ(mgr_->GetModelInstancePool().GetCacheCountByKey("k"), 1);
   auto b = host::SceneObject::Create("b");
   mgr_->AddInstaceToPool("k", b);
   EXPECT_EQ(b->transform()->parent()->sceneObject()->name(), "ModelInstancePool");
-  EXPECT_EQ(mgr_->GetInstaceFromPool("k"), nullptr);  // the destroyed one goes out first
+  EXPECT_EQ(mgr_->GetInstaceFromPool("k"), a);  // the oldest goes out first
   auto taken = mgr_->GetInstaceFromPool("k");
   EXPECT_EQ(taken, b);
   EXPECT_TRUE(b->activeSelf());

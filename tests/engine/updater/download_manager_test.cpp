@@ -14,6 +14,7 @@
 #include "engine/platform/plinth3d_helper.h"
 #include "engine/resources/res_service.h"
 #include "engine/resources/sql_tools.h"
+#include "engine/updater/www_downloader2.h"
 #include "host/files/app_paths.h"
 #include "tests/engine/updater/www_downloader2_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -167,6 +168,23 @@ TEST_F(DownloadManagerTest, ZipBatchPassesItsPathsAndDuplicatesCountOnce) {
   Frame();
   EXPECT_EQ(results, (std::vector<DownloadResult>{DownloadResult::SUCCESS}));
   EXPECT_EQ(files, (std::vector<std::string>{"/z0", "/z1"}));
+}
+
+// A resumed download showed only its new bytes until a worker took the file, then jumped by the
+// bytes on disk. The batch counts them from its first frame on, and once only.
+TEST_F(DownloadManagerTest, BytesOfAResumedFileCountFromTheFirstFrame) {
+  const int saved = WWWDownloader2::sizeAllowResumeDownload;
+  WWWDownloader2::sizeAllowResumeDownload = 1000;
+  dir_.Write("persistent/r0.part", std::string(8192 * 3, 'p'));
+  dir_.Write("persistent/r0.version", "3");
+  dir_.Write("persistent/r1.part", std::string(8192 * 5, 'p'));
+  dir_.Write("persistent/r1.version", "2");  // another version: downloaded from the start
+  std::vector<DownloadResult> results;
+  M().AddBatchDownload(List(2, "/r", 8192 * 10), Record(results), FileType::NormalFile);
+  EXPECT_FLOAT_EQ(M().ShowDownSize(), 3.0f / 128);
+  Frame();
+  EXPECT_FLOAT_EQ(M().ShowDownSize(), 3.0f / 128);
+  WWWDownloader2::sizeAllowResumeDownload = saved;
 }
 
 TEST_F(DownloadManagerTest, SizesSpeedAndHash) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/client_info.h"
 #include "engine/core/lua_binder.h"
 #include "engine/core/lua_script_mgr.h"
 #include "engine/driver/lua_bindings.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/ugui_sprite.h"
 #include "engine/ui/ui_widget_types.h"
 #include "engine/updater/ui_load_panel_control.h"
+#include "host/activity/desktop_activity.h"
 #include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
 #include "host/files/app_paths.h"
@@ -101,6 +103,40 @@ TEST_F(UILoadPanelTest, OpensOnceWithItsTreeAndRunsReadyFunctionsOnce) {
   EXPECT_TRUE(panel->CircleTween);
   panel->ShowLoadCircle(false);
   EXPECT_FALSE(panel->CircleTween);
+}
+
+TEST_F(UILoadPanelTest, ALoadingFunctionTakenBackDoesNotRun) {
+  std::vector<std::string> ran;
+  const int first = UILoadPanelControl::RegisterLoadingFunction([&] { ran.push_back("first"); });
+  const int second = UILoadPanelControl::RegisterLoadingFunction([&] { ran.push_back("second"); });
+  EXPECT_EQ(UILoadPanelControl::RegisterLoadingFunction(nullptr), 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(UILoadPanelControl::RemoveLoadingFunction(first));
+  EXPECT_FALSE(UILoadPanelControl::RemoveLoadingFunction(first));
+  EXPECT_FALSE(UILoadPanelControl::RemoveLoadingFunction(0));
+  UILoadPanelControl::Loading();
+  EXPECT_EQ(ran, std::vector<std::string>{"second"});
+  EXPECT_FALSE(UILoadPanelControl::RemoveLoadingFunction(second));  // spent
+  EXPECT_EQ(&UILoadPanelControl::Instance(), &UILoadPanelControl::Instance());
+}
+
+// The forced update only logged; the host is asked to open the address and keeps the request.
+TEST_F(UILoadPanelTest, ForceUpdateAsksTheHostToOpenTheUpdateAddress) {
+  std::vector<std::string> lines;
+  auto activity = std::make_shared<host::DesktopActivity>(
+      [&](std::string_view line) { lines.emplace_back(line); });
+  host::Activity::Install(activity);
+  const std::string saved = ClientInfo::forceUpdateUrl;
+  ClientInfo::forceUpdateUrl = "https://example.invalid/update";
+  auto panel = Open();
+  ASSERT_TRUE(panel);
+  panel->ForceUpdate();
+  EXPECT_EQ(activity->OpenedUrls(), std::vector<std::string>{"https://example.invalid/update"});
+  bool logged = false;
+  for (const auto& l : lines) logged |= l.find("openURL") != std::string::npos;
+  EXPECT_TRUE(logged);
+  ClientInfo::forceUpdateUrl = saved;
+  host::Activity::Install(nullptr);
 }
 
 TEST_F(UILoadPanelTest, BackgroundScaleFollowsScreenShape) {

@@ -160,6 +160,9 @@ TEST_F(WWWDownloader2Test, StopDuringResumeKeepsPartialAndNextRequestSendsRange)
   EXPECT_FALSE(hits[0].Header("Range"));
   EXPECT_EQ(hits[1].Header("Range").value_or(""), "bytes=" + std::to_string(partial) + "-");
   EXPECT_EQ(Read(target), body);
+  // The progress counts the prefix found on disk again; the network bytes count it once.
+  EXPECT_EQ(dl.GetDownloadSizeForProgress(), static_cast<int>(partial + body.size()));
+  EXPECT_EQ(dl.GetDownloadSizeFetched(), static_cast<int>(body.size()));
   EXPECT_FALSE(fs::exists(target + ".part"));
   EXPECT_FALSE(fs::exists(target + ".version"));
 }
@@ -198,6 +201,8 @@ TEST_F(WWWDownloader2Test, ResumeAnswered200IsWrittenFromTheStart) {
   EXPECT_FALSE(fs::exists(target + ".version"));
   EXPECT_EQ(rows_.Get("/res/r.bin"), (test::FakeRows::Row{kVersion, CommonProxy::MD5Buffer(body)}));
   EXPECT_EQ(dl_->GetDownloadSizeForProgress(), static_cast<int>(body.size()));
+  // The prefix on disk was counted by the batch from its start: the network bytes leave it out.
+  EXPECT_EQ(dl_->GetDownloadSizeFetched(), static_cast<int>(body.size() - 4096));
 }
 
 // The time-out bounded the whole transfer, so a file on a slow link failed on every attempt. It

@@ -56,13 +56,16 @@ TEST(FrameCutter, CutsWholeFramesFromPiecesAndKeepsTheRest) {
   }
 }
 
-TEST(FrameCutter, RefusesNegativeAndOversizedPrefixes) {
+// A prefix up to the wire bound is a frame (an oversized body is the receiver's to drop); only a
+// negative prefix or one past the bound puts the stream out of step.
+TEST(FrameCutter, RefusesNegativeAndImplausiblePrefixes) {
   struct Case {
     uint32_t prefix;
     bool bad;
   };
   for (const Case& c : {Case{0xFFFFFFFFu, true}, Case{0x80000000u, true},
-                        Case{kMaxFrameBody + 1, true}, Case{kMaxFrameBody, false}}) {
+                        Case{kMaxWireBody + 1, true}, Case{kMaxWireBody, false},
+                        Case{kMaxFrameBody + 1, false}, Case{kMaxFrameBody, false}}) {
     SCOPED_TRACE(c.prefix);
     std::string head(4, '\0');
     for (int i = 0; i < 4; ++i) head[i] = static_cast<char>(c.prefix >> (8 * i));
@@ -200,6 +203,19 @@ TEST_F(NetworkManagerTest, PeerCloseAndProtocolErrorsEndTheConnection) {
   EXPECT_FALSE(NetworkManager_Send(handle_, second, Bytes(std::string("late")).data(), 4));
   EXPECT_EQ(events_.outside_update, 0);
   HostLog::Unsubscribe(sub);
+}
+
+// A body larger than the shared buffers used to close the connection; it is handed on (the
+// engine's receive path drops it) and the frames after it still arrive.
+TEST_F(NetworkManagerTest, AnOversizedBodyDoesNotEndTheStream) {
+  const uint32_t id = ConnectToPeer();
+  const std::string over(kMaxFrameBody + 1, 'o');
+  peer_.SendRaw(GameServerPeer::Frame(over) + GameServerPeer::Frame("next"));
+  ASSERT_TRUE(UpdateUntil([&] { return events_.bodies.size() == 2; }));
+  EXPECT_EQ(events_.bodies[0].size(), over.size());
+  EXPECT_EQ(events_.bodies[1], "next");
+  EXPECT_TRUE(events_.disconnected.empty());
+  EXPECT_TRUE(NetworkManager_Send(handle_, id, Bytes(std::string("still")).data(), 5));
 }
 
 TEST_F(NetworkManagerTest, FrameDealCountSpreadsBodiesOverPolls) {
