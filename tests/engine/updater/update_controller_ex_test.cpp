@@ -15,10 +15,15 @@ using test::Logs;
 using test::UpdateFlowTest;
 namespace fs = std::filesystem;
 
+// Before Init there is no state machine: a frame makes none, enters no state and is no error.
 TEST(UpdateControllerExBasics, NotErrorBeforeInit) {
   UpdateControllerEx::DestroyInstance();
-  EXPECT_FALSE(UpdateControllerEx::Instance().IsUpdateError());
-  UpdateControllerEx::Instance().Update(1);  // no machine: nothing
+  UpdateControllerEx& c = UpdateControllerEx::Instance();
+  EXPECT_FALSE(c.IsUpdateError());
+  c.Update(1);
+  c.Update(1);
+  EXPECT_EQ(c.machine(), nullptr);
+  EXPECT_FALSE(c.IsUpdateError());
   UpdateControllerEx::DestroyInstance();
 }
 
