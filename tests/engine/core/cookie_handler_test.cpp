@@ -440,7 +440,9 @@ TEST_F(CookieHandlerTest, NewKeysAreTypeChecked) {
     logs_.clear();
     Run(c.code);
     EXPECT_EQ(Eval(c.check), "true");
-    if (c.message) EXPECT_TRUE(Logged(c.message));
+    if (c.message) {
+      EXPECT_TRUE(Logged(c.message));
+    }
   }
   // The nested check also guards the assigned table's own new keys.
   Run("Cookies.ok.g = coroutine.create(print)");

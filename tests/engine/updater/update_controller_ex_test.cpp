@@ -313,7 +313,9 @@ TEST_F(UpdateFlowTest, WithoutAPanelTheFlowGoesOnAndTheHostAsks) {
     EXPECT_TRUE(logs.Has("[keypath] ShowLoadingPanel goes on without a loading panel"));
     Config().MobileConfigCallBack(Result(200, Reply(Json(0, kOneFile), Lua(101))));
     EXPECT_EQ(State(), c.state);
-    if (!c.answer || !*c.answer) EXPECT_EQ(ErrorCode(), LoadingError::LS_USER_CANCEL_UPDATE);
+    if (!c.answer || !*c.answer) {
+      EXPECT_EQ(ErrorCode(), LoadingError::LS_USER_CANCEL_UPDATE);
+    }
   }
 }
 
