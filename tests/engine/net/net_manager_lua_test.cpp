@@ -107,7 +107,7 @@ class NetTransportLua : public NetManagerLua, public ::testing::WithParamInterfa
 };
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetTransportLua, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Managed" : "Native"; });
+                         [](const auto& p) { return p.param ? "Managed" : "Native"; });
 
 TEST_P(NetTransportLua, ConnectsByAddressOrNameAndExchangesMessages) {
   std::vector<std::string> resolved;
