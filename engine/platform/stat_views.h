@@ -57,7 +57,7 @@ class StaticPanel : public host::Component {
   // The host has no post-render callback of its own: the GUI pass follows the camera rendering,
   // so the graph draws from there.
   void OnGui() override;
-  void OnPostRender();
+  void OnPostRender() override;
   // The grid labels ("16.66ms" ... "66.66ms").
   void CreateFPSCoordinateWord();
 

@@ -78,7 +78,9 @@ void ApplyCurves(const AnimationClip& clip, const Animation& owner, float at) {
     auto target_object = target->gameObject();
     if (!target_object) continue;
     for (const auto& c : target_object->components()) {
-      if (c->destroyed() || std::type_index(typeid(*c)) != b.type) continue;
+      if (c->destroyed()) continue;
+      const auto& component = *c;
+      if (std::type_index(typeid(component)) != b.type) continue;
       c->SetAnimatedFloat(b.propertyName, b.curve.Evaluate(at));
       break;
     }
