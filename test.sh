@@ -19,6 +19,15 @@ stage() {
   return "$status"
 }
 
+fuzz_build=${ORV_FUZZ_BUILD_DIR:-build-fuzz}
+# The build folders' size, printed at the end whether the run passed or not.
+sizes() {
+  for d in "$build" "$fuzz_build"; do
+    if [ -d "$d" ]; then echo "test.sh: $d holds $(du -sh "$d" | cut -f1)"; fi
+  done
+}
+trap sizes EXIT
+
 stage setup ./scripts/setup.sh
 stage configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORV_SANITIZE="${ORV_SANITIZE:-ON}" -DORV_BENCH=ON
@@ -26,8 +35,4 @@ stage build cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 stage tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
-fuzz_build=${ORV_FUZZ_BUILD_DIR:-build-fuzz}
 if [ "${ORV_FUZZ_SMOKE:-1}" != 0 ]; then stage fuzz ./scripts/fuzz_smoke.sh; fi
-for d in "$build" "$fuzz_build"; do
-  if [ -d "$d" ]; then echo "test.sh: $d holds $(du -sh "$d" | cut -f1)"; fi
-done
