@@ -21,13 +21,11 @@ class LogArg {
   LogArg(std::string s) : value_(std::move(s)) {}
   LogArg(std::string_view s) : value_(std::string(s)) {}
   template <typename N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>, int> = 0>
-  LogArg(N n) {
-    if constexpr (std::is_signed_v<N>) {
-      value_ = static_cast<int64_t>(n);
-    } else {
-      value_ = static_cast<uint64_t>(n);
-    }
-  }
+  // Built in place as the widened type: assigning over a default-built variant trips GCC 12's
+  // "may be used uninitialized" through the string alternative.
+  LogArg(N n)
+      : value_(std::in_place_type<std::conditional_t<std::is_signed_v<N>, int64_t, uint64_t>>,
+               n) {}
   template <typename F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0>
   LogArg(F f) : value_(static_cast<double>(f)), single_(std::is_same_v<F, float>) {}
 

@@ -98,7 +98,6 @@ class UIAvatar : public std::enable_shared_from_this<UIAvatar> {
   int layer = 0;
   int entityid = 0;
   int reverseRotate = 1;
-  float intensity = 0.3f;
   float orthographicSize = 1.3f;
   bool clone = false;
   bool canRotate = false;

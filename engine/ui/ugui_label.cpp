@@ -18,8 +18,11 @@ namespace {
 template <typename T>
 std::shared_ptr<T> ExactComponent(const host::SceneObject* go) {
   if (!go) return nullptr;
-  for (const auto& c : go->components())
-    if (!c->destroyed() && typeid(*c) == typeid(T)) return std::static_pointer_cast<T>(c);
+  for (const auto& c : go->components()) {
+    if (c->destroyed()) continue;
+    const auto& component = *c;
+    if (typeid(component) == typeid(T)) return std::static_pointer_cast<T>(c);
+  }
   return nullptr;
 }
 

@@ -261,7 +261,9 @@ void UGUIScrollView::RefreshShownItemByIndex(int firstIndex) {
 }
 
 UGUIScrollPageView* UGUIScrollView::PageView() const {
-  if (!scrollBaseView || typeid(*scrollBaseView) != typeid(UGUIScrollPageView)) return nullptr;
+  if (!scrollBaseView) return nullptr;
+  const UGUIScrollViewBase& view = *scrollBaseView;
+  if (typeid(view) != typeid(UGUIScrollPageView)) return nullptr;
   return static_cast<UGUIScrollPageView*>(scrollBaseView.get());
 }
 
@@ -294,7 +296,9 @@ void UGUIScrollView::CutScrollViewPage(int page) {
 
 void UGUIScrollView::MoveToItemIndex(int index) {
   auto engine = ScrollViewFunction();
-  if (!engine || !scrollBaseView || typeid(*scrollBaseView) != typeid(UGUINomalScrollView)) return;
+  if (!engine || !scrollBaseView) return;
+  const UGUIScrollViewBase& view = *scrollBaseView;
+  if (typeid(view) != typeid(UGUINomalScrollView)) return;
   engine->SetSnapTargetItemIndex(index);
   engine->Update();
 }

@@ -54,8 +54,9 @@ int32_t PoseSampler::Resolve(Transform& root, const AnimationCurveBinding& b) {
   std::shared_ptr<Component> component;
   for (const auto& c : object->components()) {
     if (c->destroyed()) continue;
-    const bool same = b.typeName.empty() ? std::type_index(typeid(*c)) == b.type
-                                         : ComponentRegistry::NameOf(*c) == b.typeName;
+    const Component& candidate = *c;
+    const bool same = b.typeName.empty() ? std::type_index(typeid(candidate)) == b.type
+                                         : ComponentRegistry::NameOf(candidate) == b.typeName;
     if (same) {
       component = c;
       break;

@@ -1,12 +1,26 @@
 #include "host/lua/state.h"
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_set>
 
 #include "host/lua/chunk.h"
 #include "host/lua/object.h"
 
 namespace orv::host::lua {
 namespace {
+
+// The core holders of the live states. Lua's registry keeps each one as a light userdata in the
+// Lua allocator's own memory, which the leak checker does not scan; listed here as well, a live
+// state's holder is not reported as leaked.
+std::mutex& HoldersLock() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<const void*>& Holders() {
+  static auto* holders = new std::unordered_set<const void*>();
+  return *holders;
+}
 
 char kCoreKey;
 
@@ -59,6 +73,10 @@ State::State() : core_(std::make_shared<StateCore>()) {
 
   // The core pointer lives in a light userdata slot; the State outlives every Lua-side use.
   auto* holder = new std::shared_ptr<StateCore>(core_);
+  {
+    std::lock_guard<std::mutex> g(HoldersLock());
+    Holders().insert(holder);
+  }
   lua_pushlightuserdata(L, &kCoreKey);
   lua_pushlightuserdata(L, holder);
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -87,6 +105,10 @@ State::~State() {
   lua_close(L);
   core_->L = nullptr;
   core_->deferred.clear();
+  {
+    std::lock_guard<std::mutex> g(HoldersLock());
+    Holders().erase(holder);
+  }
   delete holder;
 }
 

@@ -47,7 +47,8 @@ bool SceneObject::AttachComponent(const std::shared_ptr<Component>& c) {
     return false;
   }
   const bool is_transform = std::dynamic_pointer_cast<Transform>(c) != nullptr;
-  if (is_transform && typeid(*c) == typeid(Transform)) {
+  const Component& added = *c;
+  if (is_transform && typeid(added) == typeid(Transform)) {
     HostLog::LogError("A scene object has exactly one Transform: '" + name() + "'");
     return false;
   }
@@ -60,7 +61,10 @@ bool SceneObject::AttachComponent(const std::shared_ptr<Component>& c) {
                       type + "' component.");
     return false;
   };
-  if (is_transform && typeid(*transform_) != typeid(Transform)) return refuse_second();
+  if (is_transform) {
+    const auto& current = *transform_;
+    if (typeid(current) != typeid(Transform)) return refuse_second();
+  }
   for (const auto& existing : components_) {
     if (!existing->destroyed() && c->ConflictsWith(*existing)) return refuse_second();
   }

@@ -3,10 +3,29 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+// Under the address sanitizer its allocator takes every block and the C allocator's figures stay
+// empty: the heap figures then come from the sanitizer's allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_HEAP_OF_SANITIZER 1
+#endif
+#endif
+
+#ifdef ORV_HEAP_OF_SANITIZER
+extern "C" {
+size_t __sanitizer_get_current_allocated_bytes();
+size_t __sanitizer_get_heap_size();
+}
+#endif
 
 namespace orv::host {
 namespace {
@@ -25,8 +44,14 @@ Overrides& O() {
 
 HeapFigures ProcessMemory::Heap() {
   if (O().heap) return *O().heap;
-  const struct mallinfo2 m = mallinfo2();
   HeapFigures f;
+#ifdef ORV_HEAP_OF_SANITIZER
+  f.used = __sanitizer_get_current_allocated_bytes();
+  f.reserved = std::max<uint64_t>(__sanitizer_get_heap_size(), f.used);
+  f.unused = f.reserved - f.used;
+  return f;
+#endif
+  const struct mallinfo2 m = mallinfo2();
   f.reserved = m.arena + m.hblkhd;
   f.used = m.uordblks + m.hblkhd;
   f.unused = m.fordblks;

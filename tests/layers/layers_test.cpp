@@ -2,6 +2,12 @@
 // includes nothing of engine/, and no product code (engine/, host/, app/) includes tests/. Every
 // climbing include is one failure naming the file, the line and the two floors.
 
+// GCC 12 warns inside its own <regex> when building with the address sanitizer (a false
+// "may be used uninitialized" in the automaton's states).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -462,7 +462,9 @@ TEST_F(ClientInfoTest, ScreenSetting) {
     auto size = ClientInfo::ReadScreenSetting();
     EXPECT_EQ(size.has_value(), c.ok);
     EXPECT_EQ(log.Has("screen.txt is malformed"), !c.ok);
-    if (c.ok) EXPECT_EQ(*size, std::make_pair(1024, 768));
+    if (c.ok) {
+      EXPECT_EQ(*size, std::make_pair(1024, 768));
+    }
   }
 }
 

@@ -23,10 +23,22 @@ TEST(CommonConst, InitLayersLooksEachNameUpAndUnknownNamesGiveMinusOne) {
   EXPECT_EQ(CommonConst::AirWallLayer, -1);
 }
 
-TEST(CommonConst, SharedBuildersHaveTheirCapacity) {
-  EXPECT_GE(CommonConst::StringBuffer().capacity(), 400u);
-  EXPECT_GE(CommonConst::LogStringBuffer().capacity(), 400u);
-  EXPECT_NE(&CommonConst::StringBuffer(), &CommonConst::LogStringBuffer());
+// Each builder is one shared object: what one user leaves in it, the next user sees (and so must
+// empty it first); the two are separate, so a log line built in one does not disturb the other.
+TEST(CommonConst, SharedBuildersAreOneObjectEachAndSeparate) {
+  std::string& text = CommonConst::StringBuffer();
+  std::string& log = CommonConst::LogStringBuffer();
+  EXPECT_GE(text.capacity(), 400u);
+  EXPECT_GE(log.capacity(), 400u);
+  text.clear();
+  log.clear();
+  text += "/scriptspak/android/";
+  log += "line";
+  EXPECT_EQ(CommonConst::StringBuffer(), "/scriptspak/android/");
+  EXPECT_EQ(CommonConst::LogStringBuffer(), "line");
+  EXPECT_EQ(&CommonConst::StringBuffer(), &text);
+  text.clear();
+  log.clear();
 }
 
 }  // namespace

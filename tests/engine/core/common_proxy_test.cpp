@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +34,120 @@ class CommonProxyTest : public ::testing::Test {
   void TearDown() override { CommonProxy::ClearSlots(); }
 };
 
-TEST_F(CommonProxyTest, EmptySlotsAnswerNeutralValuesSilently) {
+// Fills every forwarder's slot with a recorder: no-result slots note their name and arguments,
+// result slots answer a value of their own, so a forwarder wired to the wrong slot shows.
+void FillRecordingSlots(std::vector<std::string>& calls) {
+  CommonProxy::GCCollectFun = [&] { calls.push_back("GCCollect"); };
+  CommonProxy::UnloadUnusedAssetsFun = [&](int w) {
+    calls.push_back("UnloadUnusedAssets " + std::to_string(w));
+  };
+  CommonProxy::SetGCWeightThresholdFun = [&](int t) {
+    calls.push_back("SetGCWeightThreshold " + std::to_string(t));
+  };
+  CommonProxy::DoUnloadUnusedAssetsFun = [&](bool b) {
+    calls.push_back(std::string("DoUnloadUnusedAssets ") + (b ? "true" : "false"));
+  };
+  CommonProxy::ResetFun = [&] { calls.push_back("Reset"); };
+  CommonProxy::ClearLuaPakFun = [&] { calls.push_back("ClearLuaPak"); };
+  CommonProxy::SetIsFullPackageFun = [&](bool b) {
+    calls.push_back(std::string("SetIsFullPackage ") + (b ? "true" : "false"));
+  };
+  CommonProxy::AddBatchDownloadFun = [&](const std::vector<std::string>& list, int size,
+                                         CommonProxy::DownloadAllComplete done, FileType type) {
+    calls.push_back("AddBatchDownload " + list.at(0) + "," + list.at(1) + " " +
+                    std::to_string(size) + " " + std::to_string(static_cast<int>(type)) +
+                    (done ? " with callback" : ""));
+  };
+  CommonProxy::SetHttpCallBackFun = [&](const host::lua::FunctionRef&) {
+    calls.push_back("SetHttpCallBack");
+  };
+  CommonProxy::StopYieldletFuncFun = [&](const host::RoutineHandle&) {
+    calls.push_back("StopYieldletFunc");
+  };
+  CommonProxy::getNumberOfCPUCoresFun = [] { return 6; };
+  CommonProxy::getCPUMaxFreqKHzFun = [] { return 1800000; };
+  CommonProxy::IsIos512MFun = [] { return true; };
+  CommonProxy::GetWritablePathFun = [](const std::string& u) { return "writable:" + u; };
+  CommonProxy::GetReadOnlyPathFun = [](const std::string& u) { return "readonly:" + u; };
+  CommonProxy::GetReadablePathFun = [](const std::string& u) { return "readable:" + u; };
+  CommonProxy::GetDownStreamPathFun = [](const std::string& u) { return "downstream:" + u; };
+  CommonProxy::GetAssetPathFun = [](const std::string& u) { return "asset:" + u; };
+  CommonProxy::ReadFileWithVersionFun = [](const std::string& p) {
+    return std::optional<CommonProxy::Bytes>(CommonProxy::Bytes{'v', static_cast<uint8_t>(p[0])});
+  };
+  CommonProxy::readBytesFromAssetsFun = [](const std::string& p) {
+    return std::optional<CommonProxy::Bytes>(CommonProxy::Bytes{'a', static_cast<uint8_t>(p[0])});
+  };
+  CommonProxy::GetMemoryVailFun = [] { return 1.5f; };
+  CommonProxy::GetUsedMemoryFun = [] { return 300; };
+  CommonProxy::getDeviceModelFun = [] { return std::string("Model X"); };
+  CommonProxy::GetLuaPakCountFun = [] { return 5; };
+  CommonProxy::getNativeHeapAllocateSizeFun = [] { return 2.5f; };
+  CommonProxy::GetTotalDownSizeFun = [] { return 10.0f; };
+  CommonProxy::GetShowDownSizeFun = [] { return 4.0f; };
+  CommonProxy::GetShowDownSpeedFun = [] { return 0.25f; };
+}
+
+// Calls every no-result forwarder once, in a fixed order.
+void CallEveryNoResultForwarder() {
+  CommonProxy::DoGCCollect();
+  CommonProxy::UnloadUnusedAssets(3);
+  CommonProxy::SetGCWeightThreshold(4);
+  CommonProxy::DoUnloadUnusedAssets(true);
+  CommonProxy::Reset();
+  CommonProxy::ClearLuaPak();
+  CommonProxy::SetIsFullPackage(false);
+  CommonProxy::AddBatchDownload(std::vector<std::string>{"/a", "/b"}, 77,
+                                [](DownloadResult, const std::vector<std::string>&) {},
+                                static_cast<FileType>(1));  // a zip list
+  CommonProxy::SetHttpCallBack(host::lua::FunctionRef());
+  CommonProxy::StopYieldletFunc(host::RoutineHandle());
+}
+
+TEST_F(CommonProxyTest, EveryForwarderReachesItsOwnSlotWithItsArguments) {
+  std::vector<std::string> calls;
+  FillRecordingSlots(calls);
+  CallEveryNoResultForwarder();
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "GCCollect", "UnloadUnusedAssets 3", "SetGCWeightThreshold 4",
+                       "DoUnloadUnusedAssets true", "Reset", "ClearLuaPak",
+                       "SetIsFullPackage false", "AddBatchDownload /a,/b 77 1 with callback",
+                       "SetHttpCallBack", "StopYieldletFunc"}));
+
+  EXPECT_EQ(CommonProxy::getNumberOfCPUCores(), 6);
+  EXPECT_EQ(CommonProxy::getCPUMaxFreqKHz(), 1800000);
+  EXPECT_TRUE(CommonProxy::IsIos512M());
+  EXPECT_EQ(CommonProxy::GetWritablePath("u"), "writable:u");
+  EXPECT_EQ(CommonProxy::GetReadOnlyPath("u"), "readonly:u");
+  EXPECT_EQ(CommonProxy::GetReadablePath("u"), "readable:u");
+  EXPECT_EQ(CommonProxy::GetDownStreamPath("u"), "downstream:u");
+  EXPECT_EQ(CommonProxy::GetAssetPath("u"), "asset:u");
+  EXPECT_EQ(CommonProxy::ReadFileWithVersion("p"), (CommonProxy::Bytes{'v', 'p'}));
+  EXPECT_EQ(CommonProxy::readBytesFromAssets("q"), (CommonProxy::Bytes{'a', 'q'}));
+  EXPECT_EQ(CommonProxy::memory_vail(), 1.5f);
+  EXPECT_EQ(CommonProxy::GetUsedMemory(), 300);
+  EXPECT_EQ(CommonProxy::getDeviceModel(), "Model X");
+  EXPECT_EQ(CommonProxy::GetLuaPakCount(), 5);
+  EXPECT_EQ(CommonProxy::getNativeHeapAllocateSize(), 2.5f);
+  EXPECT_EQ(CommonProxy::TotalDownSize(), 10.0f);
+  EXPECT_EQ(CommonProxy::ShowDownSize(), 4.0f);
+  EXPECT_EQ(CommonProxy::ShowDownSpeed(), 0.25f);
+}
+
+// After ClearSlots nothing of the filled slots is reached: the forwarders answer the neutral
+// values, silently.
+TEST_F(CommonProxyTest, ClearedSlotsAnswerNeutralValuesSilently) {
+  std::vector<std::string> calls;
+  FillRecordingSlots(calls);
+  CommonProxy::ReadLoadingModuleStringFun = [&](const std::string&, std::string& s) {
+    calls.push_back("ReadLoadingModuleString");
+  };
+  CommonProxy::GetChildFun = [&](const std::shared_ptr<host::SceneObject>&, const std::string&,
+                                 bool) {
+    calls.push_back("GetChild");
+    return std::shared_ptr<host::SceneObject>();
+  };
+  CommonProxy::ClearSlots();
   LogCapture log;
   std::string loading = "kept";
   CommonProxy::ReadLoadingModuleString("k", loading);
@@ -71,18 +185,8 @@ TEST_F(CommonProxyTest, EmptySlotsAnswerNeutralValuesSilently) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(c.holds());
   }
-  // The no-result forwarders do nothing.
-  CommonProxy::DoGCCollect();
-  CommonProxy::UnloadUnusedAssets(3);
-  CommonProxy::SetGCWeightThreshold(3);
-  CommonProxy::DoUnloadUnusedAssets(true);
-  CommonProxy::Reset();
-  CommonProxy::ClearLuaPak();
-  CommonProxy::SetIsFullPackage(true);
-  CommonProxy::AddBatchDownload(std::vector<std::string>{"a"}, 1, nullptr, FileType{});
-  CommonProxy::SetHttpCallBack(host::lua::FunctionRef());
-  CommonProxy::SetObjectAndChildrenLayer(nullptr, 3);
-  CommonProxy::StopYieldletFunc(host::RoutineHandle());
+  CallEveryNoResultForwarder();
+  EXPECT_EQ(calls, std::vector<std::string>{});
   EXPECT_TRUE(log.lines.empty());
 }
 

@@ -99,11 +99,12 @@ class CookieHandlerTest : public ::testing::Test {
   int log_id_ = 0;
 };
 
-// cookie_handler_golden.cfg was made by this test itself under key 0x0BADC0DE:
-//   ORV_WRITE_GOLDEN=1 engine_core_test --gtest_filter='*GoldenFile*'
+// The golden file is fixed data written from the file format's description alone, not by our
+// writer (tests/fixtures/formats/make_format_fixtures.py, under key 0x0BADC0DE): the reader reads
+// it and the writer still makes these exact bytes.
 TEST_F(CookieHandlerTest, GoldenFileHasTheExactHeaderAndABodyThatInflatesToTheText) {
   const std::string golden_path =
-      std::string(ORV_SOURCE_DIR) + "/tests/engine/core/cookie_handler_golden.cfg";
+      std::string(ORV_SOURCE_DIR) + "/tests/fixtures/formats/cookie_golden.cfg";
   const std::string text =
       "Cookies = Cookies or {}\n"
       "Cookies[\"golden\"] = Cookies[\"golden\"] or {}\n"
@@ -118,10 +119,6 @@ TEST_F(CookieHandlerTest, GoldenFileHasTheExactHeaderAndABodyThatInflatesToTheTe
   auto encoded = CookieHandler::EncodeCookieFile(padded, kTestKey);
   ASSERT_TRUE(encoded);
   ASSERT_EQ(padded, text);  // this text deflates into its own length: no padding
-  if (std::getenv("ORV_WRITE_GOLDEN")) {
-    std::ofstream(golden_path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(encoded->data()), encoded->size());
-  }
   std::ifstream in(golden_path, std::ios::binary);
   std::vector<uint8_t> golden((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
@@ -443,7 +440,9 @@ TEST_F(CookieHandlerTest, NewKeysAreTypeChecked) {
     logs_.clear();
     Run(c.code);
     EXPECT_EQ(Eval(c.check), "true");
-    if (c.message) EXPECT_TRUE(Logged(c.message));
+    if (c.message) {
+      EXPECT_TRUE(Logged(c.message));
+    }
   }
   // The nested check also guards the assigned table's own new keys.
   Run("Cookies.ok.g = coroutine.create(print)");

@@ -103,7 +103,9 @@ TEST_F(LuaBinderTest, RoutineAndDriverAdvanceTwelvePerFrame) {
     ++frames;
     LuaBinder::FrameRegister();                   // the driver's step
     routine_done = LuaBinder::RegisterAllStep();  // the routine's resumption
-    if (frames == 1) EXPECT_EQ(LuaBinder::frame_resister_count, 12);
+    if (frames == 1) {
+      EXPECT_EQ(LuaBinder::frame_resister_count, 12);
+    }
   }
   EXPECT_EQ(g_runs, 178);
   EXPECT_EQ(frames, 16);  // 15 frames of 12 finish 178; the routine ends on the next resumption

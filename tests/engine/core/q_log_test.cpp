@@ -1,3 +1,9 @@
+// GCC 12 warns inside its own <regex> when building with the address sanitizer (a false
+// "may be used uninitialized" in the automaton's states).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "engine/log/q_log.h"
 
 #include <atomic>

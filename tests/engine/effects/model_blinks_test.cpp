@@ -131,7 +131,9 @@ TEST_F(ModelBlinksTest, RimLightBlinkEndsWithTheNormalMaterials) {
   for (int i = 0; i < 100 && blink->enabled(); ++i) {
     Frame(0.02);
     if (blink->enabled()) peak = copies.front()->GetColor(ShaderManager::RimColorId);
-    if (i == 10) EXPECT_NEAR(peak.g, Color::yellow().g, 0.01f);  // at half the duration
+    if (i == 10) {  // at half the duration
+      EXPECT_NEAR(peak.g, Color::yellow().g, 0.01f);
+    }
   }
   EXPECT_FALSE(blink->enabled());
   EXPECT_EQ(skin_->sharedMaterials(), raw_);

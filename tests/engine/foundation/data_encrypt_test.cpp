@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,61 @@ TEST(DataEncrypt, HashString) {
   EXPECT_EQ(info->hash1, DataEncrypt::HashString(0, "data/file.txt"));
   EXPECT_EQ(info->hash3, DataEncrypt::HashString(2, "data/file.txt"));
   EXPECT_NE(info->hash1, info->hash2);
+}
+
+// Known answers, not the rule typed again: the cipher bytes come from
+// tests/fixtures/formats/make_format_fixtures.py, an implementation written from the format's
+// description alone, and the type-3 hashes of "(HASH TABLE)" and "(BLOCK TABLE)" are the archive
+// format's published table keys.
+TEST(DataEncrypt, KnownAnswers) {
+  const std::string fox = "The quick brown fox";  // four words and a 3-byte tail
+  const std::vector<uint8_t> fox_cipher{0xC7, 0xE4, 0x58, 0x38, 0x45, 0x88, 0xA0, 0x7E, 0x6C, 0x7F,
+                                        0x76, 0x6B, 0xDE, 0x9C, 0x3B, 0xD6, 0x66, 0x6F, 0x78};
+  struct Case {
+    std::vector<uint8_t> plain;
+    uint32_t seed;
+    std::vector<uint8_t> cipher;
+  } cases[] = {
+      {std::vector<uint8_t>(fox.begin(), fox.end()), 0x1234ABCDu, fox_cipher},
+      {std::vector<uint8_t>(8, 0), 0u, {0x86, 0x95, 0x29, 0x08, 0x10, 0x89, 0x9F, 0x29}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    auto buf = c.plain;
+    DataEncrypt::EncryptDataAsTarn(buf, 0, c.seed);
+    EXPECT_EQ(buf, c.cipher);
+    buf = c.plain;
+    DataEncrypt::EncryptHashTableData(buf, c.seed);
+    EXPECT_EQ(buf, c.cipher);
+    buf = c.cipher;
+    ASSERT_TRUE(DataEncrypt::DecryptHashTableData(buf, c.seed, 0));
+    EXPECT_EQ(buf, c.plain);
+    buf = c.cipher;
+    DataEncrypt::DecryptDataAsTarn(buf, 0, c.seed);
+    EXPECT_EQ(buf, c.plain);
+  }
+
+  struct Hash {
+    uint32_t type;
+    const char* text;
+    uint32_t hash;
+  } hashes[] = {
+      {0, "", 0x7FED7FEDu},
+      {0, "a", 0x7DC63D68u},
+      {0, "A", 0x224408EBu},
+      {1, "lua_source/main.lua", 0x9BB016E6u},
+      {2, "lua_source/main.lua", 0xAD92138Du},
+      {3, "(HASH TABLE)", 0xC3AF3770u},
+      {3, "(BLOCK TABLE)", 0xEC83B3A3u},
+  };
+  for (const auto& h : hashes) {
+    SCOPED_TRACE(h.text);
+    EXPECT_EQ(DataEncrypt::HashString(h.type, h.text), h.hash);
+  }
+  auto info = HashInfo::GetPathHashInfo("lua_source/main.lua");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->hash2, 0x9BB016E6u);
+  EXPECT_EQ(info->hash3, 0xAD92138Du);
 }
 
 // Regression: a unit at or above the sub-table bound, or a type above 4, read past the table.

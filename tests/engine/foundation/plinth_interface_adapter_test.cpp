@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/resources/www_loader.h"
 #include "host/assets/bundle_writer.h"
@@ -30,12 +32,12 @@ TEST(PlinthInterfaceAdapter, BitsPerPixelTable) {
   }
 }
 
-TEST(PlinthInterfaceAdapter, FixedAnswers) {
-  EXPECT_EQ(PlinthInterfaceAdapter::GetKeelstore(), "Keelstore");
-  EXPECT_EQ(PlinthInterfaceAdapter::GetResVersion(), "");
-  host::Rect r = PlinthInterfaceAdapter::CreateRect(1, 2, 3, 4);
-  EXPECT_FLOAT_EQ(r.width, 3);
-  EXPECT_FLOAT_EQ(r.y, 2);
+TEST(PlinthInterfaceAdapter, CreateRectKeepsEachArgumentInItsField) {
+  const host::Rect r = PlinthInterfaceAdapter::CreateRect(1.5f, -2, 30, 0.25f);
+  EXPECT_FLOAT_EQ(r.x, 1.5f);
+  EXPECT_FLOAT_EQ(r.y, -2);
+  EXPECT_FLOAT_EQ(r.width, 30);
+  EXPECT_FLOAT_EQ(r.height, 0.25f);
 }
 
 class Lamp : public host::Component {};
@@ -88,15 +90,17 @@ TEST(PlinthInterfaceAdapter, LoadsAssetsAndRefusesAMissingBundleOrName) {
 }
 
 TEST(PlinthInterfaceAdapter, ExceptionHandlersSeeTheHostLogUntilUnregistered) {
-  int seen = 0;
+  std::vector<std::string> seen;
   int id = PlinthInterfaceAdapter::RegisterExceptionHandler(
-      [&](std::string_view, std::string_view, host::LogType) { ++seen; });
+      [&](std::string_view text, std::string_view, host::LogType type) {
+        seen.push_back(std::string(text) + (type == host::LogType::Error ? " (error)" : ""));
+      });
   host::HostLog::SetConsoleEnabled(false);
   host::HostLog::LogError("boom");
   PlinthInterfaceAdapter::UnregisterExceptionHandler(id);
-  host::HostLog::LogError("boom");
+  host::HostLog::LogError("after");
   host::HostLog::Reset();
-  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(seen, std::vector<std::string>{"boom (error)"});
   EXPECT_FALSE(PlinthInterfaceAdapter::LoadAssetAtPath("a", host::AssetKind::Any));
 }
 

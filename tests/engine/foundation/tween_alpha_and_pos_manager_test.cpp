@@ -63,7 +63,9 @@ TEST_F(TweenAlphaAndPosManagerTest, ScheduleTrimsOnFrameThousandThenEveryThousan
     pools.CheckUninstallSchedule(s.frame);
     const size_t after = pools.m_TweenerPools[TweenPoolType::Alpha].size();
     EXPECT_EQ(after < before, s.trims);
-    if (s.trims) EXPECT_EQ(pools.CurrPoolsCheckUnInstallFrame, s.frame);
+    if (s.trims) {
+      EXPECT_EQ(pools.CurrPoolsCheckUnInstallFrame, s.frame);
+    }
   }
   // Moving the mark (as Lua may) moves the schedule.
   pools.CurrPoolsCheckUnInstallFrame = 5000;

@@ -209,7 +209,9 @@ TEST_F(HttpAccessorWorkers, DecodesCapitalGzipAndPostsForms) {
   acc.StartRequestGetEx(post);
   DeliverUntil(acc, got, 2);
   for (const auto& r : got) {
-    if (r.Url == server_.Url("/gz")) EXPECT_EQ(r.Content, "unpacked text");
+    if (r.Url == server_.Url("/gz")) {
+      EXPECT_EQ(r.Content, "unpacked text");
+    }
   }
   const auto seen = server_.Requests("/form").at(0);
   EXPECT_EQ(seen.method, "POST");
@@ -367,7 +369,9 @@ TEST_F(HttpAccessorRoutines, RetryCountsGiveAttemptsAndOneCallback) {
     ASSERT_EQ(got_.size(), 1u);
     EXPECT_EQ(got_[0].Status, c.status);
     EXPECT_EQ(static_cast<int>(server_.Requests().size()), c.attempts);
-    if (c.path.empty()) EXPECT_FALSE(got_[0].Error.empty());
+    if (c.path.empty()) {
+      EXPECT_FALSE(got_[0].Error.empty());
+    }
   }
 }
 

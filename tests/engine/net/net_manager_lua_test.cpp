@@ -78,7 +78,9 @@ class NetTransportLua : public NetManagerLua, public ::testing::WithParamInterfa
   }
   // The managed call answers 0, or the result when the I/O thread finished the connect first.
   void CheckReturned() {
-    if (managed()) EXPECT_EQ(Eval("r == 0 or r == (id or -1)"), "true") << Eval("r");
+    if (managed()) {
+      EXPECT_EQ(Eval("r == 0 or r == (id or -1)"), "true") << Eval("r");
+    }
   }
   void Poll() {
     if (managed()) {
@@ -105,7 +107,7 @@ class NetTransportLua : public NetManagerLua, public ::testing::WithParamInterfa
 };
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetTransportLua, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Managed" : "Native"; });
+                         [](const auto& p) { return p.param ? "Managed" : "Native"; });
 
 TEST_P(NetTransportLua, ConnectsByAddressOrNameAndExchangesMessages) {
   std::vector<std::string> resolved;
@@ -174,7 +176,9 @@ TEST_P(NetTransportLua, AHandlerErrorIsLoggedAndThePollGoesOn) {
   ASSERT_TRUE(PollUntilEvents(3));
   EXPECT_EQ(Eval("events[3]"), "recv 8 2 fine from " + Eval("id"));
   EXPECT_TRUE(log_->Contains("handler failed on purpose"));
-  if (managed()) EXPECT_TRUE(log_->Contains("Net Error:"));
+  if (managed()) {
+    EXPECT_TRUE(log_->Contains("Net Error:"));
+  }
 }
 
 // A stand-in library that refuses every connect and has no update entry point.

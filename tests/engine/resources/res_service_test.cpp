@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -273,18 +274,78 @@ TEST_F(ResServiceTest, ASnapshotKeepsItsListsAcrossAReload) {
   EXPECT_TRUE(S().CheckIsNeedUpdate("/a"));
 }
 
-// Reset and CloseAllDB closed the shared connection under a worker writing its row.
+// Reset and CloseAllDB closed the shared connection under a worker writing its row. Every write
+// that reported success is in the database afterwards (none lost in a reopen), and a write after
+// the close fails cleanly.
 TEST_F(ResServiceTest, ClosingTheDatabaseWaitsForAWorkersRow) {
   Boot();
   std::atomic<bool> stop{false};
+  std::atomic<int> written{0};
+  std::vector<std::pair<std::string, bool>> writes;  // the worker's own, read after the join
   std::thread worker([&] {
-    while (!stop.load()) S().UpdateRes("/w", 1, "m");
+    for (int i = 0;; ++i) {
+      const bool closed = stop.load();  // set only once the close has returned
+      const std::string path = "/w" + std::to_string(i);
+      writes.emplace_back(path, S().UpdateRes(path, i + 1, "m" + std::to_string(i)));
+      written.store(i + 1);
+      if (closed) break;
+    }
   });
-  for (int i = 0; i < 20; ++i) S().Reset();
+  // Each reopen comes after a few more of the worker's writes, so the two interleave.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; i < 20; ++i) {
+    while (written.load() < 3 * (i + 1) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    S().Reset();
+  }
   S().CloseAllDB();
   stop.store(true);
   worker.join();
-  EXPECT_FALSE(S().UpdateRes("/w", 1, "m"));  // no connection: the write fails cleanly
+  EXPECT_FALSE(S().UpdateRes("/late", 1, "m"));  // no connection: the write fails cleanly
+
+  ASSERT_FALSE(writes.empty());
+  EXPECT_FALSE(writes.back().second);  // the last write came after the close
+  S().Reset();
+  int kept = 0;
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const auto& [path, ok] = writes[i];
+    if (!ok) continue;
+    SCOPED_TRACE(path);
+    ++kept;
+    EXPECT_EQ(ResService::GetLocalDBResVersion(S().info_db(), path), static_cast<int>(i) + 1);
+    EXPECT_EQ(ResService::GetLocalResMd5(S().info_db(), path), "m" + std::to_string(i));
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_EQ(ResService::GetLocalDBResVersion(S().info_db(), "/late"), 0);
+}
+
+// The three version lists as the update server and the package hold them, typed in from their
+// description: a JSON map of normalised path to {"size", "version", "md5"}, members in any order,
+// and the remaining files as a JSON array of paths. Lookups normalise the path they are given.
+TEST_F(ResServiceTest, VersionListsWrittenFromTheirDescription) {
+  PackageList(R"({
+  "/gui/ui/login.assetpk": {"size": 1234, "version": 100, "md5": "00112233445566778899aabbccddeeff"},
+  "/scriptspak/android/game.pak": {"size": 77, "version": 100, "md5": "ffeeddccbbaa99887766554433221100"}
+})");
+  RemoteList(R"({
+  "/gui/ui/login.assetpk": {"size": 1300, "version": 101, "md5": "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f"},
+  "/scene/map/701.assetpk": {"md5": "abababababababababababababababab", "version": 99, "size": 5}
+})");
+  Writable("version/remote/android_remain_file.json",
+           R"(["/scene/map/701.assetpk", "/sound/bgm.assetpk"])");
+  Boot();
+  EXPECT_EQ(S().GetLocalJsonResVersion("/gui/ui/login.assetpk"), 100);
+  EXPECT_EQ(S().GetLocalJsonResVersion("scriptspak/android/game.pak"), 100);
+  EXPECT_EQ(S().GetLocalJsonResVersion("/absent"), 0);
+  EXPECT_EQ(S().GetRemoteResVersion("gui/ui/login.assetpk"), 101);
+  EXPECT_EQ(S().GetRemoteResSize("/gui/ui/login.assetpk"), 1300);
+  EXPECT_EQ(S().GetRemoteResMd5("/gui/ui/login.assetpk"), "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f");
+  EXPECT_EQ(S().GetRemoteResVersion("/scene/map/701.assetpk"), 99);  // members in any order
+  EXPECT_EQ(S().GetRemoteResSize("/scene/map/701.assetpk"), 5);
+  S().ReloadRemainFileJson();
+  EXPECT_EQ(S().remainFileList(),
+            (std::vector<std::string>{"/scene/map/701.assetpk", "/sound/bgm.assetpk"}));
 }
 
 // Remote lists come from outside: a key that would leave the data root is refused.

@@ -406,7 +406,9 @@ TEST(ObjectGraphReader, ReadsEveryPrimitiveWithItsWidth) {
   ASSERT_EQ(values.size(), prims.size() + 1);
   for (size_t i = 0; i < prims.size(); ++i) {
     SCOPED_TRACE(int(prims[i].code));
-    if (values[i].IsNumber()) EXPECT_EQ(values[i].Number(), prims[i].number);
+    if (values[i].IsNumber()) {
+      EXPECT_EQ(values[i].Number(), prims[i].number);
+    }
   }
   EXPECT_EQ(graph->texts[size_t(values[2].ref)], "\xE2\x82\xAC");
   EXPECT_EQ(graph->texts[size_t(values[3].ref)], "1.5");

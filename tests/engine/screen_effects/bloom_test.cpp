@@ -55,7 +55,9 @@ TEST_F(BloomTest, TheOptimizedBloomWorksOnReducedTemporaries) {
         EXPECT_EQ(t->height(), c.height);
         EXPECT_EQ(t->renderFormat(), frame->renderFormat());
         EXPECT_EQ(t->depth(), 0);
-        if (i > 0) EXPECT_EQ(blits[i]->source, blits[i - 1]->target);
+        if (i > 0) {
+          EXPECT_EQ(blits[i]->source, blits[i - 1]->target);
+        }
       }
       EXPECT_EQ(blits.back()->source, frame);
       EXPECT_EQ(blits.back()->target, nullptr);

@@ -158,7 +158,9 @@ TEST_F(UIAvatarTest, ADragTurnsTheCopyWithCloneAndTheModelWithout) {
     EXPECT_NEAR(Yaw(body), c.model_yaw, 1e-3f);
     EXPECT_NEAR(Yaw(view->AvatarObject()), c.shown_yaw, 1e-3f);
     EXPECT_NEAR(view->CurrentEuler().y, view->AvatarObject()->transform()->eulerAngles().y, 1e-3f);
-    if (c.clone) EXPECT_EQ(view->AvatarObject()->name(), "avatar");
+    if (c.clone) {
+      EXPECT_EQ(view->AvatarObject()->name(), "avatar");
+    }
 
     view->SetDragEvent(false);
     EXPECT_EQ(widget_->GetComponent<UGUIEventListener>(), nullptr);
@@ -187,7 +189,9 @@ TEST_F(UIAvatarTest, AnimationPlaysOnTheCopyOrThroughTheModel) {
     auto shown = view->AvatarObject()->GetComponent<host::Animation>();
     EXPECT_TRUE(shown->IsPlaying("run"));
     EXPECT_EQ(shown->state("run")->wrapMode(), host::WrapMode::Loop);
-    if (clone) EXPECT_FALSE(model->GetInstance()->ObjAnimation()->isPlaying());
+    if (clone) {
+      EXPECT_FALSE(model->GetInstance()->ObjAnimation()->isPlaying());
+    }
     view->Destroy();
     model->Destroy(false);
     Frame();

@@ -113,9 +113,11 @@ TEST_F(ScrollerCells, CellsSitAlongTheAxisAndShowTheirItem) {
   EXPECT_EQ(shown, 3);
   cells_->Context->SetScrollDirection(ScrollDirection::Horizontal);
   cells_->UpdatePosition(0);
-  for (const auto& cell : cells_->pool)
-    if (cell->IsVisible() && cell->Index == 1)
+  for (const auto& cell : cells_->pool) {
+    if (cell->IsVisible() && cell->Index == 1) {
       EXPECT_NEAR(cell->transform()->localPosition().x, 0.2f, 1e-5);
+    }
+  }
 }
 
 TEST_F(ScrollerCells, LoopWrapsIndicesRoundTheItems) {

@@ -34,8 +34,12 @@ class ListEngine : public test::ListFixture {
     ASSERT_FALSE(items.empty());
     const auto& first = items.front();
     const auto& last = items.back();
-    if (first->ItemIndex() > 0) EXPECT_GE(BeyondLead(Near(first)), 200 - 1e-3);
-    if (last->ItemIndex() < opt_.count - 1) EXPECT_GE(BeyondTrail(Far(last)), 200 - 1e-3);
+    if (first->ItemIndex() > 0) {
+      EXPECT_GE(BeyondLead(Near(first)), 200 - 1e-3);
+    }
+    if (last->ItemIndex() < opt_.count - 1) {
+      EXPECT_GE(BeyondTrail(Far(last)), 200 - 1e-3);
+    }
     EXPECT_LE(BeyondLead(Far(first)), 300 + 1e-3);
     EXPECT_LE(BeyondTrail(Near(last)), 300 + 1e-3);
   }
@@ -123,7 +127,9 @@ TEST_F(ListEngine, ItemCountTable) {
     } else {
       EXPECT_EQ(engine_->SnapData().snapStatus, SnapStatus::NoTargetSet);
     }
-    if (c.view_kept) EXPECT_EQ(ContainerMain(), before);
+    if (c.view_kept) {
+      EXPECT_EQ(ContainerMain(), before);
+    }
     if (c.force) {
       // Refreshed, then jumped to the last item: its far edge on the trailing edge.
       ASSERT_GT(engine_->ShownItemCount(), 0);

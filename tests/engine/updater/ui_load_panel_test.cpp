@@ -303,7 +303,9 @@ TEST_F(UILoadPanelTest, PicturesGiveTheirSizes) {
     auto panel = Open();
     const auto sprites = panel->Sprites();  // bg, bar, fill, circle, logo
     for (const auto& sprite : sprites) {
-      if (sprite != sprites[4] || with_logo) ASSERT_TRUE(sprite->sprite()) << sprite->name();
+      if (sprite != sprites[4] || with_logo) {
+        ASSERT_TRUE(sprite->sprite()) << sprite->name();
+      }
     }
     auto size = [](const std::shared_ptr<UGUISprite>& s) {
       return host::RectTransform::Of(s->transform().get())->sizeDelta();

@@ -16,10 +16,15 @@ using test::Logs;
 using test::UpdateFlowTest;
 namespace fs = std::filesystem;
 
+// Before Init there is no state machine: a frame makes none, enters no state and is no error.
 TEST(UpdateControllerExBasics, NotErrorBeforeInit) {
   UpdateControllerEx::DestroyInstance();
-  EXPECT_FALSE(UpdateControllerEx::Instance().IsUpdateError());
-  UpdateControllerEx::Instance().Update(1);  // no machine: nothing
+  UpdateControllerEx& c = UpdateControllerEx::Instance();
+  EXPECT_FALSE(c.IsUpdateError());
+  c.Update(1);
+  c.Update(1);
+  EXPECT_EQ(c.machine(), nullptr);
+  EXPECT_FALSE(c.IsUpdateError());
   UpdateControllerEx::DestroyInstance();
 }
 
@@ -323,7 +328,9 @@ TEST_F(UpdateFlowTest, WithoutAPanelTheFlowGoesOnAndTheHostAsks) {
     EXPECT_TRUE(logs.Has("[keypath] ShowLoadingPanel goes on without a loading panel"));
     Config().MobileConfigCallBack(Result(200, Reply(Json(0, kOneFile), Lua(101))));
     EXPECT_EQ(State(), c.state);
-    if (!c.answer || !*c.answer) EXPECT_EQ(ErrorCode(), LoadingError::LS_USER_CANCEL_UPDATE);
+    if (!c.answer || !*c.answer) {
+      EXPECT_EQ(ErrorCode(), LoadingError::LS_USER_CANCEL_UPDATE);
+    }
   }
 }
 

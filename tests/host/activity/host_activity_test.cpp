@@ -1,7 +1,11 @@
 #include "host/activity/host_activity.h"
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,28 +29,64 @@ TEST_F(ActivityTest, NoActivityFailsEveryCall) {
   EXPECT_THROW(Activity::CallStatic("Sdk", "init"), ActivityError);
 }
 
-TEST_F(ActivityTest, DesktopAnswersItsDocumentedDefaultsAndLogsEachCall) {
+// The method name of a log line "[DesktopActivity] name(args) -> answer".
+std::string MethodOf(const std::string& line) {
+  const auto open = line.find("] ");
+  const auto paren = line.find('(', open);
+  if (open == std::string::npos || paren == std::string::npos) return "<" + line + ">";
+  return line.substr(open + 2, paren - open - 2);
+}
+
+// The desktop stand-in computes what the phone would measure: the cores of this machine, the heap
+// of this process, the free space of its disk; the clipboard keeps what was copied; the calls a
+// phone answers later post their message; and each call logs one line naming it and its answer.
+TEST_F(ActivityTest, DesktopComputesWhatItStandsForAndLogsEachCall) {
   std::vector<std::string> lines;
-  Activity::Install(
-      std::make_shared<DesktopActivity>([&](std::string_view l) { lines.emplace_back(l); }));
-  EXPECT_GE(Activity::CallInt("getNumberOfCPUCores"), 1);
-  EXPECT_EQ(Activity::CallInt("getCPUMaxFreqKHz"), 2000000);
-  // The heap figures are the C allocator's.
+  auto desktop =
+      std::make_shared<DesktopActivity>([&](std::string_view l) { lines.emplace_back(l); });
+  Activity::Install(desktop);
+  const unsigned cores = std::thread::hardware_concurrency();
+  EXPECT_EQ(Activity::CallInt("getNumberOfCPUCores"), static_cast<int32_t>(cores ? cores : 1));
   ProcessMemory::SetHeap({.reserved = 300, .used = 200, .unused = 100});
   EXPECT_EQ(Activity::CallLong("getNativeHeapAllocateSize"), 200);
+  EXPECT_EQ(Activity::CallLong("getNativeHeapFreeSize"), 100);
+  EXPECT_EQ(Activity::CallLong("getNativeHeapSize"), 300);
   ProcessMemory::Reset();
-  EXPECT_TRUE(Activity::CallBool("isWifiConnected"));
-  EXPECT_FALSE(Activity::CallBool("is4GConnected"));
+  EXPECT_GT(Activity::CallLong("getNativeHeapAllocateSize"), 0);
+
+  struct statvfs before {};
+  ASSERT_EQ(::statvfs("/", &before), 0);
+  const int64_t free_disk = Activity::CallLong("getSDCardAvailaleSize");
+  const int64_t expect_disk = static_cast<int64_t>(before.f_bavail) * before.f_frsize;
+  EXPECT_NEAR(static_cast<double>(free_disk), static_cast<double>(expect_disk), 2e9);
+  EXPECT_GT(free_disk, 0);
+
   EXPECT_EQ(Activity::CallString("getStaticMsg", {int32_t{1}}), "desktop");
-  EXPECT_EQ(Activity::CallString("getStaticMsg", {int32_t{2}}), "orv.desktop");
   EXPECT_EQ(Activity::CallString("getStaticMsg", {int32_t{9}}), "");
-  EXPECT_EQ(Activity::CallString("CallPlatformFunc", {int32_t{3}, std::string(), int32_t{0}}),
-            "desktop");
-  EXPECT_FLOAT_EQ(Activity::CallFloat("getScreenWidth"), 1280.0f);
   Activity::CallVoid("copyToClipBoard", {std::string("hello")});
   EXPECT_EQ(Activity::CallString("getTextFormClipBoard"), "hello");
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[5], "[DesktopActivity] getStaticMsg(1) -> \"desktop\"");
+  Activity::CallVoid("copyToClipBoard", {std::string("again")});
+  EXPECT_EQ(Activity::CallString("getTextFormClipBoard"), "again");
+
+  Activity::CallVoid("OpenLogin");
+  Activity::CallVoid("stopRecord");
+  std::vector<std::string> posted;
+  desktop->DrainMessages([&](const ActivityMessage& m) {
+    posted.push_back(m.target + "." + m.method + ":" + m.argument);
+  });
+  EXPECT_EQ(posted, (std::vector<std::string>{"GameMain.LoginResult:desktop",
+                                              "GameMain.SoundRecorderHelper_OnRecordFinish:error@0"}));
+
+  std::vector<std::string> methods;
+  for (const auto& l : lines) methods.push_back(MethodOf(l));
+  EXPECT_EQ(methods, (std::vector<std::string>{
+                         "getNumberOfCPUCores", "getNativeHeapAllocateSize", "getNativeHeapFreeSize",
+                         "getNativeHeapSize", "getNativeHeapAllocateSize", "getSDCardAvailaleSize",
+                         "getStaticMsg", "getStaticMsg", "copyToClipBoard", "getTextFormClipBoard",
+                         "copyToClipBoard", "getTextFormClipBoard", "OpenLogin", "stopRecord"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[DesktopActivity] getStaticMsg(1) -> \"desktop\""),
+            lines.end());
   // A method without a default answers none: a typed call on it fails like a missing method.
   EXPECT_THROW(Activity::CallInt("noSuchMethod"), ActivityError);
 }

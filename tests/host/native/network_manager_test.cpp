@@ -75,7 +75,9 @@ TEST(FrameCutter, RefusesNegativeAndImplausiblePrefixes) {
     int32_t bad = 0;
     const auto st = cutter.Next(&body, &bad);
     EXPECT_EQ(st, c.bad ? FrameCutter::Status::kBadLength : FrameCutter::Status::kNeedMore);
-    if (c.bad) EXPECT_EQ(bad, static_cast<int32_t>(c.prefix));
+    if (c.bad) {
+      EXPECT_EQ(bad, static_cast<int32_t>(c.prefix));
+    }
   }
 }
 

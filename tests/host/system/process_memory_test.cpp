@@ -29,16 +29,18 @@ TEST(ProcessMemory, ParsesTheResidentPagesOfStatm) {
 TEST(ProcessMemory, ReadsThisProcessAndTakesTestFigures) {
   ProcessMemory::Reset();
   EXPECT_GT(ProcessMemory::ResidentSetBytes(), 0u);
-  // A live block of 1 MiB is in use by the heap (the C allocator's: under the address sanitizer,
-  // whose allocator takes the blocks, its figures stay empty).
-  void* block = std::malloc(1 << 20);
+  // A live block of 8 MiB is in use by the heap, and freeing it gives the bytes back (the C
+  // allocator's figures, or the address sanitizer's allocator's under that sanitizer).
+  const HeapFigures before = ProcessMemory::Heap();
+  void* block = std::malloc(8 << 20);
   static_cast<volatile char*>(block)[0] = 1;
   const HeapFigures heap = ProcessMemory::Heap();
-#ifndef __SANITIZE_ADDRESS__
-  EXPECT_GE(heap.used, uint64_t{1} << 20);
-#endif
+  EXPECT_GE(heap.used, uint64_t{8} << 20);
+  EXPECT_GE(heap.used, before.used + (uint64_t{8} << 20) - (uint64_t{1} << 20));
   EXPECT_GE(heap.reserved, heap.used);
   std::free(block);
+  const HeapFigures after = ProcessMemory::Heap();
+  EXPECT_LE(after.used + (uint64_t{4} << 20), heap.used);
 
   ProcessMemory::SetHeap({.reserved = 7, .used = 5, .unused = 2});
   ProcessMemory::SetResidentSetBytes(42);

@@ -1,6 +1,9 @@
 #include "host/system/system_info.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +37,39 @@ TEST(SystemInfo, ReadsTheProcessorFromCpuInfo) {
   }
 }
 
+// The figures of this machine, read here from /proc on their own: the processors listed in
+// /proc/cpuinfo with their model name, and MemTotal of /proc/meminfo in MiB.
 TEST(SystemInfo, TheMachineAnswersUntilATestSetsValues) {
   SystemInfo::Reset();
-  EXPECT_GE(SystemInfo::processorCount(), 1);
-  EXPECT_GT(SystemInfo::systemMemorySize(), 0);
-  EXPECT_FALSE(SystemInfo::processorType().empty());
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line, model;
+  int processors = 0;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("processor", 0) == 0) ++processors;
+    if (model.empty() && line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 1);
+      model.erase(0, model.find_first_not_of(" \t"));
+      model.erase(model.find_last_not_of(" \t") + 1);
+    }
+  }
+  if (processors > 0) {
+    EXPECT_EQ(SystemInfo::processorCount(), processors);
+  } else {
+    EXPECT_EQ(SystemInfo::processorCount(),
+              std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+  }
+  if (!model.empty()) {
+    EXPECT_EQ(SystemInfo::processorType(), model);
+  } else {
+    EXPECT_FALSE(SystemInfo::processorType().empty());
+  }
+  std::ifstream meminfo("/proc/meminfo");
+  long long total_kb = 0;
+  while (std::getline(meminfo, line)) {
+    if (line.rfind("MemTotal:", 0) == 0) total_kb = std::stoll(line.substr(9));
+  }
+  ASSERT_GT(total_kb, 0);
+  EXPECT_NEAR(SystemInfo::systemMemorySize(), total_kb / 1024, 2);
   EXPECT_EQ(SystemInfo::graphicsDeviceName(), "headless");
   EXPECT_FALSE(SystemInfo::supportsInstancing());
   SystemInfoValues v;

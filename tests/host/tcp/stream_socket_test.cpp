@@ -89,8 +89,12 @@ TEST(HostNames, AddressOfALiteralOrAName) {
       continue;
     }
     EXPECT_EQ(to->looked_up, c.looked_up);
-    if (!c.looked_up) EXPECT_EQ(to->address.text, c.host);
-    if (!c.looked_up) EXPECT_EQ(to->address.ipv6, c.ipv6);
+    if (!c.looked_up) {
+      EXPECT_EQ(to->address.text, c.host);
+    }
+    if (!c.looked_up) {
+      EXPECT_EQ(to->address.ipv6, c.ipv6);
+    }
   }
   EXPECT_NE(PickUnusedPort(), 0);
 }

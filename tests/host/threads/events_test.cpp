@@ -1,6 +1,10 @@
 #include "host/threads/events.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +14,44 @@
 
 namespace orv::host::threads {
 namespace {
+
+using std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+// Polls until cond holds or the deadline passes: an event that never fires fails the test.
+bool Eventually(const std::function<bool()>& cond) {
+  const auto end = steady_clock::now() + kDeadline;
+  while (!cond()) {
+    if (steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Keeps kicking the event until every waiter is through, so a failed check leaves no thread
+// blocked for the joins after it; a waiter still stuck at the deadline ends the program, which
+// fails the test where a join would hang it.
+class Release {
+ public:
+  Release(AutoResetEvent& e, std::function<bool()> done) : e_(e), done_(std::move(done)) {}
+  ~Release() {
+    if (Eventually([&] {
+          if (done_()) return true;
+          e_.Set();
+          e_.WakeAll();
+          return done_();
+        })) {
+      return;
+    }
+    std::fprintf(stderr, "events_test: a waiter is still blocked after %lld s\n",
+                 static_cast<long long>(kDeadline.count()));
+    std::abort();
+  }
+
+ private:
+  AutoResetEvent& e_;
+  std::function<bool()> done_;
+};
 
 TEST(AutoResetEvent, OneSetReleasesOneWaitAndStaysUntilTaken) {
   AutoResetEvent e;
@@ -21,10 +63,13 @@ TEST(AutoResetEvent, OneSetReleasesOneWaitAndStaysUntilTaken) {
   std::atomic<int> woken{0};
   Thread a([&] { e.Wait(), ++woken; });
   Thread b([&] { e.Wait(), ++woken; });
+  Release release(e, [&] { return woken.load() == 2; });
   e.Set();
-  while (woken.load() < 1) std::this_thread::yield();
+  ASSERT_TRUE(Eventually([&] { return woken.load() >= 1; }));
   EXPECT_FALSE(e.WaitFor(0));  // taken by exactly one waiter
+  EXPECT_EQ(woken.load(), 1);
   e.Set();
+  ASSERT_TRUE(Eventually([&] { return woken.load() == 2; }));
   a.Join();
   b.Join();
   EXPECT_EQ(woken.load(), 2);
@@ -42,10 +87,13 @@ TEST(AutoResetEvent, WakeAllReleasesWaitersWithoutSignalling) {
       ++released;
     });
   }
-  while (waiting.load() < 3) std::this_thread::yield();
-  while (released.load() < 3) {
-    e.WakeAll();
-    std::this_thread::yield();
+  {
+    Release release(e, [&] { return released.load() == 3; });
+    ASSERT_TRUE(Eventually([&] { return waiting.load() == 3; }));
+    ASSERT_TRUE(Eventually([&] {
+      e.WakeAll();
+      return released.load() == 3;
+    }));
   }
   pool.JoinAll();
   EXPECT_FALSE(e.WaitFor(0));
@@ -75,7 +123,11 @@ TEST(ThreadPool, ReapJoinsOnlyFinishedItems) {
   ManualResetEvent release;
   pool.StartLongRunning([] {});
   pool.StartLongRunning([&] { release.Wait(); });
-  while (pool.Running() != 1) std::this_thread::yield();
+  if (!Eventually([&] { return pool.Running() == 1; })) {
+    release.Set();
+    pool.JoinAll();
+    FAIL() << "the finished item never counted as finished";
+  }
   pool.Reap();
   EXPECT_EQ(pool.Running(), 1u);
   release.Set();
@@ -89,12 +141,12 @@ TEST(LockedQueue, FifoAcrossThreads) {
     for (int i = 0; i < 1000; ++i) q.Push(i);
   });
   int next = 0;
-  while (next < 1000) {
-    if (auto v = q.TryPop()) {
-      EXPECT_EQ(*v, next++);
-    }
-  }
+  EXPECT_TRUE(Eventually([&] {
+    while (auto v = q.TryPop()) EXPECT_EQ(*v, next++);
+    return next >= 1000;
+  }));
   producer.Join();
+  EXPECT_EQ(next, 1000);
   EXPECT_TRUE(q.Empty());
 }
 
