@@ -83,7 +83,9 @@ class UpdateCrashPointsTest : public test::UpdateOverLoopbackTest {
                                 "/version/remote/android_remain_file.json"}) {
       SCOPED_TRACE(p);
       const auto md5 = ResService::GetLocalResMd5(db, p);
-      if (md5 && !md5->empty()) EXPECT_EQ(Md5(Writable(p.substr(1))), *md5);
+      if (md5 && !md5->empty()) {
+        EXPECT_EQ(Md5(Writable(p.substr(1))), *md5);
+      }
     }
     const bool committed = R().GetGlobalVersion() == kRemote;
     if (committed) {
@@ -93,7 +95,9 @@ class UpdateCrashPointsTest : public test::UpdateOverLoopbackTest {
       EXPECT_EQ(ResService::GetLocalResMd5(db, "/a.txt").value_or(""), Md5(new_a));
       EXPECT_EQ(ResService::GetLocalResMd5(db, "/c.txt").value_or(""), Md5(c));
     }
-    if (expect_committed) EXPECT_TRUE(committed);
+    if (expect_committed) {
+      EXPECT_TRUE(committed);
+    }
     EndProcess();
   }
 

@@ -117,7 +117,9 @@ class ZipLoaderCrashTest : public ::testing::Test {
       EXPECT_TRUE(on_disk == content || on_disk == "old " + name);
       EXPECT_EQ(rows["/" + name].md5, CommonProxy::MD5Buffer(on_disk));
       EXPECT_EQ(rows["/" + name].version, on_disk == content ? kVersion : 1);
-      if (all_new) EXPECT_EQ(on_disk, content);
+      if (all_new) {
+        EXPECT_EQ(on_disk, content);
+      }
     }
   }
 
