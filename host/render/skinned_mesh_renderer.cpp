@@ -147,8 +147,8 @@ void SkinnedMeshRenderer::GetSkinnedVertices(std::vector<Vector3>* vertices,
       float x = 0, y = 0, z = 0, rest = 1;
       auto add = [&](int b, float weight) {
         if (weight == 0) return;
-        const Matrix4x4& m = b >= 0 && b < bone_count ? mats[b] : own;
-        const float* e = m.m;
+        const Matrix4x4& bone = b >= 0 && b < bone_count ? mats[b] : own;
+        const float* e = bone.m;
         x += (e[0] * v.x + e[4] * v.y + e[8] * v.z + e[12]) * weight;
         y += (e[1] * v.x + e[5] * v.y + e[9] * v.z + e[13]) * weight;
         z += (e[2] * v.x + e[6] * v.y + e[10] * v.z + e[14]) * weight;

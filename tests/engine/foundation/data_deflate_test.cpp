@@ -86,10 +86,11 @@ TEST(DataDeflate, InflateRefusesDamagedStreams) {
     std::vector<uint8_t> stream;
     int room;
   };
+  ASSERT_GT(packed.size(), 6u);
   auto corrupt = packed;
   corrupt[packed.size() / 2] ^= 0x55;
   auto bad_trailer = packed;
-  bad_trailer.back() ^= 1;
+  bad_trailer.at(bad_trailer.size() - 1) ^= 1;
   auto bad_header = packed;
   bad_header[0] = 0x00;
   const Case cases[] = {

@@ -173,7 +173,6 @@ TEST(TerrainLoader, ShortGridSectionLeavesTheMissingCellsEmpty) {
 TEST(TerrainLoader, RefusesDamagedFilesAndUncheckedSizes) {
   const MapFileSpec base = SmallMap();
   const auto body = tools::WriteMapBody(base);
-  const uint32_t real = static_cast<uint32_t>(body.size());
   struct Case {
     const char* name;
     std::vector<uint8_t> file;

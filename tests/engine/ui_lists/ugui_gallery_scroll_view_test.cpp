@@ -143,7 +143,9 @@ TEST_F(Gallery, AStripAtRestStaysAtRestWithAPullOffset) {
   Step();
   for (const auto& [index, at] : on_screen()) {
     SCOPED_TRACE(index);
-    if (placed.count(index)) EXPECT_EQ(at, placed.at(index));
+    if (placed.count(index)) {
+      EXPECT_EQ(at, placed.at(index));
+    }
   }
   expect_still("after a refresh");
 }

@@ -150,7 +150,9 @@ TEST_F(ListSnap, ClampTable) {
     if (c.half) SetContainerMain(c.anchored);
     const std::optional<float> got = engine_->ClampSnap(c.value);
     ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) EXPECT_FLOAT_EQ(*got, *c.want);
+    if (got) {
+      EXPECT_FLOAT_EQ(*got, *c.want);
+    }
   }
 }
 

@@ -402,7 +402,9 @@ TEST_F(WWWDownloader2Test, KillAtEveryWriteAndRenameLeavesOldOrNew) {
       EXPECT_EQ(row->md5, CommonProxy::MD5Buffer(content)) << p;
       fresh += is_new;
     }
-    if (die_at == 1) EXPECT_EQ(fresh, 0);  // the first write dies: nothing new lands
+    if (die_at == 1) {
+      EXPECT_EQ(fresh, 0);  // the first write dies: nothing new lands
+    }
   }
 }
 

@@ -144,8 +144,12 @@ TEST_F(FilesTest, APowerCutUndoesWhatNoFlushKept) {
     auto write = [&](const std::string& rel, const std::string& bytes, int flush) {
       auto w = f.Open(Path(rel), Files::OpenMode::kNew, nullptr, &e);
       EXPECT_TRUE(w && w->Write(bytes, &e));
-      if (flush == 1) EXPECT_TRUE(w->Sync(&e));
-      if (flush == 2) EXPECT_TRUE(w->WriteThrough(&e));
+      if (flush == 1) {
+        EXPECT_TRUE(w->Sync(&e));
+      }
+      if (flush == 2) {
+        EXPECT_TRUE(w->WriteThrough(&e));
+      }
       EXPECT_TRUE(w->Close(&e));
     };
     write("flushed", "A", 1);
