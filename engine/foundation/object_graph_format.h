@@ -1,6 +1,6 @@
 #pragma once
 // The codes of the binary object-graph format: record types, member types and primitive types,
-// as the format publishes them. Shared by the engine's reader and the tools' writer.
+// as the format publishes them. Shared by the engine's reader and writer.
 
 #include <cstdint>
 

@@ -136,6 +136,21 @@ bool FileHelperEx::WriteFile(const uint8_t* data, size_t size, const std::string
   return false;
 }
 
+bool FileHelperEx::WriteGraphFile(const Bytes& bytes, const std::string& file_path,
+                                  std::string* error) {
+  std::string reason;
+  if (file_path.empty()) {
+    reason = "empty path";
+  } else if (!CreateParentDirectory(file_path)) {
+    reason = "cannot create the directory";
+  } else if (AtomicWrite(file_path, bytes.data(), bytes.size(), &reason)) {
+    return true;
+  }
+  QLog::Log("SerializeObject error   file[{0}]   error[{1}]", file_path, reason);
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
 bool FileHelperEx::WriteFile(std::istream& stream, const std::string& dst, Bytes* buffer) {
   if (!CreateParentDirectory(dst)) return false;
   Bytes own;

@@ -72,6 +72,17 @@ class FileHelperEx {
     if (!graph) return nullptr;
     return T::FromGraph(*graph, error);
   }
+
+  // Writes `object` to `file_path` (created or replaced, its directory made) as binary
+  // object-graph bytes: the type writes itself (T::ToGraph, as the scene's article tree does) and
+  // the file is written atomically. False, with the reason logged and in `error`, when the file
+  // cannot be written.
+  template <typename T>
+  static bool SerializeObject(const T& object, const std::string& file_path,
+                              std::string* error = nullptr) {
+    return WriteGraphFile(object.ToGraph(), file_path, error);
+  }
+  static bool WriteGraphFile(const Bytes& bytes, const std::string& file_path, std::string* error);
 };
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/object_tree.h"
 #include "engine/scene/scene_article.h"
@@ -24,6 +25,10 @@ class SceneArticleTree : public ObjectTree<SceneArticle> {
   // kind, or child lists that give an article two parents or make a cycle (`parent` and the sky
   // box may point back).
   static std::shared_ptr<SceneArticleTree> FromGraph(const ObjectGraph& graph, std::string* error);
+  // The tree as binary object-graph bytes, in the layout the scene tools write (their library
+  // "SceneTools", members without base-class prefix, the type as an object): a tree the tools
+  // wrote comes back byte for byte. The material dictionary is stored empty and `go` as null.
+  std::vector<uint8_t> ToGraph() const;
 
   int32_t nodeCount = 0;
   std::shared_ptr<SceneArticle> skyBoxNode;

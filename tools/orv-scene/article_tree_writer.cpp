@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "tools/orv-scene/object_graph_writer.h"
+#include "engine/foundation/object_graph_writer.h"
 
 namespace orv::tools {
 

@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "engine/foundation/object_graph_reader.h"
+#include "engine/foundation/object_graph_writer.h"
 #include "engine/resources/file_helper_ex.h"
 #include "tools/orv-scene/article_tree_writer.h"
-#include "tools/orv-scene/object_graph_writer.h"
 
 namespace orv {
 namespace {
 
 using tools::ArticleSpec;
 using tools::ArticleTreeSpec;
-using tools::ObjectGraphWriter;
 namespace fmt = object_graph;
 
 std::shared_ptr<SceneArticleTree> Read(const std::vector<uint8_t>& bytes, std::string* error) {

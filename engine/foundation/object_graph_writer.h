@@ -1,8 +1,9 @@
 #pragma once
-// Writes the binary object-graph format record by record, exactly as told: the article tree
-// writer builds whole trees with it, and tests build damaged and hostile streams with it. Values
-// of primitive members are written with the typed helpers between the records. One writer per
-// stream; not thread-safe.
+// Writes the binary object-graph format record by record, exactly as told, beside the reader:
+// objects serialise themselves with it (FileHelperEx::SerializeObject), the scene tools build
+// whole trees with it, and tests build damaged and hostile streams with it. Values of primitive
+// members are written with the typed helpers between the records. One writer per stream; not
+// thread-safe.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "engine/foundation/object_graph_format.h"
 
-namespace orv::tools {
+namespace orv {
 
 class ObjectGraphWriter {
  public:
@@ -60,4 +61,4 @@ class ObjectGraphWriter {
   std::vector<uint8_t> bytes_;
 };
 
-}  // namespace orv::tools
+}  // namespace orv

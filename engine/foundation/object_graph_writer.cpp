@@ -1,8 +1,8 @@
-#include "tools/orv-scene/object_graph_writer.h"
+#include "engine/foundation/object_graph_writer.h"
 
 #include <cstring>
 
-namespace orv::tools {
+namespace orv {
 
 using namespace object_graph;  // NOLINT: the format's codes
 
@@ -151,4 +151,4 @@ void ObjectGraphWriter::BoxedInt32(int32_t v) {
 
 void ObjectGraphWriter::End() { Byte(kMessageEnd); }
 
-}  // namespace orv::tools
+}  // namespace orv
