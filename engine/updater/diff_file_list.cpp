@@ -80,18 +80,42 @@ std::vector<std::string> DiffFileList::Paths() const {
   return out;
 }
 
-std::string DiffFileList::ToJsonText() const {
-  // Appended without a look-up (the paths are distinct already): a keyed insert into the ordered
-  // object searches it, which made storing a long list quadratic.
+namespace {
+
+// Appended without a look-up (the paths are distinct already): a keyed insert into the ordered
+// object searches it, which made storing a long list quadratic.
+template <typename Entries, typename InfoOf>
+std::string ListJsonText(const Entries& entries, int32_t size, FileType file_type, InfoOf info_of) {
   nlohmann::ordered_json list = nlohmann::ordered_json::object();
   auto& members = list.get_ref<nlohmann::ordered_json::object_t&>();
-  members.reserve(entries_.size());
-  for (const auto& [path, info] : entries_) members.emplace_back(path, info->ToJson());
+  members.reserve(entries.size());
+  for (const auto& [path, info] : entries) members.emplace_back(path, info_of(info).ToJson());
   nlohmann::ordered_json j;
   j["list"] = std::move(list);
   j["size"] = size;
   j["file_type"] = static_cast<int>(file_type);
   return j.dump(2);
+}
+
+}  // namespace
+
+std::string DiffFileList::ToJsonText() const {
+  return ListJsonText(entries_, size, file_type,
+                      [](const std::shared_ptr<DataInfo>& info) -> const DataInfo& { return *info; });
+}
+
+DiffFileList::Snapshot DiffFileList::TakeSnapshot() const {
+  Snapshot out;
+  out.entries.reserve(entries_.size());
+  for (const auto& [path, info] : entries_) out.entries.emplace_back(path, *info);
+  out.size = size;
+  out.file_type = file_type;
+  return out;
+}
+
+std::string DiffFileList::Snapshot::ToJsonText() const {
+  return ListJsonText(entries, size, file_type,
+                      [](const DataInfo& info) -> const DataInfo& { return info; });
 }
 
 std::optional<DiffFileList> DiffFileList::FromJsonText(std::string_view text, std::string* error) {

@@ -54,6 +54,17 @@ class DiffFileList {
   const std::list<Entry>& list() const { return entries_; }
   std::vector<std::string> Paths() const;
 
+  // The entries copied by value, with the size and kind: a list another thread may write out
+  // while this one goes on changing the list.
+  struct Snapshot {
+    std::vector<std::pair<std::string, DataInfo>> entries;
+    int32_t size = 0;
+    FileType file_type = FileType::NormalFile;
+    // The same text as DiffFileList::ToJsonText of the list it was taken from.
+    std::string ToJsonText() const;
+  };
+  Snapshot TakeSnapshot() const;
+
   // Indented JSON text.
   std::string ToJsonText() const;
   // None (with the reason) for text that is not such an object; unsafe keys are skipped (logged).

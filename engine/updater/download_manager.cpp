@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -58,6 +59,7 @@ int32_t DownloadManager::Hash(const std::string& path) {
 }
 
 void DownloadManager::Reset() {
+  SettleStores(true);  // no list of the old batch lands after this
   _totalDownSize = 0;
   _currentDownSpeed = 0;
   _needDownloadCount = 0;
@@ -143,6 +145,7 @@ void DownloadManager::AddBatchDownload(const std::vector<std::string>& paths, in
 }
 
 void DownloadManager::Update() {
+  SettleStores(false);
   if (auto entry = _downloadList.TakeFirst()) {
     const auto& [path, info] = *entry;
     DownResInfo request;
@@ -234,35 +237,31 @@ void DownloadManager::EachFileDownloadComplete(const DownResInfo& request) {
 }
 
 void DownloadManager::StorePendingList() {
-  // A hint for the next start, stored every few arrivals, so it waits for no disk: written beside,
-  // then renamed over the old list (a kill leaves the old list or the new one). A power cut may
-  // keep an older list, or a torn one, which the next start takes for broken; the configuration
-  // state then uses the difference list, and fetches again any file a list dropped whose row is
-  // not there.
+  // A hint for the next start, stored every few arrivals by the writer thread, so a frame waits
+  // neither for the text nor for the disk (see PendingListWriter). `tmp_version` follows once the
+  // list has landed.
   const std::string target = Util::GetWritablePath(kPendingList);
-  const std::string temp = target + ".tmp";
-  const std::string text = _unfinishList.ToJsonText();
-  host::Files& files = host::Files::Current();
-  std::string error;
-  std::unique_ptr<host::FileWriter> out;
-  bool stored = !target.empty();
-  if (stored) out = files.Open(temp, host::Files::OpenMode::kNew, nullptr, &error);
-  stored = stored && out && out->Write(text, &error) && out->Close(&error) &&
-           files.Rename(temp, target, &error);
-  out.reset();
-  if (!stored) {
-    if (!target.empty()) files.Remove(temp);
+  if (target.empty()) {
     QLog::LogError("DownloadManager could not store the pending list {0}", kPendingList);
     return;
   }
-  if (ResService* svc = ResService::GetInstance(0)) {
-    svc->SetTempVersion(ClientInfo::remoteResVersion);
-  }
+  SettleStores(false);
+  if (!writer_) writer_ = std::make_unique<PendingListWriter>();
+  writer_->Submit(target, _unfinishList.TakeSnapshot(), ClientInfo::remoteResVersion);
+}
+
+void DownloadManager::SettleStores(bool drain) {
+  if (!writer_) return;
+  if (drain) writer_->Drain();
+  const std::optional<int32_t> version = writer_->TakeStored();
+  if (!version) return;
+  if (ResService* svc = ResService::GetInstance(0)) svc->SetTempVersion(*version);
 }
 
 void DownloadManager::EndBatch(DownloadResult result, std::vector<std::string> files) {
   // Reset first: the callback may start the next batch, and results still in the queue are
   // stale from here on.
+  SettleStores(true);  // the batch's last list is on disk before its end is reported
   DownloadAllComplete callback = std::move(_downloadAllCallback);
   _downloadAllCallback = nullptr;
   last_unfinish_ = _unfinishList;

@@ -26,6 +26,7 @@
 #include "engine/resources/download_result.h"
 #include "engine/resources/file_type.h"
 #include "engine/updater/diff_file_list.h"
+#include "engine/updater/pending_list_writer.h"
 
 namespace orv {
 
@@ -74,6 +75,9 @@ class DownloadManager : public Singleton<DownloadManager>,
   double NowMs() const;
   void EndBatch(DownloadResult result, std::vector<std::string> files);
   void StorePendingList();
+  // Sets the list's version once a stored list has landed; with `drain`, waits for the writer
+  // first.
+  void SettleStores(bool drain);
   void CountBytesOnDisk();
 
   DownloadAllComplete _downloadAllCallback;
@@ -103,6 +107,7 @@ class DownloadManager : public Singleton<DownloadManager>,
   uint64_t batch_ = 0;  // stamp of the running batch; advanced by every Reset
   DiffFileList last_unfinish_;
   std::function<double()> clock_;
+  std::unique_ptr<PendingListWriter> writer_;
 };
 
 }  // namespace orv

@@ -34,6 +34,15 @@ TEST(DiffFileList, JsonRoundTripRefusesKeysLeavingTheRoot) {
   EXPECT_EQ(back->Find("/p")->version, 5);
   EXPECT_EQ(back->size, 9);
 
+  // A snapshot is a copy by value: later changes of the list leave its text alone.
+  a.Add("/q", DataInfo{.priority = 0, .md5 = "def", .version = 6, .size = 1});
+  a.file_type = FileType::ZipFile;
+  const DiffFileList::Snapshot snap = a.TakeSnapshot();
+  const std::string text = a.ToJsonText();
+  a.Find("/p")->md5 = "changed";
+  a.Remove("/q");
+  EXPECT_EQ(snap.ToJsonText(), text);
+
   auto hostile = DiffFileList::FromJsonText(
       R"({"list": {"../../etc/x": {"size": 1}, "a\\b": {}, "/ok": {"size": 2}}, "size": 3})",
       &error);

@@ -1,9 +1,11 @@
 #include "engine/updater/download_manager.h"
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,26 +88,58 @@ TEST_F(DownloadManagerTest, TwentyFilesWithStoreCountTenStoreThePendingListOnce)
   M().AddBatchDownload(List(20, "/f"), Record(results), FileType::NormalFile);
   EXPECT_EQ(M().GetNeedDownCount(), 20);
   const std::string pending = Util::GetWritablePath(DownloadManager::kPendingList);
-  bool saw_store = false;
+  for (int frame = 0; frame < 200 && M().GetActualDownLoadCount() < 10; ++frame) {
+    Frame();
+    fore_->FinishAll(DownloadResult::SUCCESS);
+  }
+  ASSERT_EQ(M().GetActualDownLoadCount(), 10);
+  // The list is stored by the writer thread; its version follows on a frame after it landed.
+  for (int i = 0; i < 500 && S().GetTempVersion() != 42; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    M().Update();
+  }
+  EXPECT_EQ(S().GetTempVersion(), 42);
+  std::string error;
+  auto stored = DiffFileList::FromJsonText(
+      dir_.Read("persistent/" + std::string(DownloadManager::kPendingList)), &error);
+  ASSERT_TRUE(stored) << error;
+  EXPECT_EQ(stored->Count(), 10u);
+  EXPECT_EQ(stored->size, 1000);
+  EXPECT_FALSE(fs::exists(pending + ".tmp"));
+  fs::remove(pending);  // a second store would bring it back
   for (int frame = 0; frame < 200 && results.empty(); ++frame) {
     Frame();
     fore_->FinishAll(DownloadResult::SUCCESS);
-    if (M().GetActualDownLoadCount() == 10 && fs::exists(pending)) {
-      std::string error;
-      auto stored = DiffFileList::FromJsonText(
-          dir_.Read("persistent/" + std::string(DownloadManager::kPendingList)), &error);
-      ASSERT_TRUE(stored) << error;
-      EXPECT_EQ(stored->Count(), 10u);
-      EXPECT_EQ(stored->size, 1000);
-      EXPECT_EQ(S().GetTempVersion(), 42);
-      saw_store = true;
-      fs::remove(pending);  // a second store would bring it back
-    }
   }
-  EXPECT_TRUE(saw_store);
   EXPECT_EQ(results, (std::vector<DownloadResult>{DownloadResult::SUCCESS}));
   EXPECT_FALSE(fs::exists(pending));
   EXPECT_FALSE(M().DownloadState());
+}
+
+TEST_F(DownloadManagerTest, TheBatchEndWaitsForTheLastStoredList) {
+  // Eleven files: the list stored at the tenth arrival holds the last one, and the next frame's
+  // arrival ends the batch. The end is reported only once that list is on disk with its version.
+  const std::string pending = Util::GetWritablePath(DownloadManager::kPendingList);
+  std::optional<DiffFileList> at_end;
+  int32_t version_at_end = 0;
+  M().AddBatchDownload(
+      List(11, "/f"),
+      [&](DownloadResult r, const std::vector<std::string>&) {
+        EXPECT_EQ(r, DownloadResult::SUCCESS);
+        std::string error;
+        at_end = DiffFileList::FromJsonText(
+            dir_.Read("persistent/" + std::string(DownloadManager::kPendingList)), &error);
+        version_at_end = S().GetTempVersion();
+      },
+      FileType::NormalFile);
+  for (int frame = 0; frame < 200 && !at_end; ++frame) {
+    Frame();
+    fore_->FinishAll(DownloadResult::SUCCESS);
+  }
+  ASSERT_TRUE(at_end);
+  EXPECT_EQ(at_end->Paths(), (std::vector<std::string>{"/f10"}));
+  EXPECT_EQ(version_at_end, 42);
+  EXPECT_FALSE(fs::exists(pending + ".tmp"));
 }
 
 TEST_F(DownloadManagerTest, StaleResultsOfAnEndedBatchChangeNothing) {
