@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/effects/chain_lighting_fx.h"
 #include "engine/effects/fx_manager.h"
@@ -40,6 +42,69 @@ std::shared_ptr<T> FirstActive(const host::SceneObject& obj) {
     if (auto c = FirstActive<T>(*child)) return c;
   }
   return nullptr;
+}
+
+// What Cast collects from a pooled object, kept from one rental to the next. It stays valid while
+// the object's shape is the same: the same objects in the same places, each switched on or off
+// as before, carrying the same components (none destroyed since). The shape is a pre-order walk:
+// each object's address (low bit: active), its components' addresses (low bit: destroyed), its
+// children, then a 0. The cached components are held, so their addresses are not reused while
+// the shape refers to them.
+struct CollectedParts {
+  std::weak_ptr<host::SceneObject> root;
+  std::vector<uintptr_t> shape;
+  std::vector<std::shared_ptr<host::ParticleSystem>> particles;
+  std::vector<std::shared_ptr<host::LineRenderer>> lines;
+  std::vector<std::shared_ptr<host::TrailRenderer>> trails;
+  std::vector<std::shared_ptr<host::Animator>> animators;
+  std::vector<std::shared_ptr<host::Animation>> animations;
+  std::vector<std::shared_ptr<host::Renderer>> renders;  // only with animators
+  std::shared_ptr<host::Camera> camera;
+  std::shared_ptr<ChainLightingFx> chain;
+};
+
+void ShapeOf(const host::SceneObject& obj, std::vector<uintptr_t>& out) {
+  out.push_back(reinterpret_cast<uintptr_t>(&obj) | (obj.activeSelf() ? 1u : 0u));
+  for (const auto& c : obj.components())
+    out.push_back(reinterpret_cast<uintptr_t>(c.get()) | (c->destroyed() ? 1u : 0u));
+  for (const auto& child : obj.transform()->children()) ShapeOf(*child, out);
+  out.push_back(0);
+}
+
+// The parts of `obj` by its instance id (main thread only). Entries of destroyed objects are
+// swept out as the table grows.
+CollectedParts& PartsOf(const ObjectPtr& obj) {
+  static auto* table = new std::unordered_map<int, CollectedParts>();
+  static size_t sweep_at = 64;
+  static std::vector<uintptr_t> shape;
+  shape.clear();
+  ShapeOf(*obj, shape);
+  auto [it, added] = table->try_emplace(obj->GetInstanceID());
+  CollectedParts& parts = it->second;
+  if (added || parts.shape != shape || parts.root.expired()) {
+    parts = CollectedParts();
+    parts.root = obj;
+    parts.shape = shape;
+    CollectActive(*obj, parts.particles);
+    CollectActive(*obj, parts.lines);
+    CollectActive(*obj, parts.trails);
+    parts.animators = obj->GetComponentsInChildren<host::Animator>(true);
+    parts.animations = obj->GetComponentsInChildren<host::Animation>(true);
+    parts.camera = FirstActive<host::Camera>(*obj);
+    parts.chain = FirstActive<ChainLightingFx>(*obj);
+    if (!parts.animators.empty())
+      parts.renders = obj->GetComponentsInChildren<host::Renderer>(true);
+  }
+  if (added && table->size() >= sweep_at) {
+    const int keep = it->first;
+    std::erase_if(*table, [keep](const auto& entry) {
+      if (entry.first == keep) return false;
+      auto root = entry.second.root.lock();
+      return !root || root->destroyed();
+    });
+    sweep_at = std::max<size_t>(64, table->size() * 2);
+  }
+  return parts;
 }
 
 // Every object of the hierarchy, inactive ones included, in hierarchy order.
@@ -116,14 +181,15 @@ void ParticleInstance::Cast(const ObjectPtr& obj, bool destroyOldObject) {
   if (host::Alive(mObject)) {
     if (!mIsUIEffect) ApplyHideStrategy();
     mOriginAngle = mObject->transform()->localEulerAngles();
-    CollectActive(*mObject, mParticleSystem);
-    CollectActive(*mObject, mLineRender);
-    CollectActive(*mObject, mTrailRender);
-    mAnimator = mObject->GetComponentsInChildren<host::Animator>(true);
-    mAnimations = mObject->GetComponentsInChildren<host::Animation>(true);
-    mCamera = FirstActive<host::Camera>(*mObject);
-    mChainLightingFx = FirstActive<ChainLightingFx>(*mObject);
-    if (HasAnimators()) mRenders = mObject->GetComponentsInChildren<host::Renderer>(true);
+    const CollectedParts& parts = PartsOf(mObject);
+    mParticleSystem = parts.particles;
+    mLineRender = parts.lines;
+    mTrailRender = parts.trails;
+    mAnimator = parts.animators;
+    mAnimations = parts.animations;
+    mCamera = parts.camera;
+    mChainLightingFx = parts.chain;
+    if (HasAnimators()) mRenders = parts.renders;
   } else {
     mChainLightingFx.reset();
     mAnimator.clear();

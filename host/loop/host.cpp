@@ -61,15 +61,44 @@ void CallEach(void (Component::*fn)(), const char* callback) {
 
 }  // namespace
 
+// The components whose type overrides the callback, in wake order.
+template <void (Component::*Fn)()>
+const std::vector<Component*>& CallList();
+template <>
+const std::vector<Component*>& CallList<&Component::Update>() {
+  return Scene().update_calls;
+}
+template <>
+const std::vector<Component*>& CallList<&Component::FixedUpdate>() {
+  return Scene().fixed_update_calls;
+}
+template <>
+const std::vector<Component*>& CallList<&Component::LateUpdate>() {
+  return Scene().late_update_calls;
+}
+template <>
+const std::vector<Component*>& CallList<&Component::OnGui>() {
+  return Scene().gui_calls;
+}
+
 // The list may grow while it runs (entries added are not started, so they are skipped). The
 // callback is a template argument rather than going through Guarded so that it stays a direct
-// virtual call in the hottest loop of the host.
+// virtual call in the hottest loop of the host. Components whose type keeps the empty default
+// are in no list.
 template <void (Component::*Fn)()>
 void Host::CallStarted(const char* callback) {
-  auto& list = Scene().behaviours;
+  const std::vector<Component*>& list = CallList<Fn>();
   const size_t n = list.size();
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i].get();
+    // The components are scattered on the heap: their flags and tables are fetched a few
+    // entries ahead of the call.
+    if (i + kAhead < n) {
+      const Component* next = list[i + kAhead];
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->live_);
+    }
+    Component* c = list[i];
     if (c->live_ && c->started_) {
       try {
         (c->*Fn)();

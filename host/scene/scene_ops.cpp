@@ -37,11 +37,49 @@ void Guarded(Component& c, const char* callback, void (Component::*fn)()) {
   }
 }
 
+namespace {
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+using CallbackAddress = void (*)(Component*);
+
+// A component type that overrides nothing: its callbacks are the base's empty defaults.
+class PlainComponent final : public Component {};
+
+// True when the dynamic type of `c` has its own `Fn` (anywhere below Component). The compiler
+// resolves the virtual call through the object's table; comparing with the base's tells an
+// override from the default.
+template <void (Component::*Fn)()>
+bool Overrides(Component& c) {
+  static const CallbackAddress kDefault = [] {
+    PlainComponent probe;
+    return (CallbackAddress)(probe.*Fn);
+  }();
+  return (CallbackAddress)(c.*Fn) != kDefault;
+}
+#pragma GCC diagnostic pop
+#else
+// Without a way to read the resolved callback, every component is called.
+template <void (Component::*Fn)()>
+bool Overrides(Component&) {
+  return true;
+}
+#endif
+
+}  // namespace
+
 void SceneOps::Awaken(Component& c) {
   c.awoken_ = true;
   if (!c.listed_) {
     c.listed_ = true;
-    Scene().behaviours.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
+    SceneState& s = Scene();
+    s.behaviours.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
+    if (Overrides<&Component::Update>(c)) s.update_calls.push_back(&c);
+    if (Overrides<&Component::FixedUpdate>(c)) s.fixed_update_calls.push_back(&c);
+    if (Overrides<&Component::LateUpdate>(c)) s.late_update_calls.push_back(&c);
+    if (Overrides<&Component::OnGui>(c)) s.gui_calls.push_back(&c);
   }
   Guarded(c, "Awake", &Component::Awake);
 }
@@ -347,6 +385,12 @@ void SceneOps::Compact() {
   SceneState& s = Scene();
   if (!s.behaviours_dirty) return;
   s.behaviours_dirty = false;
+  // The call lists first: their entries are kept alive by `behaviours`.
+  const auto gone = [](const Component* c) { return c->destroyed(); };
+  std::erase_if(s.update_calls, gone);
+  std::erase_if(s.fixed_update_calls, gone);
+  std::erase_if(s.late_update_calls, gone);
+  std::erase_if(s.gui_calls, gone);
   std::erase_if(s.behaviours, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
 }
 
@@ -360,6 +404,10 @@ void SceneOps::DestroyEverything() {
       DestroyNow(p.object);
   }
   s.roots.clear();
+  s.update_calls.clear();
+  s.fixed_update_calls.clear();
+  s.late_update_calls.clear();
+  s.gui_calls.clear();
   s.behaviours.clear();
   s.pending_starts.clear();
   s.pending_destroys.clear();

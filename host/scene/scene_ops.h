@@ -23,6 +23,13 @@ struct SceneState {
   // Every component that has woken, in wake order; the loop calls them from here. Destroyed ones
   // stay until Compact (removal during a phase is deferred).
   std::vector<std::shared_ptr<Component>> behaviours;
+  // The entries of `behaviours` whose type overrides the per-frame callback, in the same order
+  // (kept alive by `behaviours` and compacted with it), so that the loop skips the empty
+  // defaults. Each component is sorted in once, when it first wakes.
+  std::vector<Component*> update_calls;
+  std::vector<Component*> fixed_update_calls;
+  std::vector<Component*> late_update_calls;
+  std::vector<Component*> gui_calls;
   std::vector<std::shared_ptr<Component>> pending_starts;
   std::vector<PendingDestroy> pending_destroys;
   bool behaviours_dirty = false;

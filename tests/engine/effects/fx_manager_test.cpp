@@ -1,5 +1,6 @@
 #include "engine/effects/fx_manager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,40 @@ TEST_F(FxManagerTest, AUIWeightObjectIsNeverCached) {
   EXPECT_EQ(fx_->DestroyQueueCount(), 1);
   Frame();
   EXPECT_TRUE(ui_obj->destroyed());
+}
+
+// A reused copy keeps what it found on its parts only while they are unchanged.
+TEST_F(FxManagerTest, APooledCopyFindsItsPartsAgainWhenTheyChange) {
+  ServeEffect("fx/p", 2);
+  fx_->PreLoadCommonFxTemplate("fx/p", {}, FxWeight::DestroyOnLoad);
+  LoadTemplate("fx/p");
+  auto first = Create("fx/p");
+  ASSERT_TRUE(first->IsCreateComplete());
+  const auto obj = first->InstanceObject();
+  EXPECT_EQ(first->ParticleSystems().size(), 2u);
+  fx_->AddFxToRemoveList(first, 0);
+
+  auto part = host::SceneObject::Create("extra");
+  part->transform()->SetParent(obj->transform(), false);
+  auto added = part->AddComponent<host::ParticleSystem>();
+  const auto rent = [&](size_t systems, bool has_added) {
+    auto fx = Create("fx/p");
+    ASSERT_EQ(fx->InstanceObject(), obj);
+    const auto& found = fx->ParticleSystems();
+    EXPECT_EQ(found.size(), systems);
+    EXPECT_EQ(std::find(found.begin(), found.end(), added) != found.end(), has_added);
+    fx_->AddFxToRemoveList(fx, 0);
+  };
+  rent(3, true);  // a part with a system joined
+  rent(3, true);  // unchanged
+  part->SetActive(false);
+  rent(2, false);  // switched off
+  part->SetActive(true);
+  rent(3, true);
+  host::Object::DestroyImmediate(added);
+  rent(2, false);  // its system destroyed
+  part->AddComponent<host::ParticleSystem>();
+  rent(3, false);  // a new one in its place
 }
 
 TEST_F(FxManagerTest, TakeBackTimes) {

@@ -69,6 +69,39 @@ TEST_F(HostTest, LifeCycleOrderOverFramesWithAdditionsAndDestructions) {
   EXPECT_EQ(Time::frameCount(), 4);
 }
 
+// The loop leaves out the callbacks a type keeps at the empty default; the others run in wake
+// order, an override inherited from a base class included.
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { Events().push_back(name() + ":LateUpdate"); }
+};
+class LateInherited : public LateOnly {};
+class GuiOnly : public Component {
+ public:
+  void OnGui() override { Events().push_back(name() + ":OnGui"); }
+};
+class Silent : public Component {};
+
+TEST_F(HostTest, OnlyOverriddenCallbacksRunAndKeepWakeOrder) {
+  SceneObject::Create("l")->AddComponent<LateOnly>();
+  SceneObject::Create("s")->AddComponent<Silent>();
+  auto g = SceneObject::Create("g");
+  g->AddComponent<GuiOnly>();
+  auto i = SceneObject::Create("i");
+  i->AddComponent<LateInherited>();
+  SceneObject::Create("r")->AddComponent<Recorder>();
+  Frame();
+  EXPECT_EQ(Frame(), (Lines{"r:Update", "r:FixedUpdate", "l:LateUpdate", "i:LateUpdate",
+                            "r:LateUpdate", "g:OnGui"}));
+  Object::Destroy(i);
+  g->SetActive(false);
+  Frame();
+  EXPECT_EQ(Frame(), (Lines{"r:Update", "r:FixedUpdate", "l:LateUpdate", "r:LateUpdate"}));
+  g->SetActive(true);
+  EXPECT_EQ(Frame(), (Lines{"r:Update", "r:FixedUpdate", "l:LateUpdate", "r:LateUpdate",
+                            "g:OnGui"}));
+}
+
 TEST_F(HostTest, DestroyImmediateDuringUpdateStopsCallbacksAtOnce) {
   auto a = SceneObject::Create("a");
   auto b = SceneObject::Create("b");
