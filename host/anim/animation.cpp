@@ -45,9 +45,6 @@ struct Crossed {
   AnimationEvent event;
 };
 
-// Most cycles of a looping clip whose events one step checks (a huge step over a tiny clip).
-constexpr long kMaxCycles = 1000;
-
 // Components whose states stepped with curves, posed once every state has advanced.
 std::vector<Animation*>& PoseList() {
   static std::vector<Animation*>* list = new std::vector<Animation*>();
@@ -59,8 +56,6 @@ std::vector<Animation*>& QueuedAnimations() {
   static std::vector<Animation*>* list = new std::vector<Animation*>();
   return *list;
 }
-
-bool Loops(WrapMode w) { return w == WrapMode::Loop || w == WrapMode::PingPong; }
 
 // Where a pose at `time` lies within a clip of `len` seconds, 0-1, with the wrap mode applied.
 double PoseFraction(double time, double len, WrapMode wrap) {
@@ -75,50 +70,6 @@ double PoseFraction(double time, double len, WrapMode wrap) {
     }
     default:
       return std::clamp(n, 0.0, 1.0);
-  }
-}
-
-// The events of `clip` that a state moving from `from` to `to` crosses, in the order crossed.
-// `from` itself counts only when `inclusive` (the state has just started).
-void Crossings(const AnimationClip& clip, WrapMode wrap, double from, double to, bool inclusive,
-               std::vector<AnimationEvent>* out) {
-  const auto& events = clip.events();
-  const double len = clip.length();
-  const bool forward = to > from;
-  auto crossed = [&](double at) {
-    return forward ? (at > from || (inclusive && at == from)) && at <= to : at < from && at >= to;
-  };
-  if (!Loops(wrap) || len <= 0) {
-    if (forward) {
-      for (const auto& e : events)
-        if (crossed(e.time)) out->push_back(e);
-    } else {
-      for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (crossed(it->time)) out->push_back(*it);
-    }
-    return;
-  }
-  // Times a script made absurd (not finite, or beyond what the cycle count can hold) cross
-  // nothing.
-  if (!std::isfinite(from / len) || !std::isfinite(to / len) || std::fabs(from / len) > 1e15 ||
-      std::fabs(to / len) > 1e15)
-    return;
-  const bool ping_pong = wrap == WrapMode::PingPong;
-  const long first = static_cast<long>(std::floor(from / len));
-  const long last = static_cast<long>(std::floor(to / len));
-  const long step = forward ? 1 : -1;
-  long cycles = 0;
-  for (long k = first;; k += step) {
-    const bool backwards = ping_pong && (k % 2 != 0);
-    // Within a cycle the events are met in time order, reversed on the way back.
-    const bool ascending = forward != backwards;
-    const size_t n = events.size();
-    for (size_t i = 0; i < n; ++i) {
-      const AnimationEvent& e = events[ascending ? i : n - 1 - i];
-      const double at = static_cast<double>(k) * len + (backwards ? len - e.time : e.time);
-      if (crossed(at)) out->push_back(e);
-    }
-    if (k == last || ++cycles >= kMaxCycles) break;
   }
 }
 
@@ -411,7 +362,7 @@ namespace {
   if (!clip.events().empty() && (s.time != from || s.fresh)) {
     static std::vector<AnimationEvent> crossed;
     crossed.clear();
-    Crossings(clip, s.wrap, from, s.time, s.fresh, &crossed);
+    CollectCrossedEvents(clip, s.wrap, from, s.time, s.fresh, &crossed);
     for (auto& e : crossed) Pending().push_back({f.owner->weak_from_this(), std::move(e)});
   }
   s.fresh = false;

@@ -10,6 +10,53 @@ namespace orv::host {
 
 bool IsWrapMode(int v) { return v == 0 || v == 1 || v == 2 || v == 4 || v == 8; }
 
+namespace {
+// Most cycles of a looping clip whose events one step checks (a huge step over a tiny clip).
+constexpr long kMaxEventCycles = 1000;
+}  // namespace
+
+void CollectCrossedEvents(const AnimationClip& clip, WrapMode wrap, double from, double to,
+                          bool inclusive, std::vector<AnimationEvent>* out) {
+  const auto& events = clip.events();
+  const double len = clip.length();
+  const bool forward = to > from;
+  auto crossed = [&](double at) {
+    return forward ? (at > from || (inclusive && at == from)) && at <= to : at < from && at >= to;
+  };
+  if (!(wrap == WrapMode::Loop || wrap == WrapMode::PingPong) || len <= 0) {
+    if (forward) {
+      for (const auto& e : events)
+        if (crossed(e.time)) out->push_back(e);
+    } else {
+      for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (crossed(it->time)) out->push_back(*it);
+    }
+    return;
+  }
+  // Times a script made absurd (not finite, or beyond what the cycle count can hold) cross
+  // nothing.
+  if (!std::isfinite(from / len) || !std::isfinite(to / len) || std::fabs(from / len) > 1e15 ||
+      std::fabs(to / len) > 1e15)
+    return;
+  const bool ping_pong = wrap == WrapMode::PingPong;
+  const long first = static_cast<long>(std::floor(from / len));
+  const long last = static_cast<long>(std::floor(to / len));
+  const long step = forward ? 1 : -1;
+  long cycles = 0;
+  for (long k = first;; k += step) {
+    const bool backwards = ping_pong && (k % 2 != 0);
+    // Within a cycle the events are met in time order, reversed on the way back.
+    const bool ascending = forward != backwards;
+    const size_t n = events.size();
+    for (size_t i = 0; i < n; ++i) {
+      const AnimationEvent& e = events[ascending ? i : n - 1 - i];
+      const double at = static_cast<double>(k) * len + (backwards ? len - e.time : e.time);
+      if (crossed(at)) out->push_back(e);
+    }
+    if (k == last || ++cycles >= kMaxEventCycles) break;
+  }
+}
+
 std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float length,
                                                      WrapMode wrap) {
   std::shared_ptr<AnimationClip> c(new AnimationClip(std::move(name)));

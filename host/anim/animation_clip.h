@@ -99,4 +99,11 @@ class AnimationClip : public Object {
   bool has_events_or_curves_ = false;
 };
 
+// The events of `clip` that a time moving from `from` to `to` (seconds, wrap not applied)
+// crosses under `wrap`, in the order crossed: once per crossing in either direction, every
+// cycle of a looping wrap (at most a thousand cycles a call). `from` itself counts only when
+// `inclusive` (the state has just started). Appends to `out`.
+void CollectCrossedEvents(const AnimationClip& clip, WrapMode wrap, double from, double to,
+                          bool inclusive, std::vector<AnimationEvent>* out);
+
 }  // namespace orv::host
