@@ -1,5 +1,6 @@
 #include "engine/foundation/util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -381,6 +382,10 @@ std::string Util::MethodName(std::string_view symbol) {
     std::free(demangled);
     names.push_back(name.empty() ? "?" : name);
   }
+  // A sanitizer's runtime puts its own frame for backtrace() in front: the chain starts below
+  // this function wherever it stands.
+  const auto self = std::find(names.begin(), names.end(), "GetStackTraceModelName");
+  if (self != names.end()) names.erase(names.begin(), self);
   return CallChain(names);
 }
 
