@@ -113,6 +113,12 @@ void RenderStep::UpdateVisibility() {
   }
 }
 
+void RenderStep::Reset() {
+  for (const Seen& s : SeenRenderers())
+    if (auto r = s.renderer.lock()) r->visible_ = false;
+  SeenRenderers().clear();
+}
+
 void RenderStep::Run() {
   DrawLog::DropBefore(Time::frameCount());
   UpdateVisibility();

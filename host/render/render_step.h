@@ -42,6 +42,8 @@ class RenderStep {
   static void RenderCamera(Camera& camera);
   // The visibility pass alone (Run starts with it).
   static void UpdateVisibility();
+  // Forgets which renderers were seen (Host::Reset), without raising anything.
+  static void Reset();
 
  private:
   static void Render(Camera& camera, const SceneObject& object);
