@@ -5,8 +5,8 @@
 // object is destroyed (after the destroy callbacks ran). Main thread only.
 //
 // The host raises OnTriggerEnter/Stay/Exit after each physics step, from the overlaps of trigger
-// colliders. OnBecameVisible/OnBecameInvisible are called by whoever tracks visibility: the host's
-// render step does not raise them yet, so in a running game they reach Lua only when called.
+// colliders, and OnBecameVisible/OnBecameInvisible in each frame's render step, when the object's
+// renderer comes into the view of a camera or leaves the view of every camera.
 
 #include <functional>
 #include <memory>
@@ -51,8 +51,8 @@ class MoteHelper : public host::Component {
   void OnTriggerExit(const std::shared_ptr<host::SceneObject>& other) override {
     Run(exit_chain_, other);
   }
-  void OnBecameVisible();
-  void OnBecameInvisible();
+  void OnBecameVisible() override;
+  void OnBecameInvisible() override;
 
   bool IsVisible = false;
   const std::vector<host::lua::FunctionRef>& luaCallBackList() const { return lua_callbacks_; }

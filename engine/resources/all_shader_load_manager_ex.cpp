@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/foundation/common_proxy.h"
+#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/shader_manager.h"
@@ -112,7 +113,7 @@ void AllShaderLoadManagerEx::LoadDependencyShaderComplete(
     auto bundle = loader->assetBundle();
     if (!bundle) continue;
     auto shader = std::dynamic_pointer_cast<host::Shader>(
-        bundle->LoadAsset(bundle->mainAssetName(), host::AssetKind::Shader));
+        PlinthInterfaceAdapter::Load(bundle, bundle->mainAssetName(), host::AssetKind::Shader));
     ShaderManager::Instance().AddShader(shader);
     mAllDependencyShaderBundle.push_back(bundle);
     loader->ClearWithoutUnLoadBundle();

@@ -1,5 +1,6 @@
 #include "engine/resources/sync_res_loader.h"
 
+#include "engine/foundation/plinth_interface_adapter.h"
 #include "engine/foundation/util.h"
 #include "engine/log/q_log.h"
 #include "engine/resources/file_helper_ex.h"
@@ -35,7 +36,8 @@ std::shared_ptr<host::SceneObject> SyncResLoader::LoadScenodeFromBundle(
   std::shared_ptr<host::SceneObject> result;
   for (const auto& e : bundle->manifest()) {
     if (e.kind != host::AssetKind::Template) continue;
-    result = bundle->LoadAsset<host::SceneObject>(e.name);
+    result =
+        std::dynamic_pointer_cast<host::SceneObject>(PlinthInterfaceAdapter::Load(bundle, e.name));
     break;
   }
   bundle->Unload(false);
@@ -49,7 +51,7 @@ std::shared_ptr<host::Texture2D> SyncResLoader::LoadTextureFromBundle(const std:
     return nullptr;
   }
   auto tex = std::dynamic_pointer_cast<host::Texture2D>(
-      bundle->LoadAsset(bundle->mainAssetName(), host::AssetKind::Texture));
+      PlinthInterfaceAdapter::Load(bundle, bundle->mainAssetName(), host::AssetKind::Texture));
   bundle->Unload(false);
   return tex;
 }
@@ -61,7 +63,8 @@ std::shared_ptr<host::AnimationClip> SyncResLoader::LoadAnimationClipFromBundle(
     QLog::LogWarning("SyncResLoader: LoadAnimationClipFromBundle Failed. filePath = {0}", resFile);
     return nullptr;
   }
-  auto clip = std::dynamic_pointer_cast<host::AnimationClip>(bundle->LoadAsset(resName));
+  auto clip =
+      std::dynamic_pointer_cast<host::AnimationClip>(PlinthInterfaceAdapter::Load(bundle, resName));
   bundle->Unload(false);
   return clip;
 }

@@ -189,6 +189,7 @@ void Host::Reset() {
   Input::Reset();
   RenderSettings::Reset();
   RenderTexture::Reset();
+  RenderStep::Reset();
   AudioJournal::Reset();
   VideoJournal::Reset();
   DrawLog::Clear();

@@ -151,4 +151,45 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
   return ViewportPointToRay(ScreenToViewportPoint(screen));
 }
 
+std::array<FrustumPlane, 6> Camera::FrustumPlanes() const {
+  const Vector3 half = HalfExtents();
+  // In the camera's own space (looking along +z): inside when dot(n, p) + d >= 0.
+  std::array<FrustumPlane, 6> local;
+  local[0] = {{0, 0, 1}, -near_};
+  local[1] = {{0, 0, -1}, far_};
+  if (orthographic_) {
+    local[2] = {{1, 0, 0}, half.x};
+    local[3] = {{-1, 0, 0}, half.x};
+    local[4] = {{0, 1, 0}, half.y};
+    local[5] = {{0, -1, 0}, half.y};
+  } else {
+    // x >= -z * half.x and so on: the side planes pass through the eye.
+    local[2] = {Vector3(1, 0, half.x).normalized(), 0};
+    local[3] = {Vector3(-1, 0, half.x).normalized(), 0};
+    local[4] = {Vector3(0, 1, half.y).normalized(), 0};
+    local[5] = {Vector3(0, -1, half.y).normalized(), 0};
+  }
+  const auto t = transform();
+  if (!t) return local;
+  // p_local = R^-1 (p - pos), so dot(n, p_local) + d = dot(R n, p) + d - dot(R n, pos).
+  const Quaternion r = t->rotation();
+  const Vector3 pos = t->position();
+  std::array<FrustumPlane, 6> world;
+  for (size_t i = 0; i < local.size(); ++i) {
+    const Vector3 n = r * local[i].normal;
+    world[i] = {n, local[i].distance - Vector3::Dot(n, pos)};
+  }
+  return world;
+}
+
+bool Camera::SeesBounds(const Bounds& b) const {
+  for (const FrustumPlane& p : FrustumPlanes()) {
+    // The box's reach along the normal: its corner farthest to the inner side.
+    const float reach = std::abs(p.normal.x) * b.extents.x + std::abs(p.normal.y) * b.extents.y +
+                        std::abs(p.normal.z) * b.extents.z;
+    if (Vector3::Dot(p.normal, b.center) + p.distance + reach < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace orv::host

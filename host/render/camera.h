@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/math/bounds.h"
 #include "host/math/color.h"
 #include "host/math/ray.h"
 #include "host/math/rect.h"
@@ -28,6 +29,13 @@ namespace orv::host {
 
 class RenderTexture;
 class Shader;
+
+// A plane of a camera's view volume in world space: a point p is on the inner side when
+// dot(normal, p) + distance >= 0.
+struct FrustumPlane {
+  Vector3 normal;
+  float distance = 0;
+};
 
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -119,6 +127,15 @@ class Camera : public Component {
   // From the near plane, through the point.
   Ray ViewportPointToRay(const Vector3& viewport) const;
   Ray ScreenPointToRay(const Vector3& screen) const;
+
+  // The six planes of the view volume (near, far, left, right, bottom, top) in world space, from
+  // the projection, the clip planes and the aspect: a pyramid cut at the clip planes
+  // (perspective) or a box (orthographic).
+  std::array<FrustumPlane, 6> FrustumPlanes() const;
+  // Whether a world box meets the view volume. Conservative, as culling is: a box that lies
+  // outside every plane's corner region is refused; one near an edge of the volume may be
+  // accepted though it misses it.
+  bool SeesBounds(const Bounds& world) const;
 
   bool ConflictsWith(const Component& existing) const override;
   std::shared_ptr<Component> Clone() const override { return std::make_shared<Camera>(*this); }

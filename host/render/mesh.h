@@ -163,7 +163,7 @@ class MeshRenderer : public Renderer {
   void SetLightmapScaleOffset(const Vector4& v) { lightmap_scale_offset_ = v; }
 
   // The world bounds of the filter's mesh (an empty box at the object when none).
-  Bounds bounds() const;
+  Bounds bounds() const override;
 
   bool isPartOfStaticBatch() const { return static_batch_index_ >= 0; }
   // The root the batch was made under; null when not batched or the root is gone.

@@ -10,6 +10,7 @@
 #include "host/render/graphics.h"
 #include "host/render/render_image_handler.h"
 #include "host/render/render_texture.h"
+#include "host/render/renderer.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/scene_ops.h"
 #include "host/screen/screen.h"
@@ -42,10 +43,85 @@ std::vector<Effect> ImageEffectsOf(const std::vector<std::shared_ptr<Component>>
   return out;
 }
 
+// A renderer seen in the last visibility pass, and its object (told when it stops being seen).
+struct Seen {
+  int id;
+  std::weak_ptr<Renderer> renderer;
+  std::weak_ptr<SceneObject> object;
+};
+
+std::vector<Seen>& SeenRenderers() {
+  static auto* seen = new std::vector<Seen>();
+  return *seen;
+}
+
+bool TakesPart(const Renderer& r) {
+  if (r.destroyed() || !r.enabled()) return false;
+  const SceneObject* o = r.sceneObject();
+  return o && o->activeInHierarchy();
+}
+
+// Every component of the object as it stands, whether enabled or not, so that a component's
+// notion of being seen stays paired.
+void TellObject(const std::shared_ptr<SceneObject>& object, void (Component::*fn)(),
+                const char* callback) {
+  if (!Alive(object)) return;
+  const auto components = object->components();  // a callback may add or remove components
+  for (const auto& c : components) {
+    if (!c || c->destroyed()) continue;
+    try {
+      (c.get()->*fn)();
+    } catch (...) {
+      internal::LogCallbackException(*c, callback);
+    }
+  }
+}
+
 }  // namespace
+
+void RenderStep::UpdateVisibility() {
+  std::vector<std::shared_ptr<Camera>> cameras = Camera::allCameras();
+  std::erase_if(cameras, [](const auto& c) { return !c->isActiveAndEnabled(); });
+  std::vector<Seen> now;
+  std::vector<std::shared_ptr<Renderer>> entering;
+  for (Renderer* raw : Renderer::All()) {
+    auto r = std::static_pointer_cast<Renderer>(raw->weak_from_this().lock());
+    if (!r || !TakesPart(*r)) continue;
+    const int layer_bit = 1 << (r->sceneObject()->layer() & 31);
+    const Bounds box = r->bounds();
+    bool seen = false;
+    for (const auto& cam : cameras) {
+      if ((cam->cullingMask() & layer_bit) != 0 && cam->SeesBounds(box)) {
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) continue;
+    now.push_back({r->GetInstanceID(), r, r->gameObject()});
+    if (!r->visible_) entering.push_back(r);
+  }
+  std::vector<Seen> before = std::move(SeenRenderers());
+  SeenRenderers() = now;
+  for (const Seen& s : before) {
+    if (std::any_of(now.begin(), now.end(), [&](const Seen& n) { return n.id == s.id; })) continue;
+    if (auto r = s.renderer.lock()) r->visible_ = false;
+    TellObject(s.object.lock(), &Component::OnBecameInvisible, "OnBecameInvisible");
+  }
+  for (const auto& r : entering) {
+    r->visible_ = true;
+    TellObject(r->gameObject(), &Component::OnBecameVisible, "OnBecameVisible");
+  }
+}
+
+void RenderStep::Reset() {
+  for (const Seen& s : SeenRenderers())
+    if (auto r = s.renderer.lock()) r->visible_ = false;
+  SeenRenderers().clear();
+}
 
 void RenderStep::Run() {
   DrawLog::DropBefore(Time::frameCount());
+  UpdateVisibility();
   std::vector<std::shared_ptr<Camera>> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const auto& a, const auto& b) { return a->depth() < b->depth(); });

@@ -16,6 +16,14 @@
 //      kind, the last the camera's target from step 2. Each source is given back to the pool once
 //      its effect ran, so the pool is balanced after the camera. When the effects were all
 //      switched off in step 3, the frame is copied to the target.
+// Before the cameras render, the visibility pass: a renderer is seen when it is enabled on an
+// active object and its world bounds meet the view volume of at least one enabled camera on an
+// active object whose culling mask holds the object's layer (Camera::SeesBounds). On the frame a
+// renderer becomes seen, every component of its object gets OnBecameVisible; on the frame it is
+// seen by none, or is disabled, deactivated or removed while seen, they get OnBecameInvisible
+// (not when its object itself is gone). Leaving events go before entering ones, each in renderer
+// creation order; Renderer::isVisible follows.
+//
 // A callback that throws is logged and the render goes on; a camera destroyed by a callback
 // stops there. At the start of the step the DrawLog drops earlier frames' operations; at its end
 // idle temporaries are trimmed (RenderTexture::TrimTemporaries).
@@ -32,6 +40,10 @@ class RenderStep {
   static void Run();
   // The active render target is back as it was afterwards.
   static void RenderCamera(Camera& camera);
+  // The visibility pass alone (Run starts with it).
+  static void UpdateVisibility();
+  // Forgets which renderers were seen (Host::Reset), without raising anything.
+  static void Reset();
 
  private:
   static void Render(Camera& camera, const SceneObject& object);

@@ -1,13 +1,34 @@
 #include "host/render/renderer.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "host/log/host_log.h"
 #include "host/render/sorting_layer.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/template_assets.h"
+#include "host/scene/transform.h"
 
 namespace orv::host {
+namespace {
+
+std::vector<Renderer*>& Living() {
+  static auto* renderers = new std::vector<Renderer*>();
+  return *renderers;
+}
+
+}  // namespace
+
+Renderer::Renderer() { Living().push_back(this); }
+
+Renderer::~Renderer() { std::erase(Living(), this); }
+
+std::vector<Renderer*> Renderer::All() { return Living(); }
+
+Bounds Renderer::bounds() const {
+  const auto t = transform();
+  return Bounds(t ? t->position() : Vector3::zero(), Vector3::zero());
+}
 
 Renderer::Renderer(const Renderer& other)
     : Component(other),
@@ -19,6 +40,7 @@ Renderer::Renderer(const Renderer& other)
       reflection_probes_(other.reflection_probes_),
       sorting_layer_id_(other.sorting_layer_id_),
       sorting_order_(other.sorting_order_) {
+  Living().push_back(this);
   if (own_copies_) {
     for (auto& m : materials_)
       if (m) m = Material::Copy(*m);

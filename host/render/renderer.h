@@ -1,8 +1,9 @@
 #pragma once
 // Base of the components that draw a scene object (MeshRenderer, SkinnedMeshRenderer), as data:
 // the materials, the shadow and probe switches, where it sorts among 2D drawing (sorting layer and
-// order), and a visible flag that tests set (a camera would; nothing is drawn). An object holds one
-// renderer. Enabled is the component's own flag.
+// order), its world bounds, and whether a camera sees it (isVisible, kept by the render step,
+// which raises OnBecameVisible/OnBecameInvisible on the object's components when it changes;
+// nothing is drawn). An object holds one renderer. Enabled is the component's own flag.
 //
 // Materials: the shared ones are assets, shared with other renderers; the first access of
 // materials() replaces them with the renderer's own copies, kept from then on, so that changing
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/math/bounds.h"
 #include "host/render/material.h"
 #include "host/scene/component.h"
 
@@ -45,8 +47,14 @@ class Renderer : public Component {
   void SetLightProbeUsage(LightProbeUsage u) { light_probes_ = u; }
   ReflectionProbeUsage reflectionProbeUsage() const { return reflection_probes_; }
   void SetReflectionProbeUsage(ReflectionProbeUsage u) { reflection_probes_ = u; }
+  // Seen by at least one enabled camera in the last render step.
   bool isVisible() const { return visible_; }
-  void SetIsVisible(bool v) { visible_ = v; }
+  // The world box the renderer draws in; the base (and a renderer with nothing to draw) answers an
+  // empty box at the object's position.
+  virtual Bounds bounds() const;
+
+  // Every renderer that exists, in creation order (the render step's visibility pass walks them).
+  static std::vector<Renderer*> All();
 
   int sortingLayerID() const { return sorting_layer_id_; }
   // An id that names no sorting layer is refused (the layer stays).
@@ -63,8 +71,9 @@ class Renderer : public Component {
   bool SetAnimatedFloat(std::string_view property, float value) override;
 
  protected:
-  Renderer() = default;
+  Renderer();
   Renderer(const Renderer& other);
+  ~Renderer() override;
   // The members every renderer reads from its template data: "materials": ["<material asset>",
   // ...] (resolved through TemplateAssets; a missing one leaves its slot empty), "castShadows"
   // and "receiveShadows" (booleans), "sortingLayer" (a layer name) or "sortingLayerID", and
@@ -72,6 +81,7 @@ class Renderer : public Component {
   void ReadRendererData(const nlohmann::json& data);
 
  private:
+  friend class RenderStep;
   std::vector<std::shared_ptr<Material>> materials_;
   bool own_copies_ = false;
   ShadowCastingMode shadow_casting_ = ShadowCastingMode::On;

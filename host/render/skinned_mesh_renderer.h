@@ -55,7 +55,7 @@ class SkinnedMeshRenderer : public Renderer {
   // this frame): vertices and normals skinned, the other streams and the sub-meshes copied.
   void BakeMesh(Mesh& mesh) const;
   // The world box of the skinned vertices; an empty box at the renderer without a mesh.
-  Bounds bounds() const;
+  Bounds bounds() const override;
 
   // "OnDeserialize": {"mesh": "<mesh asset>", "materials": ["<material asset>", ...],
   //                   "bones": ["<path below the template root>", ...], "quality": 0,

@@ -119,6 +119,11 @@ class Component : public Object {
   virtual void OnTriggerEnter(const std::shared_ptr<SceneObject>& other) {}
   virtual void OnTriggerStay(const std::shared_ptr<SceneObject>& other) {}
   virtual void OnTriggerExit(const std::shared_ptr<SceneObject>& other) {}
+  // This object's renderer came into the view of at least one enabled camera / left the view of
+  // every camera, or was disabled or removed while seen (host/render raises them in the render
+  // step, see RenderStep).
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
 
   // A message sent by method name: handle the ones this component knows and return true.
   virtual bool OnMessage(std::string_view method, const std::string& arg) { return false; }

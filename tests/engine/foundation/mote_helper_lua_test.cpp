@@ -7,6 +7,8 @@
 #include "host/lua/binder.h"
 #include "host/lua/stack_guard.h"
 #include "host/physics/physics.h"
+#include "host/render/camera.h"
+#include "host/render/mesh.h"
 #include "tests/support/lua_test_state.h"
 
 namespace orv {
@@ -79,6 +81,36 @@ TEST_F(MoteHelperLua, OverlappingTriggerCollidersReachLuaEachPhysicsStep) {
   wall->transform()->SetPosition({0.5f, 0, 0});
   host::Host::Frame(0.02);
   EXPECT_EQ(state_.Eval("#seen"), "3");
+  EXPECT_EQ(guard.Delta(), 0);
+}
+
+// A renderer moving into and out of a camera's view reaches Lua through the render step, once
+// per change; the engine-side handlers follow the smoothing level.
+TEST_F(MoteHelperLua, ACameraSeeingTheRendererReachesLuaOncePerChange) {
+  host::lua::StackGuard guard(state_.L());
+  state_.Run(
+      "seen = {} local function note(s) seen[#seen + 1] = s end "
+      "helper:RigisterBecameVisibleCall(function() note('visible') end) "
+      "helper:RigisterBecameInVisibleCall(function() note('invisible') end) "
+      "helper.OnBecameVisibleDelete = function(o) note('show ' .. o:GetName()) end "
+      "helper.OnBecameInvisibleDelete = function(o) note('hide ' .. o:GetName()) end");
+  host::SceneObject::Create("eye")->AddComponent<host::Camera>();
+  go_->AddComponent<host::MeshRenderer>();
+  go_->transform()->SetPosition({0, 0, 10});
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  go_->transform()->SetPosition({0, 0, -10});
+  host::Host::Frame(0.02);
+  host::Host::Frame(0.02);
+  EXPECT_EQ(state_.Eval("table.concat(seen, ',')"), "visible,show mote,invisible,hide mote");
+  EXPECT_FALSE(helper_->IsVisible);
+  // At the lowest frame-rate tier a newly seen object is handed to the hiding handler.
+  MoteHelper::SmoothLevel = [] { return 2; };
+  go_->transform()->SetPosition({0, 0, 10});
+  host::Host::Frame(0.02);
+  MoteHelper::SmoothLevel = nullptr;
+  EXPECT_EQ(state_.Eval("table.concat(seen, ',', 5)"), "visible,hide mote");
+  EXPECT_TRUE(helper_->IsVisible);
   EXPECT_EQ(guard.Delta(), 0);
 }
 

@@ -50,6 +50,8 @@ TEST_F(LoadersLua, AnimationClipsComeFromTheirBundleAndOnlyClips) {
     assert(clip ~= nil and clip.name == "run")
     assert(SyncResLoader.LoadAnimationClipFromBundle("skin", "anim/hero.assetpk") == nil)
     assert(SyncResLoader.LoadAnimationClipFromBundle("run", "anim/none.assetpk") == nil)
+    -- Assets are taken through the engine interface adapter, which refuses an empty name.
+    assert(SyncResLoader.LoadAnimationClipFromBundle("", "anim/hero.assetpk") == nil)
   )"));
   auto clip = std::dynamic_pointer_cast<host::AnimationClip>(
       Global<std::shared_ptr<host::Object>>("clip"));
@@ -62,6 +64,7 @@ TEST_F(LoadersLua, AnimationClipsComeFromTheirBundleAndOnlyClips) {
               "SyncResLoader: LoadAnimationClipFromBundle Failed. filePath = anim/none.assetpk";
   }
   EXPECT_TRUE(warned);
+  EXPECT_TRUE(Logged("Load asset failed, bundle or resName is null. bundle = "));
   EXPECT_EQ(guard.Delta(), 0);
 }
 
