@@ -154,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const BundleManifestEntry entry{"fuzzed", AssetKind::Template, "template", "fuzzed.json"};
   auto decoded = BundleDecoder::Decode(*bundle, entry, {dumped.begin(), dumped.end()});
   auto tmpl = std::dynamic_pointer_cast<SceneObject>(decoded);
-  if (!tmpl) std::abort();  // the harness writes a well-formed tree
+  // Settings of the wrong kind (data that is no JSON object, say) refuse the whole template,
+  // with the decoder's one line: nothing of it is left to check.
+  if (!tmpl) return 0;
   CheckTree(*tmpl, *bundle);
   auto copy = Object::Instantiate(tmpl);
   if (!copy) std::abort();
