@@ -3,7 +3,9 @@
 //
 // BM_Gradient: 2,000 quads (the toolkit's TL, TR, BR, BL with two triangles each) restored into
 // the vertex helper, then GradientThreeColor::ModifyMesh, which writes twelve vertices per quad;
-// the yardstick BM_MemcpyGradientBytes copies those twelve vertex records per quad. BM_Ring: the
+// the yardstick BM_PlainGradient writes the same twelve vertices per quad from the same quads in a
+// plain loop (checked equal to ours), and BM_MemcpyGradientBytes, a floor, copies those twelve
+// vertex records per quad. BM_Ring: the
 // mask's ring mode with 360 segments; the yardstick BM_PlainSinCos computes the 361 angle pairs
 // and writes their two points each. Each road checks its output after the timed loop, so a broken
 // road cannot report a fast time.
@@ -75,6 +77,59 @@ void BM_Gradient(benchmark::State& state) {
   host::Host::Reset();
 }
 BENCHMARK(BM_Gradient);
+
+// The same split written plainly: per quad TL, TR, MR, MR, ML, TL, ML, MR, BR, BR, BL, ML, the
+// corners tinted, the middle points the average of their edge with the centre colour.
+void PlainGradient(const std::vector<UIVertex>& quads, std::vector<UIVertex>& out,
+                   const UI::Extension::GradientThreeColor& g) {
+  const host::Color32 top(g.colorTop), centre(g.colorCenter), bottom(g.colorBottom);
+  auto mid = [&](const UIVertex& a, const UIVertex& b) {
+    UIVertex m;
+    m.position = (a.position + b.position) * 0.5f;
+    m.normal = (a.normal + b.normal) * 0.5f;
+    m.tangent = (a.tangent + b.tangent) * 0.5f;
+    m.uv0 = (a.uv0 + b.uv0) * 0.5f;
+    m.uv1 = (a.uv1 + b.uv1) * 0.5f;
+    m.color = centre;
+    return m;
+  };
+  out.clear();
+  for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+    UIVertex tl = quads[i], tr = quads[i + 1], br = quads[i + 2], bl = quads[i + 3];
+    const UIVertex ml = mid(tl, bl), mr = mid(tr, br);
+    tl.color = tr.color = top;
+    br.color = bl.color = bottom;
+    out.insert(out.end(), {tl, tr, mr, mr, ml, tl, ml, mr, br, br, bl, ml});
+  }
+}
+
+bool SameVertex(const UIVertex& a, const UIVertex& b) {
+  return a.position == b.position && a.normal == b.normal && a.tangent == b.tangent &&
+         a.color == b.color && a.uv0 == b.uv0 && a.uv1 == b.uv1 && a.uv2 == b.uv2 &&
+         a.uv3 == b.uv3;
+}
+
+void BM_PlainGradient(benchmark::State& state) {
+  auto go = Scene();
+  auto g = go->AddComponent<UI::Extension::GradientThreeColor>();
+  host::VertexHelper vh;
+  FillQuads(vh);
+  const std::vector<UIVertex> quads = vh.vertices();
+  std::vector<UIVertex> out;
+  out.reserve(quads.size() * 3);
+  for (auto _ : state) {
+    PlainGradient(quads, out, *g);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  g->ModifyMesh(vh);
+  bool same = out.size() == static_cast<size_t>(kQuads) * 12 &&
+              static_cast<size_t>(vh.currentVertCount()) == out.size();
+  for (size_t i = 0; same && i < out.size(); ++i) same = SameVertex(out[i], vh.vertices()[i]);
+  bench::Check(state, same, "plain gradient differs from ours");
+  host::Host::Reset();
+}
+BENCHMARK(BM_PlainGradient);
 
 void BM_MemcpyGradientBytes(benchmark::State& state) {
   std::vector<UIVertex> src(static_cast<size_t>(kQuads) * 12), dst(src.size());
