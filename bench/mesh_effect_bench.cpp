@@ -6,8 +6,10 @@
 // the yardstick BM_PlainGradient writes the same twelve vertices per quad from the same quads in a
 // plain loop (checked equal to ours), and BM_MemcpyGradientBytes, a floor, copies those twelve
 // vertex records per quad. BM_Ring: the
-// mask's ring mode with 360 segments; the yardstick BM_PlainSinCos computes the 361 angle pairs
-// and writes their two points each. Each road checks its output after the timed loop, so a broken
+// mask's ring mode with 360 segments; the yardstick BM_PlainRing writes the same 722 vertices
+// (outer and inner point, white, uv from the rectangle) and 2,160 indices in a plain loop,
+// checked equal to ours; the floor BM_PlainSinCos computes the 361 angle pairs and writes their
+// two points each. Each road checks its output after the timed loop, so a broken
 // road cannot report a fast time.
 
 #include <cmath>
@@ -162,6 +164,51 @@ void BM_Ring(benchmark::State& state) {
   host::Host::Reset();
 }
 BENCHMARK(BM_Ring);
+
+void BM_PlainRing(benchmark::State& state) {
+  auto go = Scene();
+  auto m = go->AddComponent<MaskMeshEffect>();
+  m->_Segments = kSegments;
+  m->_ClosingAngle = 360;
+  m->_Radius = 50;
+  m->_InnerRadius = 20;
+  const float w = 100, h = 100;  // the image's size
+  const float deg = 3.14159265358979f / 180.0f;
+  std::vector<UIVertex> verts;
+  std::vector<int> idx;
+  for (auto _ : state) {
+    verts.clear();
+    idx.clear();
+    const float step = 360 * deg / kSegments;
+    for (int j = 0; j <= kSegments; ++j) {
+      const float a = -static_cast<float>(j) * step;
+      const float c = std::cos(a), s = std::sin(a);
+      for (const float r : {50.0f, 20.0f}) {
+        UIVertex v;
+        v.position = {c * r, s * r, 0};
+        v.uv0 = {c * r / w + 0.5f, s * r / h + 0.5f};
+        verts.push_back(v);
+      }
+    }
+    for (int j = 0; j < kSegments; ++j) {
+      const int v = 2 * j;
+      idx.insert(idx.end(), {v, v + 3, v + 1, v + 2, v + 3, v});
+    }
+    benchmark::DoNotOptimize(verts.data());
+    benchmark::ClobberMemory();
+  }
+  host::VertexHelper vh;
+  m->ModifyMesh(vh);
+  bool same = verts.size() == 2u * (kSegments + 1) && vh.vertices().size() == verts.size() &&
+              vh.indices() == idx;
+  for (size_t i = 0; same && i < verts.size(); ++i) {
+    const UIVertex &a = verts[i], &b = vh.vertices()[i];
+    same = a.position == b.position && a.color == b.color && a.uv0 == b.uv0;
+  }
+  bench::Check(state, same, "plain ring differs from ours");
+  host::Host::Reset();
+}
+BENCHMARK(BM_PlainRing);
 
 void BM_PlainSinCos(benchmark::State& state) {
   std::vector<float> out(static_cast<size_t>(kSegments + 1) * 4);
