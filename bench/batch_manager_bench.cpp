@@ -1,6 +1,7 @@
 // Batch manager bookkeeping: 1,000 bundles per iteration through create batch, add bundle (a
-// synchronous load of a tiny bundle), completion and immediate release; against a plain map plus
-// a counter doing the same reference bookkeeping without loading. The first variant includes
+// synchronous load of a tiny bundle), completion and immediate release; against the same loads
+// and unloads of the bundle done plainly with a map for the references, and against a plain map
+// plus a counter doing the same reference bookkeeping without loading (a floor). The first variant includes
 // opening each bundle (zip and manifest) so it measures what a real batch costs.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "engine/log/q_log.h"
 #include "engine/resources/batch_manager.h"
 #include "engine/resources/www_loader.h"
+#include "host/assets/asset_bundle.h"
 #include "host/assets/bundle_writer.h"
 #include "host/loop/host.h"
 
@@ -73,6 +75,37 @@ void BM_BatchManagerCycles(benchmark::State& state) {
   orv::BatchManager::Reset();
 }
 BENCHMARK(BM_BatchManagerCycles)->Unit(benchmark::kMillisecond);
+
+// The yardstick: each bundle opened from the same file, referenced in a map, completed and
+// unloaded at once, with the host's bundle calls and nothing else.
+void BM_PlainLoadUnloadCycles(benchmark::State& state) {
+  orv::host::Host::Reset();
+  auto dir = std::filesystem::temp_directory_path() / "orv-batch-bench-plain";
+  std::filesystem::create_directories(dir);
+  orv::bench::RemoveAtExit(dir);
+  const std::string file = (dir / "tiny.assetpk").string();
+  std::string error;
+  orv::host::WriteBundle(file, {{"note", "text", "note.txt", {'x'}}}, &error);
+  const auto paths = Paths();
+  std::unordered_map<std::string, std::shared_ptr<orv::host::AssetBundle>> loaded;
+  int completed = 0;
+  for (auto _ : state) {
+    for (const auto& p : paths) {
+      auto& bundle = loaded[p];
+      bundle = orv::host::AssetBundle::LoadFromFile(file);
+      if (bundle) ++completed;
+      if (bundle) bundle->Unload(true);
+      loaded.erase(p);
+    }
+  }
+  orv::bench::Check(state, completed == state.iterations() * kBundles && loaded.empty(),
+                    "bundles not loaded");
+  state.counters["bundles_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBundles, benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(completed);
+  orv::host::Host::Reset();
+}
+BENCHMARK(BM_PlainLoadUnloadCycles)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same reference counting with a map and a counter, nothing loaded.
 void BM_PlainMapCycles(benchmark::State& state) {

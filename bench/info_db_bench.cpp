@@ -1,5 +1,6 @@
 // The info database's hot paths: recording downloaded files (one autocommitted statement per row,
-// as the download workers do, against the same rows in one transaction) and the needs-update pass
+// as the download workers do, against the same rows written with SQLite's own calls, and against
+// the same rows in one transaction) and the needs-update pass
 // over a long file list (ours, through the resource store, against a bare prepared SELECT loop).
 
 #include <cstdlib>
@@ -104,6 +105,35 @@ void BM_RecordRowsOneTransaction(benchmark::State& state) {
 BENCHMARK(BM_RecordRowsOneTransaction)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::SizeOr(5, 1));
+
+// The same rows, one autocommitted statement each, written with SQLite's own calls: one prepared
+// statement, bound, stepped and reset per row, on the same database file and settings.
+void BM_PlainSqliteRowPerCommit(benchmark::State& state) {
+  const std::string md5 = "0123456789abcdef0123456789abcdef";
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshDb f;
+    state.ResumeTiming();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(f.db, "replace into update_file_info (path, version, md5) values (?,?,?)",
+                       -1, &stmt, nullptr);
+    for (int i = 0; i < kRows && stmt; ++i) {
+      const std::string path = RowPath(i);
+      sqlite3_bind_text(stmt, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(stmt, 2, i);
+      sqlite3_bind_text(stmt, 3, md5.data(), static_cast<int>(md5.size()), SQLITE_STATIC);
+      bench::Check(state, sqlite3_step(stmt) == SQLITE_DONE, "row not recorded");
+      sqlite3_reset(stmt);
+    }
+    bench::Check(state, stmt != nullptr, "statement not prepared");
+    sqlite3_finalize(stmt);
+    state.PauseTiming();
+    CheckRows(state, f.db);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSqliteRowPerCommit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same per-row commits with the journal in WAL mode and synchronous off.
 void BM_RecordRowsOneStatementEachWal(benchmark::State& state) {

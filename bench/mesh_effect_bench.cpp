@@ -3,9 +3,13 @@
 //
 // BM_Gradient: 2,000 quads (the toolkit's TL, TR, BR, BL with two triangles each) restored into
 // the vertex helper, then GradientThreeColor::ModifyMesh, which writes twelve vertices per quad;
-// the yardstick BM_MemcpyGradientBytes copies those twelve vertex records per quad. BM_Ring: the
-// mask's ring mode with 360 segments; the yardstick BM_PlainSinCos computes the 361 angle pairs
-// and writes their two points each. Each road checks its output after the timed loop, so a broken
+// the yardstick BM_PlainGradient writes the same twelve vertices per quad from the same quads in a
+// plain loop (checked equal to ours), and BM_MemcpyGradientBytes, a floor, copies those twelve
+// vertex records per quad. BM_Ring: the
+// mask's ring mode with 360 segments; the yardstick BM_PlainRing writes the same 722 vertices
+// (outer and inner point, white, uv from the rectangle) and 2,160 indices in a plain loop,
+// checked equal to ours; the floor BM_PlainSinCos computes the 361 angle pairs and writes their
+// two points each. Each road checks its output after the timed loop, so a broken
 // road cannot report a fast time.
 
 #include <cmath>
@@ -76,6 +80,59 @@ void BM_Gradient(benchmark::State& state) {
 }
 BENCHMARK(BM_Gradient);
 
+// The same split written plainly: per quad TL, TR, MR, MR, ML, TL, ML, MR, BR, BR, BL, ML, the
+// corners tinted, the middle points the average of their edge with the centre colour.
+void PlainGradient(const std::vector<UIVertex>& quads, std::vector<UIVertex>& out,
+                   const UI::Extension::GradientThreeColor& g) {
+  const host::Color32 top(g.colorTop), centre(g.colorCenter), bottom(g.colorBottom);
+  auto mid = [&](const UIVertex& a, const UIVertex& b) {
+    UIVertex m;
+    m.position = (a.position + b.position) * 0.5f;
+    m.normal = (a.normal + b.normal) * 0.5f;
+    m.tangent = (a.tangent + b.tangent) * 0.5f;
+    m.uv0 = (a.uv0 + b.uv0) * 0.5f;
+    m.uv1 = (a.uv1 + b.uv1) * 0.5f;
+    m.color = centre;
+    return m;
+  };
+  out.clear();
+  for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+    UIVertex tl = quads[i], tr = quads[i + 1], br = quads[i + 2], bl = quads[i + 3];
+    const UIVertex ml = mid(tl, bl), mr = mid(tr, br);
+    tl.color = tr.color = top;
+    br.color = bl.color = bottom;
+    out.insert(out.end(), {tl, tr, mr, mr, ml, tl, ml, mr, br, br, bl, ml});
+  }
+}
+
+bool SameVertex(const UIVertex& a, const UIVertex& b) {
+  return a.position == b.position && a.normal == b.normal && a.tangent == b.tangent &&
+         a.color == b.color && a.uv0 == b.uv0 && a.uv1 == b.uv1 && a.uv2 == b.uv2 &&
+         a.uv3 == b.uv3;
+}
+
+void BM_PlainGradient(benchmark::State& state) {
+  auto go = Scene();
+  auto g = go->AddComponent<UI::Extension::GradientThreeColor>();
+  host::VertexHelper vh;
+  FillQuads(vh);
+  const std::vector<UIVertex> quads = vh.vertices();
+  std::vector<UIVertex> out;
+  out.reserve(quads.size() * 3);
+  for (auto _ : state) {
+    PlainGradient(quads, out, *g);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  g->ModifyMesh(vh);
+  bool same = out.size() == static_cast<size_t>(kQuads) * 12 &&
+              static_cast<size_t>(vh.currentVertCount()) == out.size();
+  for (size_t i = 0; same && i < out.size(); ++i) same = SameVertex(out[i], vh.vertices()[i]);
+  bench::Check(state, same, "plain gradient differs from ours");
+  host::Host::Reset();
+}
+BENCHMARK(BM_PlainGradient);
+
 void BM_MemcpyGradientBytes(benchmark::State& state) {
   std::vector<UIVertex> src(static_cast<size_t>(kQuads) * 12), dst(src.size());
   src.back().position.x = 7;
@@ -107,6 +164,51 @@ void BM_Ring(benchmark::State& state) {
   host::Host::Reset();
 }
 BENCHMARK(BM_Ring);
+
+void BM_PlainRing(benchmark::State& state) {
+  auto go = Scene();
+  auto m = go->AddComponent<MaskMeshEffect>();
+  m->_Segments = kSegments;
+  m->_ClosingAngle = 360;
+  m->_Radius = 50;
+  m->_InnerRadius = 20;
+  const float w = 100, h = 100;  // the image's size
+  const float deg = 3.14159265358979f / 180.0f;
+  std::vector<UIVertex> verts;
+  std::vector<int> idx;
+  for (auto _ : state) {
+    verts.clear();
+    idx.clear();
+    const float step = 360 * deg / kSegments;
+    for (int j = 0; j <= kSegments; ++j) {
+      const float a = -static_cast<float>(j) * step;
+      const float c = std::cos(a), s = std::sin(a);
+      for (const float r : {50.0f, 20.0f}) {
+        UIVertex v;
+        v.position = {c * r, s * r, 0};
+        v.uv0 = {c * r / w + 0.5f, s * r / h + 0.5f};
+        verts.push_back(v);
+      }
+    }
+    for (int j = 0; j < kSegments; ++j) {
+      const int v = 2 * j;
+      idx.insert(idx.end(), {v, v + 3, v + 1, v + 2, v + 3, v});
+    }
+    benchmark::DoNotOptimize(verts.data());
+    benchmark::ClobberMemory();
+  }
+  host::VertexHelper vh;
+  m->ModifyMesh(vh);
+  bool same = verts.size() == 2u * (kSegments + 1) && vh.vertices().size() == verts.size() &&
+              vh.indices() == idx;
+  for (size_t i = 0; same && i < verts.size(); ++i) {
+    const UIVertex &a = verts[i], &b = vh.vertices()[i];
+    same = a.position == b.position && a.color == b.color && a.uv0 == b.uv0;
+  }
+  bench::Check(state, same, "plain ring differs from ours");
+  host::Host::Reset();
+}
+BENCHMARK(BM_PlainRing);
 
 void BM_PlainSinCos(benchmark::State& state) {
   std::vector<float> out(static_cast<size_t>(kSegments + 1) * 4);

@@ -1,7 +1,11 @@
 // SmoothModule::OnUpdate on the real clock (a sample once a second, an average once due) against
-// the yardstick: one read of the steady clock, which is the floor of its per-frame cost.
+// the same frame counter written plainly (a clock read, a count, a sample shifted in once a
+// second), and against one read of the steady clock alone, the floor of its per-frame cost.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <numeric>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +31,33 @@ void BM_SmoothModuleOnUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SmoothModuleOnUpdate);
+
+// The yardstick: count frames, once a second shift the count into the last 15 samples and
+// average them without the slowest.
+void BM_PlainFrameCounter(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  std::array<int, 15> samples{};
+  int count = 0, average = 0;
+  int64_t last = 0, now = 0, counted = 0;
+  for (auto _ : state) {
+    now = std::chrono::duration_cast<std::chrono::microseconds>(clock::now().time_since_epoch())
+              .count();
+    ++count;
+    if (now - last > 1000000) {
+      std::copy_backward(samples.begin(), samples.end() - 1, samples.end());
+      samples[0] = count;
+      counted += count;
+      count = 0;
+      const int sum = std::accumulate(samples.begin(), samples.end(), 0);
+      average = (sum - *std::min_element(samples.begin(), samples.end())) / 14;
+      last = now;
+    }
+    benchmark::DoNotOptimize(average);
+  }
+  orv::bench::Check(state, counted + count == state.iterations() && now > 0, "no frame counted");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainFrameCounter);
 
 void BM_OneSteadyClockRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::chrono::steady_clock::now());

@@ -3,8 +3,10 @@
 //
 // BM_TextEffect/<mode>: the label's glyph quads (2,000 glyphs of the built-in font) restored into
 // the vertex helper, then TextEffect::ModifyMesh in one of the modes below; BM_OutlineEx: the same
-// quads through OutlineEx::ModifyMesh (the triangle pass). The yardstick BM_MemcpyVertices/<n>
-// copies n vertex records per glyph, the size of that road's output. Each road checks its vertex
+// quads through OutlineEx::ModifyMesh (the triangle pass). BM_PlainTextEffect/<mode> is the
+// same two-colour recolouring (mode 0) and vertex outline (mode 1) written as a plain loop over
+// the same quads, checked vertex for vertex and index for index against ours. The floor
+// BM_MemcpyVertices/<n> copies n vertex records per glyph, the size of that road's output. Each road checks its vertex
 // count and one moved or recoloured vertex after the timed loop, so a broken road cannot report a
 // fast time.
 
@@ -127,6 +129,71 @@ void BM_OutlineEx(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * glyphs);
 }
 BENCHMARK(BM_OutlineEx);
+
+// The same modes 0 and 1 written plainly: the quads arrive in a working array, every vertex has
+// uv2 and uv3 cleared and the top and bottom colours; with the outline, four copies moved by
+// (-w, w), (w, w), (-w, -w), (w, -w) in the outline colour come first. Two triangles per quad.
+void BM_PlainTextEffect(benchmark::State& state) {
+  LabelScene scene;
+  const bool outline = state.range(0) == 1;
+  const Mode& mode = kModes[state.range(0)];
+  const host::Color32 top(scene.effect->GetTopColor()), bottom = scene.effect->bottomColor();
+  const host::Color32 oc(scene.effect->GetOutLineColor());
+  const float w = 2;
+  const host::Vector3 dis[4] = {{-w, w, 0}, {w, w, 0}, {-w, -w, 0}, {w, -w, 0}};
+  std::vector<host::UIVertex> in, out;
+  std::vector<int> idx;
+  out.reserve(static_cast<size_t>(kGlyphs) * 20);
+  idx.reserve(static_cast<size_t>(kGlyphs) * 30);
+  for (auto _ : state) {
+    in = scene.glyphs.vertices();
+    out.clear();
+    idx.clear();
+    for (size_t i = 0; i + 3 < in.size(); i += 4) {
+      host::UIVertex q[4] = {in[i], in[i + 1], in[i + 2], in[i + 3]};
+      for (int k = 0; k < 4; ++k) {
+        q[k].uv2 = host::Vector2();
+        q[k].uv3 = host::Vector2();
+        q[k].color = k < 2 ? top : bottom;
+      }
+      if (outline) {
+        for (const host::Vector3& d : dis) {
+          for (host::UIVertex v : q) {
+            v.position = v.position + d;
+            v.color = oc;
+            out.push_back(v);
+          }
+        }
+      }
+      out.insert(out.end(), q, q + 4);
+    }
+    for (int j = 0; j + 3 < static_cast<int>(out.size()); j += 4) {
+      idx.insert(idx.end(), {j, j + 1, j + 2, j + 2, j + 3, j});
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  // Ours on the same quads gives the same vertices and indices.
+  scene.effect->SetGradientType(mode.type);
+  scene.effect->SetEnableOutline(mode.outline);
+  scene.effect->SetOutLineWidth(w);
+  scene.effect->SetShaderOutLine(mode.shader);
+  scene.effect->outlineEx()->SwitchShaderOutLine(false);
+  host::VertexHelper vh;
+  Restore(vh, scene.glyphs);
+  scene.effect->ModifyMesh(vh);
+  bool same = out.size() == static_cast<size_t>(kGlyphs) * mode.per_glyph &&
+              vh.vertices().size() == out.size() && vh.indices() == idx;
+  for (size_t i = 0; same && i < out.size(); ++i) {
+    const host::UIVertex &a = out[i], &b = vh.vertices()[i];
+    same = a.position == b.position && a.normal == b.normal && a.tangent == b.tangent &&
+           a.color == b.color && a.uv0 == b.uv0 && a.uv1 == b.uv1 && a.uv2 == b.uv2 &&
+           a.uv3 == b.uv3;
+  }
+  bench::Check(state, same, "plain text effect differs from ours");
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_PlainTextEffect)->DenseRange(0, 1);
 
 // The yardstick: copying `state.range(0)` vertex records per glyph.
 void BM_MemcpyVertices(benchmark::State& state) {
