@@ -44,10 +44,10 @@ class FilterMemo {
     bool ignore_parents = false;
     for (const auto& c : o->components()) {
       if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-      if (auto* f = dynamic_cast<const ICanvasRaycastFilter*>(c.get())) {
+      if (auto* f = CachedCast<const ICanvasRaycastFilter>(c.get())) {
         if (!f->IsRaycastLocationValid(point_, camera_)) return false;
       } else if (groups) {
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+        if (auto* group = CachedCast<const CanvasGroup>(c.get())) {
           if (!group->blocksRaycasts()) return false;
           if (group->ignoreParentGroups()) ignore_parents = true;
         }
@@ -95,7 +95,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
   FilterMemo filters(point, camera);
   for (const auto& g : Graphic::liveGraphics()) {
     if (!g->raycastTarget() || g->depth() < 0) continue;
-    if (auto r = g->canvasRenderer(); r && r->cull()) continue;
+    if (const CanvasRenderer* r = g->canvasRendererPtr(); r && r->cull()) continue;
     if (g->canvas() != own) continue;
     RectTransform* rt = g->rectTransform();
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera)) continue;

@@ -69,7 +69,7 @@ std::shared_ptr<Material> MaskableGraphic::materialForRendering() const {
 }
 
 void MaskableGraphic::SetClipRect(const Rect& clip, bool valid) {
-  auto r = canvasRenderer();
+  CanvasRenderer* r = canvasRendererPtr();
   if (!r) return;
   if (valid)
     r->EnableRectClipping(clip);
@@ -78,7 +78,7 @@ void MaskableGraphic::SetClipRect(const Rect& clip, bool valid) {
 }
 
 void MaskableGraphic::Cull(const Rect& clip, bool valid) {
-  auto r = canvasRenderer();
+  CanvasRenderer* r = canvasRendererPtr();
   if (!r) return;
   const bool cull = valid && !clip.Overlaps(canvasRect());
   if (cull == r->cull()) return;
@@ -94,7 +94,7 @@ Rect MaskableGraphic::canvasRect() const {
 
 void MaskableGraphic::PerformClipping() {
   for (const auto& g : liveGraphics()) {
-    auto mg = std::dynamic_pointer_cast<MaskableGraphic>(g);
+    MaskableGraphic* mg = CachedCast<MaskableGraphic>(g.get());
     if (!mg) continue;
     Rect clip;
     bool valid = false;
