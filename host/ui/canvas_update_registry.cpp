@@ -42,18 +42,24 @@ int Depth(const Transform& t) {
 
 void RunLayout() {
   RegistryState& r = R();
-  std::vector<std::shared_ptr<RectTransform>> roots;
+  // Shallowest first, in queue order within a depth (each depth is taken once, before the
+  // rebuilds run).
+  struct Root {
+    int depth;
+    std::shared_ptr<RectTransform> rect;
+  };
+  std::vector<Root> roots;
   r.layout_queued.Clear();
   for (const auto& weak : std::exchange(r.layout, {})) {
     auto rect = weak.lock();
-    if (Alive(rect)) roots.push_back(std::move(rect));
+    if (Alive(rect)) roots.push_back({Depth(*rect), std::move(rect)});
   }
   std::stable_sort(roots.begin(), roots.end(),
-                   [](const auto& a, const auto& b) { return Depth(*a) < Depth(*b); });
+                   [](const Root& a, const Root& b) { return a.depth < b.depth; });
   r.rebuilding_layout = true;
   LayoutRebuilder::Pass pass;
   for (const auto& root : roots) {
-    if (Alive(root)) LayoutRebuilder::Rebuild(*root, pass);
+    if (Alive(root.rect)) LayoutRebuilder::Rebuild(*root.rect, pass);
   }
   r.rebuilding_layout = false;
 }

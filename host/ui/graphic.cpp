@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 #include "host/scene/scene_object.h"
 #include "host/ui/base_mesh_effect.h"
@@ -10,6 +9,7 @@
 #include "host/ui/canvas_renderer.h"
 #include "host/ui/layout_rebuilder.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/ui_cast.h"
 #include "host/ui/vertex_helper.h"
 
 namespace orv::host {
@@ -149,7 +149,7 @@ void Graphic::UpdateGeometry() {
     // By index: an effect may add components while it runs.
     const auto& components = owner->components();
     for (size_t i = 0; i < components.size(); ++i) {
-      auto* effect = CachedCast<BaseMeshEffect>(components[i].get());
+      auto* effect = UiCast<BaseMeshEffect>(components[i].get());
       if (effect && !effect->destroyed() && effect->IsActive()) effect->ModifyMesh(vh);
     }
   }
@@ -210,34 +210,41 @@ std::vector<std::shared_ptr<Graphic>> Graphic::liveGraphics() {
   return out;
 }
 
+namespace {
+
+// Depth-first from a root canvas; a nested canvas that sorts on its own values starts its own
+// count.
+void NumberDrawOrder(const SceneObject& o, int& depth, bool root) {
+  if (!o.activeInHierarchy()) return;
+  int own = 0;
+  int* counter = &depth;
+  Graphic* graphic = nullptr;
+  for (const auto& c : o.components()) {
+    if (c->destroyed()) continue;
+    if (auto* canvas = UiCast<Canvas>(c.get())) {
+      if (!root && canvas->isActiveAndEnabled() && canvas->overrideSorting()) counter = &own;
+    } else if (auto* g = UiCast<Graphic>(c.get())) {
+      graphic = g;
+    }
+  }
+  if (graphic && graphic->isActiveAndEnabled()) {
+    CanvasRenderer* r = graphic->canvasRendererPtr();
+    if (r && !r->cull()) r->SetAbsoluteDepth((*counter)++);
+  }
+  for (const auto& child : o.transform()->children()) NumberDrawOrder(*child, *counter, false);
+}
+
+}  // namespace
+
 void Graphic::UpdateDrawOrder() {
-  for (const auto& g : liveGraphics())
+  for (const auto& w : Live()) {
+    const auto g = w.lock();
+    if (!g || g->destroyed()) continue;
     if (CanvasRenderer* r = g->canvasRendererPtr()) r->SetAbsoluteDepth(-1);
-  // Depth-first from each root canvas; a nested canvas that sorts on its own values starts its
-  // own count.
-  std::function<void(const SceneObject&, int&, bool)> visit = [&](const SceneObject& o, int& depth,
-                                                                  bool root) {
-    if (!o.activeInHierarchy()) return;
-    int own = 0;
-    int* counter = &depth;
-    Graphic* graphic = nullptr;
-    for (const auto& c : o.components()) {
-      if (c->destroyed()) continue;
-      if (auto* canvas = CachedCast<Canvas>(c.get())) {
-        if (!root && canvas->isActiveAndEnabled() && canvas->overrideSorting()) counter = &own;
-      } else if (auto* g = CachedCast<Graphic>(c.get())) {
-        graphic = g;
-      }
-    }
-    if (graphic && graphic->isActiveAndEnabled()) {
-      CanvasRenderer* r = graphic->canvasRendererPtr();
-      if (r && !r->cull()) r->SetAbsoluteDepth((*counter)++);
-    }
-    for (const auto& child : o.transform()->children()) visit(*child, *counter, false);
-  };
+  }
   for (const auto& canvas : Canvas::liveRootCanvases()) {
     int depth = 0;
-    if (SceneObject* o = canvas->sceneObject()) visit(*o, depth, true);
+    if (SceneObject* o = canvas->sceneObject()) NumberDrawOrder(*o, depth, true);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "host/ui/mask.h"
 #include "host/ui/rect_mask_2d.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/ui_cast.h"
 
 namespace orv::host {
 namespace {
@@ -93,12 +94,13 @@ Rect MaskableGraphic::canvasRect() const {
 }
 
 void MaskableGraphic::PerformClipping() {
+  const bool masks_exist = RectMask2D::instances() > 0;
   for (const auto& g : liveGraphics()) {
-    MaskableGraphic* mg = CachedCast<MaskableGraphic>(g.get());
+    MaskableGraphic* mg = UiCast<MaskableGraphic>(g.get());
     if (!mg) continue;
     Rect clip;
     bool valid = false;
-    if (mg->maskable_) {
+    if (mg->maskable_ && masks_exist) {
       const Transform* root = nullptr;
       bool root_known = false;
       for (Transform* t = mg->transform().get(); t; t = t->parentRaw()) {
