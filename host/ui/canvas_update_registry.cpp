@@ -1,7 +1,7 @@
 #include "host/ui/canvas_update_registry.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "host/ui/graphic.h"
 #include "host/ui/layout_rebuilder.h"
 #include "host/ui/maskable_graphic.h"
+#include "host/ui/pointer_table.h"
 #include "host/ui/rect_transform.h"
 
 namespace orv::host {
@@ -18,12 +19,12 @@ namespace {
 
 struct RegistryState {
   std::vector<std::weak_ptr<RectTransform>> layout;
-  // The rects in `layout`, for the once-only test, by ownership (a destroyed rect's entry can
-  // never match a new one).
-  std::set<std::weak_ptr<RectTransform>, std::owner_less<>> layout_queued;
+  // The rects in `layout`, for the once-only test: address to index in `layout`. An entry whose
+  // rect has died never matches: a new object at the same address is queued anew.
+  PointerTable<uint32_t> layout_queued;
   std::vector<std::weak_ptr<ICanvasElement>> graphics;
-  // The elements in `graphics`, for the once-only test (by ownership, as for the rects).
-  std::set<std::weak_ptr<ICanvasElement>, std::owner_less<>> graphics_queued;
+  // The elements in `graphics`, for the once-only test (as for the rects).
+  PointerTable<uint32_t> graphics_queued;
   bool rebuilding_layout = false;
   bool rebuilding_graphics = false;
 };
@@ -41,18 +42,24 @@ int Depth(const Transform& t) {
 
 void RunLayout() {
   RegistryState& r = R();
-  std::vector<std::shared_ptr<RectTransform>> roots;
-  r.layout_queued.clear();
+  // Shallowest first, in queue order within a depth (each depth is taken once, before the
+  // rebuilds run).
+  struct Root {
+    int depth;
+    std::shared_ptr<RectTransform> rect;
+  };
+  std::vector<Root> roots;
+  r.layout_queued.Clear();
   for (const auto& weak : std::exchange(r.layout, {})) {
     auto rect = weak.lock();
-    if (Alive(rect)) roots.push_back(std::move(rect));
+    if (Alive(rect)) roots.push_back({Depth(*rect), std::move(rect)});
   }
   std::stable_sort(roots.begin(), roots.end(),
-                   [](const auto& a, const auto& b) { return Depth(*a) < Depth(*b); });
+                   [](const Root& a, const Root& b) { return a.depth < b.depth; });
   r.rebuilding_layout = true;
   LayoutRebuilder::Pass pass;
   for (const auto& root : roots) {
-    if (Alive(root)) LayoutRebuilder::Rebuild(*root, pass);
+    if (Alive(root.rect)) LayoutRebuilder::Rebuild(*root.rect, pass);
   }
   r.rebuilding_layout = false;
 }
@@ -71,7 +78,7 @@ void Guarded(const char* what, F&& f) {
 void RunGraphics() {
   RegistryState& r = R();
   std::vector<std::shared_ptr<ICanvasElement>> elements;
-  r.graphics_queued.clear();
+  r.graphics_queued.Clear();
   for (const auto& weak : std::exchange(r.graphics, {})) {
     auto e = weak.lock();
     if (e && !e->IsDestroyed()) elements.push_back(std::move(e));
@@ -88,6 +95,20 @@ void RunGraphics() {
   r.rebuilding_graphics = false;
 }
 
+// Queues `item` in `list` unless it is queued there already and alive.
+template <typename T>
+bool QueueOnce(std::vector<std::weak_ptr<T>>& list, PointerTable<uint32_t>& queued,
+               const std::shared_ptr<T>& item) {
+  const auto index = static_cast<uint32_t>(list.size());
+  auto [slot, added] = queued.Insert(item.get(), index);
+  if (!added) {
+    if (!list[*slot].expired()) return false;
+    *slot = index;
+  }
+  list.push_back(item);
+  return true;
+}
+
 }  // namespace
 
 void CanvasUpdateRegistry::PerformUpdate() {
@@ -101,27 +122,28 @@ void CanvasUpdateRegistry::PerformUpdate() {
 void CanvasUpdateRegistry::RegisterLayoutRebuild(const std::shared_ptr<RectTransform>& root) {
   if (!Alive(root)) return;
   RegistryState& r = R();
-  if (!r.layout_queued.insert(root).second) return;
-  r.layout.push_back(root);
+  QueueOnce(r.layout, r.layout_queued, root);
 }
 
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(
     const std::shared_ptr<ICanvasElement>& element) {
   if (!element || element->IsDestroyed()) return false;
   RegistryState& r = R();
-  if (!r.graphics_queued.insert(element).second) return false;
-  r.graphics.push_back(element);
-  return true;
+  return QueueOnce(r.graphics, r.graphics_queued, element);
 }
 
 void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(const ICanvasElement* element) {
   RegistryState& r = R();
+  const size_t before = r.graphics.size();
   std::erase_if(r.graphics, [&](const std::weak_ptr<ICanvasElement>& weak) {
     auto e = weak.lock();
-    if (e && e.get() != element) return false;
-    r.graphics_queued.erase(weak);
-    return true;
+    return !e || e.get() == element;
   });
+  if (r.graphics.size() == before) return;
+  // Indices moved: index the live entries again (dead ones are gone from the list).
+  r.graphics_queued.Clear();
+  for (size_t i = 0; i < r.graphics.size(); ++i)
+    if (auto e = r.graphics[i].lock()) r.graphics_queued.Insert(e.get(), static_cast<uint32_t>(i));
 }
 
 bool CanvasUpdateRegistry::IsRebuildingLayout() { return R().rebuilding_layout; }
@@ -133,9 +155,9 @@ int CanvasUpdateRegistry::pendingLayoutRebuilds() { return static_cast<int>(R().
 void CanvasUpdateRegistry::Reset() {
   RegistryState& r = R();
   r.layout.clear();
-  r.layout_queued.clear();
+  r.layout_queued.Clear();
   r.graphics.clear();
-  r.graphics_queued.clear();
+  r.graphics_queued.Clear();
   r.rebuilding_layout = false;
   r.rebuilding_graphics = false;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 #include "host/scene/scene_object.h"
 #include "host/ui/base_mesh_effect.h"
@@ -10,6 +9,7 @@
 #include "host/ui/canvas_renderer.h"
 #include "host/ui/layout_rebuilder.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/ui_cast.h"
 #include "host/ui/vertex_helper.h"
 
 namespace orv::host {
@@ -56,7 +56,7 @@ std::shared_ptr<Texture2D> Graphic::mainTexture() const {
 }
 
 int Graphic::depth() const {
-  const auto r = canvasRenderer();
+  const CanvasRenderer* r = canvasRendererPtr();
   return r ? r->absoluteDepth() : -1;
 }
 
@@ -69,8 +69,17 @@ std::shared_ptr<Canvas> Graphic::canvas() const {
   return nullptr;
 }
 
+CanvasRenderer* Graphic::canvasRendererPtr() const {
+  CanvasRenderer* r = renderer_ptr_;
+  if (r && !renderer_.expired() && !r->destroyed() && r->sceneObject() == sceneObject()) return r;
+  auto found = GetComponent<CanvasRenderer>();
+  renderer_ = found;
+  renderer_ptr_ = found.get();
+  return renderer_ptr_;
+}
+
 std::shared_ptr<CanvasRenderer> Graphic::canvasRenderer() const {
-  return GetComponent<CanvasRenderer>();
+  return canvasRendererPtr() ? renderer_.lock() : nullptr;
 }
 
 RectTransform* Graphic::rectTransform() const {
@@ -105,8 +114,9 @@ void Graphic::SetLayoutDirty() {
   if (!isActiveAndEnabled()) return;
   SceneObject* owner = sceneObject();
   if (!owner) return;
-  if (auto rt = std::dynamic_pointer_cast<RectTransform>(owner->transform()))
-    LayoutRebuilder::MarkLayoutForRebuild(rt);
+  if (auto* rt = RectTransform::Of(owner->transform().get()))
+    LayoutRebuilder::MarkLayoutForRebuild(
+        std::static_pointer_cast<RectTransform>(rt->shared_from_this()));
 }
 
 void Graphic::QueueRebuild() {
@@ -116,7 +126,7 @@ void Graphic::QueueRebuild() {
 
 void Graphic::Rebuild(CanvasUpdate stage) {
   if (stage != CanvasUpdate::PreRender) return;
-  const auto renderer = canvasRenderer();
+  const CanvasRenderer* renderer = canvasRendererPtr();
   // A culled graphic keeps its dirty marks; un-culling queues it again.
   if (!renderer || renderer->cull()) return;
   if (vertices_dirty_) {
@@ -139,11 +149,11 @@ void Graphic::UpdateGeometry() {
     // By index: an effect may add components while it runs.
     const auto& components = owner->components();
     for (size_t i = 0; i < components.size(); ++i) {
-      auto* effect = dynamic_cast<BaseMeshEffect*>(components[i].get());
+      auto* effect = UiCast<BaseMeshEffect>(components[i].get());
       if (effect && !effect->destroyed() && effect->IsActive()) effect->ModifyMesh(vh);
     }
   }
-  if (auto renderer = canvasRenderer()) renderer->SetMesh(vh);
+  if (CanvasRenderer* renderer = canvasRendererPtr()) renderer->SetMesh(vh);
 }
 
 void Graphic::UpdateMaterial() {
@@ -200,34 +210,41 @@ std::vector<std::shared_ptr<Graphic>> Graphic::liveGraphics() {
   return out;
 }
 
+namespace {
+
+// Depth-first from a root canvas; a nested canvas that sorts on its own values starts its own
+// count.
+void NumberDrawOrder(const SceneObject& o, int& depth, bool root) {
+  if (!o.activeInHierarchy()) return;
+  int own = 0;
+  int* counter = &depth;
+  Graphic* graphic = nullptr;
+  for (const auto& c : o.components()) {
+    if (c->destroyed()) continue;
+    if (auto* canvas = UiCast<Canvas>(c.get())) {
+      if (!root && canvas->isActiveAndEnabled() && canvas->overrideSorting()) counter = &own;
+    } else if (auto* g = UiCast<Graphic>(c.get())) {
+      graphic = g;
+    }
+  }
+  if (graphic && graphic->isActiveAndEnabled()) {
+    CanvasRenderer* r = graphic->canvasRendererPtr();
+    if (r && !r->cull()) r->SetAbsoluteDepth((*counter)++);
+  }
+  for (const auto& child : o.transform()->children()) NumberDrawOrder(*child, *counter, false);
+}
+
+}  // namespace
+
 void Graphic::UpdateDrawOrder() {
-  for (const auto& g : liveGraphics())
-    if (auto r = g->canvasRenderer()) r->SetAbsoluteDepth(-1);
-  // Depth-first from each root canvas; a nested canvas that sorts on its own values starts its
-  // own count.
-  std::function<void(const SceneObject&, int&, bool)> visit = [&](const SceneObject& o, int& depth,
-                                                                  bool root) {
-    if (!o.activeInHierarchy()) return;
-    int own = 0;
-    int* counter = &depth;
-    Graphic* graphic = nullptr;
-    for (const auto& c : o.components()) {
-      if (c->destroyed()) continue;
-      if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-        if (!root && canvas->isActiveAndEnabled() && canvas->overrideSorting()) counter = &own;
-      } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-        graphic = g;
-      }
-    }
-    if (graphic && graphic->isActiveAndEnabled()) {
-      auto r = graphic->canvasRenderer();
-      if (r && !r->cull()) r->SetAbsoluteDepth((*counter)++);
-    }
-    for (const auto& child : o.transform()->children()) visit(*child, *counter, false);
-  };
+  for (const auto& w : Live()) {
+    const auto g = w.lock();
+    if (!g || g->destroyed()) continue;
+    if (CanvasRenderer* r = g->canvasRendererPtr()) r->SetAbsoluteDepth(-1);
+  }
   for (const auto& canvas : Canvas::liveRootCanvases()) {
     int depth = 0;
-    if (SceneObject* o = canvas->sceneObject()) visit(*o, depth, true);
+    if (SceneObject* o = canvas->sceneObject()) NumberDrawOrder(*o, depth, true);
   }
 }
 

@@ -57,6 +57,9 @@ class Graphic : public Component, public ICanvasElement {
   // The nearest live canvas at or above the object; null when none.
   std::shared_ptr<Canvas> canvas() const;
   std::shared_ptr<CanvasRenderer> canvasRenderer() const;
+  // The same renderer without taking a reference, for the per-frame passes; valid while nothing
+  // destroys it (do not keep it across calls that may run component code).
+  CanvasRenderer* canvasRendererPtr() const;
   RectTransform* rectTransform() const;
   // The rect in the object's own space.
   Rect GetPixelAdjustedRect() const;
@@ -105,6 +108,10 @@ class Graphic : public Component, public ICanvasElement {
   std::shared_ptr<Material> material_;
   bool vertices_dirty_ = false;
   bool material_dirty_ = false;
+  // The renderer found last; it stays the answer while it is alive on this object (components
+  // are only appended, so none before it can have come alive since).
+  mutable std::weak_ptr<CanvasRenderer> renderer_;
+  mutable CanvasRenderer* renderer_ptr_ = nullptr;
 };
 
 }  // namespace orv::host

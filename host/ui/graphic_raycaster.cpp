@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 #include "host/render/camera.h"
 #include "host/scene/scene_object.h"
@@ -13,7 +12,9 @@
 #include "host/ui/canvas_renderer.h"
 #include "host/ui/graphic.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/pointer_table.h"
 #include "host/ui/rect_transform_utility.h"
+#include "host/ui/ui_cast.h"
 
 namespace orv::host {
 
@@ -29,25 +30,38 @@ class FilterMemo {
 
   bool Pass(SceneObject* o, bool groups) {
     if (!o) return true;
-    auto& slot = memo_[o];
-    int8_t& v = groups ? slot.full : slot.filters_only;
-    if (v < 0) v = Judge(o, groups) ? 1 : 0;
+    Slot* slot = Memo().Insert(o, Slot{}).first;
+    int8_t v = groups ? slot->full : slot->filters_only;
+    if (v < 0) {
+      v = Judge(o, groups) ? 1 : 0;
+      // Judging the parents may have grown the table: find the slot again.
+      slot = Memo().Insert(o, Slot{}).first;
+      (groups ? slot->full : slot->filters_only) = v;
+    }
     return v == 1;
   }
+
+  // Starts a cast: the verdicts of the last one are dropped (the table keeps its room).
+  static void Begin() { Memo().Clear(); }
 
  private:
   struct Slot {
     int8_t full = -1;
     int8_t filters_only = -1;
   };
+  // One table for all casts (main thread), so a cast does not allocate for its verdicts.
+  static PointerTable<Slot>& Memo() {
+    static auto* memo = new PointerTable<Slot>();
+    return *memo;
+  }
   bool Judge(SceneObject* o, bool groups) {
     bool ignore_parents = false;
     for (const auto& c : o->components()) {
       if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-      if (auto* f = dynamic_cast<const ICanvasRaycastFilter*>(c.get())) {
+      if (auto* f = UiCast<const ICanvasRaycastFilter>(c.get())) {
         if (!f->IsRaycastLocationValid(point_, camera_)) return false;
       } else if (groups) {
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+        if (auto* group = UiCast<const CanvasGroup>(c.get())) {
           if (!group->blocksRaycasts()) return false;
           if (group->ignoreParentGroups()) ignore_parents = true;
         }
@@ -59,7 +73,6 @@ class FilterMemo {
 
   Vector2 point_;
   const Camera* camera_;
-  std::unordered_map<SceneObject*, Slot> memo_;
 };
 
 }  // namespace
@@ -92,11 +105,27 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     int depth;
   };
   std::vector<Hit> hits;
+  FilterMemo::Begin();
   FilterMemo filters(point, camera);
+  // Graphics mostly share their parent: the canvas above the last parent is kept.
+  const Transform* last_parent = nullptr;
+  Canvas* last_parent_canvas = nullptr;
   for (const auto& g : Graphic::liveGraphics()) {
     if (!g->raycastTarget() || g->depth() < 0) continue;
-    if (auto r = g->canvasRenderer(); r && r->cull()) continue;
-    if (g->canvas() != own) continue;
+    if (const CanvasRenderer* r = g->canvasRendererPtr(); r && r->cull()) continue;
+    Canvas* canvas = nullptr;
+    const Transform* parent = g->transform()->parentRaw();
+    auto here = g->GetComponent<Canvas>();
+    if (here && here->isActiveAndEnabled()) {
+      canvas = here.get();
+    } else if (parent && parent == last_parent) {
+      canvas = last_parent_canvas;
+    } else {
+      canvas = g->canvas().get();
+      last_parent = parent;
+      last_parent_canvas = canvas;
+    }
+    if (canvas != own.get()) continue;
     RectTransform* rt = g->rectTransform();
     if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera)) continue;
     if (!filters.Pass(g->sceneObject(), true)) continue;

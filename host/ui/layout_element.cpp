@@ -11,8 +11,9 @@ std::vector<RequiredComponent> LayoutElement::RequiredComponents() const {
 }
 
 void LayoutElement::SetDirty() {
-  if (auto rect = std::dynamic_pointer_cast<RectTransform>(transform()))
-    LayoutRebuilder::MarkLayoutForRebuild(rect);
+  auto t = transform();
+  if (RectTransform* rect = RectTransform::Of(t.get()))
+    LayoutRebuilder::MarkLayoutForRebuild(std::shared_ptr<RectTransform>(std::move(t), rect));
 }
 
 }  // namespace orv::host

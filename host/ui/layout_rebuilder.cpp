@@ -18,28 +18,67 @@ struct Part {
   LayoutRoles roles;
 };
 
-std::vector<Part> LiveParts(const RectTransform& rect) {
-  std::vector<Part> out;
+// The parts of one rect: a few inline, more on the heap (a rect rarely has more than a handful
+// of components, so the pass does not allocate for them).
+class PartList {
+ public:
+  void push_back(const Part& p) {
+    if (size_ < kInline) {
+      inline_[size_++] = p;
+      return;
+    }
+    if (more_.empty()) more_.assign(inline_, inline_ + kInline);
+    more_.push_back(p);
+    ++size_;
+  }
+  const Part* begin() const { return size_ <= kInline ? inline_ : more_.data(); }
+  const Part* end() const { return begin() + size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  static constexpr size_t kInline = 8;
+  Part inline_[kInline];
+  size_t size_ = 0;
+  std::vector<Part> more_;
+};
+
+// The live parts of `rect` that `keep` accepts (by their roles).
+template <typename Keep>
+PartList LiveParts(const RectTransform& rect, Keep keep) {
+  PartList out;
   const SceneObject* owner = rect.sceneObject();
   if (!owner) return out;
   for (const auto& c : owner->components()) {
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
     const LayoutRoles roles = LayoutRoles::Of(*c);
-    if (roles.element || roles.controller) out.push_back({c.get(), roles});
+    if ((roles.element || roles.controller) && keep(roles)) out.push_back({c.get(), roles});
   }
   return out;
 }
 
-bool HasLiveGroup(const RectTransform& rect) {
-  for (const Part& p : LiveParts(rect))
-    if (p.roles.group) return true;
+PartList LiveParts(const RectTransform& rect) {
+  return LiveParts(rect, [](const LayoutRoles&) { return true; });
+}
+
+// Whether `rect` has a live part that `test` accepts.
+template <typename Test>
+bool HasLive(const RectTransform& rect, Test test) {
+  const SceneObject* owner = rect.sceneObject();
+  if (!owner) return false;
+  for (const auto& c : owner->components()) {
+    if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+    const LayoutRoles roles = LayoutRoles::Of(*c);
+    if ((roles.element || roles.controller) && test(roles)) return true;
+  }
   return false;
 }
 
+bool HasLiveGroup(const RectTransform& rect) {
+  return HasLive(rect, [](const LayoutRoles& r) { return r.group; });
+}
+
 bool HasLiveController(const RectTransform& rect) {
-  for (const Part& p : LiveParts(rect))
-    if (p.roles.controller) return true;
-  return false;
+  return HasLive(rect, [](const LayoutRoles& r) { return r.controller != nullptr; });
 }
 
 std::vector<RectTransform*> ChildRects(const RectTransform& rect) {
@@ -53,7 +92,7 @@ using ElementStep = void (ILayoutElement::*)();
 using ControlStep = void (ILayoutController::*)();
 
 void Calculate(RectTransform& rect, ElementStep step, const char* name) {
-  const std::vector<Part> parts = LiveParts(rect);
+  const PartList parts = LiveParts(rect);
   bool any = false;
   for (const Part& p : parts) any = any || p.roles.element || p.roles.group;
   if (!any) return;
@@ -69,10 +108,10 @@ void Calculate(RectTransform& rect, ElementStep step, const char* name) {
 }
 
 void Control(RectTransform& rect, ControlStep step, const char* name,
-             std::unordered_set<const RectTransform*>& done) {
-  std::vector<Part> controllers = LiveParts(rect);
-  std::erase_if(controllers, [](const Part& p) { return !p.roles.controller; });
-  if (controllers.empty() || !done.insert(&rect).second) return;
+             PointerSet& done) {
+  const PartList controllers =
+      LiveParts(rect, [](const LayoutRoles& r) { return r.controller != nullptr; });
+  if (controllers.empty() || !done.Add(&rect)) return;
   const auto run = [&](bool self_controllers) {
     for (const Part& p : controllers) {
       if (p.roles.self_controller != self_controllers || p.component->destroyed()) continue;

@@ -11,7 +11,8 @@
 // thread only.
 
 #include <memory>
-#include <unordered_set>
+
+#include "host/ui/pointer_table.h"
 
 namespace orv::host {
 
@@ -21,8 +22,8 @@ class LayoutRebuilder {
  public:
   // The rects whose controllers ran in one pass, per axis.
   struct Pass {
-    std::unordered_set<const RectTransform*> horizontal;
-    std::unordered_set<const RectTransform*> vertical;
+    PointerSet horizontal;
+    PointerSet vertical;
   };
 
   static void MarkLayoutForRebuild(const std::shared_ptr<RectTransform>& rect);

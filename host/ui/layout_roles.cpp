@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include "host/scene/component.h"
 
@@ -20,17 +20,29 @@ std::ptrdiff_t OffsetOf(const void* part, const Component& c) {
   return part ? static_cast<const char*>(part) - reinterpret_cast<const char*>(&c) : -1;
 }
 
-const Offsets& OffsetsOf(Component& c) {
-  static auto* cache = new std::unordered_map<const std::type_info*, Offsets>();
-  const std::type_info* type = &typeid(c);
-  auto it = cache->find(type);
-  if (it != cache->end()) return it->second;
+struct Known {
+  const std::type_info* type;
+  Offsets offsets;
+};
+
+Offsets Work(Component& c) {
   Offsets o;
   o.element = OffsetOf(dynamic_cast<ILayoutElement*>(&c), c);
   o.controller = OffsetOf(dynamic_cast<ILayoutController*>(&c), c);
   o.self_controller = dynamic_cast<ILayoutSelfController*>(&c) != nullptr;
   o.group = dynamic_cast<ILayoutGroup*>(&c) != nullptr;
-  return cache->emplace(type, o).first->second;
+  return o;
+}
+
+// A short flat list, searched from the most recent type: a layout pass meets few component
+// types, the same ones again and again. Each type is in it once.
+Offsets OffsetsOf(Component& c) {
+  static auto* known = new std::vector<Known>();
+  const std::type_info* type = &typeid(c);
+  for (auto it = known->rbegin(); it != known->rend(); ++it)
+    if (it->type == type) return it->offsets;
+  known->push_back({type, Work(c)});
+  return known->back().offsets;
 }
 
 template <typename I>
@@ -41,7 +53,7 @@ I* At(Component& c, std::ptrdiff_t offset) {
 }  // namespace
 
 LayoutRoles LayoutRoles::Of(Component& c) {
-  const Offsets& o = OffsetsOf(c);
+  const Offsets o = OffsetsOf(c);
   return {At<ILayoutElement>(c, o.element), At<ILayoutController>(c, o.controller),
           o.self_controller, o.group};
 }

@@ -9,6 +9,7 @@
 #include "host/ui/mask.h"
 #include "host/ui/rect_mask_2d.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/ui_cast.h"
 
 namespace orv::host {
 namespace {
@@ -69,7 +70,7 @@ std::shared_ptr<Material> MaskableGraphic::materialForRendering() const {
 }
 
 void MaskableGraphic::SetClipRect(const Rect& clip, bool valid) {
-  auto r = canvasRenderer();
+  CanvasRenderer* r = canvasRendererPtr();
   if (!r) return;
   if (valid)
     r->EnableRectClipping(clip);
@@ -78,7 +79,7 @@ void MaskableGraphic::SetClipRect(const Rect& clip, bool valid) {
 }
 
 void MaskableGraphic::Cull(const Rect& clip, bool valid) {
-  auto r = canvasRenderer();
+  CanvasRenderer* r = canvasRendererPtr();
   if (!r) return;
   const bool cull = valid && !clip.Overlaps(canvasRect());
   if (cull == r->cull()) return;
@@ -93,12 +94,13 @@ Rect MaskableGraphic::canvasRect() const {
 }
 
 void MaskableGraphic::PerformClipping() {
+  const bool masks_exist = RectMask2D::instances() > 0;
   for (const auto& g : liveGraphics()) {
-    auto mg = std::dynamic_pointer_cast<MaskableGraphic>(g);
+    MaskableGraphic* mg = UiCast<MaskableGraphic>(g.get());
     if (!mg) continue;
     Rect clip;
     bool valid = false;
-    if (mg->maskable_) {
+    if (mg->maskable_ && masks_exist) {
       const Transform* root = nullptr;
       bool root_known = false;
       for (Transform* t = mg->transform().get(); t; t = t->parentRaw()) {

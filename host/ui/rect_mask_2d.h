@@ -16,7 +16,13 @@ namespace orv::host {
 
 class RectMask2D : public Component, public ICanvasRaycastFilter {
  public:
-  RectMask2D() = default;
+  RectMask2D() { ++instances_; }
+  RectMask2D(const RectMask2D& other) : Component(other) { ++instances_; }
+  ~RectMask2D() override { --instances_; }
+
+  // How many rect masks exist (destroyed ones included until freed). The clipping pass skips the
+  // search for masks while there are none.
+  static int instances() { return instances_; }
 
   // The mask's rect in its own space.
   Rect canvasRect() const;
@@ -30,6 +36,8 @@ class RectMask2D : public Component, public ICanvasRaycastFilter {
 
  private:
   void DirtyBelow() const;
+
+  static inline int instances_ = 0;
 };
 
 }  // namespace orv::host
