@@ -112,7 +112,7 @@ class LuaScriptMgr : public Singleton<LuaScriptMgr> {
     return true;
   }
 
-  const std::set<std::string>& fileListForTest() const { return fileList; }
+  const std::set<std::string>& loadedFiles() const { return fileList; }
   int mLoginMode = 0;
   int LoginMode() const { return mLoginMode; }
 

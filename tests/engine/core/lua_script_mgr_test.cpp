@@ -84,7 +84,7 @@ TEST_F(LuaScriptMgrTest, RunsFilesOnceAndNormalisesNames) {
   EXPECT_EQ(Global("reloads"), 4);
   mgr_->DoString("p = require('ui.panel').ok and 1 or 0");
   EXPECT_EQ(Global("p"), 1);
-  EXPECT_TRUE(mgr_->fileListForTest().count("ui/panel.lua"));
+  EXPECT_TRUE(mgr_->loadedFiles().count("ui/panel.lua"));
   // A buffer under a name the loader has served is not run.
   EXPECT_FALSE(mgr_->DoFile(std::optional<std::string>("runs = 100"), "ui/panel.lua"));
   EXPECT_TRUE(mgr_->DoFile(std::optional<std::string>("cfg = 5"), "platform/platform.lua"));
@@ -221,7 +221,7 @@ TEST_F(LuaScriptMgrTest, ClearLuaStackKeepsStandardLibraries) {
   files_["lua_source/mod.lua"] = "return {}";
   mgr_->DoString("require('mod')");
   mgr_->ClearLuaStack();
-  EXPECT_TRUE(mgr_->fileListForTest().empty());
+  EXPECT_TRUE(mgr_->loadedFiles().empty());
   mgr_->DoString(
       "has_mod = package.loaded['mod'] ~= nil and 1 or 0;"
       "has_string = package.loaded['string'] ~= nil and 1 or 0");

@@ -10,23 +10,10 @@
 #include "host/loop/host.h"
 #include "host/loop/time.h"
 #include "host/scene/scene_object.h"
+#include "tests/host/anim/clip_event_log.h"
 
 namespace orv::host {
 namespace {
-
-// Receives the clip events sent to its object.
-class EventLog : public Component {
- public:
-  bool OnMessage(std::string_view method, const std::string& arg) override {
-    if (method.rfind("On", 0) != 0) return false;
-    calls.push_back(std::string(method) + "(" + arg + ")@" + std::to_string(frame));
-    if (destroy_on == method) Object::DestroyImmediate(gameObject());
-    return true;
-  }
-  std::vector<std::string> calls;
-  int frame = 0;
-  std::string destroy_on;
-};
 
 class AnimationTest : public ::testing::Test {
  protected:
@@ -35,7 +22,7 @@ class AnimationTest : public ::testing::Test {
     HostLog::SetConsoleEnabled(false);
     object_ = SceneObject::Create("model");
     anim_ = object_->AddComponent<Animation>();
-    log_ = object_->AddComponent<EventLog>();
+    log_ = object_->AddComponent<ClipEventLog>();
   }
   void TearDown() override {
     Host::Reset();
@@ -52,7 +39,7 @@ class AnimationTest : public ::testing::Test {
   }
   std::shared_ptr<SceneObject> object_;
   std::shared_ptr<Animation> anim_;
-  std::shared_ptr<EventLog> log_;
+  std::shared_ptr<ClipEventLog> log_;
 };
 
 TEST_F(AnimationTest, WrapModesAndSpeedOnTheSteppedClock) {

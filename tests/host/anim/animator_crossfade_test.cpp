@@ -13,23 +13,10 @@
 #include "host/scene/object.h"
 #include "host/scene/scene_object.h"
 #include "host/scene/transform.h"
+#include "tests/host/anim/clip_event_log.h"
 
 namespace orv::host {
 namespace {
-
-// Receives the clip events sent to its object, each marked with the frame it came in.
-class EventLog : public Component {
- public:
-  bool OnMessage(std::string_view method, const std::string& arg) override {
-    if (method.rfind("On", 0) != 0) return false;
-    calls.push_back(std::string(method) + "(" + arg + ")@" + std::to_string(frame));
-    if (destroy_on == method) Object::DestroyImmediate(gameObject());
-    return true;
-  }
-  std::vector<std::string> calls;
-  int frame = 0;
-  std::string destroy_on;
-};
 
 class AnimatorCrossFadeTest : public ::testing::Test {
  protected:
@@ -40,7 +27,7 @@ class AnimatorCrossFadeTest : public ::testing::Test {
     hand_ = SceneObject::Create("Hand");
     hand_->transform()->SetParent(model_->transform(), false);
     animator_ = model_->AddComponent<Animator>();
-    log_ = model_->AddComponent<EventLog>();
+    log_ = model_->AddComponent<ClipEventLog>();
   }
   void TearDown() override {
     Host::Reset();
@@ -55,7 +42,7 @@ class AnimatorCrossFadeTest : public ::testing::Test {
 
   std::shared_ptr<SceneObject> model_, hand_;
   std::shared_ptr<Animator> animator_;
-  std::shared_ptr<EventLog> log_;
+  std::shared_ptr<ClipEventLog> log_;
 };
 
 // A 1 s clip moving the hand's x linearly from `x0` to `x1` (tangents the slope).
